@@ -1,0 +1,18 @@
+#pragma once
+// Whole-file reading and writing. A file we write is written whole or not at all.
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Reads the whole file into out; false (errno kept) when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+// Writes data beside path, flushes it to disk, then renames it over path. On failure the
+// old file is untouched and no temporary file is left behind.
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+}  // namespace plat
