@@ -6,6 +6,9 @@
 #include "engine/init/Trace.h"
 #include "engine/mem/Mem.h"
 
+// The out-of-memory test needs the heap to answer null under AddressSanitizer as well.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace {
 
 std::string g_out;
