@@ -7,14 +7,14 @@
 
 namespace {
 
-struct Spec {
+struct Conversion {
   bool left = false, zero = false, plus = false, blank = false, alt = false;
   int width = 0;
   int precision = -1;
 };
 
 // Writes prefix, then zeros up to the precision, then the digits, padded to the width.
-void PutNumber(GofTextOut& out, const Spec& sp, const char* prefix, const char* digits) {
+void PutNumber(GofTextOut& out, const Conversion& sp, const char* prefix, const char* digits) {
   int nd = static_cast<int>(std::strlen(digits));
   int np = static_cast<int>(std::strlen(prefix));
   int zeros = sp.precision > nd ? sp.precision - nd : 0;
@@ -30,7 +30,7 @@ void PutNumber(GofTextOut& out, const Spec& sp, const char* prefix, const char* 
     for (int i = 0; i < pad; ++i) out.Put(' ');
 }
 
-void PutText(GofTextOut& out, const Spec& sp, const char* s, std::size_t n) {
+void PutText(GofTextOut& out, const Conversion& sp, const char* s, std::size_t n) {
   int pad = sp.width > static_cast<int>(n) ? sp.width - static_cast<int>(n) : 0;
   if (!sp.left)
     for (int i = 0; i < pad; ++i) out.Put(sp.zero ? '0' : ' ');
@@ -61,7 +61,7 @@ char* FmtCompactV(char* output, std::size_t capacity, const char* format, va_lis
       continue;
     }
     ++f;
-    Spec sp;
+    Conversion sp;
     for (;; ++f) {
       if (*f == '-') sp.left = true;
       else if (*f == '0') sp.zero = true;
