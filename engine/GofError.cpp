@@ -1,0 +1,74 @@
+#include "engine/GofError.h"
+
+namespace {
+
+struct ErrorName {
+  GofError code;
+  const char* name;
+};
+
+// The one table of result names; sorted by code.
+constexpr ErrorName kNames[] = {
+    {kGofOk, "Ok"},
+    {kGofTaskUnknown, "TaskUnknown"},
+    {kGofNoTaskId, "NoTaskId"},
+    {kGofNoMemory, "NoMemory"},
+    {kGofMboxFull, "MboxFull"},
+    {kGofMessageZero, "MessageZero"},
+    {kGofUnlockWithoutLock, "UnlockWithoutLock"},
+    {kGofTimeout, "Timeout"},
+    {kGofNothingToTake, "NothingToTake"},
+    {kGofBadQueue, "BadQueue"},
+    {kGofQueueFull, "QueueFull"},
+    {kGofKernelStartFailed, "KernelStartFailed"},
+    {kGofBadArgument, "BadArgument"},
+    {kGofNoFreeRecord, "NoFreeRecord"},
+    {kGofBadSemOrFlag, "BadSemOrFlag"},
+    {kGofWaitFailed, "WaitFailed"},
+    {kGofSlotEmpty, "SlotEmpty"},
+    {kGofUnknownManager, "UnknownManager"},
+    {kGofSettingCheck, "SettingCheck"},
+    {kGofNegativeIndex, "NegativeIndex"},
+    {kGofRscNotFound, "RscNotFound"},
+    {kGofRscTableFull, "RscTableFull"},
+    {kGofNoHandler, "NoHandler"},
+    {kGofManagerAbove31, "ManagerAbove31"},
+    {kGofNothingToMove, "NothingToMove"},
+    {kGofMemLower, "MemLower"},
+    {kGofMemHigher, "MemHigher"},
+    {kGofPoolExhausted, "PoolExhausted"},
+    {kGofOutOfMemory, "OutOfMemory"},
+    {kGofBadPool, "BadPool"},
+    {kGofPoolTooSmall, "PoolTooSmall"},
+    {kGofDamagedBlock, "DamagedBlock"},
+    {kGofBlockOutsidePool, "BlockOutsidePool"},
+    {kGofPointOutside, "PointOutside"},
+    {kGofNoGraphicsContext, "NoGraphicsContext"},
+    {kGofUnknownGraphicsDevice, "UnknownGraphicsDevice"},
+    {kGofClockInvalid, "ClockInvalid"},
+    {kGofTextTooWide, "TextTooWide"},
+    {kGofBadHandle, "BadHandle"},
+    {kGofZeroOrNull, "ZeroOrNull"},
+    {kGofTooManyBits, "TooManyBits"},
+    {kGofOverflow64, "Overflow64"},
+    {kGofLess, "Less"},
+    {kGofGreater, "Greater"},
+    {kGofEqual, "Equal"},
+    {kGofEqual64, "Equal64"},
+    {kGofDivByZero, "DivByZero"},
+    {kGofStrGreater, "StrGreater"},
+    {kGofStrSmaller, "StrSmaller"},
+    {kGofNullText, "NullText"},
+    {kGofBadDirective, "BadDirective"},
+    {kGofDecOverflow, "DecOverflow"},
+    {kGofFillNothing, "FillNothing"},
+    {kGofNoCasePartner, "NoCasePartner"},
+};
+
+}  // namespace
+
+const char* GofErrorName(GofError err) {
+  for (const ErrorName& n : kNames)
+    if (n.code == err) return n.name;
+  return "?";
+}

@@ -1,0 +1,79 @@
+#include "engine/init/GofInit.h"
+
+#include <string>
+
+#include "engine/init/Rsc.h"
+#include "engine/init/SysMgr.h"
+#include "engine/init/Trace.h"
+#include "engine/tas/Kernel.h"
+#include "engine/tas/Sem.h"
+
+namespace {
+
+std::string g_path = ".";
+bool g_running = false;
+std::uint16_t g_grSem = 0;
+std::uint16_t g_laySem = 0;
+std::uint16_t g_prFlags[4] = {0, 0, 0, 0};
+
+GofError Step(GofError err) {
+  GofTraceError(err);
+  return err;
+}
+
+}  // namespace
+
+void GofSetResourcePath(const char* path) {
+  std::string next = path && *path ? std::string(path) : std::string(".");
+  g_path.swap(next);
+}
+
+const char* GofResourcePath() { return g_path.c_str(); }
+
+bool GofRunning() { return g_running; }
+
+std::uint16_t GofGrSemaphore() { return g_grSem; }
+std::uint16_t GofLaySemaphore() { return g_laySem; }
+const std::uint16_t* PrMgrFlags() { return g_prFlags; }
+
+GofError GofRscInit() {
+  GofTrace("\n%s", "GofRscInit");
+  RscMgrInit();
+  GofError err = RscTableInit(RscStartTable(), 0, 1, kRscStartCapacity, RscStartEntries());
+  // The built-in resources of the managers that exist are registered here, in the order
+  // of the start-up table.
+  RscLoadList(g_path.c_str());
+  return err;
+}
+
+void GofInit() {
+  if (g_running) GofExit();
+  TrcReset(nullptr);
+  GofTrace("\n%s", "GofInit-Anfang");
+  SysMgrReset();
+  *InitStatus() = GofInitStatus{};
+  Step(GofRscInit());
+  MgrTableInit();
+  Step(KernelInit());
+  g_prFlags[0] = 0;
+  g_prFlags[1] = 1;
+  g_prFlags[2] = 3;
+  g_prFlags[3] = 0;
+  Step(SemCreate(1, 0, &g_grSem));
+  Step(SemCreate(1, 0, &g_laySem));
+  g_running = true;
+  GofTrace("\n%s", "GofInit-Ende");
+}
+
+GofError GofExit() {
+  GofTrace("\n%s", "GofExit-Anfang");
+  if (g_laySem) Step(SemDelete(g_laySem, 0));
+  if (g_grSem) Step(SemDelete(g_grSem, 0));
+  g_laySem = g_grSem = 0;
+  Step(KernelExit());
+  Step(RscFreeLoaded());
+  g_running = false;
+  GofTrace("\n%s", "GofExit-Ende");
+  TrcEnd();
+  return kGofOk;
+}
