@@ -140,7 +140,7 @@ void ResolveExplicit(int baseLevel, std::uint8_t* cls, Level* levels, std::size_
   }
 }
 
-// Step 5, weak types (W1-W7 without W7's final part, which the neutral table carries).
+// Step 5, weak types (W1-W6; W7 goes with the neutral types).
 enum WeakState : std::uint8_t {
   xa, xr, xl,      // after an Arabic, right or left letter
   ao, ro, lo,      // the same, followed by a neutral
@@ -404,7 +404,7 @@ std::uint8_t Mirrored(std::uint8_t code) {
 void Reorder(std::uint8_t* text, std::uint16_t* positions, const Level* levels, std::size_t n) {
   int highest = 0;
   for (std::size_t i = 0; i < n; ++i) highest = std::max<int>(highest, levels[i]);
-  // levels stay in logical order; `order` follows the text.
+  // levels stay in logical order; positions move with the text.
   for (int k = highest; k >= 1; --k) {
     std::size_t i = 0;
     while (i < n) {
