@@ -60,6 +60,8 @@ constexpr ErrorName kNames[] = {
     {kGofStrSmaller, "StrSmaller"},
     {kGofNullText, "NullText"},
     {kGofBadDirective, "BadDirective"},
+    {kGofBadCodePage, "BadCodePage"},
+    {kGofNotInCodePage, "NotInCodePage"},
     {kGofDecOverflow, "DecOverflow"},
     {kGofFillNothing, "FillNothing"},
     {kGofNoCasePartner, "NoCasePartner"},

@@ -58,6 +58,8 @@ inline constexpr GofError kGofStrSmaller = 4905;
 inline constexpr GofError kGofNullText = 4906;
 inline constexpr GofError kGofBadDirective = 4951;
 inline constexpr GofError kGofDecOverflow = 5001;
+inline constexpr GofError kGofBadCodePage = 5003;    // no such code table or page
+inline constexpr GofError kGofNotInCodePage = 5053;  // the page has no byte for the code
 inline constexpr GofError kGofFillNothing = 5050;     // the checked fill's 550
 inline constexpr GofError kGofNoCasePartner = 6753;
 

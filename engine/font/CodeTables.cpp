@@ -24,29 +24,29 @@ const std::uint16_t* FindPage(int table, int page) {
 
 }  // namespace
 
-std::uint16_t CodeToDevice(std::uint32_t code, int table, int page, std::uint8_t* byteOut) {
+GofError CodeToDevice(std::uint32_t code, int table, int page, std::uint8_t* byteOut) {
   if (byteOut == nullptr) return kBadArgument;
   const std::uint16_t* entries = FindPage(table, page);
-  if (entries == nullptr) return kCodePageBad;
+  if (entries == nullptr) return kGofBadCodePage;
   if (code < 128) {
     *byteOut = static_cast<std::uint8_t>(code);
     return 0;
   }
   // Pages hold UTF-16 codes only; a code beyond them must not match by its low bits.
-  if (code > 0xFFFF) return kCodeNotInPage;
+  if (code > 0xFFFF) return kGofNotInCodePage;
   for (int b = 0; b < 256; ++b) {
     if (entries[b] == code) {
       *byteOut = static_cast<std::uint8_t>(b);
       return 0;
     }
   }
-  return kCodeNotInPage;
+  return kGofNotInCodePage;
 }
 
-std::uint16_t DeviceToCode(std::uint8_t byte, int table, int page, std::uint16_t* codeOut) {
+GofError DeviceToCode(std::uint8_t byte, int table, int page, std::uint16_t* codeOut) {
   if (codeOut == nullptr) return kBadArgument;
   const std::uint16_t* entries = FindPage(table, page);
-  if (entries == nullptr) return kCodePageBad;
+  if (entries == nullptr) return kGofBadCodePage;
   *codeOut = entries[byte];
   return 0;
 }

@@ -3,12 +3,11 @@
 // value of a pixel font stands for. Table 0 has 8 pages, table 1 has 10, table 3 has 4.
 #include <cstdint>
 
-inline constexpr std::uint16_t kCodePageBad = 5003;    // no such table or page
-inline constexpr std::uint16_t kCodeNotInPage = 5053;  // the page has no byte for the code
+#include "engine/GofError.h"
 
 // Byte value under which the page holds `code`: codes below 128 are their own byte,
 // any other code the first byte whose entry equals it. `byteOut` is left alone on error.
-std::uint16_t CodeToDevice(std::uint32_t code, int table, int page, std::uint8_t* byteOut);
+GofError CodeToDevice(std::uint32_t code, int table, int page, std::uint8_t* byteOut);
 
 // The page's entry for `byte` (0 = no character there).
-std::uint16_t DeviceToCode(std::uint8_t byte, int table, int page, std::uint16_t* codeOut);
+GofError DeviceToCode(std::uint8_t byte, int table, int page, std::uint16_t* codeOut);

@@ -425,7 +425,7 @@ void Reorder(std::uint8_t* text, std::uint16_t* positions, const Level* levels, 
 
 BidiClass BidiClassOf(std::uint8_t code) { return kClassOfCode[code]; }
 
-std::uint16_t BidiReorder(std::uint32_t styleFlags, std::uint8_t* text, std::size_t length,
+GofError BidiReorder(std::uint32_t styleFlags, std::uint8_t* text, std::size_t length,
                           std::uint16_t* positions, std::size_t positionsCount,
                           std::uint8_t* classes, std::size_t classesSize, std::uint8_t* levels,
                           std::size_t levelsSize) {
@@ -433,7 +433,7 @@ std::uint16_t BidiReorder(std::uint32_t styleFlags, std::uint8_t* text, std::siz
   if (length > 65536 || text == nullptr || positions == nullptr || classes == nullptr ||
       levels == nullptr || positionsCount < length || classesSize < length ||
       levelsSize < length) {
-    return kBidiBadArgument;
+    return kGofBadArgument;
   }
 
   ClassifyForResolution(text, length, classes);

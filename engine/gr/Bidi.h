@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/GofError.h"
+
 enum BidiClass : std::uint8_t {
   kBidiON = 0,
   kBidiL = 1,
@@ -30,7 +32,6 @@ enum BidiClass : std::uint8_t {
 
 inline constexpr std::uint32_t kBidiStyleRtlBase = 0x10;  // style flag: paragraph level 1
 inline constexpr int kBidiMaxLevel = 61;
-inline constexpr std::uint16_t kBidiBadArgument = 18;  // the engine's bad-argument result
 
 // Class of a device code by the engine's own table of the 256 byte values.
 BidiClass BidiClassOf(std::uint8_t code);
@@ -40,8 +41,8 @@ BidiClass BidiClassOf(std::uint8_t code);
 // after its first paragraph separator; bytes after it keep their places. The caller's
 // buffers need `length` entries each; afterwards `levels` holds every byte's resolved level
 // in logical order. A length above 65536 (positions are 16-bit), a missing buffer or a
-// buffer too small gives kBidiBadArgument and changes nothing.
-std::uint16_t BidiReorder(std::uint32_t styleFlags, std::uint8_t* text, std::size_t length,
+// buffer too small gives kGofBadArgument and changes nothing.
+GofError BidiReorder(std::uint32_t styleFlags, std::uint8_t* text, std::size_t length,
                           std::uint16_t* positions, std::size_t positionsCount,
                           std::uint8_t* classes, std::size_t classesSize, std::uint8_t* levels,
                           std::size_t levelsSize);

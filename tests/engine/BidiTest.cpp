@@ -251,7 +251,7 @@ TEST(Bidi, BadBuffersChangeNothing) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(BidiReorder(0, c.text, 4, c.positions, c.positionsCount, c.classes,
                           c.classesSize, c.levels, c.levelsSize),
-              kBidiBadArgument);
+              kGofBadArgument);
     EXPECT_EQ(std::memcmp(text, original, 4), 0);
     EXPECT_EQ(positions[0], 7);
   }
@@ -262,7 +262,7 @@ TEST(Bidi, BadBuffersChangeNothing) {
   EXPECT_EQ(BidiReorder(0, longText.data(), longText.size(), longPositions.data(),
                         longPositions.size(), longClasses.data(), longClasses.size(),
                         longLevels.data(), longLevels.size()),
-            kBidiBadArgument);
+            kGofBadArgument);
   // An empty line needs no buffers.
   EXPECT_EQ(BidiReorder(0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), 0);
 }

@@ -108,11 +108,11 @@ TEST(CodeTables, BadTableOrPage) {
   for (const auto& b : bad) {
     SCOPED_TRACE("table " + std::to_string(b[0]) + " page " + std::to_string(b[1]));
     std::uint8_t byte = 0x55;
-    EXPECT_EQ(CodeToDevice('A', b[0], b[1], &byte), kCodePageBad);
-    EXPECT_EQ(CodeToDevice(0x00C4, b[0], b[1], &byte), kCodePageBad);
+    EXPECT_EQ(CodeToDevice('A', b[0], b[1], &byte), kGofBadCodePage);
+    EXPECT_EQ(CodeToDevice(0x00C4, b[0], b[1], &byte), kGofBadCodePage);
     EXPECT_EQ(byte, 0x55);
     std::uint16_t code = 0x5555;
-    EXPECT_EQ(DeviceToCode(0x41, b[0], b[1], &code), kCodePageBad);
+    EXPECT_EQ(DeviceToCode(0x41, b[0], b[1], &code), kGofBadCodePage);
     EXPECT_EQ(code, 0x5555);
   }
   // Table 1 has ten pages: its pages 8 and 9 are there.
@@ -137,7 +137,7 @@ TEST(CodeTables, MissingCharacter) {
   };
   for (const Case& c : cases) {
     std::uint8_t byte = 0x55;
-    EXPECT_EQ(CodeToDevice(c.code, c.table, c.page, &byte), kCodeNotInPage) << c.code;
+    EXPECT_EQ(CodeToDevice(c.code, c.table, c.page, &byte), kGofNotInCodePage) << c.code;
     EXPECT_EQ(byte, 0x55);
   }
 }
