@@ -1,0 +1,18 @@
+#pragma once
+// Number conversions that the Parts take from the Windows C library.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qel {
+
+// Reads "an unsigned decimal number into 32 bits" as wcstoul(text, &end, 10) does with the
+// 32-bit unsigned long of Windows: leading white space (space, TAB, LF, VT, FF, CR) is
+// skipped, then an optional '+' or '-', then decimal digits up to the first other character.
+// No digits give 0 (and *consumed 0). A value above 4294967295 saturates at 4294967295,
+// whatever the sign; otherwise a '-' negates the value modulo 2^32, so "-1" gives 4294967295.
+// consumed, when given, receives the number of code units read.
+std::uint32_t ParseUnsigned32(std::u16string_view text, std::size_t* consumed = nullptr);
+std::uint32_t ParseUnsigned32(std::string_view text, std::size_t* consumed = nullptr);
+
+}  // namespace qel

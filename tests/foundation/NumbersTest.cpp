@@ -1,0 +1,42 @@
+#include "foundation/Numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qel::ParseUnsigned32;
+
+TEST(Numbers, ParseUnsigned32ReadsAsWcstoulWithA32BitResult) {
+  struct Case {
+    std::u16string_view text;
+    std::uint32_t value;
+    std::size_t consumed;
+  } cases[] = {
+      {u"0", 0, 1},
+      {u"256", 256, 3},
+      {u"  \t\n42xyz", 42, 6},
+      {u"+7", 7, 2},
+      {u"4294967295", 4294967295u, 10},
+      {u"4294967296", 4294967295u, 10},              // saturates
+      {u"99999999999999999999999", 4294967295u, 23},  // saturates, every digit consumed
+      {u"-1", 4294967295u, 2},                       // negated modulo 2^32
+      {u"-2", 4294967294u, 2},
+      {u"-4294967296", 4294967295u, 11},
+      {u"", 0, 0},
+      {u"abc", 0, 0},
+      {u"-", 0, 0},
+      {u"  ", 0, 0},
+      {u"0x1F", 0, 1},  // decimal only
+      {u"00012", 12, 5},
+  };
+  for (const auto& c : cases) {
+    std::size_t consumed = 99;
+    EXPECT_EQ(ParseUnsigned32(c.text, &consumed), c.value) << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(consumed, c.consumed) << std::string(c.text.begin(), c.text.end());
+  }
+  EXPECT_EQ(ParseUnsigned32(std::string_view("  123 ")), 123u);
+  EXPECT_EQ(ParseUnsigned32(std::string_view("5000000000")), 4294967295u);
+  EXPECT_EQ(ParseUnsigned32(u"\u0661"), 0u);  // only ASCII digits count
+}
+
+}  // namespace
