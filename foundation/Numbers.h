@@ -1,5 +1,5 @@
 #pragma once
-// Number conversions that the Parts take from the Windows C library.
+// Number conversions that the system takes from the Windows C library.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

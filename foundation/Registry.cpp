@@ -149,7 +149,7 @@ bool CRegistry::Walk(std::u16string_view subKey, std::uint32_t flags) {
 bool CRegistry::WalkKey(const plat::RegKey& key, const std::u16string& path, std::uint16_t depth,
                         std::uint32_t flags) {
   if (flags & kRegWalkValues) {
-    CRegistryValue value;  // one value serves all, as in the Part
+    CRegistryValue value;  // one value serves all
     for (std::size_t i = 0; i < key.ValueCount(); ++i) {
       const plat::RegValue& stored = key.ValueAt(i);
       if (!FromHive(stored, value)) continue;  // no memory for it: that index is skipped

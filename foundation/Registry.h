@@ -1,5 +1,5 @@
 #pragma once
-// CRegistry (Part 1.101): registry access bound to one root key, on the hive store of
+// CRegistry: registry access bound to one root key, on the hive store of
 // platform/RegistryStore.h. Every operation names a sub-key path below the root
 // (backslash-separated, names compared ignoring case) and holds nothing open between calls.
 // Texts are UTF-16 here and UTF-8 in the hive. Nothing is shown and nothing is thrown:
@@ -17,7 +17,7 @@ class RegKey;
 
 namespace qel {
 
-// The predefined roots that the Parts use. Each has its own hive file; any other root makes
+// The predefined roots that the system uses. Each has its own hive file; any other root makes
 // every operation fail.
 using HKEY = std::uint32_t;
 inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
@@ -64,12 +64,12 @@ class CRegistry {
   // Walks the tree below the sub-key (below the root for an empty sub-key), depth first:
   // the values of a key, then for each sub-key in enumeration order its OnKey report and its
   // whole subtree. Paths passed to OnValue start with the sub-key text as given and add
-  // "\" + name per level (so a walk from the root reports "\SOFTWARE", as the Part's
-  // algorithm builds it). True when the whole tree was walked; false when the key does not
+  // "\" + name per level (so a walk from the root reports "\SOFTWARE"; callers rely on
+  // that form). True when the whole tree was walked; false when the key does not
   // exist or a callback returned 0. The walk reads one snapshot of the hive.
   bool Walk(std::u16string_view subKey, std::uint32_t flags);
 
-  // Not in the Part, for diagnostics: why the last failing call failed ("" when none failed
+  // For diagnostics: why the last failing call failed ("" when none failed
   // or the reason is only that a key or value is missing). A damaged hive is named here.
   const std::string& LastError() const { return error_; }
 

@@ -1,8 +1,8 @@
 #pragma once
-// CRegistryValue (Part 1.101): the byte buffer of one registry value, laid out as Windows
+// CRegistryValue: the byte buffer of one registry value, laid out as Windows
 // lays it out: a text as UTF-16 with its terminating zero ((characters + 1) x 2 bytes), a
 // DWORD as 4 bytes in the machine's order. The value owns its block and is never copied.
-// (The Part's private heap per value is ordinary allocation here: nothing relies on it.)
+// (A private heap per value is ordinary allocation here: nothing relies on it.)
 #include <cstdint>
 #include <memory>
 #include <string>

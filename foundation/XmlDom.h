@@ -1,8 +1,8 @@
 #pragma once
-// The document object model that the Parts reach through MSXML, as a thin layer on libxml2.
+// The document object model that the system reached through MSXML, as a thin layer on libxml2.
 //
 // A node handle (XmlNode) keeps its document alive, as the reference-counted DOM interface
-// pointers of the Parts do; handles are cheap to copy and compare. Nodes are never freed while
+// pointers did; handles are cheap to copy and compare. Nodes are never freed while
 // their document lives: nodes replaced by SetText stay valid (detached) until then.
 //
 // What it keeps of MSXML:

@@ -249,7 +249,7 @@ XmlNode CXmlWrapper::AddChildElement(XmlNode parent, std::u16string_view name,
 void CXmlWrapper::AddSplittedData(XmlNode parent, const std::uint8_t* bytes, std::uint32_t length) {
   if (!parent || !bytes) return;
   // Each step shows its own DOM failures and swallows other exceptions, so the loop always
-  // goes on; the Part's class-library exception of this loop has no counterpart here.
+  // goes on; a class-library exception of this loop has no counterpart here.
   try {
     std::uint32_t remaining = length;
     const std::uint8_t* position = bytes;
@@ -327,7 +327,7 @@ std::uint32_t CXmlWrapper::HexToData(std::u16string_view hexText,
 std::uint32_t CXmlWrapper::GetSplittedData(XmlNode parent, std::uint8_t* buffer,
                                            std::uint32_t capacity, std::uint32_t expectedParts,
                                            std::uint32_t& partCount) {
-  (void)expectedParts;  // steers nothing, as in the Part
+  (void)expectedParts;  // steers nothing
   if (!buffer || !parent) return 0;
   partCount = 0;
   std::uint32_t offset = 0;

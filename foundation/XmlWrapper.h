@@ -1,5 +1,5 @@
 #pragma once
-// CXmlWrapper (Part 1.102): the base of every XML reader and writer of the system, on the
+// CXmlWrapper: the base of every XML reader and writer of the system, on the
 // DOM of foundation/XmlDom.h. It owns no document; it gives derived classes a fixed set of
 // node operations, the shape every document shares (an "xml" processing instruction and the
 // root element "dataroot"), byte content as "DATA" chunks of at most 256 bytes in base64
@@ -33,7 +33,7 @@ using XmlMessageSink = std::function<void(const XmlMessage&)>;
 // standard error) and returns the one it replaces.
 XmlMessageSink SetXmlMessageSink(XmlMessageSink sink);
 void ShowXmlMessage(const XmlMessage& message);
-// A DOM failure in the Part's form "Message:\t\t%s\nDesc:\t\t%s\nSource:\t\t%s" (the
+// A DOM failure in the form "Message:\t\t%s\nDesc:\t\t%s\nSource:\t\t%s" (the
 // system's text for the code, the error's description and source), no icon, the failing
 // operation's name as caption. Derived classes show their own failures with it.
 void ShowXmlDomError(std::u16string_view caption, const XmlDomError& err);

@@ -1,5 +1,5 @@
 #pragma once
-// A temporary folder per test, removed afterwards. It also points the registry hives
+// A temporary folder per test, removed afterwards. It also points both registry hives
 // at itself, so that no test reads or writes the user's own settings.
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +14,10 @@ class TempDir {
     std::string tmpl = (std::filesystem::temp_directory_path() / "qeltest-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     path_ = made ? made : "";
+    if (!path_.empty()) {
+      setenv("QEL_REGISTRY_USER_DIR", path_.c_str(), 1);
+      setenv("QEL_REGISTRY_MACHINE_DIR", path_.c_str(), 1);
+    }
   }
   ~TempDir() {
     std::error_code ec;
