@@ -15,7 +15,8 @@ std::string PrivateTempFolder(const std::string& parent);
 
 // Creates the folder and marks it as used by this process for as long as the process lives
 // (a lock on "<path>.lock" beside it). False with EEXIST when the name is taken or another
-// live process holds its mark.
+// live process holds its mark. Programs started through StartProcess do not inherit the mark;
+// a child forked without exec shares it until it ends.
 bool CreateOwnedFolder(const std::string& path);
 
 enum class OwnedDeleteResult { Deleted, InUse, Failed };

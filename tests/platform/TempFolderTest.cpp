@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/File.h"
+#include "support/HeldChild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -67,32 +67,14 @@ TEST(TempFolder, OwnedFolderIsHeldUntilItsOwnerEnds) {
   EXPECT_FALSE(plat::CreateOwnedFolder(mine));
   EXPECT_EQ(errno, EEXIST);
 
-  int ready[2], hold[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(hold), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    ::close(hold[1]);
-    char c = plat::CreateOwnedFolder(theirs) ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-    ::read(hold[0], &c, 1);  // until the parent lets go
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(hold[0]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  qeltest::HeldChild child([&] { return plat::CreateOwnedFolder(theirs); });
+  ASSERT_TRUE(child.ok());
   EXPECT_TRUE(plat::IsFolderInUseByOther(theirs));
   EXPECT_FALSE(plat::IsOwnFolder(theirs));
   EXPECT_EQ(plat::DeleteOwnedFolder(theirs), plat::OwnedDeleteResult::InUse);
   EXPECT_TRUE(fs::is_directory(theirs));
 
-  ::close(hold[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  child.Release();
   EXPECT_FALSE(plat::IsFolderInUseByOther(theirs));
   EXPECT_EQ(plat::DeleteOwnedFolder(theirs), plat::OwnedDeleteResult::Deleted);
   EXPECT_FALSE(fs::exists(theirs));
