@@ -1,7 +1,10 @@
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,26 +13,47 @@
 
 namespace plat {
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string data;
+namespace {
+
+// Reads fd up to limit bytes (or its end) and hands each piece to sink; false with errno.
+bool ReadChunks(int fd, size_t limit, const std::function<bool(std::string_view)>& sink) {
   char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (limit > 0) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit));
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      errno = e;
       return false;
     }
     if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
+    limit -= static_cast<size_t>(n);
+    if (!sink(std::string_view(buf, static_cast<size_t>(n)))) return false;
   }
-  ::close(fd);
-  out.swap(data);
   return true;
+}
+
+bool ReadUpTo(const std::string& path, size_t limit, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string data;
+  bool ok = ReadChunks(fd, limit, [&](std::string_view piece) {
+    data.append(piece);
+    return true;
+  });
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  if (ok) out.swap(data);
+  return ok;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  return ReadUpTo(path, std::numeric_limits<size_t>::max(), out);
+}
+
+bool ReadFileHead(const std::string& path, size_t count, std::string& out) {
+  return ReadUpTo(path, count, out);
 }
 
 namespace {
@@ -44,30 +68,58 @@ bool WriteAll(int fd, std::string_view data) {
   }
   return true;
 }
-}  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
+// Writes a new file beside path through fill, flushes it and renames it over path. mode < 0
+// keeps the mode of the file replaced (else 0666 less umask).
+bool WriteBeside(const std::string& path, int mode, const std::function<bool(int)>& fill) {
   std::string dir = PathDirName(path);
   std::string tmpl = PathJoin(dir.empty() ? "." : dir, "." + PathBaseName(path) + ".XXXXXX");
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  // Keep the mode of the file we replace, else the usual 0666 less umask.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  if (mode >= 0) {
+    ::fchmod(fd, static_cast<mode_t>(mode) & 07777);
+  } else if (::stat(path.c_str(), &st) == 0) {
     ::fchmod(fd, st.st_mode & 07777);
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  errno = 0;
+  bool ok = fill(fd) && ::fsync(fd) == 0;
   int e = errno;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0) return true;
   e = errno ? errno : e;
   ::unlink(tmpl.c_str());
-  errno = e;
+  errno = e ? e : EIO;
   return false;
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+  return WriteBeside(path, -1, [&](int fd) { return WriteAll(fd, data); });
+}
+
+bool CopyFileAtomic(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int e = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
+    ::close(in);
+    errno = e;
+    return false;
+  }
+  bool ok = WriteBeside(to, static_cast<int>(st.st_mode & 07777), [&](int out) {
+    return ReadChunks(in, std::numeric_limits<size_t>::max(),
+                      [&](std::string_view piece) { return WriteAll(out, piece); });
+  });
+  int e = errno;
+  ::close(in);
+  errno = e;
+  return ok;
 }
 
 bool FileExists(const std::string& path) {

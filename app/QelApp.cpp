@@ -1,0 +1,10 @@
+#include "app/QelApp.h"
+
+namespace qel {
+
+CQelApp& QelGetApp() {
+  static CQelApp app;
+  return app;
+}
+
+}  // namespace qel
