@@ -7,6 +7,7 @@
 #include <new>
 #include <sys/stat.h>
 
+#include "foundation/Message.h"
 #include "foundation/Numbers.h"
 #include "foundation/TextConv.h"
 
@@ -14,21 +15,8 @@ namespace qel {
 
 namespace {
 
-// The application's own message box (MFC's AfxMessageBox): its title, an exclamation mark.
-constexpr char16_t kAppCaption[] = u"Qelstudio";
-
-std::mutex& SinkMutex() {
-  static std::mutex m;
-  return m;
-}
-
-XmlMessageSink& Sink() {
-  static XmlMessageSink sink;
-  return sink;
-}
-
 void ShowAppMessage(std::u16string text) {
-  ShowXmlMessage({std::move(text), kAppCaption, XmlMessageIcon::kExclamation});
+  ShowXmlMessage({std::move(text), std::u16string(kAppCaption), XmlMessageIcon::kExclamation});
 }
 
 bool EqualsNoCaseAscii(std::u16string_view a, std::u16string_view b) {
@@ -49,25 +37,17 @@ std::u16string Decimal(std::uint32_t number) {
 
 }  // namespace
 
-XmlMessageSink SetXmlMessageSink(XmlMessageSink sink) {
-  std::lock_guard<std::mutex> lock(SinkMutex());
-  XmlMessageSink old = std::move(Sink());
-  Sink() = std::move(sink);
-  return old;
+std::uint32_t XmlMessageFlags(XmlMessageIcon icon) {
+  switch (icon) {
+    case XmlMessageIcon::kError: return MB_OK | MB_ICONERROR;
+    case XmlMessageIcon::kExclamation: return MB_OK | MB_ICONWARNING;
+    case XmlMessageIcon::kNone: break;
+  }
+  return MB_OK;
 }
 
 void ShowXmlMessage(const XmlMessage& message) {
-  XmlMessageSink sink;
-  {
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    sink = Sink();
-  }
-  if (sink) {
-    sink(message);
-    return;
-  }
-  std::string line = Utf16ToUtf8(message.caption) + ": " + Utf16ToUtf8(message.text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  QelMessageBox(message.text, message.caption, XmlMessageFlags(message.icon));
 }
 
 void ShowXmlDomError(std::u16string_view caption, const XmlDomError& err) {

@@ -15,10 +15,8 @@
 
 namespace qel {
 
-// ---- How the wrapper tells the user.
-// qelcore opens no window. Until the message interface of qelcore exists, the wrapper
-// reports through this one sink; the application (or a test) installs its own, and the
-// message interface will be connected here. Every message has an OK button and no owner.
+// ---- How the wrapper tells the user: through qelcore's message interface
+// (foundation/Message.h), always with an OK button.
 enum class XmlMessageIcon { kNone, kError, kExclamation };
 
 struct XmlMessage {
@@ -27,11 +25,8 @@ struct XmlMessage {
   XmlMessageIcon icon = XmlMessageIcon::kNone;
 };
 
-using XmlMessageSink = std::function<void(const XmlMessage&)>;
-
-// Installs the sink (an empty one restores the default, which writes "caption: text" to
-// standard error) and returns the one it replaces.
-XmlMessageSink SetXmlMessageSink(XmlMessageSink sink);
+// The message-box flags of an icon (MB_OK with MB_ICONERROR, MB_ICONWARNING or none).
+std::uint32_t XmlMessageFlags(XmlMessageIcon icon);
 void ShowXmlMessage(const XmlMessage& message);
 // A DOM failure in the form "Message:\t\t%s\nDesc:\t\t%s\nSource:\t\t%s" (the
 // system's text for the code, the error's description and source), no icon, the failing

@@ -35,7 +35,14 @@ std::string ExePath(pid_t pid) {
   return StripDeleted(std::string(buf, static_cast<size_t>(n)));
 }
 
+// Used when the executable link cannot be read (another user's process, or one that is
+// ending): the first argument names the program in full; "comm" is cut to 15 characters.
 std::string ShortName(pid_t pid) {
+  std::string cmdline;
+  if (ReadWholeFile(ProcEntry(pid, "cmdline"), cmdline) && !cmdline.empty()) {
+    std::string argv0 = PathBaseName(cmdline.c_str());
+    if (!argv0.empty()) return argv0;
+  }
   std::string comm;
   if (!ReadWholeFile(ProcEntry(pid, "comm"), comm)) return "";
   while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();

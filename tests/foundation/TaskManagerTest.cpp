@@ -55,7 +55,8 @@ TEST(TaskManager, BaseNameTakesEitherSeparator) {
 TEST(TaskManager, RunningProgramTestIgnoresCase) {
   EXPECT_TRUE(CUtilsSystemOps::IsProcessRunning(u"foundation_tests"));
   EXPECT_TRUE(CUtilsSystemOps::IsProcessRunning(u"FOUNDATION_Tests"));
-  EXPECT_FALSE(CUtilsSystemOps::IsProcessRunning(u"foundation_test"));
+  // Not "foundation_test": an ending process may only show its name cut to 15 characters.
+  EXPECT_FALSE(CUtilsSystemOps::IsProcessRunning(u"foundation_tes"));
   EXPECT_FALSE(CUtilsSystemOps::IsProcessRunning(u"no-such-program-qel.exe"));
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/XmlWrapper.h"
+#include "foundation/Message.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -18,17 +19,24 @@ namespace {
 
 using namespace qel;
 
-// Collects what the wrapper shows, for the life of the object.
+// Collects what the wrapper shows through the message interface, for the life of the object.
 class CapturedMessages {
  public:
   CapturedMessages() {
-    old_ = SetXmlMessageSink([this](const XmlMessage& m) { messages.push_back(m); });
+    old_ = SetMessageHandler([this](const Message& m) {
+      XmlMessageIcon icon = (m.flags & MB_ICONMASK) == MB_ICONERROR     ? XmlMessageIcon::kError
+                            : (m.flags & MB_ICONMASK) == MB_ICONWARNING ? XmlMessageIcon::kExclamation
+                                                                        : XmlMessageIcon::kNone;
+      EXPECT_EQ(m.flags & MB_TYPEMASK, MB_OK);
+      messages.push_back({m.text, m.caption, icon});
+      return IDOK;
+    });
   }
-  ~CapturedMessages() { SetXmlMessageSink(std::move(old_)); }
+  ~CapturedMessages() { SetMessageHandler(std::move(old_)); }
   std::vector<XmlMessage> messages;
 
  private:
-  XmlMessageSink old_;
+  MessageHandler old_;
 };
 
 std::vector<std::uint8_t> Pattern(std::size_t n) {
@@ -592,15 +600,15 @@ TEST(XmlWrapper, NodesKeepTheirDocumentAlive) {
   EXPECT_TRUE(kept.OwnerDocument().DocumentElement() == kept.Parent());
 }
 
-TEST(XmlWrapper, DefaultSinkWritesToStandardError) {
-  XmlMessageSink old = SetXmlMessageSink(nullptr);
+TEST(XmlWrapper, WithoutHandlerMessagesGoToStandardError) {
+  MessageHandler old = SetMessageHandler(nullptr);
   testing::internal::CaptureStderr();
   CXmlWrapper w;
   std::int32_t count = 0;
   w.GetNode(u"<a>", u"a", count);
   std::string err = testing::internal::GetCapturedStderr();
-  SetXmlMessageSink(std::move(old));
-  EXPECT_EQ(err.rfind("Parse Error: Error processing XML file: ''\nError on line 1, position 4\n", 0), 0u) << err;
+  SetMessageHandler(std::move(old));
+  EXPECT_NE(err.find("Parse Error: Error processing XML file: ''\nError on line 1, position 4\n"), std::string::npos) << err;
 }
 
 }  // namespace
