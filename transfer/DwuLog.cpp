@@ -151,12 +151,13 @@ void version_report(FILE* f) {
   write_crlf(f, "");
 }
 
-void close_and_drop_if_empty(FILE*& f, const std::string& name, bool drop) {
-  if (!f) return;
+// Closes f; true when it was empty and has been removed.
+bool close_and_drop_if_empty(FILE*& f, const std::string& name, bool drop) {
+  if (!f) return false;
   long n = dwu_fsize(f);
   std::fclose(f);
   f = nullptr;
-  if (drop && n == 0) std::remove(name.c_str());
+  return drop && n == 0 && std::remove(name.c_str()) == 0;
 }
 
 std::string bat_default() {
@@ -294,9 +295,8 @@ DwuResult dwu_err_open(const char* name) {
 }
 
 void dwu_err_close() {
-  if (!g_files.err) return;
-  close_and_drop_if_empty(g_files.err, g_files.errname, true);
-  dwu_debug(5, "dwulog: dwu_log_close: remove dwu_conf._errlog= %s \n", dwu_conf._errlog);
+  if (close_and_drop_if_empty(g_files.err, g_files.errname, true))
+    dwu_debug(5, "dwulog: dwu_log_close: remove dwu_conf._errlog= %s \n", dwu_conf._errlog);
 }
 
 DwuResult dwu_ilog(const DeviceRecord* rec) {
@@ -397,11 +397,8 @@ void dwu_log_close() {
 
 void dwu_dbgtst_close() {
   dwu_debug(9, "dwu_dbgtst_close: end of dwu_dbgtst_close. \n");
-  if (g_files.trc) {
-    bool empty = dwu_fsize(g_files.trc) == 0;
-    close_and_drop_if_empty(g_files.trc, g_files.trcname, true);
-    if (empty) dwu_debug(5, "dwulog: dwu_trc_close: remove g_cmdpar.fileTrace= %s \n", g_files.trcname.c_str());
-  }
+  if (close_and_drop_if_empty(g_files.trc, g_files.trcname, true))
+    dwu_debug(5, "dwulog: dwu_trc_close: remove g_cmdpar.fileTrace= %s \n", g_files.trcname.c_str());
   close_and_drop_if_empty(g_files.dbg, g_files.dbgname, g_files.dbg_named);
 }
 
