@@ -1,7 +1,9 @@
 #include "transfer/TabFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 
 #include "transfer/ByteOrder.h"
 
@@ -24,24 +26,52 @@ int fail(int code) {
   return -1;
 }
 
-bool read_at(FILE* f, long ofs, uint8_t* buf, size_t n) {
-  return std::fseek(f, ofs, SEEK_SET) == 0 && std::fread(buf, 1, n, f) == n;
+// Positioned reads and writes on the file's descriptor: no stdio buffer to keep in step.
+size_t read_some(FILE* f, long ofs, uint8_t* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fileno(f), buf + done, n - done, ofs + static_cast<long>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
 }
 
+bool read_at(FILE* f, long ofs, uint8_t* buf, size_t n) { return read_some(f, ofs, buf, n) == n; }
+
 bool write_at(FILE* f, long ofs, const uint8_t* buf, size_t n) {
-  return std::fseek(f, ofs, SEEK_SET) == 0 && std::fwrite(buf, 1, n, f) == n;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fileno(f), buf + done, n - done, ofs + static_cast<long>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    done += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Writes the entries the index file does not hold yet.
+bool index_sync(TabHandle* h) {
+  size_t from = h->entrieswritten, n = h->entries.size();
+  if (from >= n) return true;
+  std::vector<uint8_t> b((n - from) * 4);
+  for (size_t k = from; k < n; ++k) put_le32(b.data() + (k - from) * 4, h->entries[k]);
+  if (!write_at(h->index, static_cast<long>(from) * 4, b.data(), b.size())) return false;
+  h->entrieswritten = static_cast<uint32_t>(n);
+  return true;
 }
 
 bool index_put(TabHandle* h, uint32_t k, uint32_t ofs) {
-  uint8_t b[4];
-  put_le32(b, ofs);
-  return write_at(h->index, static_cast<long>(k - 1) * 4, b, 4);
+  if (h->entries.size() < k) h->entries.resize(k);
+  h->entries[k - 1] = ofs;
+  if (k <= h->entrieswritten) h->entrieswritten = k - 1;
+  return h->entries.size() - h->entrieswritten < 4096 || index_sync(h);
 }
 
 bool index_get(TabHandle* h, uint32_t k, uint32_t* ofs) {
-  uint8_t b[4];
-  if (!read_at(h->index, static_cast<long>(k - 1) * 4, b, 4)) return false;
-  *ofs = get_le32(b);
+  if (k == 0 || k > h->entries.size()) return false;
+  *ofs = h->entries[k - 1];
   return true;
 }
 
@@ -96,9 +126,9 @@ void newrec(TabHandle* h) {
     }
   }
   put_le16(h->image.data(), len);
-  std::fseek(h->data, 0, SEEK_END);
-  long end = std::ftell(h->data);
+  off_t end = ::lseek(fileno(h->data), 0, SEEK_END);
   h->recofs = end < 0 ? 0 : static_cast<uint32_t>(end);
+  h->filelen = 0;
 }
 
 // Loads record n into the image.
@@ -124,22 +154,29 @@ int readrec(TabHandle* h, int32_t n) {
     uint32_t ofs;
     uint8_t lw[2];
     if (!index_get(h, h->indexcount, &ofs)) return fail(TF_E_INDEX);
-    // A length word below 2 would never move on: the chain of records is broken.
-    if (!read_at(h->data, ofs, lw, 2) || get_le16(lw) < 2) return fail(TF_E_READ);
-    if (!index_put(h, h->indexcount + 1, ofs + get_le16(lw))) return fail(TF_E_INDEX);
+    uint16_t len;
+    if (h->recno == static_cast<int32_t>(h->indexcount) && h->filelen >= 2 && h->recofs == ofs) {
+      len = h->filelen;  // walking on: the current record's length is known
+    } else {
+      // A length word below 2 would never move on: the chain of records is broken.
+      if (!read_at(h->data, ofs, lw, 2) || get_le16(lw) < 2) return fail(TF_E_READ);
+      len = get_le16(lw);
+    }
+    if (!index_put(h, h->indexcount + 1, ofs + len)) return fail(TF_E_INDEX);
     ++h->indexcount;
   }
   uint32_t ofs;
   if (!index_get(h, static_cast<uint32_t>(n), &ofs)) return fail(TF_E_INDEX);
-  std::vector<uint8_t> buf(h->imagesize, 0);
-  if (std::fseek(h->data, ofs, SEEK_SET) != 0) return fail(TF_E_READ);
-  size_t got = std::fread(buf.data(), 1, buf.size(), h->data);
-  if (got < 2 || get_le16(buf.data()) < 2) return fail(TF_E_READ);
+  uint8_t* buf = h->scratch.data();
+  size_t got = read_some(h->data, ofs, buf, h->imagesize);
+  if (got < 2 || get_le16(buf) < 2) return fail(TF_E_READ);
   // Bytes past the record's own length belong to the next record: keep them out.
-  size_t own = get_le16(buf.data());
+  size_t own = get_le16(buf);
   if (own > got) return fail(TF_E_READ);  // record cut short by the end of the file
-  std::fill(h->image.begin(), h->image.end(), 0);
-  std::memcpy(h->image.data(), buf.data(), own < buf.size() ? own : buf.size());
+  h->filelen = static_cast<uint16_t>(own);
+  if (own > h->imagesize) own = h->imagesize;
+  std::memcpy(h->image.data(), buf, own);
+  std::fill(h->image.begin() + static_cast<long>(own), h->image.end(), 0);
   h->flags &= ~(TF_F_BOF | TF_F_EOF);
   h->flags |= setflags;
   h->recno = n;
@@ -204,7 +241,7 @@ TabHandle* open_table(const char* path) {
   };
   uint8_t first[4];
   put_le32(first, size);
-  if (std::fwrite(first, 1, 4, index) != 4) return give_up(TF_E_INDEX);
+  if (!write_at(index, 0, first, 4)) return give_up(TF_E_INDEX);
   if (tab_descsize(size) == 0) return give_up(TF_E_HEADSIZE);
   std::vector<uint8_t> hb(size);
   TabHead head;
@@ -235,6 +272,7 @@ TabHandle* open_table(const char* path) {
       return give_up(TF_E_READ);
     }
     h->image.assign(head.blklen + 3u, 0);
+    h->scratch.assign(head.blklen + 2u, 0);
   } catch (const std::bad_alloc&) {
     delete h;
     return give_up(TF_E_MEMORY);
@@ -253,6 +291,8 @@ TabHandle* open_table(const char* path) {
   h->data = data;
   h->index = index;
   h->indexcount = 1;
+  h->entries.assign(1, size);
+  h->entrieswritten = 1;
   h->countofs = static_cast<uint32_t>(tab_countofs(size));
   h->indexname = iname;
   h->magic = TF_MAGIC_OPEN;
@@ -374,6 +414,7 @@ int tf_flush(TabHandle* h) {
     size_t n = get_le16(h->image.data());
     if (n > h->imagesize) n = h->imagesize;
     if (!write_at(h->data, h->recofs, h->image.data(), n)) return fail(TF_E_OPEN);
+    h->filelen = static_cast<uint16_t>(n);
   }
   if (h->flags & TF_F_COUNTCHANGED) {
     uint8_t b[4];
@@ -392,6 +433,7 @@ int tf_flush(TabHandle* h) {
 int tf_close(TabHandle* h) {
   if (!tf_valid(h)) return fail(TF_E_HANDLE);
   int r = tf_flush(h);
+  if (!index_sync(h)) r = fail(TF_E_INDEX);
   if (std::fclose(h->data) != 0) r = fail(TF_E_OPEN);
   std::fclose(h->index);
   if (h->flags & TF_F_DELINDEX) std::remove(h->indexname.c_str());
@@ -413,6 +455,8 @@ int tf_reindex(TabHandle* h) {
     h->index = idx;
   }
   h->indexcount = 0;
+  h->entries.clear();
+  h->entrieswritten = 0;
   if (!index_put(h, 1, h->headsize)) return fail(TF_E_INDEX);
   h->indexcount = 1;
   if (readrec(h, static_cast<int32_t>(h->reccount)) != 0) return -1;  // walks every record
@@ -422,6 +466,7 @@ int tf_reindex(TabHandle* h) {
 int tf_sync(TabHandle* h) {
   if (!tf_valid(h)) return fail(TF_E_HANDLE);
   if (tf_flush(h) != 0) return -1;
+  if (!index_sync(h)) return fail(TF_E_INDEX);
   std::fflush(h->data);
   std::fflush(h->index);
   return 0;

@@ -62,6 +62,9 @@ struct TabHandle {
   FILE* data = nullptr;
   FILE* index = nullptr;
   uint32_t indexcount = 0;
+  std::vector<uint32_t> entries;  // the index entries; the file gets them at sync and close
+  uint32_t entrieswritten = 0;
+  uint16_t filelen = 0;           // length word of the current record as the file holds it
   int32_t recno = 0;
   uint32_t recofs = 0;
   uint32_t descofs = TAB_DESC_OFS;
@@ -71,6 +74,7 @@ struct TabHandle {
   std::vector<TabDesc> desc;
   std::vector<uint16_t> offset;  // field offsets inside the record data
   std::vector<uint8_t> image;    // length word, record data, one spare byte
+  std::vector<uint8_t> scratch;  // a record as read, before it becomes the image
 };
 
 // Variable data of a VARDATA or VARSTRUCT field: count and the caller's buffer.
