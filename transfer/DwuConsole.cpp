@@ -97,7 +97,6 @@ void dwu_console_setup(const DeviceRecord* rec) {
   dwu_run.loze = loze;
   dwu_run.textlevel = (loze == 1 || loze == 2) ? 1 : 0;
   dwu_run.displine = (loze >= 3 && loze <= 25) ? dwu_statline(loze) : -1;
-  if (loze == 3) dwu_run.displine = 2;
   if (loze == 0) return;  // the console is given up: nothing is shown
   g_setup = true;
   plat::ConsoleShowCursor(false);

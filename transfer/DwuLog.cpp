@@ -488,9 +488,6 @@ void dwu_verslog() {
   }
 }
 
-const std::string& dwu_batlog_name() { return g_files.batname; }
-const std::string& dwu_cmdlog_name() { return g_files.cmdname; }
-bool dwu_logs_open() { return g_files.bat != nullptr || g_files.cmd != nullptr; }
 
 void dwu_log_reset() {
   for (FILE* f : {g_files.err, g_files.bat, g_files.cmd, g_files.dbg, g_files.trc})

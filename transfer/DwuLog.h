@@ -54,9 +54,5 @@ long dwu_fsize(FILE* f);
 // Current local date and time, "dd.mm.yy hh:mm:ss".
 std::string dwu_ctime();
 
-// Names of the open logs (empty when closed), for the exit routine and the tests.
-const std::string& dwu_batlog_name();
-const std::string& dwu_cmdlog_name();
-bool dwu_logs_open();
 // Closes every file without writing anything more (between test cases).
 void dwu_log_reset();

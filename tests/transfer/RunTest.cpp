@@ -159,6 +159,18 @@ TEST_F(Run, LinkCommandsEndAsALineThatCannotBeOpened) {
   EXPECT_NE(errfile().find("Q25212"), std::string::npos) << "a dotted address is a TCP device";
 }
 
+TEST_F(Run, ConsoleTextLinesByLoze) {
+  std::string dev = device({{LOZE, 1}});
+  EXPECT_EQ(run({"/devf" + dev, "/cmdS", "/tabETST", "/tid0"}), 8);
+  std::string out = slurp(dir.file("stdout.txt"));
+  EXPECT_NE(out.find("| S   ETST @  0 #M        0 #B        0 Q25213 L5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("| COM1: "), std::string::npos);
+  EXPECT_EQ(out.find("\x1b"), std::string::npos) << "no escape sequences when not a terminal";
+  dev = device({{LOZE, 0}});
+  EXPECT_EQ(run({"/devf" + dev, "/cmdS", "/tabETST", "/tid0"}), 8);
+  EXPECT_EQ(slurp(dir.file("stdout.txt")), "") << "LOZE 0 shows nothing";
+}
+
 TEST_F(Run, PasswordNeverReachesAnyLog) {
   std::string dev = device({{LOZE, 0}, {PASS, 1}}, nullptr, "Geheim-PTXT-42");
   env["TESTMODE"] = "9";
