@@ -1,0 +1,9 @@
+#pragma once
+// File names as dwuwin receives them (batch lines, device file, settings) turned into paths
+// on disk: backslashes become '/', and an existing file is found ignoring case, as Windows does.
+#include <string>
+
+std::string dwu_openpath(const char* name);
+std::string dwu_joinpath(const char* dir, const char* name);
+// name in the DWU_INIT directory, or in the working directory without it.
+std::string dwu_initpath(const char* name);
