@@ -427,4 +427,32 @@ TEST(GrDevice, BuiltinDisplayWithMarginsAndDeviceChecks) {
   EXPECT_EQ(MemLiveBlocks(), before);
 }
 
+TEST(GrDevice, EightBitDevicesTakeColourIndexes) {
+  GrDescription d{};
+  d.bottomRight = GofPoint{5, 2};
+  d.colorCount = 16;
+  d.deviceId = 0x4003;
+  GrDevice* dev = nullptr;
+  ASSERT_EQ(GrDeviceCreate(&d, &dev), kGofOk);
+  EXPECT_EQ(dev->bitsPerPixel, 8);
+  EXPECT_EQ(dev->stride, 5);
+  GrContext gc{};
+  GrContextInit(&gc, dev);
+  GrSetColor(&gc, 5);
+  GrSetBackColor(&gc, 3);
+  GofRect r = R(1, 0, 4, 2);
+  GrFillRect(&gc, &r);
+  GrPlotPoint(&gc, 4, 1);
+  GofRect clear = R(2, 1, 9, 9);
+  GrClearRect(&gc, &clear);
+  // Transfers go to the device table, which the built-in table leaves empty.
+  grtest::ArtImage art("#####\n#####\n");
+  GrImage img = art.Image();
+  GofRect all = R(0, 0, 5, 2);
+  EXPECT_EQ(GrPutImage(&gc, &img, &all), kGofOk);
+  const std::uint8_t want[10] = {0, 5, 5, 5, 0, 0, 5, 3, 3, 3};
+  EXPECT_EQ(std::string(dev->bits, dev->bits + 10), std::string(want, want + 10));
+  GrDeviceDelete(dev);
+}
+
 }  // namespace
