@@ -45,6 +45,8 @@ constexpr ErrorName kNames[] = {
     {kGofPointOutside, "PointOutside"},
     {kGofNoGraphicsContext, "NoGraphicsContext"},
     {kGofUnknownGraphicsDevice, "UnknownGraphicsDevice"},
+    {kGofNoDeviceMemory, "NoDeviceMemory"},
+    {kGofBadBitmap, "BadBitmap"},
     {kGofClockInvalid, "ClockInvalid"},
     {kGofTextTooWide, "TextTooWide"},
     {kGofBadHandle, "BadHandle"},
