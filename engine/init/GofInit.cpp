@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/font/FontChr.h"
+#include "engine/font/FontRegistry.h"
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
 #include "engine/init/Trace.h"
@@ -61,12 +63,16 @@ void GofInit() {
   g_prFlags[3] = 0;
   Step(SemCreate(1, 0, &g_grSem));
   Step(SemCreate(1, 0, &g_laySem));
+  // The font manager needs the kernel for its cache lock and the loaded FONT resources.
+  FontSetCodePage(0, 0);
+  Step(FontLoadResources());
   g_running = true;
   GofTrace("\n%s", "GofInit-Ende");
 }
 
 GofError GofExit() {
   GofTrace("\n%s", "GofExit-Anfang");
+  FontFreeAll();
   if (g_laySem) Step(SemDelete(g_laySem, 0));
   if (g_grSem) Step(SemDelete(g_grSem, 0));
   g_laySem = g_grSem = 0;
