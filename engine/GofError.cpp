@@ -46,6 +46,8 @@ constexpr ErrorName kNames[] = {
     {kGofPointOutside, "PointOutside"},
     {kGofNoGraphicsContext, "NoGraphicsContext"},
     {kGofUnknownGraphicsDevice, "UnknownGraphicsDevice"},
+    {kGofNoDeviceMemory, "NoDeviceMemory"},
+    {kGofBadBitmap, "BadBitmap"},
     {kGofCharMissing, "CharMissing"},
     {kGofClockInvalid, "ClockInvalid"},
     {kGofTextTooWide, "TextTooWide"},

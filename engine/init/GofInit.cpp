@@ -4,6 +4,7 @@
 
 #include "engine/font/FontChr.h"
 #include "engine/font/FontRegistry.h"
+#include "engine/gr/GrDevice.h"
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
 #include "engine/init/Trace.h"
@@ -44,6 +45,8 @@ GofError GofRscInit() {
   GofError err = RscTableInit(RscStartTable(), 0, 1, kRscStartCapacity, RscStartEntries());
   // The built-in resources of the managers that exist are registered here, in the order
   // of the start-up table.
+  err = RscRegister(RscStartTable(), GofTag("GRPD"), kGrLcdDeviceId, 0, GrBuiltinDescription());
+  err = RscRegister(RscStartTable(), GofTag("GRDF"), 0, 0, GrBuiltinFuncTable());
   RscLoadList(g_path.c_str());
   return err;
 }
@@ -62,6 +65,7 @@ void GofInit() {
   g_prFlags[2] = 3;
   g_prFlags[3] = 0;
   Step(SemCreate(1, 0, &g_grSem));
+  Step(GrMgrInit());
   Step(SemCreate(1, 0, &g_laySem));
   // The font manager needs the kernel for its cache lock and the loaded FONT resources.
   FontSetCodePage(0, 0);
@@ -74,6 +78,7 @@ GofError GofExit() {
   GofTrace("\n%s", "GofExit-Anfang");
   FontFreeAll();
   if (g_laySem) Step(SemDelete(g_laySem, 0));
+  Step(GrMgrExit());
   if (g_grSem) Step(SemDelete(g_grSem, 0));
   g_laySem = g_grSem = 0;
   Step(KernelExit());

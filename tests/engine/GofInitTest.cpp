@@ -16,6 +16,9 @@ namespace {
 using enginetest::RunningEngine;
 using enginetest::WriteFile;
 
+// A running engine holds the built-in graphics device: its record and its bitmap.
+constexpr std::size_t kGraphicsBlocks = 2;
+
 std::string DataOf(GofResourceTag tag, std::uint16_t id) {
   const void* data = nullptr;
   std::size_t size = 0;
@@ -34,7 +37,7 @@ TEST(GofInit, StartStopThousandTimesFreesEverything) {
     GofExit();
     GofSetResourcePath(dir.str().c_str());
     GofInit();
-    ASSERT_EQ(MemLiveBlocks(), before + 3) << "cycle " << i;
+    ASSERT_EQ(MemLiveBlocks(), before + 3 + kGraphicsBlocks) << "cycle " << i;
     ASSERT_EQ(DataOf(kTagFont, 3), "font-three");
   }
   GofExit();
@@ -51,7 +54,7 @@ TEST(GofInit, StartingARunningEngineStopsItFirst) {
   GofSetResourcePath(dir.str().c_str());
   GofInit();
   GofInit();
-  EXPECT_EQ(MemLiveBlocks(), before + 1);
+  EXPECT_EQ(MemLiveBlocks(), before + 1 + kGraphicsBlocks);
   GofExit();
   EXPECT_EQ(MemLiveBlocks(), before);
   GofSetResourcePath(nullptr);
@@ -134,7 +137,7 @@ TEST(ResourceList, AcceptsOnlyKnownPrefixAndNumberInsideTheFolder) {
     EXPECT_EQ(DataOf(kTagFont, 0), "<none>");
     EXPECT_EQ(DataOf(kTagFont, 70000 & 0xFFFF), "<none>");
     // The replaced block is freed at once: two blocks remain.
-    EXPECT_EQ(MemLiveBlocks(), before + 2);
+    EXPECT_EQ(MemLiveBlocks(), before + 2 + kGraphicsBlocks);
   }
   EXPECT_EQ(MemLiveBlocks(), before);
 }
@@ -164,7 +167,7 @@ TEST(ResourceList, ListedFileReplacesARegisteredEntryUntilTheNextStart) {
   EXPECT_EQ(DataOf(kTagZgra, 1), "from-file");
   EXPECT_EQ(MemLiveBlocks(), before + 1);
   GofExit();
-  EXPECT_EQ(MemLiveBlocks(), before);
+  EXPECT_EQ(MemLiveBlocks(), before - kGraphicsBlocks);
 }
 
 TEST(ResourceList, FullTableStopsTheListAndKeepsNoBlock) {

@@ -1,0 +1,185 @@
+#include "engine/gr/GrFill.h"
+
+#include "engine/gr/GrDraw.h"
+
+namespace {
+
+using grbits::Box;
+
+constexpr std::uint16_t kSolid = 0xFFFF;
+
+bool PatternBit(std::uint16_t word, std::int32_t x) { return (word >> (15 - (x & 15))) & 1; }
+
+void ApplyByte(std::uint8_t& b, std::uint8_t mask, std::uint8_t p, int op) {
+  switch (op) {
+    case kGrReplace: b = static_cast<std::uint8_t>((b & ~mask) | (p & mask)); break;
+    case kGrOr: b |= p & mask; break;
+    case kGrXor: b ^= p & mask; break;
+    default: b &= static_cast<std::uint8_t>(~(p & mask)); break;
+  }
+}
+
+// Dots x0 <= x < x1 of a 1-bit row; the word is anchored to column 0, so even bytes take
+// its high half.
+void FillRow1(std::uint8_t* row, std::int32_t x0, std::int32_t x1, std::uint16_t word, int mode) {
+  if (mode & kGrInvertPattern) word = static_cast<std::uint16_t>(~word);
+  const int op = mode & 3;
+  const std::int32_t first = x0 / 8, last = (x1 - 1) / 8;
+  for (std::int32_t k = first; k <= last; ++k) {
+    std::uint8_t mask = 0xFF;
+    if (k == first) mask &= static_cast<std::uint8_t>(0xFF >> (x0 % 8));
+    if (k == last) mask &= static_cast<std::uint8_t>(0xFF << (7 - (x1 - 1) % 8));
+    std::uint8_t p = (k & 1) ? static_cast<std::uint8_t>(word) : static_cast<std::uint8_t>(word >> 8);
+    ApplyByte(row[k], mask, p, op);
+  }
+}
+
+// 8-bit rows hold colour indexes: a set pattern dot takes the colour, a clear one the
+// background colour.
+void FillRow8(std::uint8_t* row, std::int32_t x0, std::int32_t x1, std::uint16_t word, int mode,
+              std::uint8_t color, std::uint8_t back) {
+  if (mode & kGrInvertPattern) word = static_cast<std::uint16_t>(~word);
+  const int op = mode & 3;
+  for (std::int32_t x = x0; x < x1; ++x) {
+    bool p = PatternBit(word, x);
+    if (op == kGrReplace) row[x] = p ? color : back;
+    else if (!p) continue;
+    else if (op == kGrOr) row[x] = color;
+    else if (op == kGrXor) row[x] = row[x] == color ? back : color;
+    else row[x] = back;
+  }
+}
+
+Box BitmapBox(const GrContext* gc) {
+  const GofRect& b = gc->device->bounds;
+  return Box{0, 0, b.x1 - b.x0, b.y1 - b.y0};
+}
+
+void FillRow(GrContext* gc, std::int32_t y, std::int32_t x0, std::int32_t x1, std::uint16_t word,
+             int mode) {
+  std::uint8_t* row = gc->bits + static_cast<std::ptrdiff_t>(y) * gc->stride;
+  if (gc->bitsPerPixel == 8)
+    FillRow8(row, x0, x1, word, mode, static_cast<std::uint8_t>(gc->color),
+             static_cast<std::uint8_t>(gc->backColor));
+  else
+    FillRow1(row, x0, x1, word, mode);
+}
+
+// Fills what of a context rectangle lies in the drawing area.
+void FillBox(GrContext* gc, grdraw::DrawScope& scope, const Box& box, const std::uint16_t* pattern,
+             std::int16_t mode) {
+  Box c = grbits::Cut(box, grdraw::DrawArea(gc));
+  if (c.empty()) return;
+  GofRect r = grdraw::ToRect(grdraw::ToBitmap(gc, c));
+  if (gc->funcs && gc->funcs->patternRect)
+    gc->funcs->patternRect(gc, &r, pattern, mode);
+  else
+    GrPatternRect(gc, &r, pattern, mode);
+  scope.Touch(c);
+}
+
+void FillFrame(GrContext* gc, grdraw::DrawScope& scope, const Box& b, const std::uint16_t* pattern,
+               std::int16_t mode) {
+  const std::int32_t wx = gc->draw.lineWidthH, wy = gc->draw.lineWidthV;
+  if (b.x1 - wx < b.x0 + wx || b.y1 - wy < b.y0 + wy) {
+    FillBox(gc, scope, b, pattern, mode);
+    return;
+  }
+  FillBox(gc, scope, Box{b.x0, b.y0, b.x1, b.y0 + wy}, pattern, mode);
+  FillBox(gc, scope, Box{b.x0, b.y1 - wy, b.x1, b.y1}, pattern, mode);
+  FillBox(gc, scope, Box{b.x0, b.y0 + wy, b.x0 + wx, b.y1 - wy}, pattern, mode);
+  FillBox(gc, scope, Box{b.x1 - wx, b.y0 + wy, b.x1, b.y1 - wy}, pattern, mode);
+}
+
+}  // namespace
+
+GofError GrPatternRect(GrContext* gc, const GofRect* bitmapRect, const std::uint16_t* pattern,
+                       std::int16_t mode) {
+  if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
+  if (!bitmapRect) return kGofBadArgument;
+  Box b = grbits::Cut(grbits::ToBox(*bitmapRect), BitmapBox(gc));
+  if (b.empty()) return kGofPointOutside;
+  if (!pattern) pattern = GrBuiltinPattern(kGrPatternBlack);
+  for (std::int32_t y = b.y0; y < b.y1; ++y) FillRow(gc, y, b.x0, b.x1, pattern[y & 15], mode);
+  return kGofOk;
+}
+
+GofError GrSolidRect(GrContext* gc, const GofRect* bitmapRect, bool set) {
+  if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
+  if (!bitmapRect) return kGofBadArgument;
+  Box b = grbits::Cut(grbits::ToBox(*bitmapRect), BitmapBox(gc));
+  if (b.empty()) return kGofPointOutside;
+  // 8-bit devices: the colour, or the background colour for clearing.
+  const std::int16_t mode = set ? kGrOr : kGrAndNot;
+  for (std::int32_t y = b.y0; y < b.y1; ++y) FillRow(gc, y, b.x0, b.x1, kSolid, mode);
+  return kGofOk;
+}
+
+GofError GrSpanFill(GrContext* gc, std::int16_t row, std::int16_t x0, std::int16_t x1,
+                    std::uint16_t word, std::int16_t mode) {
+  if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
+  Box b = grbits::Cut(Box{x0, row, x1, row + 1}, BitmapBox(gc));
+  if (b.empty()) return kGofPointOutside;
+  FillRow(gc, b.y0, b.x0, b.x1, word, mode);
+  return kGofOk;
+}
+
+GofError GrFill(GrContext* gc, const GofRect* r, std::int16_t type) {
+  if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
+  if (!r || type < kGrFillFrame || type > kGrFillPatternN) return kGofBadArgument;
+  if (gc->draw.suppressed < 0) return kGofOk;
+  const std::uint16_t* pattern = gc->draw.fillPattern;
+  std::int16_t mode = gc->draw.rasterMode;
+  if (type == kGrFillErase) {
+    pattern = gc->backPattern;
+    mode = kGrReplace;
+  } else if (type == kGrFillInvert) {
+    pattern = GrBuiltinPattern(kGrPatternBlack);
+    mode = kGrXor;
+  } else if (type == kGrFillPatternN) {
+    pattern = gc->fillPatternType4;
+    mode = kGrReplace;
+  }
+  grdraw::DrawScope scope(gc);
+  if (type == kGrFillFrame)
+    FillFrame(gc, scope, grbits::ToBox(*r), pattern, mode);
+  else
+    FillBox(gc, scope, grbits::ToBox(*r), pattern, mode);
+  return kGofOk;
+}
+
+GofError GrFrameRect(GrContext* gc, const GofRect* r) { return GrFill(gc, r, kGrFillFrame); }
+GofError GrFillRect(GrContext* gc, const GofRect* r) { return GrFill(gc, r, kGrFillSolid); }
+GofError GrInvertRect(GrContext* gc, const GofRect* r) { return GrFill(gc, r, kGrFillInvert); }
+
+GofError GrFillPattern(GrContext* gc, const GofRect* r, GofRscRef n) {
+  if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
+  const std::uint16_t* p = GrPatternFind(n);
+  gc->fillPatternType4 = p ? p : GrBuiltinPattern(kGrPatternBlack);
+  return GrFill(gc, r, kGrFillPatternN);
+}
+
+GofError GrClearRect(GrContext* gc, const GofRect* r) {
+  if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
+  if (!r) return kGofBadArgument;
+  if (gc->bitsPerPixel == 8) return GrFill(gc, r, kGrFillErase);
+  grdraw::DrawScope scope(gc);
+  Box c = grbits::Cut(grbits::ToBox(*r), grdraw::DrawArea(gc));
+  if (c.empty()) return kGofOk;
+  GofRect b = grdraw::ToRect(grdraw::ToBitmap(gc, c));
+  GrSolidRect(gc, &b, false);
+  scope.Touch(c);
+  return kGofOk;
+}
+
+GofError GrClearAll(GrContext* gc) {
+  if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
+  GofRect w = gc->window;
+  return GrClearRect(gc, &w);
+}
+
+GofError GrPlot(GrContext* gc, std::int16_t x, std::int16_t y) {
+  // At 32767 the far edge wraps and the rectangle is empty: nothing lies there.
+  GofRect r{x, y, static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1)};
+  return GrFillRect(gc, &r);
+}
