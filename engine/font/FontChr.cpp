@@ -132,10 +132,14 @@ GofError FontCharIndex(std::int32_t code, int fontPage, std::uint16_t* index) {
     *index = 0;
     return err;
   }
+  *index = FontPageIndex(b, fontPage);
+  return kGofOk;
+}
+
+std::uint16_t FontPageIndex(std::uint8_t b, int fontPage) {
   std::uint32_t i = b;
   if (b > 127 && g_table != 0) i += 128u * static_cast<std::uint32_t>(fontPage);
-  *index = static_cast<std::uint16_t>(i);
-  return kGofOk;
+  return static_cast<std::uint16_t>(i);
 }
 
 GofError FontPixelCell(const FontPixel* f, std::uint16_t index, FontCell* cell) {

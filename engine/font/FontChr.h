@@ -64,6 +64,8 @@ int FontCodePage();
 // 128 x fontPage for bytes above 127 when the table is not 0. A code the page cannot map
 // gives 5053 (or 5003 for a bad page) and index 0, which no font holds: the spare cell.
 GofError FontCharIndex(std::int32_t code, int fontPage, std::uint16_t* index);
+// The font-page rule alone, for a byte that is a device code already.
+std::uint16_t FontPageIndex(std::uint8_t byte, int fontPage);
 
 inline constexpr std::uint16_t kFontBlank = 0x20;
 inline constexpr std::uint16_t kFontDigitZero = 0x30;

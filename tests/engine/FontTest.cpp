@@ -17,21 +17,7 @@ using qeltest::Bytes;
 using qeltest::PutBe16;
 using qeltest::PutBe32;
 
-// Digits 0, 1, 8 and the letters A, B; the spare cell is a box.
-qeltest::PixelFontSpec SmallSpec() {
-  qeltest::PixelFontSpec s;
-  s.first = 0x30;
-  s.last = 0x42;
-  s.glyphs = {
-      {0x30, {"###", "#.#", "#.#", "#.#", "###", "...", "..."}, 1},
-      {0x31, {".#", "##", ".#", ".#", ".#", "..", ".."}, 1},
-      {0x38, {"###", "#.#", "###", "#.#", "###", "...", "..."}, 1},
-      {0x41, {".#.", "#.#", "###", "#.#", "#.#", "...", "..."}, 0},
-      {0x42, {"##.", "#.#", "##.", "#.#", "##.", "...", "..."}, 0},
-      {0x43, {"####", "#..#", "#..#", "#..#", "####", "....", "...."}, 0},
-  };
-  return s;
-}
+qeltest::PixelFontSpec SmallSpec() { return qeltest::DigitLetterSpec(); }
 
 Bytes SmallFont() { return qeltest::BuildPixelFont(SmallSpec()); }
 

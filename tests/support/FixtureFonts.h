@@ -124,6 +124,23 @@ inline Bytes BuildPixelFont(const PixelFontSpec& s) {
   return f;
 }
 
+// Font 0x2005: digits 0, 1, 8 (kerning 1) and the letters A, B; 5 rows above the base line
+// and 2 below; with a box as the spare cell unless asked not to.
+inline PixelFontSpec DigitLetterSpec(bool spareBox = true) {
+  PixelFontSpec s;
+  s.first = 0x30;
+  s.last = 0x42;
+  s.glyphs = {
+      {0x30, {"###", "#.#", "#.#", "#.#", "###", "...", "..."}, 1},
+      {0x31, {".#", "##", ".#", ".#", ".#", "..", ".."}, 1},
+      {0x38, {"###", "#.#", "###", "#.#", "###", "...", "..."}, 1},
+      {0x41, {".#.", "#.#", "###", "#.#", "#.#", "...", "..."}, 0},
+      {0x42, {"##.", "#.#", "##.", "#.#", "##.", "...", "..."}, 0},
+  };
+  if (spareBox) s.glyphs.push_back({0x43, {"####", "#..#", "#..#", "#..#", "####", "....", "...."}, 0});
+  return s;
+}
+
 // One glyph of a Unicode font: rows from its top, which lies yOffset above the base line.
 struct TzaGlyph {
   std::uint16_t code;
