@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/font/FontChr.h"
 #include "engine/gr/GrDraw.h"
 
 namespace {
@@ -100,7 +101,7 @@ GofError GrContextInit(GrContext* gc, GrDevice* device) {
   gc->backColor = 255;
   gc->backPattern = kPatterns[kGrPatternWhite];
   gc->fillPatternType4 = kPatterns[kGrPatternBlack];
-  gc->fontPage = GrMgrFontPage();
+  gc->fontPage = static_cast<std::int16_t>(FontCodePage());  // the engine's current font page
   gc->textStyle = GrTextStyle{};
   gc->textStyle.page = gc->fontPage;
   gc->textChanged = 1;

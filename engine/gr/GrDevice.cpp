@@ -20,7 +20,6 @@ struct GrManager {
   GrDevice* default1000;
   GrDevice* default0;
   const void* webaHook;  // taken at start; nothing here calls it
-  std::int16_t fontPage;
 };
 GrManager g_mgr{};
 
@@ -188,5 +187,3 @@ GofError GrMgrExit() {
   return kGofOk;
 }
 
-std::int16_t GrMgrFontPage() { return g_mgr.fontPage; }
-void GrMgrSetFontPage(std::int16_t page) { g_mgr.fontPage = page; }

@@ -108,6 +108,3 @@ GrFuncTable* GrBuiltinFuncTable();      // GRDF 0
 GofError GrMgrInit();
 GofError GrMgrExit();
 
-// The engine's current font page, taken by every new graphics context.
-std::int16_t GrMgrFontPage();
-void GrMgrSetFontPage(std::int16_t page);
