@@ -64,7 +64,14 @@ constexpr ErrorName kNames[] = {
     {kGofNotInCodePage, "NotInCodePage"},
     {kGofDecOverflow, "DecOverflow"},
     {kGofFillNothing, "FillNothing"},
+    {kGofChallengeBadNumber, "ChallengeBadNumber"},
+    {kGofChallengeInvalid, "ChallengeInvalid"},
     {kGofNoCasePartner, "NoCasePartner"},
+    {kGofLogoBadControl, "LogoBadControl"},
+    {kGofLogoSizeMismatch, "LogoSizeMismatch"},
+    {kGofLogoUnknownMode, "LogoUnknownMode"},
+    {kGofLogoOverflow, "LogoOverflow"},
+    {kGofLogoWindowFull, "LogoWindowFull"},
 };
 
 }  // namespace

@@ -61,7 +61,16 @@ inline constexpr GofError kGofDecOverflow = 5001;
 inline constexpr GofError kGofBadCodePage = 5003;    // no such code table or page
 inline constexpr GofError kGofNotInCodePage = 5053;  // the page has no byte for the code
 inline constexpr GofError kGofFillNothing = 5050;     // the checked fill's 550
+inline constexpr GofError kGofChallengeBadNumber = 6653;  // number not 1-99
+inline constexpr GofError kGofChallengeInvalid = 6682;    // bad challenge or all-zero answer
 inline constexpr GofError kGofNoCasePartner = 6753;
+
+// Logo codec.
+inline constexpr GofError kGofLogoBadControl = 19054;    // control byte with count 0
+inline constexpr GofError kGofLogoSizeMismatch = 19057;  // decoded size is not the image's
+inline constexpr GofError kGofLogoUnknownMode = 19063;
+inline constexpr GofError kGofLogoOverflow = 19069;      // output would pass the image's end
+inline constexpr GofError kGofLogoWindowFull = 19072;    // chunked decoder's window full
 
 // The name of a result ("Timeout", ...); "?" for a value without a name.
 const char* GofErrorName(GofError err);
