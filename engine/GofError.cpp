@@ -74,7 +74,14 @@ constexpr ErrorName kNames[] = {
     {kGofFontDamaged, "FontDamaged"},
     {kGofFontNotRegistered, "FontNotRegistered"},
     {kGofFontFileNotOpened, "FontFileNotOpened"},
+    {kGofChallengeBadNumber, "ChallengeBadNumber"},
+    {kGofChallengeInvalid, "ChallengeInvalid"},
     {kGofNoCasePartner, "NoCasePartner"},
+    {kGofLogoBadControl, "LogoBadControl"},
+    {kGofLogoSizeMismatch, "LogoSizeMismatch"},
+    {kGofLogoUnknownMode, "LogoUnknownMode"},
+    {kGofLogoOverflow, "LogoOverflow"},
+    {kGofLogoWindowFull, "LogoWindowFull"},
 };
 
 }  // namespace

@@ -71,7 +71,16 @@ inline constexpr GofError kGofFontNumberTaken = 6353;
 inline constexpr GofError kGofFontDamaged = 6355;        // an offset or count lies past the end
 inline constexpr GofError kGofFontNotRegistered = 6357;
 inline constexpr GofError kGofFontFileNotOpened = 6358;
+inline constexpr GofError kGofChallengeBadNumber = 6653;  // number not 1-99
+inline constexpr GofError kGofChallengeInvalid = 6682;    // bad challenge or all-zero answer
 inline constexpr GofError kGofNoCasePartner = 6753;
+
+// Logo codec.
+inline constexpr GofError kGofLogoBadControl = 19054;    // control byte with count 0
+inline constexpr GofError kGofLogoSizeMismatch = 19057;  // decoded size is not the image's
+inline constexpr GofError kGofLogoUnknownMode = 19063;
+inline constexpr GofError kGofLogoOverflow = 19069;      // output would pass the image's end
+inline constexpr GofError kGofLogoWindowFull = 19072;    // chunked decoder's window full
 
 // The name of a result ("Timeout", ...); "?" for a value without a name.
 const char* GofErrorName(GofError err);
