@@ -8,6 +8,7 @@
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
 #include "engine/init/Trace.h"
+#include "engine/lay/LayLabel.h"
 #include "engine/tas/Kernel.h"
 #include "engine/tas/Sem.h"
 
@@ -47,6 +48,10 @@ GofError GofRscInit() {
   // of the start-up table.
   err = RscRegister(RscStartTable(), GofTag("GRPD"), kGrLcdDeviceId, 0, GrBuiltinDescription());
   err = RscRegister(RscStartTable(), GofTag("GRDF"), 0, 0, GrBuiltinFuncTable());
+  err = RscRegister(RscStartTable(), GofTag("LAYD"), 0, 0, LayBuiltinLayout());
+  err = RscRegister(RscStartTable(), GofTag("FLDD"), 0, 0, LayBuiltinFieldInfo());
+  err = RscRegister(RscStartTable(), GofTag("FLDS"), 28, 0, LayStatModule());
+  err = RscRegister(RscStartTable(), GofTag("FLDS"), 40, 0, LayClockModule());
   RscLoadList(g_path.c_str());
   return err;
 }
@@ -67,6 +72,7 @@ void GofInit() {
   Step(SemCreate(1, 0, &g_grSem));
   Step(GrMgrInit());
   Step(SemCreate(1, 0, &g_laySem));
+  Step(LayMgrInit());
   // The font manager needs the kernel for its cache lock and the loaded FONT resources.
   FontSetCodePage(0, 0);
   Step(FontLoadResources());
@@ -76,6 +82,7 @@ void GofInit() {
 
 GofError GofExit() {
   GofTrace("\n%s", "GofExit-Anfang");
+  Step(LayMgrExit());
   FontFreeAll();
   if (g_laySem) Step(SemDelete(g_laySem, 0));
   Step(GrMgrExit());

@@ -1,0 +1,86 @@
+// Rendering a typical label: 100 x 80 mm at 8 dots per mm with 20 simple texts, 4 lines and
+// 2 logos, from scratch and after moving one field.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/font/FontRegistry.h"
+#include "engine/init/GofInit.h"
+#include "engine/lay/Lay.h"
+#include "support/FixtureFonts.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 640;
+const std::uint8_t kNoSizes[1] = {0};
+
+struct TypicalLabel {
+  TypicalLabel() {
+    GofInit();
+    auto spec = qeltest::DigitLetterSpec();
+    font = qeltest::BuildPixelFont(spec);
+    FontRegister(0, 1, nullptr, font.data(), font.size());
+    logo.assign(4 + 64 * 8, 0xA5);
+    logo[0] = 0, logo[1] = 64, logo[2] = 0, logo[3] = 64;
+    LayCreateRequest req{};
+    req.rect = GofRect{0, 0, kW, kH};
+    req.zgr = kNoSizes;
+    LayCreate(&req, &label);
+    for (int i = 0; i < 20; ++i) {
+      LayField* f = Add(11, GofRect{20, static_cast<std::int16_t>(20 + 28 * i), 780, static_cast<std::int16_t>(44 + 28 * i)}, 0, 5, 0x2005);
+      LayFieldSetData(f, "AB01810AB01818AB", 0, nullptr, nullptr);
+    }
+    for (int i = 0; i < 4; ++i) Add(1, GofRect{0, static_cast<std::int16_t>(150 * i + 10), kW, static_cast<std::int16_t>(150 * i + 14)}, 0, 3, 0);
+    for (int i = 0; i < 2; ++i) {
+      LayField* f = Add(7, GofRect{static_cast<std::int16_t>(500 + 150 * i), 500, static_cast<std::int16_t>(628 + 150 * i), 628}, kLayAttrFrame1, 1, 0);
+      LayFieldSetContent(f, RscRefAddress(logo.data()), logo.size());
+    }
+  }
+  ~TypicalLabel() {
+    LayDelete(label);
+    GofExit();
+  }
+  LayField* Add(int kind, GofRect r, std::uint32_t attr, int size, int font) {
+    LayFieldRequest fr{label, static_cast<std::uint16_t>(kind), static_cast<std::uint16_t>(size),
+                       static_cast<std::uint16_t>(font), r, attr, 0};
+    LayField* f = nullptr;
+    LayFieldCreate(&fr, &f);
+    fields.push_back(f);
+    return f;
+  }
+  void DrawAll() {
+    for (LayField* f : fields) LayFieldInvalidate(f);
+    LayDrawLabel(label);
+  }
+  qeltest::Bytes font;
+  std::vector<std::uint8_t> logo;
+  LayLabel* label = nullptr;
+  std::vector<LayField*> fields;
+};
+
+void BM_LabelFromScratch(benchmark::State& state) {
+  TypicalLabel t;
+  for (auto _ : state) {
+    t.DrawAll();
+    benchmark::DoNotOptimize(LayGetBitmap(t.label));
+  }
+}
+BENCHMARK(BM_LabelFromScratch);
+
+void BM_LabelAfterMovingOneField(benchmark::State& state) {
+  TypicalLabel t;
+  t.DrawAll();
+  LayField* f = t.fields[3];
+  int dx = 1;
+  for (auto _ : state) {
+    LayFieldErase(f, false);
+    LayFieldSetRect(f, static_cast<std::int16_t>(f->rect.x0 + dx), f->rect.y0, static_cast<std::int16_t>(f->rect.x1 + dx), f->rect.y1);
+    dx = -dx;
+    LayFieldInvalidate(f);
+    LayFieldDraw(f);
+    benchmark::DoNotOptimize(LayGetBitmap(t.label));
+  }
+}
+BENCHMARK(BM_LabelAfterMovingOneField);
+
+}  // namespace

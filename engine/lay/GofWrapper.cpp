@@ -1,0 +1,3 @@
+#include "engine/lay/GofWrapper.h"
+
+CGofWrapper theGofWrapper;

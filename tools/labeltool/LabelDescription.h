@@ -1,0 +1,33 @@
+#pragma once
+// The tool's text description of one label: its size, fonts to load and its fields.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FieldLine {
+  int kind = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::uint32_t attr = 0;
+  int size = 0, font = 0, pattern = 0;
+  // Designer values for the setters; 0: not given.
+  int rotation = 0, frame = 0, fill = 0, inset = 0, adjustH = 0, adjustV = 0;
+  bool hasContent = false;
+  std::string content;
+};
+
+struct FontLine {
+  int number = 0;
+  std::string path;
+};
+
+struct LabelDescription {
+  int width = 0, height = 0;
+  int zgra = 99;
+  std::vector<FontLine> fonts;
+  std::vector<FieldLine> fields;
+};
+
+// False with a message naming the line for anything it cannot read.
+bool ParseDescription(const std::string& text, LabelDescription* out, std::string* error);
+
+extern const char kDescriptionHelp[];

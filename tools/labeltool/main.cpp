@@ -1,0 +1,128 @@
+// labeltool: draws one label described in a small text file with the device engine on a
+// resource folder and writes the label bitmap as PBM.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/GofError.h"
+#include "engine/font/FontRegistry.h"
+#include "engine/init/GofInit.h"
+#include "engine/lay/Lay.h"
+#include "tools/labeltool/LabelDescription.h"
+#include "tools/labeltool/PbmWriter.h"
+
+namespace {
+
+void Usage(std::FILE* to) {
+  std::fprintf(to, "usage: labeltool RESOURCE-FOLDER DESCRIPTION OUTPUT.pbm\n\n%s", kDescriptionHelp);
+}
+
+int Report(const char* what, GofError err) {
+  std::fprintf(stderr, "labeltool: %s: %u %s\n", what, err, GofErrorName(err));
+  return 2;
+}
+
+GofError ApplySetters(LayField* f, const FieldLine& d) {
+  GofError err = kGofOk;
+  if (d.rotation && !err) err = LayFieldSetRotation(f, d.rotation);
+  if (d.frame && !err) err = LayFieldSetFrame(f, d.frame);
+  if (d.fill && !err) err = LayFieldSetFill(f, d.fill);
+  if (d.inset && !err) err = LayFieldSetInset(f, d.inset);
+  if (d.adjustH && !err) err = LayFieldSetAdjustH(f, d.adjustH);
+  if (d.adjustV && !err) err = LayFieldSetAdjustV(f, d.adjustV);
+  return err;
+}
+
+GofError SetContent(LayField* f, const FieldLine& d) {
+  if (d.kind == kLayStatistics) return LayFieldSetData(f, nullptr, 0, nullptr, nullptr);
+  if (!d.hasContent) return kGofOk;
+  if (d.kind == kLayLogo || d.kind == kLayRegion)
+    return LayFieldSetData(f, nullptr, static_cast<std::uint32_t>(std::strtoul(d.content.c_str(), nullptr, 0)), nullptr, nullptr);
+  if (d.kind == kLayClock) {
+    unsigned h = 0, m = 0, s = 0;
+    int used = 0;
+    if (std::sscanf(d.content.c_str(), "%u:%u:%u%n", &h, &m, &s, &used) < 3) return kGofBadArgument;
+    const char* caption = d.content.c_str() + used;
+    while (*caption == ' ') ++caption;
+    LayTime t{static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(s)};
+    return LayFieldSetData(f, *caption ? caption : nullptr, 0, nullptr, &t);
+  }
+  return LayFieldSetData(f, d.content.c_str(), 0, nullptr, nullptr);
+}
+
+int Draw(const LabelDescription& desc, const std::string& output) {
+  for (const FontLine& font : desc.fonts)
+    if (GofError err = FontLoadFile(static_cast<std::uint16_t>(font.number), 2, font.path.c_str()))
+      return Report(font.path.c_str(), err);
+  LayCreateRequest req{};
+  req.rect = GofRect{0, 0, static_cast<std::int16_t>(desc.width), static_cast<std::int16_t>(desc.height)};
+  req.unused[2] = kGrLcdDeviceId;
+  req.zgraId = static_cast<std::uint16_t>(desc.zgra);
+  LayLabel* label = nullptr;
+  GofError err = LayCreate(&req, &label);
+  if (err == kGofRscNotFound) {
+    // A folder without character-size list: text fields then name fonts directly.
+    static const std::uint8_t kNoSizes[1] = {0};
+    req.zgr = kNoSizes;
+    req.zgrCount = 0;
+    err = LayCreate(&req, &label);
+  }
+  if (err) return Report("label", err);
+  int status = 0;
+  for (const FieldLine& d : desc.fields) {
+    LayFieldRequest fr{label, static_cast<std::uint16_t>(d.kind), static_cast<std::uint16_t>(d.size),
+                       static_cast<std::uint16_t>(d.font),
+                       GofRect{static_cast<std::int16_t>(d.x0), static_cast<std::int16_t>(d.y0),
+                               static_cast<std::int16_t>(d.x1), static_cast<std::int16_t>(d.y1)},
+                       d.attr, static_cast<std::uint16_t>(d.pattern)};
+    LayField* f = nullptr;
+    err = LayFieldCreate(&fr, &f);
+    if (!err) err = ApplySetters(f, d);
+    if (!err) err = SetContent(f, d);
+    if (!err) err = LayFieldInvalidate(f);
+    if (err) {
+      status = Report("field", err);
+      break;
+    }
+  }
+  if (!status && (err = LayDrawLabel(label))) status = Report("draw", err);
+  if (!status && !WritePbmFile(output, desc.width, desc.height, LayGetStride(label), LayGetBitmap(label))) {
+    std::fprintf(stderr, "labeltool: cannot write %s\n", output.c_str());
+    status = 2;
+  }
+  LayDelete(label);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    Usage(stdout);
+    return 0;
+  }
+  if (argc != 4) {
+    Usage(stderr);
+    return 1;
+  }
+  std::ifstream in(argv[2], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "labeltool: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  LabelDescription desc;
+  std::string error;
+  if (!ParseDescription(text.str(), &desc, &error)) {
+    std::fprintf(stderr, "labeltool: %s: %s\n", argv[2], error.c_str());
+    return 1;
+  }
+  GofSetResourcePath(argv[1]);
+  GofInit();
+  const int status = Draw(desc, argv[3]);
+  GofExit();
+  return status;
+}
