@@ -242,7 +242,6 @@ GofError LaySetFontPage(LayLabel* label, int codeTable, int fontPage) {
   label->fontPage = static_cast<std::int16_t>(fontPage);
   label->gc.fontPage = label->fontPage;
   label->textStyle.page = label->fontPage;
-  GrMgrSetFontPage(label->fontPage);
   return FontSetCodePage(codeTable, fontPage);
 }
 
