@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -156,7 +157,7 @@ TEST_F(Line, LargeWritesOnAnHdlcSocketGoInPieces) {
 
 TEST_F(Line, ProbeRunsWithoutAShell) {
   dwu_conf._modart = 2;
-  std::string cwd = ::getcwd(nullptr, 0) ? std::string(::getcwd(nullptr, 0)) : std::string(".");
+  const std::string cwd = std::filesystem::current_path().string();
   ASSERT_EQ(::chdir(dir.str().c_str()), 0);
   const char* saved = dwu_ping_program;
   dwu_ping_program = "/nonexistent/ping";
