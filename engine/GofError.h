@@ -39,11 +39,13 @@ inline constexpr GofError kGofBadPool = 2354;
 inline constexpr GofError kGofPoolTooSmall = 2357;
 inline constexpr GofError kGofDamagedBlock = 2358;
 inline constexpr GofError kGofBlockOutsidePool = 2383;
+inline constexpr GofError kGofWidthOverflow = 3301;   // measured text wider than 32767
 inline constexpr GofError kGofPointOutside = 3350;    // empty rectangle or point outside
 inline constexpr GofError kGofNoGraphicsContext = 3352;
 inline constexpr GofError kGofUnknownGraphicsDevice = 3353;
 inline constexpr GofError kGofNoDeviceMemory = 3354;   // no memory for a bitmap device
 inline constexpr GofError kGofBadBitmap = 3355;        // bitmap or image larger than its bytes
+inline constexpr GofError kGofCharMissing = 3356;     // character or font missing
 inline constexpr GofError kGofClockInvalid = 3760;    // local time out of range
 inline constexpr GofError kGofTextTooWide = 4201;
 inline constexpr GofError kGofBadHandle = 4252;
@@ -63,6 +65,12 @@ inline constexpr GofError kGofDecOverflow = 5001;
 inline constexpr GofError kGofBadCodePage = 5003;    // no such code table or page
 inline constexpr GofError kGofNotInCodePage = 5053;  // the page has no byte for the code
 inline constexpr GofError kGofFillNothing = 5050;     // the checked fill's 550
+inline constexpr GofError kGofFontRegistryFull = 6301;   // 100 fonts, or glyph not cached
+inline constexpr GofError kGofFontNoGlyph = 6303;        // no info, code outside, no mark
+inline constexpr GofError kGofFontNumberTaken = 6353;
+inline constexpr GofError kGofFontDamaged = 6355;        // an offset or count lies past the end
+inline constexpr GofError kGofFontNotRegistered = 6357;
+inline constexpr GofError kGofFontFileNotOpened = 6358;
 inline constexpr GofError kGofNoCasePartner = 6753;
 
 // The name of a result ("Timeout", ...); "?" for a value without a name.

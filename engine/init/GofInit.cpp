@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/font/FontChr.h"
+#include "engine/font/FontRegistry.h"
 #include "engine/gr/GrDevice.h"
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
@@ -65,12 +67,16 @@ void GofInit() {
   Step(SemCreate(1, 0, &g_grSem));
   Step(GrMgrInit());
   Step(SemCreate(1, 0, &g_laySem));
+  // The font manager needs the kernel for its cache lock and the loaded FONT resources.
+  FontSetCodePage(0, 0);
+  Step(FontLoadResources());
   g_running = true;
   GofTrace("\n%s", "GofInit-Ende");
 }
 
 GofError GofExit() {
   GofTrace("\n%s", "GofExit-Anfang");
+  FontFreeAll();
   if (g_laySem) Step(SemDelete(g_laySem, 0));
   Step(GrMgrExit());
   if (g_grSem) Step(SemDelete(g_grSem, 0));
