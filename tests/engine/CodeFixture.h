@@ -76,3 +76,32 @@ class CodeTest : public ::testing::Test {
 inline int Side(int w, int h) { return std::max(w, h) + 8; }
 
 }  // namespace codetest
+
+namespace codetest {
+
+// Dots of row y from x0 to x1 as '#' and '.'.
+inline std::string Row(const qeltest::Bitmap1View& v, int y, int x0, int x1) {
+  std::string s;
+  for (int x = x0; x < x1; ++x) s += v.dot(x, y) ? '#' : '.';
+  return s;
+}
+
+// Element widths (bar first) as a module row.
+inline std::string FromWidths(const std::string& widths) {
+  std::string s;
+  bool bar = true;
+  for (char w : widths) {
+    s.append(static_cast<std::size_t>(w - '0'), bar ? '#' : '.');
+    bar = !bar;
+  }
+  return s;
+}
+
+inline bool Blank(const qeltest::Bitmap1View& v) {
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x)
+      if (v.dot(x, y)) return false;
+  return true;
+}
+
+}  // namespace codetest
