@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/code/CodeMgr.h"
+#include "engine/code/CodeModules.h"
 #include "engine/font/FontChr.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/gr/GrDevice.h"
@@ -52,6 +54,12 @@ GofError GofRscInit() {
   err = RscRegister(RscStartTable(), GofTag("FLDD"), 0, 0, LayBuiltinFieldInfo());
   err = RscRegister(RscStartTable(), GofTag("FLDS"), 28, 0, LayStatModule());
   err = RscRegister(RscStartTable(), GofTag("FLDS"), 40, 0, LayClockModule());
+  // Every barcode module is a CODE resource whose data is its entry.
+  int modules = 0;
+  const CodeModuleEntry* module = CodeBuiltinModules(&modules);
+  for (int i = 0; i < modules; ++i)
+    err = RscRegister(RscStartTable(), GofTag("CODE"), module[i].type, 0,
+                      CodeEntryToData(module[i].entry));
   RscLoadList(g_path.c_str());
   return err;
 }
@@ -76,6 +84,7 @@ void GofInit() {
   // The font manager needs the kernel for its cache lock and the loaded FONT resources.
   FontSetCodePage(0, 0);
   Step(FontLoadResources());
+  Step(CodeMgrStart());
   g_running = true;
   GofTrace("\n%s", "GofInit-Ende");
 }
@@ -84,6 +93,7 @@ GofError GofExit() {
   GofTrace("\n%s", "GofExit-Anfang");
   Step(LayMgrExit());
   FontFreeAll();
+  CodeMgrStop();
   if (g_laySem) Step(SemDelete(g_laySem, 0));
   Step(GrMgrExit());
   if (g_grSem) Step(SemDelete(g_grSem, 0));
