@@ -58,17 +58,17 @@ class FakeLink {
 
  private:
   template <int P>
-  static DwuResult put(void* h, uint8_t* data, uint16_t len, uint16_t) {
+  static DwuResult put(void* h, const SegBuf* b, uint32_t) {
     End* e = static_cast<End*>(h);
-    return e->link->doPut(e->side, P, Frame(data, data + len));
+    return e->link->doPut(e->side, P, Frame(b->data, b->data + b->len));
   }
   template <int P>
-  static DwuResult get(void* h, SegBuf* b, uint16_t tmo) {
+  static DwuResult get(void* h, SegBuf* b, uint32_t tmo) {
     End* e = static_cast<End*>(h);
     return e->link->doGet(e->side, P, b, tmo);
   }
   template <int P>
-  static DwuResult release(void* h, SegBuf* b) {
+  static DwuResult release(void* h, const SegBuf* b) {
     End* e = static_cast<End*>(h);
     return e->link->doFree(e->side, P, b);
   }
@@ -95,7 +95,7 @@ class FakeLink {
     return RET_OK;
   }
 
-  DwuResult doGet(int side, int prio, SegBuf* b, uint16_t tmo) {
+  DwuResult doGet(int side, int prio, SegBuf* b, uint32_t tmo) {
     std::unique_lock<std::mutex> g(m_);
     auto& q = q_[side][prio];
     if (!cv_.wait_for(g, std::chrono::milliseconds(tmo), [&] { return !q.empty(); })) return 25081;
@@ -110,11 +110,11 @@ class FakeLink {
     return RET_OK;
   }
 
-  DwuResult doFree(int side, int prio, SegBuf* b) {
+  DwuResult doFree(int side, int prio, const SegBuf* b) {
     std::lock_guard<std::mutex> g(m_);
     if (b->data != lent_[side][prio].data()) return 25051;
     --lentCount_;
-    b->data = nullptr;
+    Frame().swap(lent_[side][prio]);
     return RET_OK;
   }
 
