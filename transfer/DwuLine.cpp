@@ -13,11 +13,12 @@
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
+#include "transfer/DwuLineIo.h"
+#include "transfer/EdvLink.h"
+#include "transfer/HdlcLine.h"
 #include "transfer/TabFile.h"
 
 namespace {
-
-int g_linefd = -1;  // the one open line; none while the drivers are not built
 
 std::string lock_name() {
   return dwu_joinpath(dwu_run.initdir, ("dwu_lock." + std::to_string(dwu_run.devno)).c_str());
@@ -34,20 +35,6 @@ int display_step(int32_t baud) {
     case 115200: return 50;
     default: return 1;
   }
-}
-
-// The line drivers (serial port, socket) come later: opening reports what a line that cannot
-// be opened reports, as a final entry.
-DwuResult open_line(bool socket) {
-  DwuResult r = socket ? DWU_E_TCPCONNECT : DWU_E_SERIALOPEN;
-  char text[229];
-  std::snprintf(text, sizeof text, "%s: %s", g_device.DEVI, std::strerror(ENOSYS));
-  dwu_debug(1, "open_tty_hd   : CreateFile (%s) error: %s\n", g_device.DEVI, std::strerror(ENOSYS));
-  g_tel._Q_Nummer = r;
-  g_tel._E_level = 5;
-  elog_from_tel();
-  elog_final(text, 3, r, 5);
-  return r;
 }
 
 }  // namespace
@@ -103,11 +90,11 @@ DwuResult dwu_open() {
   if (dwu_run.prot == 2) {
     dwu_run.speed = 3;
     dwu_run.dispstep = display_step(edv_conf.baud);
-    r = open_line(dwu_conf._modart == 2 || dwu_conf._modart == 4);
+    r = EdvInit(&edv_chan, &edv_conf, &dwu_conf);
   } else if (dwu_run.prot == 1) {
     dwu_run.speed = 1;
     dwu_run.dispstep = 100;
-    r = open_line(true);
+    r = open_tty_hd(&edv_chan, 0);
   } else {
     r = EDV_PARNOTOK_E;
   }
@@ -118,15 +105,17 @@ DwuResult dwu_open() {
 }
 
 DwuResult dwu_close() {
-  if (g_linefd < 0) return 0;
+  if (!line_isopen()) return 0;
   DwuResult r = dwu_dlock();
   if (r != 0) return r;
+  if (dwu_run.prot == 2 && edv_connected()) EdvDisc();
   return dwu_dunlock();
 }
 
-DwuResult dwu_release(int /*end*/) {
+DwuResult dwu_release(int end) {
   dwu_status('C');
-  if (g_linefd < 0) return 0;
+  if (dwu_run.prot == 2 && end) EdvExit();
+  if (!line_isopen()) return 0;
   DwuResult r = dwu_dlock();
   if (r != 0) return r;
   dwu_linedrop();
@@ -134,8 +123,8 @@ DwuResult dwu_release(int /*end*/) {
 }
 
 void dwu_linedrop() {
-  if (g_linefd >= 0) ::close(g_linefd);
-  g_linefd = -1;
+  endehdlc();
+  hdlc_rxreset();
 }
 
 DwuResult dwu_tmp(const char* dataFile, int mode) {

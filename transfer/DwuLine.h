@@ -5,9 +5,8 @@
 
 #include "transfer/DwuResult.h"
 
-// Takes the device lock and opens the interface by PROT and MOST. The serial, socket and TCP
-// drivers are not part of this build: every open fails with the result of a line that
-// cannot be opened (25213 serial port, 25212 socket), after a final log entry.
+// Takes the device lock and opens the interface by PROT and MOST: the HDLC/A link on a serial
+// port or a socket, or the socket of the TCP text telegrams.
 DwuResult dwu_open();
 DwuResult dwu_close();
 DwuResult dwu_release(int end);

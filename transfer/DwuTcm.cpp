@@ -1,5 +1,6 @@
-// The dispatcher. Every command but U needs the line; the line drivers are not part of this
-// build, so those commands end with the result of an interface that cannot be opened.
+// The dispatcher. Every command but U needs the line. The connection set-up and the transfer
+// over an open line are not part of this build: such a run closes the line again and ends
+// with "connection cannot be set up".
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,12 @@ const char* text_for(DwuResult r) {
 // The open failed: final entry, close, release, 25004.
 DwuResult open_failed(TransferJob* job, DeviceRecord* rec, DwuResult r, bool dump, int endflag) {
   if (dump) dwu_devdump(rec);
+  if (r == 0) {
+    dwu_debug(1, "dwu_tcm: line open, no connection set-up in this build\n");
+    dwu_close();
+    dwu_release(1);
+    return DWU_E_NOCONNECT;
+  }
   if (r != DWU_E_SERIALOPEN && r != DWU_E_TCPCONNECT) {  // the line opener reported those itself
     job->_E_Status = r;
     job->_E_level = 5;

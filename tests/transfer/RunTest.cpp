@@ -154,9 +154,9 @@ TEST_F(Run, LinkCommandsEndAsALineThatCannotBeOpened) {
   EXPECT_EQ(run({"/devf" + dev, "/cmdU", "/tabX", "/tid0"}), 0);
 
   fs::remove(dev);
-  dev = device({{LOZE, 0}}, "192.168.10.20");
-  EXPECT_EQ(run({"/devf" + dev, "/cmdS", "/tabETST", "/tid0", "/hostignored"}), 8);
-  EXPECT_NE(errfile().find("Q25212"), std::string::npos) << "a dotted address is a TCP device";
+  dev = device({{LOZE, 0}}, "127.0.0.1");  // loopback: a refused connection
+  EXPECT_EQ(run({"/devf" + dev, "/cmdS", "/tabETST", "/tid0", "/host127.0.0.1"}), 8);
+  EXPECT_NE(errfile().find("Q25212"), std::string::npos) << "a dotted address is a TCP device: " << errfile();
 }
 
 TEST_F(Run, ConsoleTextLinesByLoze) {

@@ -1,0 +1,92 @@
+#pragma once
+// The device side of the HDLC/A link, run on its own thread over a SimLine. It answers the
+// PC's SABM with UA|F, each I frame with RR|F, a UI frame with an empty UI and RR|F, the
+// poll RR|P with RR|F, DISC with UA|F; it sends its own messages as I frames (or UI frames at
+// high priority) to the PC's address and repeats them until the PC acknowledges them.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tools/simdevice/SimFaults.h"
+#include "tools/simdevice/SimLine.h"
+
+namespace sim {
+
+using Bytes = std::vector<uint8_t>;
+
+struct SimHdlcConfig {
+  uint8_t dsta = 3;          // the device's address
+  uint8_t srca = 1;          // the PC's address
+  bool crc = true;           // the device's block check (false: LRC)
+  int ackTimeoutMs = 300;    // repetition of the device's own frames
+  int maxRepeats = 200;
+  bool dmOnSabm = false;     // answer SABM with DM|F
+  int ignoreSabm = 0;        // SABM frames left unanswered before the first answer
+  bool silent = false;       // never answer anything
+  SimFaultPlan faults;
+};
+
+// One frame the device received (before any fault was applied).
+struct SimSeen {
+  uint8_t addr, ctrl;
+  bool crcOk, lrcOk;  // which block check the frame was good under
+  Bytes data;
+};
+
+class SimHdlcDevice {
+ public:
+  SimHdlcDevice(SimLine& line, const SimHdlcConfig& cfg);
+  ~SimHdlcDevice();
+  void start();
+  void stop();
+
+  // Queues a message to the PC.
+  void send(const Bytes& msg, bool high = false);
+  // Called on the device thread for each new message from the PC (the upper layer sides
+  // answer through send()).
+  void onMessage(std::function<void(const Bytes&, bool high)> f);
+
+  // Messages received from the PC, in order, each once.
+  std::vector<Bytes> received();
+  // Waits until n messages have come (false on the time-out).
+  bool waitReceived(size_t n, int timeoutMs);
+  // Waits until every queued message to the PC has been acknowledged.
+  bool waitSent(int timeoutMs);
+  std::vector<SimSeen> seen();
+  bool connected();
+  uint32_t faultsInjected();
+
+ private:
+  void run();
+  void handle(const uint8_t* raw, size_t n);
+  void fromPc(uint8_t addr, uint8_t ctrl, const Bytes& data);
+  void deliver(const Bytes& data, bool high);
+  void sendFrame(uint8_t addr, uint8_t ctrl, const Bytes& data = {});
+  void pump();
+
+  SimLine& line_;
+  SimHdlcConfig cfg_;
+  SimFaults faults_;
+  std::thread thread_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stop_ = false;
+  bool connected_ = false;
+  uint8_t vs_ = 0, vr_ = 0;
+  int sabmSeen_ = 0;
+  std::deque<std::pair<Bytes, bool>> out_;
+  bool outstanding_ = false;
+  bool outHigh_ = false;
+  Bytes outData_;
+  uint64_t outSentAt_ = 0;
+  int outRepeats_ = 0;
+  std::vector<Bytes> received_;
+  std::vector<SimSeen> seen_;
+  std::function<void(const Bytes&, bool)> handler_;
+};
+
+}  // namespace sim
