@@ -7,6 +7,7 @@
 #include "transfer/ByteOrder.h"
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLog.h"
+#include "transfer/EdvLink.h"
 #include "transfer/Rle.h"
 
 namespace {
@@ -23,10 +24,30 @@ struct PackState {
   uint8_t* recv = nullptr;  // lent to the caller with each message
   bool lent = false;
   uint8_t envelope[PACK_ENVELOPE] = {};
-  PackOptions opt{};
-  SegLinkTab lower{};
+  EdvLinkTab lower{};
+  bool lowerSet = false;
 };
 PackState g_pack;
+
+uint16_t opt_kenn() { return static_cast<uint16_t>(edv_conf.kenn); }
+uint16_t opt_comp() { return static_cast<uint16_t>(edv_conf.comp); }
+uint16_t opt_pack() { return static_cast<uint16_t>(edv_conf.pack); }
+
+void ensure_lower() {
+  if (!g_pack.lowerSet) edv_linktab(&g_pack.lower, opt_pack());
+  g_pack.lowerSet = true;
+}
+
+// Allocates the buffers the first time.
+DwuResult alloc_buffers() {
+  if (!g_pack.work) g_pack.work = static_cast<uint8_t*>(std::malloc(SEG_ROOM + PACK_MSGMAX));
+  if (!g_pack.recv) g_pack.recv = static_cast<uint8_t*>(std::malloc(PACK_MSGMAX));
+  if (g_pack.work && g_pack.recv) return RET_OK;
+  std::free(g_pack.work);
+  std::free(g_pack.recv);
+  g_pack.work = g_pack.recv = nullptr;
+  return SEG_E_NOMEM;
+}
 
 bool motorola() { return dwu_run.inmo == 1; }
 
@@ -38,10 +59,10 @@ void set_envelope(uint16_t flags) {
   dwu::put_le32(g_pack.envelope + 8, 0);
 }
 
-bool has_magic(const SegBuf& b) { return b.len >= 3 && std::memcmp(b.data, kMagic, 3) == 0; }
+bool has_magic(const EdvBuf& b) { return b.len >= 3 && std::memcmp(b.data, kMagic, 3) == 0; }
 
 // Puts a packet with its heads in Motorola order and gives the caller's bytes back as they were.
-DwuResult put_swapped(const SegBuf* buf, uint32_t tmo, bool high) {
+DwuResult put_swapped(const EdvBuf* buf, uint32_t tmo, bool high) {
   bool swap = motorola() && buf->len >= SEG_ROOM;
   if (swap) pack_swapfmt(buf->data, buf->len, kBothHeads);
   DwuResult r = high ? g_pack.lower.put_high(g_pack.lower.link, buf, tmo)
@@ -50,10 +71,10 @@ DwuResult put_swapped(const SegBuf* buf, uint32_t tmo, bool high) {
   return r;
 }
 
-DwuResult pack_put_low(void*, const SegBuf* buf, uint32_t tmo) { return put_swapped(buf, tmo, false); }
-DwuResult pack_put_high(void*, const SegBuf* buf, uint32_t tmo) { return put_swapped(buf, tmo, true); }
+DwuResult pack_put_low(void*, const EdvBuf* buf, uint32_t tmo) { return put_swapped(buf, tmo, false); }
+DwuResult pack_put_high(void*, const EdvBuf* buf, uint32_t tmo) { return put_swapped(buf, tmo, true); }
 
-DwuResult pack_get_low(void*, SegBuf* buf, uint32_t tmo) {
+DwuResult pack_get_low(void*, EdvBuf* buf, uint32_t tmo) {
   DwuResult r = g_pack.lower.get_low(g_pack.lower.link, buf, tmo);
   if (r != RET_OK) return r;
   if (!has_magic(*buf)) return SEG_E_NOHEAD;  // a plain telegram; the frame stays taken
@@ -69,14 +90,14 @@ DwuResult pack_get_low(void*, SegBuf* buf, uint32_t tmo) {
   return RET_OK;
 }
 
-DwuResult pack_get_high(void*, SegBuf* buf, uint32_t tmo) {
+DwuResult pack_get_high(void*, EdvBuf* buf, uint32_t tmo) {
   DwuResult r = g_pack.lower.get_high(g_pack.lower.link, buf, tmo);
   if (r == RET_OK && motorola() && buf->len >= SEG_ROOM) pack_swapfmt(buf->data, buf->len, kBothHeads);
   return r;
 }
 
-DwuResult pack_free_low(void*, const SegBuf* buf) { return g_pack.lower.free_low(g_pack.lower.link, buf); }
-DwuResult pack_free_high(void*, const SegBuf* buf) { return g_pack.lower.free_high(g_pack.lower.link, buf); }
+DwuResult pack_free_low(void*, const EdvBuf* buf) { return g_pack.lower.free_low(g_pack.lower.link, buf); }
+DwuResult pack_free_high(void*, const EdvBuf* buf) { return g_pack.lower.free_high(g_pack.lower.link, buf); }
 
 }  // namespace
 
@@ -115,35 +136,42 @@ uint16_t pack_swapfmt(uint8_t* p, uint16_t len, const char* fmt) {
   return pos;
 }
 
-void pack_setlower(const SegLinkTab& lower) { g_pack.lower = lower; }
+void pack_setlower(const EdvLinkTab& lower) {
+  g_pack.lower = lower;
+  g_pack.lowerSet = true;
+}
 
-void pack_setoptions(const PackOptions& opt) { g_pack.opt = opt; }
-
-DwuResult pack_open(const PackOptions& opt) {
-  if (!g_pack.work) g_pack.work = static_cast<uint8_t*>(std::malloc(SEG_ROOM + PACK_MSGMAX));
-  if (!g_pack.recv) g_pack.recv = static_cast<uint8_t*>(std::malloc(PACK_MSGMAX));
-  if (!g_pack.work || !g_pack.recv) {
-    std::free(g_pack.work);
-    std::free(g_pack.recv);
-    g_pack.work = g_pack.recv = nullptr;
-    return SEG_E_NOMEM;
-  }
+DwuResult pack_open(uint16_t kenn) {
+  DwuResult r = alloc_buffers();
+  if (r != RET_OK) return r;
   g_pack.lent = false;
-  set_envelope(opt.kennung);
-  g_pack.opt = opt;
+  set_envelope(kenn);
   return RET_OK;
 }
 
-SegLinkTab pack_linktab() {
-  return SegLinkTab{&pack_put_low,  &pack_get_low,  &pack_free_low, &pack_put_high,
-                    &pack_get_high, &pack_free_high, g_pack.lower.link, g_pack.opt.paketSize};
+DwuResult EdvPackInit(const EdvChan* chan, const EdvConf* conf, const DwuConf* tconf) {
+  DwuResult r = pack_open(static_cast<uint16_t>(conf->kenn));
+  if (r != RET_OK) return r;
+  r = EdvInit(chan, conf, tconf);
+  if (r != RET_OK) {
+    std::free(g_pack.work);
+    std::free(g_pack.recv);
+    g_pack.work = g_pack.recv = nullptr;
+  }
+  return r;
 }
 
-DwuResult EdvPackPut(const SegBuf* buf, uint32_t putTmo, int prio) {
+EdvLinkTab pack_linktab() {
+  ensure_lower();
+  return EdvLinkTab{&pack_put_low,  &pack_get_low,  &pack_free_low, &pack_put_high,
+                    &pack_get_high, &pack_free_high, g_pack.lower.link, opt_pack()};
+}
+
+DwuResult EdvPackPut(const EdvBuf* buf, uint32_t putTmo, int prio) {
   if (!g_pack.work) return EDV_INIT_E;
-  const PackOptions& o = g_pack.opt;
-  if (o.kennung != 0) {  // a repeat request left over from an earlier message
-    SegBuf stale{};
+  ensure_lower();
+  if (opt_kenn() != 0) {  // a repeat request left over from an earlier message
+    EdvBuf stale{};
     if (g_pack.lower.get_high(g_pack.lower.link, &stale, 1) == RET_OK)
       g_pack.lower.free_high(g_pack.lower.link, &stale);
   }
@@ -151,7 +179,7 @@ DwuResult EdvPackPut(const SegBuf* buf, uint32_t putTmo, int prio) {
   uint8_t* msg = nullptr;  // set when the message goes the packet way, inside the work buffer
   uint16_t len = buf->len;
   uint8_t* work = g_pack.work + SEG_ROOM;
-  if ((o.kennung & PACK_FLAG_COMPRESSED) && buf->len > o.size) {
+  if ((opt_kenn() & PACK_FLAG_COMPRESSED) && buf->len > opt_comp()) {
     RleBuf coded{PACK_MSGMAX, 0, work};
     DwuResult r = rle_pack(buf->data, buf->len, &coded);
     if (r == RET_OK) {
@@ -162,7 +190,7 @@ DwuResult EdvPackPut(const SegBuf* buf, uint32_t putTmo, int prio) {
       return r;
     }
   }
-  if ((o.kennung & PACK_FLAG_SEGMENTED) && o.paketSize >= kSegmentBelow && len > o.paketSize) {
+  if ((opt_kenn() & PACK_FLAG_SEGMENTED) && opt_pack() >= kSegmentBelow && len > opt_pack()) {
     if (!msg) {
       if (len > PACK_MSGMAX) return PACK_E_TOOLONG;
       std::memcpy(work, buf->data, len);
@@ -180,7 +208,7 @@ DwuResult EdvPackPut(const SegBuf* buf, uint32_t putTmo, int prio) {
 namespace {
 
 // Puts the reassembled message into the receive buffer by its envelope.
-DwuResult unwrap(const SegMsg& m, const uint8_t* env, SegBuf* rec) {
+DwuResult unwrap(const SegMsg& m, const uint8_t* env, EdvBuf* rec) {
   bool enveloped = std::memcmp(env, kMagic, 3) == 0;
   uint16_t flags = dwu::get_le16(env + 4);
   if (enveloped && (env[3] != kVersion || dwu::get_le32(env + 8) != 0)) return PACK_E_ENVELOPE;
@@ -199,9 +227,10 @@ DwuResult unwrap(const SegMsg& m, const uint8_t* env, SegBuf* rec) {
 
 }  // namespace
 
-DwuResult EdvPackCheckGet(SegBuf* rec, uint32_t tmo) {
+DwuResult EdvPackCheckGet(EdvBuf* rec, uint32_t tmo) {
   if (!g_pack.recv) return EDV_INIT_E;
   if (g_pack.lent) return PACK_E_LENT;
+  ensure_lower();
   rec->cap = PACK_MSGMAX;
   rec->len = 0;
   rec->data = g_pack.recv;
@@ -215,13 +244,14 @@ DwuResult EdvPackCheckGet(SegBuf* rec, uint32_t tmo) {
   }
   if (r != RET_OK) {
     rec->len = 0;
+    rec->data = nullptr;  // the buffer stays with the layer
     return r;
   }
   g_pack.lent = true;
   return RET_OK;
 }
 
-DwuResult EdvPackFreeBuf(SegBuf* rec) {
+DwuResult EdvPackFreeBuf(EdvBuf* rec) {
   if (!g_pack.lent || rec->data != g_pack.recv) return EDV_PARNOTOK_E;
   g_pack.lent = false;
   rec->data = g_pack.recv;

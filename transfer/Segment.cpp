@@ -32,8 +32,8 @@ uint8_t sum8(const uint8_t* p, uint16_t n) {
 
 // What a segmented send needs for every packet it (re)sends.
 struct SendPlan {
-  const SegLinkTab* tab;
-  uint16_t tmo;
+  const EdvLinkTab* tab;
+  uint32_t tmo;
   uint8_t* msg;
   uint16_t len;
   const uint8_t* xhead;
@@ -56,13 +56,14 @@ DwuResult send_packets(const SendPlan& p, const uint16_t* numbers, uint16_t n) {
     std::memcpy(saved, pkt, hl);
     std::memcpy(pkt, p.xhead, p.xlen);
     put_seghead(pkt + p.xlen, k, p.tab->pack, p.count, SEG_MODE_SEGMENTED, p.sum, SEG_KIND_DATA);
-    last = p.tab->put_low(p.tab->link, pkt, static_cast<uint16_t>(plen + hl), p.tmo);
+    EdvBuf b{static_cast<uint16_t>(plen + hl), static_cast<uint16_t>(plen + hl), pkt};
+    last = p.tab->put_low(p.tab->link, &b, p.tmo);
     std::memcpy(pkt, saved, hl);
   }
   return last;
 }
 
-DwuResult send_single(const SegLinkTab& tab, uint16_t tmo, uint8_t* msg, uint16_t len, const uint8_t* xhead,
+DwuResult send_single(const EdvLinkTab& tab, uint32_t tmo, uint8_t* msg, uint16_t len, const uint8_t* xhead,
                       uint16_t xlen) {
   const uint16_t hl = static_cast<uint16_t>(xlen + SEG_HEAD);
   uint8_t* pkt = msg - hl;
@@ -70,7 +71,8 @@ DwuResult send_single(const SegLinkTab& tab, uint16_t tmo, uint8_t* msg, uint16_
   put_seghead(pkt + xlen, 1, tab.pack, 1, SEG_MODE_SINGLE, 0xFF, SEG_KIND_SINGLE);
   DwuResult r = RET_OK;
   for (int i = 0; i < kSingleSends; ++i) {
-    r = tab.put_low(tab.link, pkt, static_cast<uint16_t>(len + hl), tmo);
+    EdvBuf b{static_cast<uint16_t>(len + hl), static_cast<uint16_t>(len + hl), pkt};
+    r = tab.put_low(tab.link, &b, tmo);
     if (r == RET_OK) break;
   }
   return r;
@@ -93,7 +95,7 @@ DwuResult seg_split(uint16_t len, uint16_t payload, const uint8_t* msg, uint16_t
   return RET_OK;
 }
 
-DwuResult seg_send(int mode, const SegLinkTab& tab, uint16_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
+DwuResult seg_send(int mode, const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
                    const uint8_t* xhead, uint16_t xlen) {
   if (xlen > SEG_XHEAD_MAX) return SEG_E_TOOMANY;
   if (mode == SEG_MODE_SINGLE) return send_single(tab, tmo, msg, len, xhead, xlen);
@@ -109,7 +111,7 @@ DwuResult seg_send(int mode, const SegLinkTab& tab, uint16_t tmo, uint16_t tries
   return seg_repeat(tab, tmo, tries, msg, len, xhead, xlen, p.count, p.sum);
 }
 
-DwuResult seg_repeat(const SegLinkTab& tab, uint16_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
+DwuResult seg_repeat(const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
                      const uint8_t* xhead, uint16_t xlen, uint16_t count, uint8_t sum) {
   const uint16_t hl = static_cast<uint16_t>(xlen + SEG_HEAD);
   SendPlan p{&tab, tmo, msg, len, xhead, xlen, static_cast<uint16_t>(tab.pack - hl), count, sum};
@@ -117,7 +119,7 @@ DwuResult seg_repeat(const SegLinkTab& tab, uint16_t tmo, uint16_t tries, uint8_
   DwuResult r = RET_OK;
   int rounds = 0;
   for (uint16_t waits = 0; waits < tries;) {
-    SegBuf b{};
+    EdvBuf b{};
     r = tab.get_high(tab.link, &b, tmo);
     if (r != RET_OK) {
       ++waits;
@@ -155,8 +157,8 @@ namespace {
 
 // One message being reassembled.
 struct Assembly {
-  const SegLinkTab* tab;
-  uint16_t tmo, tries, xlen;
+  const EdvLinkTab* tab;
+  uint32_t tmo, tries, xlen;
   uint8_t* xhead;
   SegMsg* msg;
   int mode = -1;  // -1: nothing came yet
@@ -201,7 +203,7 @@ DwuResult store(Assembly& a, uint16_t k, const uint8_t* p, uint16_t n) {
 }
 
 // A frame without envelope: the whole message.
-DwuResult take_plain(Assembly& a, const SegBuf& b) {
+DwuResult take_plain(Assembly& a, const EdvBuf& b) {
   if (b.len > SEG_MSGMAX) return SEG_E_NOMEM;
   DwuResult r = alloc_msg(a, b.len);
   if (r != RET_OK) return r;
@@ -232,7 +234,7 @@ DwuResult open_segmented(Assembly& a, const uint8_t* h, uint16_t number, uint16_
 }
 
 // Evaluates one packet with envelope.
-DwuResult take_packet(Assembly& a, const SegBuf& b) {
+DwuResult take_packet(Assembly& a, const EdvBuf& b) {
   const uint16_t hl = static_cast<uint16_t>(a.xlen + SEG_HEAD);
   if (b.len < hl) return SEG_E_KIND;
   const uint8_t* h = b.data + a.xlen;
@@ -273,7 +275,7 @@ constexpr uint16_t kByFirst = 0xFFFF;  // the first packet read tells how many f
 // Reads up to `want` packets (or kByFirst).
 DwuResult read_pass(Assembly& a, uint16_t want) {
   for (uint16_t i = 0; i < want; ++i) {
-    SegBuf b{};
+    EdvBuf b{};
     DwuResult r = RET_OK;
     for (uint16_t t = 0; t < a.tries; ++t) {
       r = a.tab->get_low(a.tab->link, &b, a.tmo);
@@ -315,7 +317,9 @@ void answer(const Assembly& a, const uint16_t* numbers, uint16_t n) {
   uint8_t* p = h + SEG_HEAD;
   put_le16(p, n);
   for (uint16_t i = 0; i < n; ++i) put_le16(p + 2 + 2 * i, numbers[i]);
-  a.tab->put_high(a.tab->link, buf, static_cast<uint16_t>(a.xlen + SEG_HEAD + 2 + 2 * n), a.tmo);
+  uint16_t len = static_cast<uint16_t>(a.xlen + SEG_HEAD + 2 + 2 * n);
+  EdvBuf b{len, len, buf};
+  a.tab->put_high(a.tab->link, &b, a.tmo);
 }
 
 void answer_failed(const Assembly& a) {
@@ -365,7 +369,7 @@ DwuResult finish_segmented(Assembly& a) {
 
 }  // namespace
 
-DwuResult seg_recv(const SegLinkTab& tab, uint16_t tmo, uint16_t tries, SegMsg* msg, int* mode, uint8_t* xhead,
+DwuResult seg_recv(const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, SegMsg* msg, int* mode, uint8_t* xhead,
                    uint16_t xlen) {
   *msg = SegMsg{};
   if (xlen > SEG_XHEAD_MAX) return SEG_E_TOOMANY;

@@ -1,10 +1,11 @@
 #pragma once
 // Segmentation of long messages into numbered packets over the link, the receiver's
-// reassembly, and the repeat requests between them. Everything goes through a callback
-// table, so the layer knows nothing of the link beneath.
+// reassembly, and the repeat requests between them. Everything goes through the link's
+// callback table: packets as I frames (low priority), repeat requests as UI frames (high).
 #include <cstdint>
 
 #include "transfer/DwuResult.h"
+#include "transfer/EdvLinkTab.h"
 
 enum : DwuResult {
   SEG_E_NOMEM = 25181,     // no memory, or a plain frame too long for a message buffer
@@ -47,26 +48,6 @@ enum : uint16_t {
   SEGH_KIND = 8,
 };
 
-// A frame lent by the link: capacity, used length, data.
-struct SegBuf {
-  uint16_t cap;
-  uint16_t len;
-  uint8_t* data;
-};
-
-// The link as the segmentation sees it: put, get and free at low priority (I frames) and at
-// high priority (UI frames), the link handle and the packet size PACK.
-struct SegLinkTab {
-  DwuResult (*put_low)(void* link, uint8_t* data, uint16_t len, uint16_t tmo);
-  DwuResult (*get_low)(void* link, SegBuf* buf, uint16_t tmo);
-  DwuResult (*free_low)(void* link, SegBuf* buf);
-  DwuResult (*put_high)(void* link, uint8_t* data, uint16_t len, uint16_t tmo);
-  DwuResult (*get_high)(void* link, SegBuf* buf, uint16_t tmo);
-  DwuResult (*free_high)(void* link, SegBuf* buf);
-  void* link;
-  uint16_t pack;
-};
-
 // A reassembled message: data points SEG_ROOM bytes into a malloc'ed block that seg_free
 // gives back.
 struct SegMsg {
@@ -82,12 +63,12 @@ DwuResult seg_split(uint16_t len, uint16_t payload, const uint8_t* msg, uint16_t
 // Sends one message as a single packet (mode 1) or as a segmented message (mode 2) and, for
 // mode 2, serves the receiver's repeat requests. The caller keeps xlen + 12 writable bytes in
 // front of msg: the heads are built there and over each previous payload, then restored.
-DwuResult seg_send(int mode, const SegLinkTab& tab, uint16_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
+DwuResult seg_send(int mode, const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
                    const uint8_t* xhead, uint16_t xlen);
 
 // Waits for the receiver's answers to a segmented send and sends the packets asked for again.
 // Up to `tries` silent waits in a row; a request naming packets gets them sent again.
-DwuResult seg_repeat(const SegLinkTab& tab, uint16_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
+DwuResult seg_repeat(const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, uint8_t* msg, uint16_t len,
                      const uint8_t* xhead, uint16_t xlen, uint16_t count, uint8_t sum);
 
 // Receives one message. A frame without envelope becomes the whole message (mode 0); else
@@ -95,5 +76,5 @@ DwuResult seg_repeat(const SegLinkTab& tab, uint16_t tmo, uint16_t tries, uint8_
 // A segmented message is answered at high priority: the packets still missing after the
 // first pass (a second pass reads them), an empty list when it is complete, or the single
 // entry 25196 when it failed. On success the caller frees msg with seg_free.
-DwuResult seg_recv(const SegLinkTab& tab, uint16_t tmo, uint16_t tries, SegMsg* msg, int* mode, uint8_t* xhead,
+DwuResult seg_recv(const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, SegMsg* msg, int* mode, uint8_t* xhead,
                    uint16_t xlen);

@@ -27,14 +27,17 @@ class Packet : public dwutest::DwuTest {
  protected:
   void open(uint16_t kenn, uint16_t comp, uint16_t pack, int inmo = 0) {
     dwu_run.inmo = static_cast<int16_t>(inmo);
-    ASSERT_EQ(pack_open(PackOptions{kenn, comp, pack}), RET_OK);
+    edv_conf.kenn = static_cast<int16_t>(kenn);
+    edv_conf.comp = static_cast<int16_t>(comp);
+    edv_conf.pack = static_cast<int16_t>(pack);
+    ASSERT_EQ(pack_open(kenn), RET_OK);
     link.plainAsNoHead = false;  // the raw link hands out every frame
     pack_setlower(link.tab(0, pack));
     device = SimPackConf{kenn, comp, pack, inmo == 1};
   }
   DwuResult put(const Frame& m, int prio = 0) {
     Frame copy = m;
-    SegBuf b{static_cast<uint16_t>(copy.size()), static_cast<uint16_t>(copy.size()), copy.data()};
+    EdvBuf b{static_cast<uint16_t>(copy.size()), static_cast<uint16_t>(copy.size()), copy.data()};
     DwuResult r = EdvPackPut(&b, kSendTmo, prio);
     EXPECT_EQ(copy, m) << "the caller's message was changed";
     return r;
@@ -52,7 +55,7 @@ class Packet : public dwutest::DwuTest {
   DwuResult fromDevice(const Frame& m, Frame* got) {
     DwuResult dr = 1;
     std::thread dev([&] { dr = sim_pack_send(link.tab(1, device.paketSize), device, kSendTmo, m); });
-    SegBuf rec{};
+    EdvBuf rec{};
     DwuResult r = EdvPackCheckGet(&rec, kTmo);
     dev.join();
     EXPECT_EQ(dr, RET_OK);
@@ -185,7 +188,7 @@ TEST_F(Packet, DamagedMessagesFromTheDevice) {
     SCOPED_TRACE(c.what);
     open(3, 0, 100);
     link.inject(0, 0, c.frame);
-    SegBuf rec{};
+    EdvBuf rec{};
     EXPECT_EQ(EdvPackCheckGet(&rec, 50), c.result);
     EXPECT_EQ(link.lentNow(), 0);
     // Nothing stays lent: the next message comes.
@@ -200,13 +203,13 @@ TEST_F(Packet, ReceiveBufferIsLentUntilGivenBack) {
   open(3, 0, 100);
   link.inject(0, 0, Frame{'A'});
   link.inject(0, 0, Frame{'B'});
-  SegBuf rec{};
+  EdvBuf rec{};
   ASSERT_EQ(EdvPackCheckGet(&rec, 50), RET_OK);
   EXPECT_EQ(rec.data[0], 'A');
-  SegBuf again{};
+  EdvBuf again{};
   EXPECT_EQ(EdvPackCheckGet(&again, 50), PACK_E_LENT);
   EXPECT_EQ(link.queued(0, 0), 1u);
-  SegBuf other{0, 0, rec.data + 1};
+  EdvBuf other{0, 0, rec.data + 1};
   EXPECT_EQ(EdvPackFreeBuf(&other), EDV_PARNOTOK_E);
   EXPECT_EQ(EdvPackFreeBuf(&rec), RET_OK);
   ASSERT_EQ(EdvPackCheckGet(&rec, 50), RET_OK);

@@ -33,8 +33,8 @@ class FakeLink {
   };
   End ends[2] = {{this, 0}, {this, 1}};
 
-  SegLinkTab tab(int side, uint16_t pack) {
-    return SegLinkTab{&put<0>, &get<0>, &release<0>, &put<1>, &get<1>, &release<1>, &ends[side], pack};
+  EdvLinkTab tab(int side, uint16_t pack) {
+    return EdvLinkTab{&put<0>, &get<0>, &release<0>, &put<1>, &get<1>, &release<1>, &ends[side], pack};
   }
 
   // Frames as they were put by `side` (before the filter), per priority.
@@ -58,17 +58,17 @@ class FakeLink {
 
  private:
   template <int P>
-  static DwuResult put(void* h, const SegBuf* b, uint32_t) {
+  static DwuResult put(void* h, const EdvBuf* b, uint32_t) {
     End* e = static_cast<End*>(h);
     return e->link->doPut(e->side, P, Frame(b->data, b->data + b->len));
   }
   template <int P>
-  static DwuResult get(void* h, SegBuf* b, uint32_t tmo) {
+  static DwuResult get(void* h, EdvBuf* b, uint32_t tmo) {
     End* e = static_cast<End*>(h);
     return e->link->doGet(e->side, P, b, tmo);
   }
   template <int P>
-  static DwuResult release(void* h, const SegBuf* b) {
+  static DwuResult release(void* h, const EdvBuf* b) {
     End* e = static_cast<End*>(h);
     return e->link->doFree(e->side, P, b);
   }
@@ -95,7 +95,7 @@ class FakeLink {
     return RET_OK;
   }
 
-  DwuResult doGet(int side, int prio, SegBuf* b, uint32_t tmo) {
+  DwuResult doGet(int side, int prio, EdvBuf* b, uint32_t tmo) {
     std::unique_lock<std::mutex> g(m_);
     auto& q = q_[side][prio];
     if (!cv_.wait_for(g, std::chrono::milliseconds(tmo), [&] { return !q.empty(); })) return 25081;
@@ -110,7 +110,7 @@ class FakeLink {
     return RET_OK;
   }
 
-  DwuResult doFree(int side, int prio, const SegBuf* b) {
+  DwuResult doFree(int side, int prio, const EdvBuf* b) {
     std::lock_guard<std::mutex> g(m_);
     if (b->data != lent_[side][prio].data()) return 25051;
     --lentCount_;

@@ -11,7 +11,7 @@ constexpr uint16_t kHeads = 24;
 constexpr uint16_t kMaxMsg = 1900;
 
 struct Ctx {
-  const SegLinkTab* raw;
+  const EdvLinkTab* raw;
   bool motorola;
 };
 
@@ -25,17 +25,17 @@ void swap_heads(uint8_t* p, uint16_t len) {
   }
 }
 
-DwuResult put(void* c, const SegBuf* b, uint32_t tmo, bool high) {
+DwuResult put(void* c, const EdvBuf* b, uint32_t tmo, bool high) {
   Ctx* x = static_cast<Ctx*>(c);
   if (x->motorola) swap_heads(b->data, b->len);
   DwuResult r = high ? x->raw->put_high(x->raw->link, b, tmo) : x->raw->put_low(x->raw->link, b, tmo);
   if (x->motorola) swap_heads(b->data, b->len);
   return r;
 }
-DwuResult put_low(void* c, const SegBuf* b, uint32_t tmo) { return put(c, b, tmo, false); }
-DwuResult put_high(void* c, const SegBuf* b, uint32_t tmo) { return put(c, b, tmo, true); }
+DwuResult put_low(void* c, const EdvBuf* b, uint32_t tmo) { return put(c, b, tmo, false); }
+DwuResult put_high(void* c, const EdvBuf* b, uint32_t tmo) { return put(c, b, tmo, true); }
 
-DwuResult get(void* c, SegBuf* b, uint32_t tmo, bool high) {
+DwuResult get(void* c, EdvBuf* b, uint32_t tmo, bool high) {
   Ctx* x = static_cast<Ctx*>(c);
   DwuResult r = high ? x->raw->get_high(x->raw->link, b, tmo) : x->raw->get_low(x->raw->link, b, tmo);
   if (r != RET_OK) return r;
@@ -43,25 +43,25 @@ DwuResult get(void* c, SegBuf* b, uint32_t tmo, bool high) {
   if (x->motorola) swap_heads(b->data, b->len);
   return RET_OK;
 }
-DwuResult get_low(void* c, SegBuf* b, uint32_t tmo) { return get(c, b, tmo, false); }
-DwuResult get_high(void* c, SegBuf* b, uint32_t tmo) { return get(c, b, tmo, true); }
+DwuResult get_low(void* c, EdvBuf* b, uint32_t tmo) { return get(c, b, tmo, false); }
+DwuResult get_high(void* c, EdvBuf* b, uint32_t tmo) { return get(c, b, tmo, true); }
 
-DwuResult free_low(void* c, const SegBuf* b) {
-  const SegLinkTab* raw = static_cast<Ctx*>(c)->raw;
+DwuResult free_low(void* c, const EdvBuf* b) {
+  const EdvLinkTab* raw = static_cast<Ctx*>(c)->raw;
   return raw->free_low(raw->link, b);
 }
-DwuResult free_high(void* c, const SegBuf* b) {
-  const SegLinkTab* raw = static_cast<Ctx*>(c)->raw;
+DwuResult free_high(void* c, const EdvBuf* b) {
+  const EdvLinkTab* raw = static_cast<Ctx*>(c)->raw;
   return raw->free_high(raw->link, b);
 }
 
-SegLinkTab wrap(Ctx* ctx, uint16_t pack) {
-  return SegLinkTab{&put_low, &get_low, &free_low, &put_high, &get_high, &free_high, ctx, pack};
+EdvLinkTab wrap(Ctx* ctx, uint16_t pack) {
+  return EdvLinkTab{&put_low, &get_low, &free_low, &put_high, &get_high, &free_high, ctx, pack};
 }
 
 }  // namespace
 
-DwuResult sim_pack_recv(const SegLinkTab& raw, const SimPackConf& conf, uint32_t tmo, std::vector<uint8_t>* msg,
+DwuResult sim_pack_recv(const EdvLinkTab& raw, const SimPackConf& conf, uint32_t tmo, std::vector<uint8_t>* msg,
                         uint16_t* flags) {
   Ctx ctx{&raw, conf.motorola};
   SegMsg m{};
@@ -83,7 +83,7 @@ DwuResult sim_pack_recv(const SegLinkTab& raw, const SimPackConf& conf, uint32_t
   return r;
 }
 
-DwuResult sim_pack_send(const SegLinkTab& raw, const SimPackConf& conf, uint32_t tmo,
+DwuResult sim_pack_send(const EdvLinkTab& raw, const SimPackConf& conf, uint32_t tmo,
                         const std::vector<uint8_t>& msg) {
   std::vector<uint8_t> buf(kHeads + kMaxMsg);
   uint8_t* body = buf.data() + kHeads;
@@ -102,7 +102,7 @@ DwuResult sim_pack_send(const SegLinkTab& raw, const SimPackConf& conf, uint32_t
   }
   if ((conf.kennung & 1) && conf.paketSize > kHeads && len > conf.paketSize) flags |= 1;
   if (flags == 0) {
-    SegBuf b{len, len, body};
+    EdvBuf b{len, len, body};
     return raw.put_low(raw.link, &b, tmo);
   }
   uint8_t env[12] = {'@', 'H', 'W', 1};

@@ -15,7 +15,7 @@ struct SimPackConf {
 };
 
 // One message from the PC. flags gets the envelope's flags (0 for a plain telegram).
-DwuResult sim_pack_recv(const SegLinkTab& raw, const SimPackConf& conf, uint32_t tmo, std::vector<uint8_t>* msg,
+DwuResult sim_pack_recv(const EdvLinkTab& raw, const SimPackConf& conf, uint32_t tmo, std::vector<uint8_t>* msg,
                         uint16_t* flags);
 // One message to the PC.
-DwuResult sim_pack_send(const SegLinkTab& raw, const SimPackConf& conf, uint32_t tmo, const std::vector<uint8_t>& msg);
+DwuResult sim_pack_send(const EdvLinkTab& raw, const SimPackConf& conf, uint32_t tmo, const std::vector<uint8_t>& msg);
