@@ -63,3 +63,206 @@ INSTANTIATE_TEST_SUITE_P(Lines, HdlcBoth, ::testing::Values(LineKind::Pty, LineK
 
 }  // namespace
 }  // namespace dwutest
+
+namespace dwutest {
+namespace {
+
+using sim::Bytes;
+
+class HdlcFaults : public HdlcTest, public ::testing::WithParamInterface<LineKind> {};
+
+// With about one frame in twenty lost, doubled or damaged, every message arrives once and
+// in order both ways. A send that gives up is repeated by the caller, as the telegram layer
+// does.
+TEST_P(HdlcFaults, EveryMessageOnceAndInOrder) {
+  sim::SimHdlcConfig cfg;
+  cfg.faults.seed = 20240;
+  cfg.faults.oneIn = 20;
+  device(GetParam(), cfg);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  const int N = 40;
+  std::vector<Bytes> sent, back;
+  for (int i = 0; i < N; ++i) {
+    Bytes m = {uint8_t(i), 0x10, 0x03, uint8_t(i * 7)};
+    m.resize(4 + (i % 5) * 30, uint8_t(i));
+    sent.push_back(m);
+    DwuResult r = 1;
+    for (int t = 0; t < 6 && r != 0; ++t) r = put(m);
+    ASSERT_EQ(r, 0) << i;
+    Bytes reply = {'R', uint8_t(i)};
+    dev->send(reply);
+    Bytes got;
+    ASSERT_TRUE(get(&got, EDV_PRIO_LOW, 200)) << i;
+    back.push_back(got);
+  }
+  ASSERT_TRUE(dev->waitReceived(N, 5000));
+  EXPECT_EQ(dev->received(), sent);
+  ASSERT_EQ(back.size(), size_t(N));
+  for (int i = 0; i < N; ++i) EXPECT_EQ(back[i], (Bytes{'R', uint8_t(i)})) << i;
+  EXPECT_GT(dev->faultsInjected(), 3u) << "the faults did happen";
+  EdvStats st{};
+  EdvStatus(0, &st);
+  EXPECT_GT(st.retries, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, HdlcFaults, ::testing::Values(LineKind::Pty, LineKind::Socket),
+                         [](const auto& i) { return i.param == LineKind::Pty ? "Pty" : "Socket"; });
+
+int count_sabm(const std::vector<sim::SimSeen>& seen, bool* lastLrc) {
+  int n = 0;
+  for (const auto& s : seen)
+    if ((s.crcOk || s.lrcOk) && s.ctrl == 0x3F) {
+      ++n;
+      *lastLrc = s.lrcOk && !s.crcOk;
+    }
+  return n;
+}
+
+TEST_F(HdlcTest, SetUpWithASilentDeviceSwitchesTheBlockCheckForTheLastTry) {
+  sim::SimHdlcConfig cfg;
+  cfg.silent = true;
+  device(LineKind::Pty, cfg);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  EXPECT_EQ(put({1, 2}), DWU_E_NOCONNECT);
+  bool lastLrc = false;
+  EXPECT_EQ(count_sabm(dev->seen(), &lastLrc), 4) << "RETR 3: four SABM|P";
+  EXPECT_TRUE(lastLrc) << "the fourth with the other block check";
+  EXPECT_EQ(edv_conf.bchk, 1) << "block check restored";
+  EXPECT_EQ(g_tel._waits, 4);
+}
+
+TEST_F(HdlcTest, AnAnswerOnlyOnTheOtherBlockCheck) {
+  sim::SimHdlcConfig cfg;
+  cfg.crc = false;  // the device speaks LRC, the PC starts with CRC-16
+  device(LineKind::Pty, cfg);
+  edv_conf.bchk = 1;
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  EXPECT_EQ(put({1}), EDV_E_OTHERCHECK);
+  EXPECT_EQ(edv_conf.bchk, 1);
+  EXPECT_FALSE(edv_connected());
+}
+
+TEST_F(HdlcTest, DisconnectModeAnswerToSetUp) {
+  sim::SimHdlcConfig cfg;
+  cfg.dmOnSabm = true;
+  device(LineKind::Pty, cfg);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  const uint64_t t0 = plat::TickCount64Ms();
+  EXPECT_EQ(put({1}), EDV_E_DM);
+  EXPECT_GE(plat::TickCount64Ms() - t0, 9000u) << "twice 5 seconds";
+}
+
+// A late answer: the PC polls with RR|P after pfTimer and takes the device's RR|F.
+TEST_F(HdlcTest, LateAcknowledgementIsFetchedByThePoll) {
+  sim::SimHdlcConfig cfg;
+  device(LineKind::Pty, cfg);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  ASSERT_EQ(put({1}), 0);
+  dev->setLate(350, 1);  // the acknowledgement comes 350 ms late; pfTimer is 200 ms
+  ASSERT_EQ(put({2}), 0);
+  ASSERT_TRUE(dev->waitReceived(2, 3000));
+  EXPECT_EQ(dev->received(), (std::vector<Bytes>{{1}, {2}}));
+  int polls = 0;
+  for (const auto& s : dev->seen())
+    if (s.crcOk && s.addr == 3 && s.ctrl == 0x11) ++polls;
+  EXPECT_GE(polls, 1);
+}
+
+// A put time-out of 255 from a setting is an ordinary value: the send gives up after its
+// tries; only EDV_WAIT_FOREVER waits without end.
+TEST_F(HdlcTest, WaitOf255IsNotForever) {
+  device(LineKind::Pty);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  ASSERT_EQ(put({1}), 0);
+  dev->setSilent(true);
+  edv_conf.pfTimer = 3;
+  EXPECT_EQ(put({2}, EDV_PRIO_LOW, 255), EDV_E_QUEUED) << "gave up, not waiting for ever";
+  EdvBuf b{};
+  const uint64_t t0 = plat::TickCount64Ms();
+  EXPECT_EQ(EdvCheckGet(EDV_PRIO_LOW, &b, 255), HDLC_E_NODATA);
+  EXPECT_LT(plat::TickCount64Ms() - t0, 60000u);
+  edv_conf.pfTimer = 255;  // a pfTimer of 255 counts attempts too
+  dev->setSilent(false);
+  EXPECT_EQ(put({3}), 0);
+}
+
+TEST_F(HdlcTest, WaitForeverTakesALateAnswerWithoutPolling) {
+  sim::SimHdlcConfig cfg;
+  device(LineKind::Pty, cfg);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  ASSERT_EQ(put({1}), 0);
+  dev->setLate(400, 1);
+  edv_conf.pfTimer = 2;
+  EXPECT_EQ(put({2}, EDV_PRIO_LOW, EDV_WAIT_FOREVER), 0);
+  for (const auto& s : dev->seen()) EXPECT_FALSE(s.addr == 3 && s.ctrl == 0x11) << "no poll";
+}
+
+// Ten I frames fill the queue; the eleventh is refused with RNR|F without being counted, so
+// the device sends it again and nothing is lost.
+TEST_F(HdlcTest, FullReceiveQueueLosesNothing) {
+  device(LineKind::Pty);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  ASSERT_EQ(put({0}), 0);
+  for (int i = 0; i < 11; ++i) dev->send({uint8_t(i)});
+  // Waiting at high priority takes the I frames into the low queue without handing them out.
+  EdvBuf b{};
+  for (int i = 0; i < 60; ++i) EdvCheckGet(EDV_PRIO_HIGH, &b, 5);
+  std::vector<sim::SimSeen> seen = dev->seen();
+  bool rnr = false;
+  for (const auto& s : seen) rnr = rnr || (s.crcOk && s.addr == 1 && (s.ctrl & 0x1F) == 0x15);
+  EXPECT_TRUE(rnr);
+  for (int i = 0; i < 11; ++i) {
+    Bytes got;
+    ASSERT_TRUE(get(&got, EDV_PRIO_LOW, 100)) << i;
+    EXPECT_EQ(got, (Bytes{uint8_t(i)}));
+  }
+}
+
+TEST_F(HdlcTest, BuffersAndStatesRefused) {
+  EdvBuf b{EDV_MAXMSG, 1, nullptr};
+  EXPECT_EQ(EdvPut(&b, 0, 0), EDV_INIT_E);
+  EXPECT_EQ(EdvCheckGet(0, &b, 0), EDV_INIT_E);
+  EXPECT_EQ(EdvDisc(), EDV_INIT_E);
+  device(LineKind::Pty);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  EXPECT_EQ(put(Bytes(2001, 1)), HDLC_E_TOOLONG);
+  EXPECT_EQ(EdvFreeBuf(&b), 0) << "queues empty: nothing to do";
+  dev->send({7});
+  dev->send({8});
+  Bytes got;
+  ASSERT_EQ(put({1}), 0);
+  EdvBuf h{};
+  for (int i = 0; i < 40; ++i) EdvCheckGet(EDV_PRIO_HIGH, &h, 5);
+  EdvBuf r{};
+  ASSERT_EQ(EdvCheckGet(EDV_PRIO_LOW, &r, 5), 0);
+  uint8_t other[4];
+  EdvBuf bad{4, 1, other};
+  EXPECT_EQ(EdvFreeBuf(&bad), EDV_PARNOTOK_E);
+  EXPECT_EQ(r.data[0], 7) << "unchanged";
+  EXPECT_EQ(EdvFreeBuf(&r), 0);
+  ASSERT_TRUE(get(&got));
+  EXPECT_EQ(got, (Bytes{8}));
+}
+
+TEST_F(HdlcTest, LinkTableCallsTheLink) {
+  device(LineKind::Socket);
+  ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+  EdvLinkTab t{};
+  edv_linktab(&t, 512);
+  EXPECT_EQ(t.pack, 512);
+  uint8_t m[] = {'P', 'K'};
+  EdvBuf b{EDV_MAXMSG, 2, m};
+  ASSERT_EQ(t.put_low(t.link, &b, 0), 0);
+  ASSERT_EQ(t.put_high(t.link, &b, 0), 0);
+  ASSERT_TRUE(dev->waitReceived(2, 3000));
+  dev->send({'U'}, true);
+  EdvBuf r{};
+  DwuResult g = 1;
+  for (int i = 0; i < 40 && g != 0; ++i) g = t.get_high(t.link, &r, 5);
+  ASSERT_EQ(g, 0);
+  EXPECT_EQ(r.data[0], 'U');
+  EXPECT_EQ(t.free_high(t.link, &r), 0);
+}
+
+}  // namespace
+}  // namespace dwutest

@@ -66,6 +66,17 @@ bool SimHdlcDevice::connected() {
   return connected_;
 }
 
+void SimHdlcDevice::setLate(int ms, int count) {
+  std::lock_guard<std::mutex> l(mu_);
+  lateMs_ = ms;
+  lateLeft_ = count;
+}
+
+void SimHdlcDevice::setSilent(bool on) {
+  std::lock_guard<std::mutex> l(mu_);
+  cfg_.silent = on;
+}
+
 uint32_t SimHdlcDevice::faultsInjected() {
   std::lock_guard<std::mutex> l(mu_);
   return faults_.injected();
@@ -124,7 +135,15 @@ void SimHdlcDevice::fromPc(uint8_t addr, uint8_t c, const Bytes& data) {
       std::lock_guard<std::mutex> l(mu_);
       connected_ = false;
     }
-    if (int late = faults_.answerDelay()) plat::SleepMs(static_cast<uint32_t>(late));
+    int late = faults_.answerDelay();
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      if (lateLeft_ > 0) {
+        --lateLeft_;
+        late += lateMs_;
+      }
+    }
+    if (late > 0) plat::SleepMs(static_cast<uint32_t>(late));
     if (c == 0x3F || c == 0x53 || c == 0x43) {
       sendFrame(d, 0x73);
     } else if ((c & 1) == 0) {
@@ -171,7 +190,12 @@ void SimHdlcDevice::handle(const uint8_t* raw, size_t n) {
     std::lock_guard<std::mutex> l(mu_);
     seen_.push_back(s);
   }
-  if (cfg_.silent || faults_.dropReceived()) return;
+  bool silent;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    silent = cfg_.silent;
+  }
+  if (silent || faults_.dropReceived()) return;
   if (!(cfg_.crc ? s.crcOk : s.lrcOk)) return;  // a damaged frame is not answered
   fromPc(s.addr, s.ctrl, s.data);
 }
@@ -199,11 +223,12 @@ void SimHdlcDevice::pump() {
       out_.pop_front();
       outstanding_ = true;
       outRepeats_ = 0;
+      outCtrl_ = outHigh_ ? static_cast<uint8_t>(0x13) : static_cast<uint8_t>((vr_ << 5) | PF | (vs_ << 1));
     }
     outSentAt_ = now;
     data = outData_;
     high = outHigh_;
-    ctrl = high ? static_cast<uint8_t>(0x13) : static_cast<uint8_t>((vr_ << 5) | PF | (vs_ << 1));
+    ctrl = outCtrl_;
   }
   sendFrame(cfg_.srca, ctrl, data);
   (void)high;

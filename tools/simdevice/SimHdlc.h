@@ -58,6 +58,10 @@ class SimHdlcDevice {
   bool waitSent(int timeoutMs);
   std::vector<SimSeen> seen();
   bool connected();
+  // The next count answers come ms late.
+  void setLate(int ms, int count);
+  // Stops or resumes every answer.
+  void setSilent(bool on);
   uint32_t faultsInjected();
 
  private:
@@ -82,6 +86,8 @@ class SimHdlcDevice {
   bool outstanding_ = false;
   bool outHigh_ = false;
   Bytes outData_;
+  uint8_t outCtrl_ = 0;  // a repetition is the very frame sent first
+  int lateMs_ = 0, lateLeft_ = 0;
   uint64_t outSentAt_ = 0;
   int outRepeats_ = 0;
   std::vector<Bytes> received_;
