@@ -430,6 +430,12 @@ void dwu_trace_open() {
   dwu_debug(1, "tracemode: set to %hd \n", static_cast<short>(dwu_run.tracemode));
 }
 
+bool dwu_trace_write(const void* data, size_t len) {
+  if (!g_files.trc) return false;
+  bool ok = std::fwrite(data, 1, len, g_files.trc) == len && std::fwrite("\r\n", 1, 2, g_files.trc) == 2;
+  return std::fflush(g_files.trc) == 0 && ok;
+}
+
 void dwu_debug(int level, const char* fmt, ...) {
   if (dwu_run.testlevel < level) return;
   bool to_stderr = dwu_run.testlevel >= 10;

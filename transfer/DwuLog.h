@@ -45,6 +45,8 @@ void dwu_dbgtst_close();
 void dwu_debug_open();
 // Trace file of the trace mode.
 void dwu_trace_open();
+// Raw bytes and a line end into the trace file; false when it is not open or the write fails.
+bool dwu_trace_write(const void* data, size_t len);
 
 void dwu_debug(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void dwu_devdump(const DeviceRecord* rec);

@@ -227,6 +227,10 @@ void tcp_reset(TCPMSG* m) {
   std::memset(m, 0, sizeof *m);
 }
 
+DwuResult TCPTraceRaw(const uint8_t* data, uint16_t len) {
+  return dwu_trace_write(data, len) ? RET_OK : DWU_E_FILEWRITE;
+}
+
 void TCPTraceText(const uint8_t* data, uint16_t len) {
   std::string t;
   for (uint16_t i = 0; i < len; ++i) {
@@ -259,6 +263,12 @@ uint16_t TCPPut(TCPMSG* m) {
   if (dwu_run.testlevel > 0) TCPTraceText(m->s_buff, n);
   g_tel._E_level = 0;
   g_tel._Q_Nummer = 0;
+  if ((dwu_run.tracemode == 2 || dwu_run.tracemode == 3) && m->trace_start <= n &&
+      TCPTraceRaw(m->s_buff + m->trace_start, static_cast<uint16_t>(n - m->trace_start)) != RET_OK) {
+    g_tel._E_level = 2;
+    g_tel._Q_Nummer = DWU_E_FILEWRITE;
+    return g_tel._Q_Nummer;
+  }
   if (m->t_kind >= 1 && m->t_kind <= 9) {
     int32_t w = m->s_widx <= TCP_BUFSIZE ? os_write(m->s_buff, m->s_widx) : -1;
     if (w < static_cast<int32_t>(m->s_widx)) {
@@ -371,6 +381,11 @@ uint16_t TCPCheckGet(TCPMSG* m) {
       head_of_answer(m, 0, std::strncmp(g_tel.table, "FILTER", 6) != 0);
       m->dsidx = 2;
       m->r_bstat = TCP_BUF_COMPL;
+      if ((dwu_run.tracemode == 1 || dwu_run.tracemode == 3) && TCPTraceRaw(m->r_buff, m->r_widx) != RET_OK) {
+        g_tel._E_level = 2;
+        g_tel._Q_Nummer = DWU_E_FILEWRITE;
+        return g_tel._Q_Nummer;
+      }
       g_tel._E_level = g_tcptel._TCP_Level;
       g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
       break;

@@ -100,3 +100,5 @@ void TPCReadDummy(TCPMSG* m);
 void TCPExit();
 void dwu_selfields(const TransferJob* job, TcpDataField* list, uint16_t n);
 void TCPTraceText(const uint8_t* data, uint16_t len);
+// The raw bytes into the trace file, then a line end; DWU_E_FILEWRITE when that fails.
+DwuResult TCPTraceRaw(const uint8_t* data, uint16_t len);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DwuFixture.h"
+#include "platform/File.h"
 #include "tools/simdevice/SimTcpText.h"
 #include "transfer/DwuLineIo.h"
 #include "transfer/TcpText.h"
@@ -101,6 +102,31 @@ TEST_F(TcpText, ProgramRequestAndAnswer) {
   EXPECT_EQ(g_tel._E_level, 1);
   ASSERT_EQ(dev->requests().size(), 1u);
   EXPECT_EQ(dev->requests()[0], (Fields{"PROG  ", "N01", "HOVE8", "HORE51", "HODA1234567890", "BLKI1", "BLK "}));
+}
+
+TEST_F(TcpText, RawTraceOfRequestAndAnswer) {
+  std::string trc = dir.file("trace.log");
+  std::snprintf(g_cmdpar.trcf, sizeof g_cmdpar.trcf, "%s", trc.c_str());
+  dwu_trace_open();
+  dwu_run.tracemode = 3;
+  ASSERT_EQ(request('N', "PROG", 1, TCP_K_REQUEST), 0);
+  std::string sent(reinterpret_cast<char*>(m->s_buff), m->s_widx);
+  ASSERT_EQ(answer(TCP_K_REQUEST), 0);
+  std::string got(reinterpret_cast<char*>(m->r_buff), m->r_widx);
+  dwu_log_reset();  // closes the trace file
+  std::string text;
+  ASSERT_TRUE(plat::ReadWholeFile(trc, text));
+  EXPECT_EQ(text, sent + "\r\n" + got + "\r\n");
+}
+
+TEST_F(TcpText, RawTraceThatCannotBeWrittenStopsTheSend) {
+  dwu_run.tracemode = 2;  // no trace file open
+  EXPECT_EQ(request('N', "PROG", 1, TCP_K_REQUEST), DWU_E_FILEWRITE);
+  EXPECT_EQ(g_tel._E_level, 2);
+  dwu_run.tracemode = 0;
+  EXPECT_EQ(request('N', "PROG", 1, TCP_K_REQUEST), 0);
+  ASSERT_EQ(answer(TCP_K_REQUEST), 0);
+  EXPECT_EQ(dev->requests().size(), 1u);
 }
 
 TEST_F(TcpText, RequestFieldsByTable) {
