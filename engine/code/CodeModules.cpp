@@ -1,5 +1,8 @@
 #include "engine/code/CodeModules.h"
 
+#include "engine/code/CodePdf417.h"
+#include "engine/code/CodeRss.h"
+
 namespace {
 
 constexpr CodeModuleEntry kModules[] = {
@@ -8,6 +11,8 @@ constexpr CodeModuleEntry kModules[] = {
     {kCodeCode25Int, CodeCode25Int}, {kCodeCode39, CodeCode39},
     {kCodeItf, CodeItf},             {kCodeEanD3, CodeEanD3},
     {kCodeUpcAddon2, CodeUpcAddon2}, {kCodeUpcAddon5, CodeUpcAddon5},
+    {kCodePdf417, CodePdf417},       {kCodeRss14, CodeRss14},
+    {kCodeRssx, CodeRssX},
 };
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(CodeMgrTest, FailedRegistrationReports4704AndTheOthersStillRegister) {
 }
 
 TEST_F(CodeMgrTest, UnknownTypeAndMissingEntry) {
-  CodeRequest r = Request(kCodePdf417, "123", 2, 40);
+  CodeRequest r = Request(99, "123", 2, 40);  // a type no module serves
   Canvas canvas(50, 50);
   r.gc = &canvas.gc;
   r.rect = grtest::R(0, 0, 50, 50);
