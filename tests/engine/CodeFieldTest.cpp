@@ -242,6 +242,10 @@ TEST_F(CodeFieldTest, ParameterStringDrawsWithFlagsZero) {
   ASSERT_EQ(Draw(f), kGofOk);
   const GofRect ink = Ink();
   EXPECT_TRUE(codefieldtest::Inside(ink, sym)) << Str(ink);
+  // The bars from the left edge, the quiet zones outside them, no text zone below.
+  EXPECT_EQ(ink.x0, sym.x0);
+  EXPECT_EQ(ink.x1 - ink.x0, 95 * 2);
+  EXPECT_EQ(ink.y1 - ink.y0, 60 + 2 * 2);
   // The test bar: the top row of the symbol is black across the bars.
   const auto v = View();
   for (int x = ink.x0; x < ink.x1; ++x) EXPECT_TRUE(v.dot(x, ink.y0)) << x;
