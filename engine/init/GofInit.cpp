@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/code/CodeField.h"
 #include "engine/code/CodeMgr.h"
 #include "engine/code/CodeModules.h"
 #include "engine/font/FontChr.h"
@@ -10,6 +11,7 @@
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
 #include "engine/init/Trace.h"
+#include "engine/lay/LayField.h"
 #include "engine/lay/LayLabel.h"
 #include "engine/tas/Kernel.h"
 #include "engine/tas/Sem.h"
@@ -85,6 +87,8 @@ void GofInit() {
   FontSetCodePage(0, 0);
   Step(FontLoadResources());
   Step(CodeMgrStart());
+  // Barcode fields draw through the code manager.
+  LaySetCodeHandler(LayFeldCode);
   g_running = true;
   GofTrace("\n%s", "GofInit-Ende");
 }

@@ -11,6 +11,9 @@ struct FieldLine {
   int size = 0, font = 0, pattern = 0;
   // Designer values for the setters; 0: not given.
   int rotation = 0, frame = 0, fill = 0, inset = 0, adjustH = 0, adjustV = 0;
+  // Barcode fields (kind 6): the code data words; content is the code data.
+  int codeType = 0, moduleWidth = 0, barHeight = 0, ratio = 0;
+  std::uint32_t codeFlags = 0;
   bool hasContent = false;
   std::string content;
 };

@@ -40,6 +40,18 @@ GofError SetContent(LayField* f, const FieldLine& d) {
   if (!d.hasContent) return kGofOk;
   if (d.kind == kLayLogo || d.kind == kLayRegion)
     return LayFieldSetData(f, nullptr, static_cast<std::uint32_t>(std::strtoul(d.content.c_str(), nullptr, 0)), nullptr, nullptr);
+  if (d.kind == kLayCode) {
+    LayCodeData code{};
+    code.data = d.content.c_str();
+    code.type = static_cast<std::uint16_t>(d.codeType);
+    code.moduleWidth = static_cast<std::uint16_t>(d.moduleWidth);
+    code.barHeight = static_cast<std::uint16_t>(d.barHeight);
+    code.ratio = static_cast<std::uint16_t>(d.ratio);
+    code.flags = d.codeFlags;
+    // The data may hold a zero byte.
+    code.dataLength = static_cast<std::uint16_t>(d.content.size());
+    return LayFieldSetData(f, nullptr, 0, &code, nullptr);
+  }
   if (d.kind == kLayClock) {
     unsigned h = 0, m = 0, s = 0;
     int used = 0;
