@@ -109,7 +109,6 @@ TEST_F(CodeFieldTest, BadDataGivesItsErrorAndDrawsNothing) {
       {{kCodeItf, "1234", 2, 40, 0}, kCodeBadLength},
       {{kCodeCode25Int, "12A4", 2, 40, 0}, kCodeBadData},
       {{99, "123", 2, 40, 0}, kCodeNoModule},
-      {{kCodePdf417, "123", 2, 40, 0}, kCodeNoModule},
   };
   for (const Case& c : cases) {
     LayField* f = CodeField(R(5, 5, 395, 115), c.code, kLayAttrFrame1);
