@@ -249,6 +249,29 @@ TEST_F(ParaTest, EveryRotationTurnsTheUprightPicture) {
   }
 }
 
+// Texts made of every kind of item, in fields down to one dot wide: each draw ends, and no
+// error but the field's own.
+TEST_F(ParaTest, MixedTextsInNarrowFieldsAlwaysEnd) {
+  const char* items[] = {"A", "B", "0", "18", " ", "\r", "\n", "\t", "^", "^^", "^u+", "^u-", "^Pric", "^t5;",
+                         "^tr9;", "^td7;", "^lmax1;", "^O2;", "^L200;", "^Ar;", "^Ac;", "^A-;", "^A+;", "^f+",
+                         "^i-", "^x+", "^h+", "^g-", "^b+", "^3", "^=-1;", ",", "."};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  Label(40, 40);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(next() % 12); n >= 0; --n) text += items[next() % (sizeof items / sizeof *items)];
+    const int w = 1 + static_cast<int>(next() % 30), h = 1 + static_cast<int>(next() % 30);
+    const std::uint32_t attr = (next() % 4) | kLayAttrAutoLine | (next() % 2 ? kLayAttrRight : 0) |
+                               (next() % 3 == 0 ? kLayAttrTClip : 0) | (next() % 4 == 0 ? kLayAttrCentreH : 0);
+    LayField* f = Field(4, R(2, 3, 2 + w, 3 + h), attr, 5, kFont);
+    ASSERT_EQ(LayFieldSetData(f, text.c_str(), 0, nullptr, nullptr), kGofOk);
+    const GofError err = LayFieldDraw(f);
+    EXPECT_TRUE(err == kGofOk || ((attr & kLayAttrTClip) && err == kGofTextTooWide)) << text << " " << err;
+    LayFieldDelete(f);
+  }
+}
+
 // Character-size records: font tags, grading by line number.
 class ParaSizesTest : public ParaTest {
  protected:
