@@ -1,5 +1,5 @@
-// Rendering a typical label: 100 x 80 mm at 8 dots per mm with 20 simple texts, 4 lines and
-// 2 logos, from scratch and after moving one field.
+// Rendering a typical label: 100 x 80 mm at 8 dots per mm with 20 simple texts, 4 lines,
+// 2 logos and a paragraph, from scratch and after moving one field; and the paragraph alone.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kW = 800, kH = 640;
 const std::uint8_t kNoSizes[1] = {0};
+// Words to wrap, a soft hyphen, a tab stop, a decoration and a price.
+const char kParagraph[] =
+    "^t300;AB01 8AB\r10 ABBA 0018 ^u+AB^u- 81 AB0\r1810 BA\t18 01AB 8800 AB\n"
+    "ABAB 0101 8A8B ^b+;AB10^b-; 0A0B 18AB1 AB ^PricAB10";
 
 struct TypicalLabel {
   TypicalLabel() {
@@ -35,6 +39,8 @@ struct TypicalLabel {
       LayField* f = Add(7, GofRect{static_cast<std::int16_t>(500 + 150 * i), 500, static_cast<std::int16_t>(628 + 150 * i), 628}, kLayAttrFrame1, 1, 0);
       LayFieldSetContent(f, RscRefAddress(logo.data()), logo.size());
     }
+    paragraph = Add(4, GofRect{20, 584, 480, 636}, kLayAttrAutoLine | kLayAttrFrame1, 5, 0x2005);
+    LayFieldSetData(paragraph, kParagraph, 0, nullptr, nullptr);
   }
   ~TypicalLabel() {
     LayDelete(label);
@@ -56,6 +62,7 @@ struct TypicalLabel {
   std::vector<std::uint8_t> logo;
   LayLabel* label = nullptr;
   std::vector<LayField*> fields;
+  LayField* paragraph = nullptr;
 };
 
 void BM_LabelFromScratch(benchmark::State& state) {
@@ -82,5 +89,16 @@ void BM_LabelAfterMovingOneField(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LabelAfterMovingOneField);
+
+void BM_ParagraphField(benchmark::State& state) {
+  TypicalLabel t;
+  t.DrawAll();
+  for (auto _ : state) {
+    LayFieldInvalidate(t.paragraph);
+    LayFieldDraw(t.paragraph);
+    benchmark::DoNotOptimize(LayGetBitmap(t.label));
+  }
+}
+BENCHMARK(BM_ParagraphField);
 
 }  // namespace

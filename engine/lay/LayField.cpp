@@ -69,6 +69,8 @@ void LayInitKinds() {
   void* module = nullptr;
   if (RscFindAny(kTagFlds, 3, &module) == kGofOk && module)
     g_kinds[3] = static_cast<LayFieldModule*>(module)->entry;
+  g_kinds[kLayText] = LayFeldText;
+  g_kinds[kLayText5] = LayFeldText;
   g_kinds[kLayCode] = g_codeHandler;
   g_kinds[kLayLogo] = LayFeldIcon;
   g_kinds[kLayRegion] = LayFeldRgn;

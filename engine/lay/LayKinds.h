@@ -7,6 +7,8 @@ GofError LayFeldLine(LayField* field, int command, void* argument);
 GofError LayFeldRect(LayField* field, int command, void* argument);
 GofError LayFeldRgn(LayField* field, int command, void* argument);
 GofError LayFeldIcon(LayField* field, int command, void* argument);
+// Paragraph text of kinds 4 and 5; draws on every command.
+GofError LayFeldText(LayField* field, int command, void* argument);
 GofError LayFeldSimpleText(LayField* field, int command, void* argument);
 GofError LaySta(LayField* field, int command, void* argument);
 GofError LayFeldUhr(LayField* field, int command, void* argument);

@@ -1,0 +1,67 @@
+#pragma once
+// Content record of a barcode field. Its engine part is the LayCodeData record that
+// LayFieldSetData takes for kind 6; the record owns the three byte strings it points to.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "devres/GofLayFieldData.h"
+#include "engine/lay/LayCodeData.h"
+
+class CGofLayFieldCodeData : public CGofLayFieldData {
+ public:
+  // The record's numbers by name.
+  enum Value {
+    CODE_ID,          // CodeType, 16 bits
+    CODE_ID_LINEAR,   // linear CodeType
+    CODE_DOTS,        // module width in dots
+    CODE_HEIGHT,      // bar height in dots
+    CODE_RATIO,
+    CODE_FLAGS,       // 32 bits
+    CODE_COLS,
+    CODE_CORR_LEV,
+    CODE_UPC_SUPSC,
+    CODE_ROWS,
+    CODE_DP10MM,
+    CODE_SSIZE_LIN,   // bytes of the code data
+    CODE_SSIZE_COMP,  // bytes of the composite data
+    CODE_PRINT_LIN,   // 8 bits
+  };
+  // Longest byte string the record's 16-bit lengths can tell.
+  static constexpr std::size_t kMaxBytes = 0xFFFF;
+
+  CGofLayFieldCodeData();
+  CGofLayFieldCodeData(const CGofLayFieldCodeData& other);
+  CGofLayFieldCodeData& operator=(const CGofLayFieldCodeData& other);
+  ~CGofLayFieldCodeData() override = default;
+  bool Assign(const CGofLayFieldData& other) override { return AssignSame(*this, other); }
+
+  // Stored in the value's width. The two lengths follow the strings: a length set by hand
+  // never passes the bytes held.
+  void SetValue(Value v, std::uint32_t value);
+  std::uint32_t GetValue(Value v) const;
+
+  // length 0: up to the terminator. False, and nothing changed, for more than kMaxBytes.
+  bool SetCodeBytes(const std::uint8_t* bytes, std::size_t length);
+  // One byte per code unit (0x80 stays 0x80).
+  bool SetCodeString(std::u16string_view text);
+  void GetCodeBytes(const std::uint8_t** bytes, std::size_t* length) const;
+  bool SetCompositeBytes(const std::uint8_t* bytes, std::size_t length);
+  bool SetCompositeString(std::u16string_view text);
+  void GetCompositeBytes(const std::uint8_t** bytes, std::size_t* length) const;
+  // Zero-terminated.
+  bool SetPlainBytes(const char* bytes);
+  bool SetPlainString(std::u16string_view text);
+  void GetPlainBytes(const std::uint8_t** bytes, std::size_t* length) const;
+
+  // What LayFieldSetData takes for a barcode field; valid while the record lives unchanged.
+  const LayCodeData* GetLayCodeData() const { return &m_code; }
+
+ private:
+  bool Store(std::string& to, const std::uint8_t* bytes, std::size_t length);
+  void Link();
+
+  LayCodeData m_code{};
+  std::string m_data, m_composite, m_plain;
+};
