@@ -51,6 +51,16 @@ inline constexpr GofError kGofTextTooWide = 4201;
 inline constexpr GofError kGofBadHandle = 4252;
 inline constexpr GofError kGofZeroOrNull = 4254;      // zero length or null address
 inline constexpr GofError kGofTooManyBits = 4703;
+// Barcodes (CodeError).
+inline constexpr GofError kCodeTooSmall = 4701;       // rectangle too small for the symbol
+inline constexpr GofError kCodeBadData = 4703;        // wrong length or a character outside the set
+inline constexpr GofError kCodeRegisterFailed = 4704;
+inline constexpr GofError kCodeUnsupported = 4705;    // command not served, or no entry
+inline constexpr GofError kCodeNoModule = 4707;       // no module for the type
+inline constexpr GofError kCodeBadResolution = 4708;
+inline constexpr GofError kCodeBadLength = 4709;      // too long, or a length the symbol cannot take
+inline constexpr GofError kCodeCodewordOverflow = 4750;
+inline constexpr GofError kCodeBadCheckDigit = 4751;
 inline constexpr GofError kGofOverflow64 = 4801;
 inline constexpr GofError kGofLess = 4851;
 inline constexpr GofError kGofGreater = 4852;
