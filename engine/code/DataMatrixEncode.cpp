@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/code/CodeRsGenerator.h"
 #include "engine/code/DataMatrixTables.h"
 #include "engine/util/Ari.h"
 
@@ -447,17 +448,6 @@ GofError Encoder::Run() {
   return err_;
 }
 
-// The generator polynomial (x + a^1)...(x + a^n) below its leading 1, highest degree first.
-void Generator(int n, std::uint8_t* g) {
-  std::uint8_t poly[70] = {1};  // poly[i]: coefficient of x^i
-  for (int i = 1; i <= n; ++i) {
-    const std::uint8_t root = AriGfPower(static_cast<std::uint32_t>(i));
-    for (int k = i; k >= 1; --k) poly[k] = poly[k - 1] ^ AriGfMul(poly[k], root, 255);
-    poly[0] = AriGfMul(poly[0], root, 255);
-  }
-  for (int k = 0; k < n; ++k) g[k] = poly[n - 1 - k];
-}
-
 // The placement of the codeword bits into the mapping matrix (ISO/IEC 16022 Annex F).
 class Placement {
  public:
@@ -566,7 +556,7 @@ GofError DataMatrixFinish(std::uint8_t* buffer, int sizeIndex, int used) {
   const int blocks = DataMatrixBlocks(s.dataCodewords + s.checkCodewords);
   const int check = s.checkCodewords / blocks;
   std::uint8_t gen[70];
-  Generator(check, gen);
+  CodeRsGenerator(check, 255, gen);
   // Codeword j of block i sits at i + j x blocks over data and check codewords alike; in
   // 144 x 144 the last two blocks hold one data codeword fewer.
   const int perBlock = (s.dataCodewords + blocks - 1) / blocks;
