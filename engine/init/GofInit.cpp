@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/code/CodeMgr.h"
+#include "engine/code/CodeModules.h"
 #include "engine/font/FontChr.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/gr/GrDevice.h"
@@ -47,6 +49,12 @@ GofError GofRscInit() {
   // of the start-up table.
   err = RscRegister(RscStartTable(), GofTag("GRPD"), kGrLcdDeviceId, 0, GrBuiltinDescription());
   err = RscRegister(RscStartTable(), GofTag("GRDF"), 0, 0, GrBuiltinFuncTable());
+  // Every barcode module is a CODE resource whose data is its entry.
+  int modules = 0;
+  const CodeModuleEntry* module = CodeBuiltinModules(&modules);
+  for (int i = 0; i < modules; ++i)
+    err = RscRegister(RscStartTable(), GofTag("CODE"), module[i].type, 0,
+                      CodeEntryToData(module[i].entry));
   RscLoadList(g_path.c_str());
   return err;
 }
@@ -70,6 +78,7 @@ void GofInit() {
   // The font manager needs the kernel for its cache lock and the loaded FONT resources.
   FontSetCodePage(0, 0);
   Step(FontLoadResources());
+  Step(CodeMgrStart());
   g_running = true;
   GofTrace("\n%s", "GofInit-Ende");
 }
@@ -77,6 +86,7 @@ void GofInit() {
 GofError GofExit() {
   GofTrace("\n%s", "GofExit-Anfang");
   FontFreeAll();
+  CodeMgrStop();
   if (g_laySem) Step(SemDelete(g_laySem, 0));
   Step(GrMgrExit());
   if (g_grSem) Step(SemDelete(g_grSem, 0));
