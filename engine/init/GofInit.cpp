@@ -4,6 +4,8 @@
 
 #include "engine/code/CodeMgr.h"
 #include "engine/code/CodeModules.h"
+#include "engine/code/CodePdf417.h"
+#include "engine/code/CodeRss.h"
 #include "engine/font/FontChr.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/gr/GrDevice.h"
@@ -55,6 +57,8 @@ GofError GofRscInit() {
   for (int i = 0; i < modules; ++i)
     err = RscRegister(RscStartTable(), GofTag("CODE"), module[i].type, 0,
                       CodeEntryToData(module[i].entry));
+  err = RscRegister(RscStartTable(), GofTag("CODE"), kCodePdf417, 0, CodeEntryToData(CodePdf417));
+  err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeRss14, 0, CodeEntryToData(CodeRss14));
   RscLoadList(g_path.c_str());
   return err;
 }

@@ -1,0 +1,35 @@
+#pragma once
+// GS1 DataBar: RSS-14 (one row, stacked, stacked omnidirectional) and RSS Expanded (one
+// row or stacked rows).
+#include <cstdint>
+
+#include "engine/code/CodeMgr.h"
+
+inline constexpr std::uint32_t kCodeFlagOmni = 0x40000;
+inline constexpr std::uint32_t kCodeFlagCompositeStack = 0x200000;
+
+std::uint16_t CodeRss14(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+// Divides the bar height into top row, bottom row and separator for the request's form.
+std::uint16_t CodeRss14Rows(const CodeRequest* request, int barHeight, int* top, int* bottom,
+                            int* separator);
+// The 46 element widths of a symbol value (space first).
+void Rss14Elements(std::uint64_t value, std::uint8_t widths[46]);
+
+std::uint16_t CodeRssX(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+
+// The bit writer and the general-purpose compaction, shared with the composite component.
+struct RssxBits {
+  std::uint8_t* bytes;  // zeroed buffer
+  int capacity;         // bytes
+  int bit = 0;          // bits written
+};
+// The n (1-8) low bits of value, most significant first; 4709 when the buffer is full.
+std::uint16_t RssxBitPut(RssxBits* out, std::uint32_t value, int n);
+// Compaction modes of the general-purpose stream.
+enum class RssxMode { kNumeric, kAlpha, kIso };
+// Encodes data[pos..n) in the current mode (FNC1 is 0x80) and pads to fill bits of the
+// stream; 4703 for a byte it cannot encode, 4709 when more than fill bits are needed.
+std::uint16_t RssxGpCompact(const std::uint8_t* data, int n, int pos, RssxBits* out, int fill,
+                            RssxMode* mode);
+// The whole bit stream of element strings; *bits the bits used before padding.
+std::uint16_t RssxEncode(const CodeRequest* request, RssxBits* out, int* bits);

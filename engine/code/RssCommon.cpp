@@ -1,0 +1,128 @@
+#include "engine/code/RssCommon.h"
+
+#include <cstring>
+
+#include "engine/code/CodeMgr.h"
+#include "engine/code/CodeText.h"
+
+namespace {
+
+int Combins(int n, int r) {
+  if (r < 0 || n < r) return 0;
+  long long c = 1;
+  for (int i = 1; i <= r; ++i) c = c * (n - r + i) / i;
+  return static_cast<int>(c);
+}
+
+constexpr std::uint16_t kRssTextFlags = 0x20;
+
+}  // namespace
+
+void RssWidths(int value, int modules, int elements, int widest, bool noNarrow,
+               std::uint8_t* widths) {
+  int n = modules;
+  bool allWide = true;  // every element so far wider than one module
+  for (int e = 0; e < elements - 1; ++e) {
+    const int left = elements - e - 1;  // elements after this one
+    int w = 1;
+    int sub = 0;
+    for (;;) {
+      // Combinations of the rest when this element is w wide.
+      sub = Combins(n - w - 1, left - 1);
+      if (!noNarrow && allWide && w > 1 && n - w - left >= left)
+        sub -= Combins(n - w - left - 1, left - 1);  // the rest would hold no narrow one
+      if (left > 1) {
+        int tooWide = 0;
+        for (int big = n - w - (left - 1); big > widest; --big)
+          tooWide += Combins(n - w - big - 1, left - 2);
+        sub -= tooWide * left;
+      } else if (n - w > widest) {
+        --sub;
+      }
+      value -= sub;
+      if (value < 0) break;
+      ++w;
+    }
+    value += sub;
+    if (w == 1) allWide = false;
+    n -= w;
+    widths[e] = static_cast<std::uint8_t>(w);
+  }
+  widths[elements - 1] = static_cast<std::uint8_t>(n);
+}
+
+void RssCharWidths(int value, const RssGroup* groups, int count, bool oddFastest,
+                   bool oddNoNarrow, std::uint8_t widths[8]) {
+  int g = count - 1;
+  while (g > 0 && value < groups[g].first) --g;
+  const RssGroup& grp = groups[g];
+  const int v = value - grp.first;
+  const int odd = oddFastest ? v % grp.combinations : v / grp.combinations;
+  const int even = oddFastest ? v / grp.combinations : v % grp.combinations;
+  std::uint8_t o[4], e[4];
+  RssWidths(odd, grp.oddModules, 4, grp.oddWidest, oddNoNarrow, o);
+  RssWidths(even, grp.evenModules, 4, grp.evenWidest, !oddNoNarrow, e);
+  for (int i = 0; i < 4; ++i) {
+    widths[2 * i] = o[i];
+    widths[2 * i + 1] = e[i];
+  }
+}
+
+int RssWeight(int k, int modulus) {
+  int w = 1;
+  for (int i = 0; i < k; ++i) w = w * 3 % modulus;
+  return w;
+}
+
+bool RssBit(const std::uint8_t* row, int i) { return (row[i >> 3] >> (7 - (i & 7))) & 1; }
+
+void RssSetBit(std::uint8_t* row, int i, bool bar) {
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (i & 7));
+  row[i >> 3] = static_cast<std::uint8_t>(bar ? (row[i >> 3] | mask) : (row[i >> 3] & ~mask));
+}
+
+int RssPutElements(std::uint8_t* row, int at, const std::uint8_t* widths, int count, bool firstBar) {
+  int pos = at;
+  bool bar = firstBar;
+  for (int i = 0; i < count; ++i, bar = !bar)
+    for (int k = 0; k < widths[i]; ++k) RssSetBit(row, pos++, bar);
+  return pos - at;
+}
+
+void RssComplement(const std::uint8_t* row, std::uint8_t* sep, int from, int to) {
+  for (int i = from; i < to; ++i) RssSetBit(sep, i, !RssBit(row, i));
+}
+
+void RssFinderSeparator(const std::uint8_t* row, std::uint8_t* sep, int from, int to) {
+  bool next = true;
+  for (int i = from; i < to; ++i) {
+    if (RssBit(row, i)) {
+      RssSetBit(sep, i, false);
+      next = true;
+    } else {
+      RssSetBit(sep, i, next);
+      next = !next;
+    }
+  }
+}
+
+void RssDrawText(CodeRequest* r, const char* text, int width, int top, int lines) {
+  if (!text) return;
+  const int m = r->moduleWidth;
+  CodeSetTextStyle(r, kRssTextFlags, kCodeTextFont, kCodeTextSize, CodeTextScale(m),
+                   static_cast<std::int16_t>(m));
+  const int len = static_cast<int>(std::strlen(text));
+  int perLine = len;
+  if (CodeTextWidth(r, 255, text) > width) {
+    CodeSetTextStyle(r, kRssTextFlags, kCodeTextFont, kCodeTextSize, 1,
+                     static_cast<std::int16_t>(m));
+    if (CodeTextWidth(r, 255, text) > width && lines > 1) perLine = (len + lines - 1) / lines;
+  }
+  if (perLine < 1) return;
+  for (int i = 0, at = 0; at < len && i < lines; ++i, at += perLine) {
+    const int count = len - at < perLine ? len - at : perLine;
+    CodeTextItem item{static_cast<std::int16_t>(m + 20 + i * (m + 24)), 0,
+                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(count), text + at};
+    CodeDrawText(r, &item);
+  }
+}
