@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/code/CodeDataMatrix.h"
+#include "engine/code/CodeMaxiCode.h"
 #include "engine/code/CodeMgr.h"
 #include "engine/code/CodeModules.h"
 #include "engine/code/CodePdf417.h"
@@ -59,6 +61,8 @@ GofError GofRscInit() {
                       CodeEntryToData(module[i].entry));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodePdf417, 0, CodeEntryToData(CodePdf417));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeRss14, 0, CodeEntryToData(CodeRss14));
+  err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeDatamatrix, 0, CodeEntryToData(CodeDatamatrix));
+  err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeMaxicode, 0, CodeEntryToData(CodeMaxicode));
   RscLoadList(g_path.c_str());
   return err;
 }

@@ -31,6 +31,16 @@ struct OwnedBitmap {
   Bitmap1View View() const { return Bitmap1View{width, height, stride, bits.data()}; }
 };
 
+// The part x0..x0+w, y0..y0+h of a bitmap as a bitmap of its own.
+inline OwnedBitmap Crop(const Bitmap1View& v, int x0, int y0, int w, int h) {
+  OwnedBitmap out;
+  out.Reset(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (v.dot(x0 + x, y0 + y)) out.Set(x, y);
+  return out;
+}
+
 // Where a program can be found on PATH.
 inline bool HaveProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
