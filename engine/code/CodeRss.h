@@ -27,9 +27,9 @@ struct RssxBits {
 std::uint16_t RssxBitPut(RssxBits* out, std::uint32_t value, int n);
 // Compaction modes of the general-purpose stream.
 enum class RssxMode { kNumeric, kAlpha, kIso };
-// Encodes data[pos..n) in the current mode (FNC1 is 0x80) and pads to fill bits of the
-// stream; 4703 for a byte it cannot encode, 4709 when more than fill bits are needed.
-std::uint16_t RssxGpCompact(const std::uint8_t* data, int n, int pos, RssxBits* out, int fill,
-                            RssxMode* mode);
+// Encodes data[pos..n) from the current mode (FNC1 is 0x80) and pads the stream to whole
+// symbol characters, at least minBits; 4703 for a byte it cannot encode, 4709 when full.
+std::uint16_t RssxGpCompact(const std::uint8_t* data, int n, int pos, RssxBits* out,
+                            int minBits, RssxMode* mode);
 // The whole bit stream of element strings; *bits the bits used before padding.
 std::uint16_t RssxEncode(const CodeRequest* request, RssxBits* out, int* bits);

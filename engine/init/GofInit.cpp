@@ -61,6 +61,7 @@ GofError GofRscInit() {
                       CodeEntryToData(module[i].entry));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodePdf417, 0, CodeEntryToData(CodePdf417));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeRss14, 0, CodeEntryToData(CodeRss14));
+  err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeRssx, 0, CodeEntryToData(CodeRssX));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeDatamatrix, 0, CodeEntryToData(CodeDatamatrix));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeMaxicode, 0, CodeEntryToData(CodeMaxicode));
   RscLoadList(g_path.c_str());
