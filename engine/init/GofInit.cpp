@@ -5,6 +5,7 @@
 #include "engine/code/CodeDataMatrix.h"
 #include "engine/code/CodeMaxiCode.h"
 #include "engine/code/CodeMgr.h"
+#include "engine/code/CodePdfCc.h"
 #include "engine/code/CodeModules.h"
 #include "engine/code/CodePdf417.h"
 #include "engine/code/CodeRss.h"
@@ -64,6 +65,7 @@ GofError GofRscInit() {
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeRssx, 0, CodeEntryToData(CodeRssX));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeDatamatrix, 0, CodeEntryToData(CodeDatamatrix));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeMaxicode, 0, CodeEntryToData(CodeMaxicode));
+  err = RscRegister(RscStartTable(), GofTag("CODE"), kCodePdfCc, 0, CodeEntryToData(CodePdfCc));
   RscLoadList(g_path.c_str());
   return err;
 }
