@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/code/CodeComposite.h"
 #include "engine/code/CodeDataMatrix.h"
 #include "engine/code/CodeMaxiCode.h"
 #include "engine/code/CodeMgr.h"
@@ -66,6 +67,7 @@ GofError GofRscInit() {
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeDatamatrix, 0, CodeEntryToData(CodeDatamatrix));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeMaxicode, 0, CodeEntryToData(CodeMaxicode));
   err = RscRegister(RscStartTable(), GofTag("CODE"), kCodePdfCc, 0, CodeEntryToData(CodePdfCc));
+  err = RscRegister(RscStartTable(), GofTag("CODE"), kCodeComposite, 0, CodeEntryToData(CodeComposite));
   RscLoadList(g_path.c_str());
   return err;
 }
