@@ -1,5 +1,5 @@
-// Encoding and drawing of the two-dimensional symbols: a full 144 x 144 Data Matrix and a
-// MaxiCode at 120 dots per 10 mm.
+// Encoding and drawing of the two-dimensional symbols: a full 144 x 144 Data Matrix, a
+// MaxiCode at 120 dots per 10 mm and an EAN-13 with a CC-A component.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -73,7 +73,21 @@ void BM_MaxiCode(benchmark::State& state) {
   });
 }
 
+void BM_Ean13WithCcA(benchmark::State& state) {
+  Stage stage(400, 300);
+  static const char kComponent[] = "10ABC123\x80" "2112345";
+  MeasureAndDraw(state, stage, "3312345678903", [](CodeRequest& r) {
+    r.type = kCodeComposite;
+    r.linearType = kCodeEan13;
+    r.moduleWidth = 3;
+    r.barHeight = 200;
+    r.compositeData = kComponent;
+    r.compositeLength = sizeof kComponent - 1;
+  });
+}
+
 BENCHMARK(BM_DataMatrix144);
+BENCHMARK(BM_Ean13WithCcA);
 BENCHMARK(BM_MaxiCode);
 
 }  // namespace

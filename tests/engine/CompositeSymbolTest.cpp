@@ -44,6 +44,7 @@ TEST_F(CompositeSymbol, LinearPartReadsInEveryOrientation) {
       {kCodeEan128, "0103312345678903", "2112", ZXing::BarcodeFormat::Code128, "", 0},
       {kCodeEan128, "0103312345678903", "21" + std::string(300, 'x'), ZXing::BarcodeFormat::Code128, "", 0},
       {kCodeRss14, "0331234567890", "3103000123", ZXing::BarcodeFormat::DataBar, "", 0},
+      {kCodeRssx, "0103312345678903\x80" "10ABC123", "21XYZ", ZXing::BarcodeFormat::DataBarExpanded, "", 0},
   };
   for (const Case& c : cases)
     for (int o = 0; o < 4; ++o) {
