@@ -22,27 +22,6 @@ std::string RowString(const PdfCcSymbol& s, int row) {
   return out;
 }
 
-// zint's module rows (its --dump writes each row in hexadecimal).
-std::vector<std::string> ZintRows(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"zint"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  argv.push_back("--dump");
-  std::string out;
-  if (!qeltest::RunProgram(argv, &out)) return {};
-  std::vector<std::string> rows;
-  std::string line;
-  for (char ch : out) {
-    if (ch == '\n') {
-      rows.push_back(line);
-      line.clear();
-      continue;
-    }
-    if (ch == ' ') continue;
-    const int v = ch >= 'A' ? ch - 'A' + 10 : ch - '0';
-    for (int b = 3; b >= 0; --b) line += (v >> b) & 1 ? '1' : '0';
-  }
-  return rows;
-}
 
 PdfCcSymbol Encode(const std::string& data, int linearType, std::uint32_t flags = 0, std::uint16_t* err = nullptr) {
   PdfCcSymbol s;
@@ -93,7 +72,7 @@ TEST(CompositeComponent, RowsMatchZint) {
     ASSERT_EQ(err, 0);
     EXPECT_EQ(s.kind, c.kind);
     EXPECT_EQ(s.size.columns, c.columns);
-    auto z = ZintRows({"-b", c.barcode, "--primary=" + c.primary, "-d", c.zintData});
+    auto z = qeltest::ZintDump({"-b", c.barcode, "--primary=" + c.primary, "-d", c.zintData});
     ASSERT_GT(z.size(), static_cast<std::size_t>(s.size.rows));
     for (int row = 0; row < s.size.rows; ++row)
       EXPECT_NE(z[static_cast<std::size_t>(row)].find(RowString(s, row)), std::string::npos)

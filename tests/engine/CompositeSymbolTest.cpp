@@ -122,3 +122,46 @@ TEST_F(CompositeSymbol, FailuresEraseAndTheRequestKeepsItsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Module rows of a symbol drawn at one dot per module, from its top.
+std::vector<std::string> DotRows(const qeltest::Bitmap1View& v, int x0, int y0, int w, int h) {
+  std::vector<std::string> rows;
+  for (int y = y0; y < y0 + h; ++y) {
+    std::string s;
+    for (int x = x0; x < x0 + w; ++x) s += v.dot(x, y) ? '1' : '0';
+    rows.push_back(s);
+  }
+  return rows;
+}
+
+
+// EAN-128 with CC-A: component rows, separator and bars where zint puts them.
+TEST_F(CompositeSymbol, Ean128CompositeMatchesZint) {
+  if (!qeltest::HaveProgram("zint")) {
+    std::printf("zint not installed (package zint): composite not compared\n");
+    return;
+  }
+  CodeRequest r = Composite(kCodeEan128, "0103312345678903", "2112", 1, 40);
+  Canvas canvas(400, 200);
+  r.gc = &canvas.gc;
+  r.rect = grtest::R(0, 0, 400, 200);
+  ASSERT_EQ(CodeMeasure(&r), 0);
+  r.rect = grtest::R(0, 0, r.width, r.height);
+  ASSERT_EQ(CodeDraw(&r), 0);
+  std::vector<std::string> ours;
+  for (const std::string& row : DotRows(canvas.View(), 0, 0, r.width, r.height))
+    if (ours.empty() || ours.back() != row) ours.push_back(row);
+  auto z = qeltest::ZintDump({"-b", "131", "--primary=[01]03312345678903", "-d", "[21]12"});
+  ASSERT_EQ(z.size(), ours.size());
+  const long shift = static_cast<long>(ours.back().find('1')) - static_cast<long>(z.back().find('1'));
+  for (std::size_t i = 0; i < z.size(); ++i)
+    for (std::size_t k = 0; k < z[i].size(); ++k) {
+      const long j = static_cast<long>(k) + shift;
+      const char mine = j >= 0 && j < static_cast<long>(ours[i].size()) ? ours[i][static_cast<std::size_t>(j)] : '0';
+      ASSERT_EQ(mine, z[i][k]) << "row " << i << " module " << k;
+    }
+}
+
+}  // namespace

@@ -108,4 +108,26 @@ inline bool DmtxRead(const Bitmap1View& bm, std::string* text, int scale = 3, in
   return true;
 }
 
+// zint's module rows of a symbol (its --dump writes each row in hexadecimal); empty when
+// zint fails.
+inline std::vector<std::string> ZintDump(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"zint"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back("--dump");
+  std::string out;
+  if (!RunProgram(argv, &out)) return {};
+  std::vector<std::string> rows;
+  std::string line;
+  for (char ch : out) {
+    if (ch == '\n') {
+      rows.push_back(line);
+      line.clear();
+    } else if (ch != ' ') {
+      const int v = ch >= 'A' ? ch - 'A' + 10 : ch - '0';
+      for (int b = 3; b >= 0; --b) line += (v >> b) & 1 ? '1' : '0';
+    }
+  }
+  return rows;
+}
+
 }  // namespace qeltest
