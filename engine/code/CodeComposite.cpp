@@ -238,16 +238,36 @@ bool Dot(const GrContext* gc, int x, int y) {
   return (gc->bits[by * gc->stride + bx / 8] >> (7 - bx % 8)) & 1;
 }
 
-// The separator as the complement of the linear's first bar row, read back from the
-// bitmap along the symbol, m high above the linear; `skip` modules at the start left clear.
-void ComplementRow(CodeRequest* r, int u0, int modules, int vLinear, int skip) {
+// The separator: the complement of the linear's first bar row, read back from the bitmap
+// along the symbol and drawn m high above it. `clearHead` and `clearTail` modules at the
+// ends stay light; over RSS-14 finder patterns the light modules alternate, starting dark
+// after every bar.
+struct SeparatorRule {
+  int clearHead = 0, clearTail = 0;
+  int finders[2][2] = {{-1, -1}, {-1, -1}};  // first and last module of each finder
+};
+
+void ComplementRow(CodeRequest* r, int u0, int modules, const SeparatorRule& rule) {
   const int m = r->moduleWidth;
-  for (int i = skip; i < modules; ++i) {
+  bool dark = true;
+  for (int i = 0; i < modules; ++i) {
     const int u = u0 + i * m + m / 2;
-    const GofRect probe = CodeMapRect(r, u, vLinear, u + 1, vLinear + 1);
-    if (Dot(r->gc, probe.x0, probe.y0)) continue;
-    const GofRect bar = CodeMapRect(r, u0 + i * m, vLinear - m, u0 + (i + 1) * m, vLinear);
-    GrFillRect(r->gc, &bar);
+    const GofRect probe = CodeMapRect(r, u, 0, u + 1, 1);
+    const bool bar = Dot(r->gc, probe.x0, probe.y0);
+    bool set = !bar;
+    bool inFinder = false;
+    for (const auto& f : rule.finders)
+      if (i >= f[0] && i <= f[1]) inFinder = true;
+    if (inFinder) {
+      set = !bar && dark;
+      dark = bar ? true : !dark;
+    } else {
+      dark = true;
+    }
+    if (i < rule.clearHead || i >= modules - rule.clearTail) set = false;
+    if (!set) continue;
+    const GofRect sep = CodeMapRect(r, u0 + i * m, -m, u0 + (i + 1) * m, 0);
+    GrFillRect(r->gc, &sep);
   }
 }
 
@@ -288,10 +308,19 @@ std::uint16_t Draw(CodeModuleDesc* desc, CodeRequest* r, State* st) {
   if (!IsEan(r->linearType)) {
     // The separator follows the linear's first bar row, read back in its own coordinates.
     const int quiet = (r->linearType == kCodeEan128 && (flags & kCodeFlagQuietLeft)) ? 10 * m : 0;
-    const int modules = (l.linWidth - quiet) / m;
+    SeparatorRule rule;
+    int modules = (l.linWidth - quiet) / m;
+    if (r->linearType == kCodeRssx) rule.clearHead = 4;
+    if (r->linearType == kCodeRss14) {
+      const bool stacked = flags & kCodeFlagStacked;
+      modules = stacked ? 50 : 96;
+      rule.clearHead = rule.clearTail = 4;
+      rule.finders[0][0] = 17, rule.finders[0][1] = 31;
+      if (!stacked) rule.finders[1][0] = 64, rule.finders[1][1] = 78;
+    }
     const GofRect field = r->rect;
     r->rect = lin;
-    ComplementRow(r, quiet, modules, 0, r->linearType == kCodeRssx ? 4 : 0);
+    ComplementRow(r, quiet, modules, rule);
     r->rect = field;
   }
   return 0;

@@ -65,7 +65,9 @@ TEST_F(CompositeSymbol, LinearPartReadsInEveryOrientation) {
       (void)w;
       auto d = qeltest::DecodeBitmap(canvas.View(), c.format);
       EXPECT_TRUE(d.ok);
-      if (!c.text.empty()) EXPECT_EQ(d.text, c.text);
+      if (!c.text.empty()) {
+        EXPECT_EQ(d.text, c.text);
+      }
     }
 }
 
@@ -137,31 +139,45 @@ std::vector<std::string> DotRows(const qeltest::Bitmap1View& v, int x0, int y0, 
 }
 
 
-// EAN-128 with CC-A: component rows, separator and bars where zint puts them.
-TEST_F(CompositeSymbol, Ean128CompositeMatchesZint) {
+// Component rows, separator and bars where zint puts them.
+TEST_F(CompositeSymbol, CompositesMatchZint) {
   if (!qeltest::HaveProgram("zint")) {
-    std::printf("zint not installed (package zint): composite not compared\n");
+    std::printf("zint not installed (package zint): composites not compared\n");
     return;
   }
-  CodeRequest r = Composite(kCodeEan128, "0103312345678903", "2112", 1, 40);
-  Canvas canvas(400, 200);
-  r.gc = &canvas.gc;
-  r.rect = grtest::R(0, 0, 400, 200);
-  ASSERT_EQ(CodeMeasure(&r), 0);
-  r.rect = grtest::R(0, 0, r.width, r.height);
-  ASSERT_EQ(CodeDraw(&r), 0);
-  std::vector<std::string> ours;
-  for (const std::string& row : DotRows(canvas.View(), 0, 0, r.width, r.height))
-    if (ours.empty() || ours.back() != row) ours.push_back(row);
-  auto z = qeltest::ZintDump({"-b", "131", "--primary=[01]03312345678903", "-d", "[21]12"});
-  ASSERT_EQ(z.size(), ours.size());
-  const long shift = static_cast<long>(ours.back().find('1')) - static_cast<long>(z.back().find('1'));
-  for (std::size_t i = 0; i < z.size(); ++i)
-    for (std::size_t k = 0; k < z[i].size(); ++k) {
-      const long j = static_cast<long>(k) + shift;
-      const char mine = j >= 0 && j < static_cast<long>(ours[i].size()) ? ours[i][static_cast<std::size_t>(j)] : '0';
-      ASSERT_EQ(mine, z[i][k]) << "row " << i << " module " << k;
+  struct Z {
+    int linear;
+    std::string data, cc;
+    std::vector<std::string> zint;
+  };
+  const Z cases[] = {
+      {kCodeEan128, "0103312345678903", "2112", {"-b", "131", "--primary=[01]03312345678903", "-d", "[21]12"}},
+      {kCodeRss14, "0331234567890", "3103000123", {"-b", "132", "--primary=0331234567890", "-d", "[3103]000123"}},
+  };
+  for (const Z& c : cases) {
+    SCOPED_TRACE(c.data);
+    CodeRequest r = Composite(c.linear, c.data, c.cc, 1, 40);
+    Canvas canvas(400, 200);
+    r.gc = &canvas.gc;
+    r.rect = grtest::R(0, 0, 400, 200);
+    ASSERT_EQ(CodeMeasure(&r), 0);
+    r.rect = grtest::R(0, 0, r.width, r.height);
+    ASSERT_EQ(CodeDraw(&r), 0);
+    std::vector<std::string> ours;
+    for (const std::string& row : DotRows(canvas.View(), 0, 0, r.width, r.height))
+      if (ours.empty() || ours.back() != row) ours.push_back(row);
+    auto z = qeltest::ZintDump(c.zint);
+    ASSERT_EQ(z.size(), ours.size());
+    const long shift = static_cast<long>(ours.back().find('1')) - static_cast<long>(z.back().find('1'));
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      std::string mine;
+      for (std::size_t k = 0; k < z[i].size(); ++k) {
+        const long j = static_cast<long>(k) + shift;
+        mine += j >= 0 && j < static_cast<long>(ours[i].size()) ? ours[i][static_cast<std::size_t>(j)] : '0';
+      }
+      EXPECT_EQ(mine, z[i]) << "row " << i;
     }
+  }
 }
 
 }  // namespace
