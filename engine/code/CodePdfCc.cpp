@@ -349,22 +349,13 @@ std::uint16_t CodePdfCcRegister(CodeModuleDesc*) {
 }
 
 std::uint16_t CodePdfCc(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
-  switch (command) {
-    case kCodeRegister:
-      return CodePdfCcRegister(desc);
-    case kCodeCmdMeasure:
-      return r ? PdfCcMeasure(desc, r) : kCodeBadData;
-    case kCodeCmdDraw: {
-      if (!r) return kCodeBadData;
-      void* saved = r->scratch;
-      r->scratch = nullptr;
-      std::uint16_t e = PdfCcDraw(desc, r);
-      r->scratch = saved;
-      return e;
-    }
-    case kCodeCmdPriceCheck:
-      return kCodeUnsupported;
-    default:
-      return 0;
-  }
+  if (command == kCodeRegister) return CodePdfCcRegister(desc);
+  if (command == kCodeCmdPriceCheck) return kCodeUnsupported;
+  if (command != kCodeCmdMeasure && command != kCodeCmdDraw) return 0;
+  if (!r) return kCodeBadData;
+  void* saved = r->scratch;
+  r->scratch = nullptr;
+  const std::uint16_t e = command == kCodeCmdDraw ? PdfCcDraw(desc, r) : PdfCcMeasure(desc, r);
+  r->scratch = saved;
+  return e;
 }
