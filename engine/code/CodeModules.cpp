@@ -1,6 +1,10 @@
 #include "engine/code/CodeModules.h"
 
+#include "engine/code/CodeComposite.h"
+#include "engine/code/CodeDataMatrix.h"
+#include "engine/code/CodeMaxiCode.h"
 #include "engine/code/CodePdf417.h"
+#include "engine/code/CodePdfCc.h"
 #include "engine/code/CodeRss.h"
 
 namespace {
@@ -12,7 +16,9 @@ constexpr CodeModuleEntry kModules[] = {
     {kCodeItf, CodeItf},             {kCodeEanD3, CodeEanD3},
     {kCodeUpcAddon2, CodeUpcAddon2}, {kCodeUpcAddon5, CodeUpcAddon5},
     {kCodePdf417, CodePdf417},       {kCodeRss14, CodeRss14},
-    {kCodeRssx, CodeRssX},
+    {kCodeRssx, CodeRssX},           {kCodeDatamatrix, CodeDatamatrix},
+    {kCodeMaxicode, CodeMaxicode},   {kCodePdfCc, CodePdfCc},
+    {kCodeComposite, CodeComposite},
 };
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "engine/code/CodeDataMatrix.h"
+
+#include <cstring>
+
+#include "engine/code/CodeMatrixEntry.h"
+#include "engine/code/DataMatrixEncode.h"
+#include "engine/code/DataMatrixTables.h"
+#include "engine/gr/GrFill.h"
+#include "engine/gr/GrTextStyle.h"
+
+namespace {
+
+constexpr std::uint16_t kCapacity = 3116;
+constexpr std::uint16_t kQuiet = 1;
+constexpr std::uint32_t kFlagQuietTop = 0x40;
+constexpr std::uint32_t kFlagQuietBottom = 0x100;
+constexpr std::int16_t kRowBytes = 13;
+
+CodeModuleDesc g_desc;
+
+// The state of one command.
+int g_size = 0;
+int g_used = 0;
+
+int DataLength(const CodeRequest* r) {
+  if (r->dataLength >= 1) return r->dataLength;
+  return static_cast<int>(std::strlen(r->data));
+}
+
+// Steps 2 and 3: size and data codewords into work.
+std::uint16_t EncodeData(CodeRequest* r) {
+  if (!r->data || !r->work) return kCodeBadData;
+  const int n = DataLength(r);
+  if (n == 0) return kCodeBadData;
+  std::memset(r->work, 0, kDataMatrixBufferSize);
+  return DataMatrixEncodeData(reinterpret_cast<const std::uint8_t*>(r->data), n, r->rows, r->columns,
+                              r->work, &g_size, &g_used);
+}
+
+struct Quiet {
+  int left, right, top, bottom;
+};
+
+Quiet QuietZones(const CodeRequest* r) {
+  const int x = r->moduleWidth;
+  return Quiet{r->flags & kCodeFlagQuietLeft ? x : 0, r->flags & kCodeFlagQuietRight ? x : 0,
+               r->flags & kFlagQuietTop ? x : 0, r->flags & kFlagQuietBottom ? x : 0};
+}
+
+}  // namespace
+
+std::uint16_t DataMatrixMeasure(CodeModuleDesc*, CodeRequest* r) {
+  if (std::uint16_t err = EncodeData(r)) return err;
+  const DataMatrixSize& s = DataMatrixSizeAt(g_size);
+  const Quiet q = QuietZones(r);
+  r->width = static_cast<std::int16_t>(r->moduleWidth * s.columns + q.left + q.right);
+  r->height = static_cast<std::int16_t>(r->moduleWidth * s.rows + q.top + q.bottom);
+  r->rowBytes = kRowBytes;
+  return 0;
+}
+
+std::uint16_t DataMatrixDraw(CodeModuleDesc*, CodeRequest* r) {
+  if (!r->gc) return kCodeBadData;
+  GrSetTextDirection(r->gc, static_cast<std::int16_t>(r->orientation));
+  if (std::uint16_t err = EncodeData(r)) return err;
+  const DataMatrixSize& s = DataMatrixSizeAt(g_size);
+  const Quiet q = QuietZones(r);
+  const int x = r->moduleWidth;
+  const int across = x * s.columns + q.left + q.right, down = x * s.rows + q.top + q.bottom;
+  if (!(r->flags & kCodeFlagClip)) {
+    const int rw = r->rect.x1 - r->rect.x0, rh = r->rect.y1 - r->rect.y0;
+    const bool turned = r->orientation & 1;
+    if ((turned ? rh : rw) < across || (turned ? rw : rh) < down) return kCodeTooSmall;
+  }
+  if (GofError err = DataMatrixFinish(r->work, g_size, g_used)) return err;
+  DataMatrixGrid grid;
+  if (GofError err = DataMatrixPlace(r->work, g_size, &grid)) return err;
+  for (int row = 0; row < grid.rows; ++row)
+    for (int col = 0; col < grid.columns; ++col) {
+      if (!grid.Dark(row, col)) continue;
+      const int u = q.left + col * x, v = q.top + row * x;
+      const GofRect m = CodeMapRect(r, u, v, u + x, v + x);
+      GrFillPattern(r->gc, &m, RscRefNumber(kGrPatternBlack));
+    }
+  return 0;
+}
+
+std::uint16_t CodeDatamatrixRegister(CodeModuleDesc*) {
+  g_desc = CodeModuleDesc{};
+  g_desc.id = kCodeDatamatrix;
+  g_desc.mark = kCodeManager + 1;
+  g_desc.dataLength = kCapacity;
+  g_desc.quietLeft = kQuiet;
+  g_desc.quietRight = kQuiet;
+  g_desc.entry = CodeDatamatrix;
+  return CodeRegisterDesc(&g_desc);
+}
+
+std::uint16_t CodeDatamatrix(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+  static constexpr CodeMatrixModule kModule{CodeDatamatrixRegister, DataMatrixMeasure, DataMatrixDraw, kDataMatrixBufferSize, false};
+  return CodeMatrixEntry(kModule, desc, command, r);
+}

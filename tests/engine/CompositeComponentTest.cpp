@@ -1,0 +1,174 @@
+// The composite component: CC-A and CC-B rows compared with zint's for the same data, the
+// size and method choice, CC-C above EAN-128, and the errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CodeFixture.h"
+#include "DataMatrixSupport.h"
+#include "engine/code/CodePdfCc.h"
+
+namespace {
+
+using codetest::CodeTest;
+using grtest::Canvas;
+
+const std::string F = "\x80";  // FNC1 between element strings
+
+std::string RowString(const PdfCcSymbol& s, int row) {
+  std::string out;
+  for (std::uint8_t m : PdfCcRowModules(s, row)) out += m ? '1' : '0';
+  return out;
+}
+
+
+PdfCcSymbol Encode(const std::string& data, int linearType, std::uint32_t flags = 0, std::uint16_t* err = nullptr) {
+  PdfCcSymbol s;
+  std::uint16_t e = PdfCcEncode(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<int>(data.size()),
+                                linearType, flags, &s);
+  if (err) *err = e;
+  return s;
+}
+
+struct ZintCase {
+  std::string data;       // ours: AIs in digits, FNC1 between variable-length fields
+  int linearType;
+  std::uint32_t flags;
+  std::string barcode;    // zint's symbology
+  std::string primary;    // zint's linear data
+  std::string zintData;   // zint's composite data
+  PdfCcKind kind;
+  int columns;
+};
+
+TEST(CompositeComponent, RowsMatchZint) {
+  if (!qeltest::HaveProgram("zint")) {
+    std::printf("zint not installed (package zint): composite rows not compared\n");
+    return;
+  }
+  const ZintCase cases[] = {
+      {"211234", 0, 0, "130", "331234567890", "[21]1234", PdfCcKind::kA, 4},
+      {"10ABC123" + F + "21XYZ", 0, 0, "130", "331234567890", "[10]ABC123[21]XYZ", PdfCcKind::kA, 4},
+      {"1712123010ABC", 0, 0, "130", "331234567890", "[17]121230[10]ABC", PdfCcKind::kA, 4},
+      {"11991130", 0, 0, "130", "331234567890", "[11]991130", PdfCcKind::kA, 4},
+      {"1101010221A1", 0, 0, "130", "331234567890", "[11]010102[21]A1", PdfCcKind::kA, 4},
+      {"2112345678", 1, 0, "130", "1234567", "[21]12345678", PdfCcKind::kA, 3},
+      {"10ABCDEFGHIJKLMNOPQRST" + F + "21Lot 4711 of the day", 1, 0, "130", "1234567",
+       "[10]ABCDEFGHIJKLMNOPQRST[21]Lot 4711 of the day", PdfCcKind::kB, 3},
+      {"10ABCDEFGHIJ123456789K" + F + "21XYZ-98765/ABC.DEF", 2, 0, "131", "[01]03312345678903",
+       "[10]ABCDEFGHIJ123456789K[21]XYZ-98765/ABC.DEF", PdfCcKind::kB, 4},
+      {"21Lot 4711 (day)", 2, 0, "131", "[01]03312345678903", "[21]Lot 4711 (day)", PdfCcKind::kA, 4},
+      {"2112", 2, 0, "131", "[01]03312345678903", "[21]12", PdfCcKind::kA, 4},
+      {"3103000123", 9, 0, "132", "0331234567890", "[3103]000123", PdfCcKind::kA, 4},
+      {"3103000123", 9, kCodeFlagStacked, "137", "0331234567890", "[3103]000123", PdfCcKind::kA, 2},
+      {"10" + std::string(20, 'A') + F + "21" + std::string(20, 'B'), 9, kCodeFlagStacked, "137", "0331234567890",
+       "[10]" + std::string(20, 'A') + "[21]" + std::string(20, 'B'), PdfCcKind::kB, 2},
+  };
+  for (const ZintCase& c : cases) {
+    SCOPED_TRACE(c.zintData);
+    std::uint16_t err = 1;
+    PdfCcSymbol s = Encode(c.data, c.linearType, c.flags, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(s.kind, c.kind);
+    EXPECT_EQ(s.size.columns, c.columns);
+    auto z = qeltest::ZintDump({"-b", c.barcode, "--primary=" + c.primary, "-d", c.zintData});
+    ASSERT_GT(z.size(), static_cast<std::size_t>(s.size.rows));
+    for (int row = 0; row < s.size.rows; ++row)
+      EXPECT_NE(z[static_cast<std::size_t>(row)].find(RowString(s, row)), std::string::npos)
+          << "row " << row << "\nours " << RowString(s, row) << "\nzint " << z[static_cast<std::size_t>(row)];
+  }
+}
+
+TEST(CompositeComponent, MethodAndSizeChoice) {
+  // A valid date with AI 10 behind it takes method "10"; day 31 or 32 falls back.
+  EXPECT_LT(Encode("1712123110ABC", 0).size.rows, Encode("1712123210ABC", 0).size.rows + 1);
+  for (const char* d : {"1712123110ABC", "1712123210ABC", "1712123010ABC"}) {
+    std::uint16_t err = 1;
+    Encode(d, 0, 0, &err);
+    EXPECT_EQ(err, 0) << d;
+  }
+  // EAN-8: 3 columns from CC-A through CC-B to too long.
+  EXPECT_EQ(Encode("2112", 1).kind, PdfCcKind::kA);
+  EXPECT_EQ(Encode("2112", 1).size.columns, 3);
+  EXPECT_EQ(Encode("21" + std::string(40, 'a'), 1).kind, PdfCcKind::kB);
+  std::uint16_t err = 0;
+  Encode("21" + std::string(400, 'a'), 1, 0, &err);
+  EXPECT_EQ(err, kCodeBadLength);
+  // EAN-128 takes CC-C when CC-B is full.
+  EXPECT_EQ(Encode("21" + std::string(400, 'a'), 2, 0, &err).kind, PdfCcKind::kC);
+  EXPECT_EQ(err, 0);
+  // Columns by linear type.
+  EXPECT_EQ(PdfCcColumns(9, kCodeFlagStacked), 2);
+  EXPECT_EQ(PdfCcColumns(9, 0), 4);
+  EXPECT_EQ(PdfCcColumns(222, 0), 2);
+  EXPECT_EQ(PdfCcColumns(111, 0), 4);
+  EXPECT_EQ(PdfCcColumns(3, 0), 0);
+  Encode("2112", 3, 0, &err);
+  EXPECT_EQ(err, kCodeBadData);
+  Encode("21\x01", 0, 0, &err);
+  EXPECT_EQ(err, kCodeBadData);
+}
+
+TEST(CompositeComponent, ByteLatchByCount) {
+  // CC-B: 924 when the bytes make whole groups of six, else 901.
+  for (int extra = 0; extra < 12; ++extra) {
+    PdfCcSymbol s = Encode("21" + std::string(static_cast<std::size_t>(40 + extra), 'a'), 2);
+    if (s.kind != PdfCcKind::kB) continue;
+    const int capacity = s.size.columns * s.size.rows - s.size.checkCodewords - 2;
+    const int bytes = capacity / 5 * 6 + capacity % 5;
+    EXPECT_EQ(s.codewords[0], 920);
+    EXPECT_EQ(s.codewords[1], bytes % 6 == 0 ? 924 : 901);
+  }
+}
+
+class CompositeComponentModule : public CodeTest {};
+
+TEST_F(CompositeComponentModule, MeasureDrawAndCcC) {
+  CodeRequest r = Request(kCodePdfCc, "211234", 2, 0);
+  r.linearType = 0;
+  Canvas canvas(400, 400);
+  r.gc = &canvas.gc;
+  r.rect = grtest::R(0, 0, 400, 400);
+  ASSERT_EQ(CodeMeasure(&r), 0);
+  EXPECT_EQ(r.width, 2 * (17 * 4 + 33));
+  EXPECT_EQ(r.height, 2 * 2 * 3);
+  CodeModuleDesc* desc = MgrListFind(CodeModuleList(), kCodePdfCc);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->reserved, 0);
+  for (int o = 0; o < 4; ++o) {
+    Canvas c(300, 300);
+    CodeRequest q = Request(kCodePdfCc, "211234", 2, 0);
+    q.rect = grtest::R(0, 0, 300, 300);
+    ASSERT_EQ(MeasureAndDraw(c, q, o, 4, 4), 0) << o;
+    EXPECT_FALSE(codetest::Blank(c.View()));
+  }
+  // Too long for CC-B above EAN-128: CC-C, a PDF417 opened by 920.
+  const std::string longData = "21" + std::string(300, 'x');
+  CodeRequest cc = Request(kCodePdfCc, longData, 2, 0);
+  cc.linearType = 2;
+  cc.barHeight = 400;
+  cc.dataLength = static_cast<std::uint16_t>(longData.size());
+  Canvas big(900, 900);
+  cc.gc = &big.gc;
+  cc.rect = grtest::R(0, 0, 900, 900);
+  ASSERT_EQ(CodeMeasure(&cc), 0);
+  EXPECT_EQ(desc->reserved, 1);
+  EXPECT_EQ(CodeDraw(&cc), 0);
+  EXPECT_FALSE(codetest::Blank(big.View()));
+  // Errors.
+  CodeRequest bad = Request(kCodePdfCc, "", 2, 0);
+  bad.rect = grtest::R(0, 0, 400, 400);
+  EXPECT_EQ(CodeMeasure(&bad), kCodeBadData);
+  bad = Request(kCodePdfCc, "211234", 2, 0);
+  bad.linearType = 5;
+  bad.rect = grtest::R(0, 0, 400, 400);
+  EXPECT_EQ(CodeMeasure(&bad), kCodeBadData);
+  bad.linearType = 0;
+  bad.rect = grtest::R(0, 0, 100, 400);
+  EXPECT_EQ(CodeMeasure(&bad), kCodeTooSmall);
+  EXPECT_EQ(CodeDispatch(&bad, kCodeCmdPriceCheck), kCodeUnsupported);
+  EXPECT_EQ(CodeCheck(&bad), 0);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The composite symbol: a component over each linear type, the linear part read back by
+// zxing-cpp, the stacked heights, the layout's failures and what the request keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CodeFixture.h"
+#include "DataMatrixSupport.h"
+#include "engine/code/CodeComposite.h"
+
+namespace {
+
+using codetest::CodeTest;
+using grtest::Canvas;
+
+class CompositeSymbol : public CodeTest {
+ protected:
+  CodeRequest Composite(int linear, const std::string& data, const std::string& cc, int m, int h,
+                        std::uint32_t flags = 0) {
+    cc_ = cc;
+    CodeRequest r = Request(kCodeComposite, data, m, h, flags);
+    r.linearType = static_cast<std::int16_t>(linear);
+    r.compositeData = cc_.c_str();
+    r.compositeLength = static_cast<std::uint16_t>(cc_.size());
+    return r;
+  }
+  std::string cc_;
+};
+
+struct Case {
+  int linear;
+  std::string data, cc;
+  ZXing::BarcodeFormat format;
+  std::string text;  // the linear part as zxing-cpp reads it
+  std::uint32_t flags;
+};
+
+TEST_F(CompositeSymbol, LinearPartReadsInEveryOrientation) {
+  const Case cases[] = {
+      {kCodeEan13, "3312345678903", "211234", ZXing::BarcodeFormat::EAN13, "3312345678903", 0},
+      {kCodeEan13, "3312345678903", "10ABC123\x80" "21XYZ", ZXing::BarcodeFormat::EAN13, "3312345678903",
+       kCodeFlagQuietLeft | kCodeFlagQuietRight},
+      {kCodeEan8, "12345670", "2112345678", ZXing::BarcodeFormat::EAN8, "12345670", 0},
+      {kCodeEan128, "0103312345678903", "2112", ZXing::BarcodeFormat::Code128, "", 0},
+      {kCodeEan128, "0103312345678903", "21" + std::string(300, 'x'), ZXing::BarcodeFormat::Code128, "", 0},
+      {kCodeRss14, "0331234567890", "3103000123", ZXing::BarcodeFormat::DataBar, "", 0},
+      {kCodeRssx, "0103312345678903\x80" "10ABC123", "21XYZ", ZXing::BarcodeFormat::DataBarExpanded, "", 0},
+  };
+  for (const Case& c : cases)
+    for (int o = 0; o < 4; ++o) {
+      SCOPED_TRACE(c.data + " over " + std::to_string(c.linear) + " orientation " + std::to_string(o));
+      CodeRequest r = Composite(c.linear, c.data, c.cc, 3, 0, c.flags);
+      Canvas canvas(900, 900);
+      r.gc = &canvas.gc;
+      r.orientation = static_cast<std::int16_t>(o);
+      r.rect = grtest::R(0, 0, 900, 900);
+      r.barHeight = 0;
+      ASSERT_EQ(CodeMeasure(&r), 0);
+      const int w = r.width, h = r.height;
+      r.barHeight = static_cast<std::uint16_t>(h > 300 ? h : 300);
+      ASSERT_EQ(CodeMeasure(&r), 0);
+      const int sw = r.width, sh = r.height;
+      r.rect = (o & 1) ? grtest::R(10, 10, 10 + sh, 10 + sw) : grtest::R(10, 10, 10 + sw, 10 + sh);
+      ASSERT_EQ(CodeDraw(&r), 0);
+      (void)w;
+      auto d = qeltest::DecodeBitmap(canvas.View(), c.format);
+      EXPECT_TRUE(d.ok);
+      if (!c.text.empty()) {
+        EXPECT_EQ(d.text, c.text);
+      }
+    }
+}
+
+TEST_F(CompositeSymbol, HeightIsComponentSeparatorAndLinear) {
+  CodeRequest r = Composite(kCodeEan13, "3312345678903", "211234", 2, 200);
+  r.rect = grtest::R(0, 0, 600, 600);
+  ASSERT_EQ(CodeMeasure(&r), 0);
+  // CC-A of 3 rows, 2 modules high each, and 6 modules of separator above the EAN-13.
+  CodeRequest cc = Request(kCodePdfCc, "211234", 2, 0);
+  cc.rect = grtest::R(0, 0, 600, 600);
+  ASSERT_EQ(CodeMeasure(&cc), 0);
+  CodeRequest ean = Request(kCodeEan13, "3312345678903", 2, 200 - cc.height - 12, kCodeFlagNoTestBar);
+  ASSERT_EQ(CodeMeasure(&ean), 0);
+  EXPECT_EQ(r.height, ean.height + cc.height + 12);
+  // A bar height below component and separator is refused.
+  r = Composite(kCodeEan13, "3312345678903", "211234", 2, cc.height + 11);
+  r.rect = grtest::R(0, 0, 600, 600);
+  EXPECT_EQ(CodeMeasure(&r), kCodeBadData);
+}
+
+TEST_F(CompositeSymbol, FailuresEraseAndTheRequestKeepsItsFields) {
+  Canvas canvas(500, 500);
+  canvas.Paint(std::string(500, '#') + "\n");
+  CodeRequest r = Composite(kCodeCode128, "ABC", "211234", 2, 150);
+  r.gc = &canvas.gc;
+  r.rect = grtest::R(0, 0, 500, 500);
+  EXPECT_EQ(CodeDraw(&r), kCodeBadData);
+  EXPECT_TRUE(codetest::Blank(canvas.View()));
+  // Too long for any component over EAN-13.
+  r = Composite(kCodeEan13, "3312345678903", "21" + std::string(300, 'x'), 2, 150);
+  r.gc = &canvas.gc;
+  r.rect = grtest::R(0, 0, 500, 500);
+  EXPECT_EQ(CodeDraw(&r), kCodeBadLength);
+  // A field too small.
+  r = Composite(kCodeEan13, "3312345678903", "211234", 2, 150);
+  r.gc = &canvas.gc;
+  r.rect = grtest::R(0, 0, 150, 150);
+  EXPECT_EQ(CodeDraw(&r), kCodeTooSmall);
+  EXPECT_TRUE(codetest::Blank(canvas.View()));
+  // After a draw, type, data, rect, flags and bar height are the caller's.
+  r = Composite(kCodeEan13, "3312345678903", "211234", 2, 150, kCodeFlagQuietLeft);
+  r.gc = &canvas.gc;
+  r.rect = grtest::R(5, 5, 400, 300);
+  char* data = r.data;
+  EXPECT_EQ(CodeDraw(&r), 0);
+  EXPECT_EQ(r.type, kCodeComposite);
+  EXPECT_EQ(r.data, data);
+  EXPECT_EQ(r.rect.x0, 5);
+  EXPECT_EQ(r.rect.y1, 300);
+  EXPECT_EQ(r.flags, kCodeFlagQuietLeft);
+  EXPECT_EQ(r.barHeight, 150);
+  EXPECT_EQ(CodeDispatch(&r, kCodeCmdPriceCheck), kCodeUnsupported);
+  EXPECT_EQ(CodeCheck(&r), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Module rows of a symbol drawn at one dot per module, from its top.
+std::vector<std::string> DotRows(const qeltest::Bitmap1View& v, int x0, int y0, int w, int h) {
+  std::vector<std::string> rows;
+  for (int y = y0; y < y0 + h; ++y) {
+    std::string s;
+    for (int x = x0; x < x0 + w; ++x) s += v.dot(x, y) ? '1' : '0';
+    rows.push_back(s);
+  }
+  return rows;
+}
+
+
+// Component rows, separator and bars where zint puts them.
+TEST_F(CompositeSymbol, CompositesMatchZint) {
+  if (!qeltest::HaveProgram("zint")) {
+    std::printf("zint not installed (package zint): composites not compared\n");
+    return;
+  }
+  struct Z {
+    int linear;
+    std::string data, cc;
+    std::vector<std::string> zint;
+  };
+  const Z cases[] = {
+      {kCodeEan128, "0103312345678903", "2112", {"-b", "131", "--primary=[01]03312345678903", "-d", "[21]12"}},
+      {kCodeRss14, "0331234567890", "3103000123", {"-b", "132", "--primary=0331234567890", "-d", "[3103]000123"}},
+  };
+  for (const Z& c : cases) {
+    SCOPED_TRACE(c.data);
+    CodeRequest r = Composite(c.linear, c.data, c.cc, 1, 40);
+    Canvas canvas(400, 200);
+    r.gc = &canvas.gc;
+    r.rect = grtest::R(0, 0, 400, 200);
+    ASSERT_EQ(CodeMeasure(&r), 0);
+    r.rect = grtest::R(0, 0, r.width, r.height);
+    ASSERT_EQ(CodeDraw(&r), 0);
+    std::vector<std::string> ours;
+    for (const std::string& row : DotRows(canvas.View(), 0, 0, r.width, r.height))
+      if (ours.empty() || ours.back() != row) ours.push_back(row);
+    auto z = qeltest::ZintDump(c.zint);
+    ASSERT_EQ(z.size(), ours.size());
+    const long shift = static_cast<long>(ours.back().find('1')) - static_cast<long>(z.back().find('1'));
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      std::string mine;
+      for (std::size_t k = 0; k < z[i].size(); ++k) {
+        const long j = static_cast<long>(k) + shift;
+        mine += j >= 0 && j < static_cast<long>(ours[i].size()) ? ours[i][static_cast<std::size_t>(j)] : '0';
+      }
+      EXPECT_EQ(mine, z[i]) << "row " << i;
+    }
+  }
+}
+
+}  // namespace
