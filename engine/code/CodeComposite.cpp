@@ -245,7 +245,10 @@ bool Dot(const GrContext* gc, int x, int y) {
 struct SeparatorRule {
   int clearHead = 0, clearTail = 0;
   int finders[2][2] = {{-1, -1}, {-1, -1}};  // first and last module of each finder
+  int finderStep = 0;  // when set, finders[0] repeats at this pitch along the row
 };
+
+constexpr int kRssxFinderAt = 19;  // guard and first character before the first finder
 
 void ComplementRow(CodeRequest* r, int u0, int modules, const SeparatorRule& rule) {
   const int m = r->moduleWidth;
@@ -258,6 +261,10 @@ void ComplementRow(CodeRequest* r, int u0, int modules, const SeparatorRule& rul
     bool inFinder = false;
     for (const auto& f : rule.finders)
       if (i >= f[0] && i <= f[1]) inFinder = true;
+    if (rule.finderStep > 0 && i >= rule.finders[0][0]) {
+      const int k = (i - rule.finders[0][0]) % rule.finderStep;
+      inFinder = k <= rule.finders[0][1] - rule.finders[0][0];
+    }
     if (inFinder) {
       set = !bar && dark;
       dark = bar ? true : !dark;
@@ -310,7 +317,13 @@ std::uint16_t Draw(CodeModuleDesc* desc, CodeRequest* r, State* st) {
     const int quiet = (r->linearType == kCodeEan128 && (flags & kCodeFlagQuietLeft)) ? 10 * m : 0;
     SeparatorRule rule;
     int modules = (l.linWidth - quiet) / m;
-    if (r->linearType == kCodeRssx) rule.clearHead = 4;
+    if (r->linearType == kCodeRssx) {
+      // As over RSS-14: light ends of four modules, alternating modules over the finders
+      // of the first row (one after every two characters, 49 modules apart).
+      rule.clearHead = rule.clearTail = 4;
+      rule.finders[0][0] = kRssxFinderAt, rule.finders[0][1] = kRssxFinderAt + 14;
+      rule.finderStep = 49;
+    }
     if (r->linearType == kCodeRss14) {
       const bool stacked = flags & kCodeFlagStacked;
       modules = stacked ? 50 : 96;

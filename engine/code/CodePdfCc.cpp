@@ -62,6 +62,105 @@ bool LotMethod(const std::uint8_t* d, int n) {
   return true;
 }
 
+// Method "11": AI 90 of up to three digits and a letter, perhaps followed by AI 21 or 8004.
+constexpr char kAi90Letters[] = "BDHIJKLNPQRSTVWZ";  // written in 4 bits
+constexpr int kAi90Field = 31;                       // the field after "90" is shorter
+
+bool Upper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
+bool Ai90Char(std::uint8_t c) {
+  return Digit(c) || Upper(c) || (c >= 'a' && c <= 'z') || (c && std::strchr(" \"!%&'()*+,-./:;<=>?_", c));
+}
+int FieldEnd(const std::uint8_t* d, int n, int pos) {
+  while (pos < n && d[pos] != kFnc1) ++pos;
+  return pos;
+}
+
+struct Ai90 {
+  int number = 0, letter = 0;
+  int content = 0, contentEnd = 0;  // the field after number and letter
+  int contentClass = 0, following = 0;
+  int rest = 0;                     // data behind the following AI's digits (or the FNC1)
+};
+
+bool Ai90At(const std::uint8_t* d, int n, Ai90* a) {
+  if (n < 3 || n > kCapacity || d[0] != '9' || d[1] != '0' || d[2] == '0') return false;
+  int pos = 2;
+  while (pos < n && pos < 5 && Digit(d[pos])) a->number = a->number * 10 + (d[pos++] - '0');
+  if (pos >= n || !Upper(d[pos])) return false;
+  a->letter = d[pos];
+  a->content = pos + 1;
+  const int end = a->contentEnd = FieldEnd(d, n, a->content);
+  if (end - 2 + (end < n ? 1 : 0) >= kAi90Field) return false;
+  int digits = 0, letters = 0, digitsBeforeLetter = -1;
+  bool other = false;
+  for (int i = a->content; i < end; ++i) {
+    if (!Ai90Char(d[i])) return false;
+    if (Digit(d[i])) ++digits;
+    else if (Upper(d[i])) {
+      if (digitsBeforeLetter < 0) digitsBeforeLetter = digits;
+      ++letters;
+    } else {
+      other = true;
+    }
+  }
+  if (digitsBeforeLetter < 0) digitsBeforeLetter = digits;
+  if (other) a->contentClass = digitsBeforeLetter < 4 ? 0 : 2;
+  else a->contentClass = digits < letters ? 3 : 2;
+  a->rest = end;
+  if (end < n) {
+    const int ai = end + 1;
+    int len = 0, limit = 0;
+    if (n - ai >= 2 && d[ai] == '2' && d[ai + 1] == '1') len = 2, limit = 20, a->following = 2;
+    else if (n - ai >= 4 && std::memcmp(d + ai, "8004", 4) == 0) len = 4, limit = 30, a->following = 3;
+    if (a->following) {
+      const int fieldEnd = FieldEnd(d, n, ai + len);
+      for (int i = ai + len; i < fieldEnd; ++i)
+        if (!Ai90Char(d[i])) return false;
+      if (fieldEnd - ai - len > limit) a->following = 0;
+      else a->rest = ai + len;
+    }
+  }
+  return true;
+}
+
+// Class and following AI: 0 as "0", 2 and 3 as "10" and "11".
+std::uint16_t PutClass(RssxBits* out, int v) { return v == 0 ? Put(out, 0, 1) : Put(out, static_cast<std::uint32_t>(v), 2); }
+
+std::uint16_t Ai90Stream(const std::uint8_t* d, int n, const Ai90& a, int minBits, RssxBits* out) {
+  std::uint16_t e = Put(out, 3, 2);
+  if (!e) e = PutClass(out, a.contentClass);
+  if (!e) e = PutClass(out, a.following);
+  const char* small = std::strchr(kAi90Letters, a.letter);
+  if (!e && a.number < 31 && small) {
+    e = Put(out, static_cast<std::uint32_t>(a.number), 5);
+    if (!e) e = Put(out, static_cast<std::uint32_t>(small - kAi90Letters), 4);
+  } else if (!e) {
+    e = Put(out, 31, 5);
+    if (!e) e = Put(out, static_cast<std::uint32_t>(a.number), 10);
+    if (!e) e = Put(out, static_cast<std::uint32_t>(a.letter - 'A'), 5);
+  }
+  // The content, then the FNC1 and whatever follows, with the digits of AI 21 or 8004 left
+  // out when the following-AI bits name it.
+  std::uint8_t rest[kCapacity + 1];
+  int k = 0;
+  for (int i = a.content; i < a.contentEnd; ++i) rest[k++] = d[i];
+  if (a.contentEnd < n) rest[k++] = kFnc1;
+  for (int i = a.rest == a.contentEnd ? a.contentEnd + 1 : a.rest; i < n; ++i) rest[k++] = d[i];
+  RssxMode mode = a.contentClass == 2 ? RssxMode::kNumeric : RssxMode::kAlpha;
+  int pos = 0;
+  if (a.contentClass == 3) {
+    // Letters in 5 bits, digits in 6; FNC1 or the end as 31, then numeric.
+    for (; pos < a.contentEnd - a.content && !e; ++pos)
+      e = Upper(rest[pos]) ? Put(out, static_cast<std::uint32_t>(rest[pos] - 'A'), 5)
+                           : Put(out, static_cast<std::uint32_t>(rest[pos] - '0' + 52), 6);
+    if (!e) e = Put(out, 31, 5);
+    if (pos < k) ++pos;  // the FNC1 the 31 stood for
+    mode = RssxMode::kNumeric;
+  }
+  if (e) return e;
+  return RssxGpCompact(rest, k, pos, out, minBits, &mode);
+}
+
 // The whole bit stream, behind `prefix` zero bits (used to find its unpadded length), padded
 // by the general-purpose compaction to at least minBits.
 std::uint16_t Stream(const std::uint8_t* d, int n, int prefix, int minBits, RssxBits* out) {
@@ -93,6 +192,8 @@ std::uint16_t Stream(const std::uint8_t* d, int n, int prefix, int minBits, Rssx
       if (!e) e = Put(out, 3, 2);
       pos = 2;
     }
+  } else if (Ai90 a; Ai90At(d, n, &a)) {
+    return Ai90Stream(d, n, a, minBits, out);
   } else {
     e = Put(out, 0, 1);
   }

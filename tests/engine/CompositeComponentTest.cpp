@@ -2,6 +2,7 @@
 // size and method choice, CC-C above EAN-128, and the errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ TEST(CompositeComponent, RowsMatchZint) {
        "[10]ABCDEFGHIJ123456789K[21]XYZ-98765/ABC.DEF", PdfCcKind::kB, 4},
       {"21Lot 4711 (day)", 2, 0, "131", "[01]03312345678903", "[21]Lot 4711 (day)", PdfCcKind::kA, 4},
       {"2112", 2, 0, "131", "[01]03312345678903", "[21]12", PdfCcKind::kA, 4},
+      // AI 90 by method "11", where the content classes agree with zint's (zint takes
+      // "A12345-X" alphanumeric; ours is numeric, worked by hand below).
+      {"9012ABCD", 0, 0, "130", "331234567890", "[90]12ABCD", PdfCcKind::kA, 4},
+      {"903B1-X", 0, 0, "130", "331234567890", "[90]3B1-X", PdfCcKind::kA, 4},
+      {"901A", 0, 0, "130", "331234567890", "[90]1A", PdfCcKind::kA, 4},
+      {"901A" + F + "21XYZ", 0, 0, "130", "331234567890", "[90]1A[21]XYZ", PdfCcKind::kA, 4},
+      {"90123Z" + F + "8004ab12", 0, 0, "130", "331234567890", "[90]123Z[8004]ab12", PdfCcKind::kA, 4},
       {"3103000123", 9, 0, "132", "0331234567890", "[3103]000123", PdfCcKind::kA, 4},
       {"3103000123", 9, kCodeFlagStacked, "137", "0331234567890", "[3103]000123", PdfCcKind::kA, 2},
       {"10" + std::string(20, 'A') + F + "21" + std::string(20, 'B'), 9, kCodeFlagStacked, "137", "0331234567890",
@@ -107,6 +115,64 @@ TEST(CompositeComponent, MethodAndSizeChoice) {
   Encode("2112", 3, 0, &err);
   EXPECT_EQ(err, kCodeBadData);
   Encode("21\x01", 0, 0, &err);
+  EXPECT_EQ(err, kCodeBadData);
+}
+
+// The CC-A data codewords of a bit stream worked out by hand: padded to the size's capacity
+// (a numeric end first takes the four bits 0000), then seven base-928 digits per 69 bits.
+std::vector<std::uint16_t> CcAFromBits(std::string bits, bool numericEnd, const PdfCcSymbol& s) {
+  const int capacity = s.size.columns * s.size.rows - s.size.checkCodewords;
+  const int fill = capacity / 7 * 69 + (capacity % 7 ? 10 * (capacity % 7) - 1 : 0);
+  if (numericEnd && fill - static_cast<int>(bits.size()) >= 4) bits += "0000";
+  while (static_cast<int>(bits.size()) < fill) bits += "00100";
+  bits.resize(static_cast<std::size_t>(fill));
+  std::vector<std::uint16_t> out;
+  for (int start = 0; start < fill; start += 69) {
+    const int n = std::min(69, fill - start);
+    unsigned __int128 v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 1) | (bits[static_cast<std::size_t>(start + i)] == '1');
+    std::vector<std::uint16_t> group(static_cast<std::size_t>(n == 69 ? 7 : n / 10 + 1));
+    for (auto it = group.rbegin(); it != group.rend(); ++it) *it = static_cast<std::uint16_t>(v % 928), v /= 928;
+    out.insert(out.end(), group.begin(), group.end());
+  }
+  return out;
+}
+
+TEST(CompositeComponent, Ai90StreamsWorkedByHand) {
+  struct Case {
+    std::string data, bits;
+    bool numericEnd;
+  };
+  const Case cases[] = {
+      // Method 11, class 2 (as many digits as letters), no following AI, 31 + n + letter.
+      {"901A", "11" "10" "0" "11111" "0000000001" "00000", true},
+      // Class 3: more letters than digits; letters in 5 bits, the end as 31.
+      {"9012ABCD", "11" "11" "0" "11111" "0000001100" "00000" "00001" "00010" "00011" "11111", true},
+      // Class 0: a sign among fewer than 4 leading digits; letter B from the 4-bit table.
+      {"903B1-X", "11" "0" "0" "00011" "0000" "00110" "111100" "110111", false},
+      // Class 2 though a letter follows only two digits: the digits are not fewer.
+      {"90A12B", "11" "10" "0" "11111" "0000000000" "00000" "0010101" "0000" "100001", false},
+      // Class 0 with 4 or more digits before the first letter turns numeric (class 2).
+      {"90A12345-X", "11" "10" "0" "11111" "0000000000" "00000" "0010101" "0101101" "0000" "01010"
+       "111100" "110111", false},
+      // AI 21 behind it: following value 2, its digits left out, the FNC1 kept.
+      {"901A\x80" "21XYZ", "11" "10" "10" "11111" "0000000001" "00000" "0000" "01111" "0000" "110111"
+       "111000" "111001", false},
+      // AI 90 beginning with 0: general purpose.
+      {"900A", "0" "1101011" "0000" "00101" "100000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    std::uint16_t err = 1;
+    PdfCcSymbol s = Encode(c.data, 0, 0, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(s.kind, PdfCcKind::kA);
+    const std::vector<std::uint16_t> want = CcAFromBits(c.bits, c.numericEnd, s);
+    EXPECT_EQ(std::vector<std::uint16_t>(s.codewords.begin(), s.codewords.begin() + static_cast<long>(want.size())), want);
+  }
+  // A character outside the set in an AI 8004 behind it: general purpose, which refuses it too.
+  std::uint16_t err = 0;
+  Encode("901A\x80" "8004ab\x01", 0, 0, &err);
   EXPECT_EQ(err, kCodeBadData);
 }
 

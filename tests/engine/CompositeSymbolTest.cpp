@@ -44,7 +44,7 @@ TEST_F(CompositeSymbol, LinearPartReadsInEveryOrientation) {
       {kCodeEan128, "0103312345678903", "2112", ZXing::BarcodeFormat::Code128, "", 0},
       {kCodeEan128, "0103312345678903", "21" + std::string(300, 'x'), ZXing::BarcodeFormat::Code128, "", 0},
       {kCodeRss14, "0331234567890", "3103000123", ZXing::BarcodeFormat::DataBar, "", 0},
-      {kCodeRssx, "0103312345678903\x80" "10ABC123", "21XYZ", ZXing::BarcodeFormat::DataBarExpanded, "", 0},
+      {kCodeRssx, "0103312345678903" "10ABC123", "21XYZ", ZXing::BarcodeFormat::DataBarExpanded, "", 0},
   };
   for (const Case& c : cases)
     for (int o = 0; o < 4; ++o) {
@@ -139,7 +139,8 @@ std::vector<std::string> DotRows(const qeltest::Bitmap1View& v, int x0, int y0, 
 }
 
 
-// Component rows, separator and bars where zint puts them.
+// Component rows, separator and bars where zint puts them. Over RSS Expanded the separator
+// is light for four modules at each end and alternates over the finders, as over RSS-14.
 TEST_F(CompositeSymbol, CompositesMatchZint) {
   if (!qeltest::HaveProgram("zint")) {
     std::printf("zint not installed (package zint): composites not compared\n");
@@ -149,10 +150,21 @@ TEST_F(CompositeSymbol, CompositesMatchZint) {
     int linear;
     std::string data, cc;
     std::vector<std::string> zint;
+    int plainFinder = -1;  // where zint leaves a finder of its separator unaltered
   };
   const Z cases[] = {
       {kCodeEan128, "0103312345678903", "2112", {"-b", "131", "--primary=[01]03312345678903", "-d", "[21]12"}},
       {kCodeRss14, "0331234567890", "3103000123", {"-b", "132", "--primary=0331234567890", "-d", "[3103]000123"}},
+      {kCodeRssx, "0103312345678903", "2112", {"-b", "134", "--primary=[01]03312345678903", "-d", "[21]12"}},
+      // Nine characters: zint alternates the separator over a finder only while a whole
+      // 49-module pair lies before the row's end, so it misses the last finder of an odd
+      // count. The standard treats every finder alike, and so do we.
+      {kCodeRssx, "0103312345678903" "10ABC123", "21XYZ",
+       {"-b", "134", "--primary=[01]03312345678903[10]ABC123", "-d", "[21]XYZ"}, 19 + 49 * 4},
+      {kCodeRssx, "0193312345678905" "3103001234", "10LOT42",
+       {"-b", "134", "--primary=[01]93312345678905[3103]001234", "-d", "[10]LOT42"}},
+      {kCodeRssx, "10ABCDEF", "2112", {"-b", "134", "--primary=[10]ABCDEF", "-d", "[21]12"}},
+      {kCodeRssx, "2112345678901", "2112", {"-b", "134", "--primary=[21]12345678901", "-d", "[21]12"}},
   };
   for (const Z& c : cases) {
     SCOPED_TRACE(c.data);
@@ -175,7 +187,11 @@ TEST_F(CompositeSymbol, CompositesMatchZint) {
         const long j = static_cast<long>(k) + shift;
         mine += j >= 0 && j < static_cast<long>(ours[i].size()) ? ours[i][static_cast<std::size_t>(j)] : '0';
       }
-      EXPECT_EQ(mine, z[i]) << "row " << i;
+      std::string theirs = z[i];
+      if (c.plainFinder >= 0 && i + 2 == z.size())
+        for (int k = c.plainFinder; k < c.plainFinder + 15; ++k)
+          mine[static_cast<std::size_t>(k)] = theirs[static_cast<std::size_t>(k)] = '.';
+      EXPECT_EQ(mine, theirs) << "row " << i;
     }
   }
 }
