@@ -152,6 +152,8 @@ DwuResult pack_open(uint16_t kenn) {
 DwuResult EdvPackInit(const EdvChan* chan, const EdvConf* conf, const DwuConf* tconf) {
   DwuResult r = pack_open(static_cast<uint16_t>(conf->kenn));
   if (r != RET_OK) return r;
+  edv_linktab(&g_pack.lower, static_cast<uint16_t>(conf->pack));
+  g_pack.lowerSet = true;
   r = EdvInit(chan, conf, tconf);
   if (r != RET_OK) {
     std::free(g_pack.work);

@@ -231,3 +231,76 @@ TEST(PackSwap, FormatItems) {
 }
 
 }  // namespace
+
+// The packet layer on the real link, against the simulated device over a pty and a socket.
+#include "HdlcFixture.h"
+
+namespace {
+
+using dwutest::LineKind;
+
+class PacketOnLink : public dwutest::HdlcTest, public ::testing::WithParamInterface<LineKind> {
+ protected:
+  void start(uint32_t oneIn) {
+    sim::SimHdlcConfig cfg;
+    cfg.faults.oneIn = oneIn;
+    cfg.faults.seed = 7;
+    device(GetParam(), cfg);
+    edv_conf.kenn = 3;
+    edv_conf.comp = 50;
+    edv_conf.pack = 240;
+    dwu_run.inmo = 1;
+    ASSERT_EQ(EdvPackInit(&edv_chan, &edv_conf, &dwu_conf), RET_OK);
+    peer = std::make_unique<SimPacketLink>(*dev);
+    conf = SimPackConf{3, 50, 240, true};
+  }
+  // Receive attempts of the PC's waits: a few seconds on either line.
+  uint32_t attempts() const { return GetParam() == LineKind::Pty ? 150 : 30; }
+
+  std::unique_ptr<SimPacketLink> peer;
+  SimPackConf conf{};
+};
+
+TEST_P(PacketOnLink, MessagesBothWays) {
+  for (uint32_t oneIn : {0u, 20u}) {
+    SCOPED_TRACE(oneIn);
+    start(oneIn);
+    for (size_t len : {1, 40, 300, 1200}) {
+      SCOPED_TRACE(len);
+      Frame m = sample(len), got;
+      uint16_t flags = 0;
+      DwuResult dr = 1;
+      std::thread d([&] { dr = sim_pack_recv(peer->tab(240), conf, 4000, &got, &flags); });
+      EdvBuf b{static_cast<uint16_t>(m.size()), static_cast<uint16_t>(m.size()), m.data()};
+      EXPECT_EQ(EdvPackPut(&b, attempts(), EDV_PRIO_LOW), RET_OK);
+      d.join();
+      EXPECT_EQ(dr, RET_OK);
+      EXPECT_EQ(got, m);
+
+      std::thread s([&] { dr = sim_pack_send(peer->tab(240), conf, 4000, m); });
+      EdvBuf rec{};
+      DwuResult r = 1;
+      for (int i = 0; i < 5 && r != RET_OK; ++i) r = EdvPackCheckGet(&rec, attempts());
+      s.join();
+      ASSERT_EQ(r, RET_OK);
+      EXPECT_EQ(Frame(rec.data, rec.data + rec.len), m);
+      EXPECT_EQ(EdvPackFreeBuf(&rec), RET_OK);
+    }
+    if (oneIn) {
+      EXPECT_GT(dev->faultsInjected(), 0u);
+    }
+    if (edv_connected()) EdvDisc();
+    EdvExit();
+    endehdlc();
+    hdlc_rxreset();
+    dev->stop();
+    peer.reset();
+    dev.reset();
+    line.close();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PacketOnLink, ::testing::Values(LineKind::Pty, LineKind::Socket),
+                         [](const auto& i) { return i.param == LineKind::Pty ? "Pty" : "Socket"; });
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "tools/simdevice/SimPacket.h"
 
+#include <chrono>
+
 #include <cstring>
 
 #include "transfer/ByteOrder.h"
@@ -110,4 +112,35 @@ DwuResult sim_pack_send(const EdvLinkTab& raw, const SimPackConf& conf, uint32_t
   Ctx ctx{&raw, conf.motorola};
   return seg_send(flags & 1 ? SEG_MODE_SEGMENTED : SEG_MODE_SINGLE, wrap(&ctx, conf.paketSize), tmo, 2, body, len,
                   env, 12);
+}
+
+SimPacketLink::SimPacketLink(sim::SimHdlcDevice& dev) : dev_(dev) {
+  dev_.onMessage([this](const sim::Bytes& msg, bool high) {
+    std::lock_guard<std::mutex> g(m_);
+    q_[high ? 1 : 0].push_back(msg);
+    cv_.notify_all();
+  });
+}
+
+EdvLinkTab SimPacketLink::tab(uint16_t pack) {
+  return EdvLinkTab{&put_low, &get_low, &release, &put_high, &get_high, &release, this, pack};
+}
+
+DwuResult SimPacketLink::put(void* self, const EdvBuf* b, uint32_t, bool high) {
+  static_cast<SimPacketLink*>(self)->dev_.send(sim::Bytes(b->data, b->data + b->len), high);
+  return RET_OK;
+}
+
+DwuResult SimPacketLink::get(void* self, EdvBuf* b, uint32_t tmo, bool high) {
+  SimPacketLink* l = static_cast<SimPacketLink*>(self);
+  std::unique_lock<std::mutex> g(l->m_);
+  auto& q = l->q_[high ? 1 : 0];
+  if (!l->cv_.wait_for(g, std::chrono::milliseconds(tmo), [&] { return !q.empty(); })) return 25081;
+  auto& lent = l->lent_[high ? 1 : 0];
+  lent = q.front();
+  q.pop_front();
+  b->cap = 2000;
+  b->len = static_cast<uint16_t>(lent.size());
+  b->data = lent.data();
+  return RET_OK;
 }
