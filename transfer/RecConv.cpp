@@ -99,7 +99,9 @@ uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t
       *level = fail(EDV_BLKLEN, 4);
       return pos;
     }
-    bool take = w.present && w.opt && w.ofs + w.width <= reclen;
+    // A record may end early (a last text kept short): numbers need their whole width,
+    // texts take what there is.
+    bool take = w.present && w.opt && (is_number(f.typ) ? w.ofs + w.width <= reclen : w.ofs < reclen);
     if (is_number(f.typ)) {
       if (take) {
         int64_t v = get_file(rec + w.ofs, w.width);
@@ -245,7 +247,7 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, c
     const uint8_t* t = block + static_cast<size_t>(r) * reclen;
     uint16_t room = static_cast<uint16_t>(len - r * reclen < reclen ? len - r * reclen : reclen);
     uint8_t rec[REC_MAXLEN + 2] = {};
-    uint16_t pos = 0, produced = 0;
+    uint16_t pos = 0, produced = 0, lastOfs = 0;
     bool lastText = false;
     for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
       const TabField& fd = g_tel._Q_Feld[i];
@@ -277,10 +279,20 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, c
       }
       if (w.present && w.ofs + w.width > produced) {
         produced = static_cast<uint16_t>(w.ofs + w.width);
-        lastText = is_text(fd.typ);
+        lastText = fd.typ == TF_STRING || fd.typ == TF_VARSTR;
+        lastOfs = w.ofs;
       }
     }
-    uint16_t out = dwu_run.tco ? static_cast<uint16_t>(produced + (lastText ? 1 : 0)) : filelen;
+    // With DWU_TCO a last text ends after its characters and one NUL.
+    uint16_t out = filelen;
+    if (dwu_run.tco) {
+      out = produced;
+      if (lastText) {
+        uint16_t room = static_cast<uint16_t>(produced - lastOfs);
+        uint16_t used = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(rec + lastOfs), room));
+        out = static_cast<uint16_t>(lastOfs + (used < room ? used + 1 : room));
+      }
+    }
     uint8_t lw[2];
     dwu::put_le16(lw, static_cast<uint16_t>(out + 2));
     if ((header && std::fwrite(lw, 1, 2, f) != 2) || std::fwrite(rec, 1, out, f) != out) {
