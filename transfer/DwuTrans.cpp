@@ -36,10 +36,33 @@ struct StoredBlock {
 };
 StoredBlock g_stored;
 
+// A table name that stands in for a missing file name must not lead out of the folder.
+bool plain_name(const char* n) {
+  if (!n[0] || std::strstr(n, "..")) return false;
+  for (const char* p = n; *p; ++p)
+    if (*p == '/' || *p == '\\' || static_cast<unsigned char>(*p) < 32) return false;
+  return true;
+}
+
+// The data file: the job's name, or the table name when that is empty; "" when the table
+// name is no plain file name.
 std::string data_name(const TransferJob* job) {
   const char* n = job->_D_Name;
-  if (!n[0] || std::strlen(n) >= 256) n = job->table;
+  if (!n[0] || std::strlen(n) >= 256) {
+    char t[7];
+    std::snprintf(t, sizeof t, "%s", job->table);
+    for (int i = static_cast<int>(std::strlen(t)) - 1; i >= 0 && t[i] == ' '; --i) t[i] = '\0';
+    if (!plain_name(t)) return std::string();
+    return dwu_openpath(t);
+  }
   return dwu_openpath(n);
+}
+
+uint16_t bad_name(TransferJob* job) {
+  job->_E_Status = DWU_E_TABNAME;
+  job->_E_level = 3;
+  std::snprintf(job->errtext, sizeof job->errtext, "fname=%.6s", job->table);
+  return 3;
 }
 
 void pad_table(char* out, const char* name) {
@@ -198,7 +221,7 @@ bool fetch_simulation(TransferJob* job) {
   const char* data = dwu_getenv("DWU_DATA");
   std::string src = dwu_openpath(((data ? std::string(data) + "\\" : std::string()) + base + job->_D_Name).c_str());
   std::string path = data_name(job);
-  if (!open_temp(path, job)) return false;
+  if (path.empty() || !open_temp(path, job)) return false;
   if (!copy_into(src)) {
     finish_temp(path, false);
     job->_E_Status = job->_E_level = 0;
@@ -233,6 +256,7 @@ uint16_t fetch(TransferJob* job) {
   if ((boks || boka) && job->resume && !dwu_chkstyp(job->_D_Name[0] ? job->_D_Name : "BOKA", styp))
     dwu_debug(1, "dwu_trans: incomplete data in file %s\n\n", job->_D_Name);
   std::string path = data_name(job);
+  if (path.empty() && job->dataletter == 'D') return bad_name(job);
   if (boks) {
     std::vector<uint8_t> h;
     std::string boka_path = dwu_openpath(job->_D_Name[0] ? job->_D_Name : "BOKA  ");
@@ -371,6 +395,7 @@ uint16_t single(TransferJob* job) {
     ++g_tel._arec;
     if (g_tel._datlen > 0 && job->dataletter == 'D' && g_tel.letter == static_cast<char>(job->letter | 0x20)) {
       std::string path = data_name(job);
+      if (path.empty()) return bad_name(job);
       dwu_debug(9, "dwu_trans: file->_fsw=%s\n", job->_D_Name);
       dwu_debug(9, "dwu_trans: danam=%s\n", path.c_str());
       if (table_is("PARA  ") || table_is("FILTER")) {

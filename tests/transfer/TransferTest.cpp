@@ -121,7 +121,9 @@ TEST_F(Transfer, TimeFieldByDeviceVersion) {
     rec.AUSW = 3;
     dwu_timerec(&t, &rec, -1);
     EXPECT_EQ(t.P_len, c.len) << c.version << "." << c.revision;
-    if (c.len == 8) EXPECT_EQ(std::string(t.P_Feld, 8), std::string("\0\5\0\11\0\0\0\3", 8));
+    if (c.len == 8) {
+      EXPECT_EQ(std::string(t.P_Feld, 8), std::string("\0\5\0\11\0\0\0\3", 8));
+    }
   }
 }
 

@@ -51,6 +51,14 @@ void SimTelegramDevice::breakAfterBlocks(int blocks, int silentMs) {
   breakMs_ = silentMs;
   blocksSeen_ = 0;
 }
+void SimTelegramDevice::resumeFetchAt(uint16_t block) {
+  std::lock_guard<std::mutex> l(mu_);
+  resumeAt_ = block;
+}
+void SimTelegramDevice::clearError(const std::string& table) {
+  std::lock_guard<std::mutex> l(mu_);
+  errors_.erase(table);
+}
 uint32_t SimTelegramDevice::clock() {
   std::lock_guard<std::mutex> l(mu_);
   return clock_;
@@ -92,7 +100,8 @@ void SimTelegramDevice::answer(char letter, uint16_t ablk, uint8_t folge, uint16
 }
 
 void SimTelegramDevice::error(uint16_t ablk, uint16_t scale, const std::string& table, const SimErrorAnswer& e) {
-  Bytes t = head(ablk, 'E', 0);
+  (void)ablk;
+  Bytes t = head(e.block, 'E', 0);
   t.resize(17, 0);
   sim_put16(t.data() + 6, scale, cfg_.motorola);
   std::memcpy(t.data() + 8, pad6(table).data(), 6);
@@ -134,11 +143,17 @@ void SimTelegramDevice::startFetch(uint16_t scale, const std::string& name) {
   size_t per = static_cast<size_t>(cfg_.recordsPerBlock < 1 ? 1 : cfg_.recordsPerBlock);
   uint16_t blk = 2;
   size_t n = t.records.size();
+  size_t first = 0;
+  if (resumeAt_ >= 2) {
+    blk = resumeAt_;
+    first = (resumeAt_ - 2u) * per;
+    resumeAt_ = 0;
+  }
   if (n == 0) {
     link_.send(head(blk, 'h', 0));
     return;
   }
-  for (size_t i = 0; i < n; i += per) {
+  for (size_t i = first; i < n; i += per) {
     Bytes b = head(blk++, 'h', i + per < n ? 1 : 0);
     for (size_t k = i; k < i + per && k < n; ++k) {
       Bytes r = sim_pack(t.fields, t.records[k], cfg_.motorola);
@@ -146,7 +161,7 @@ void SimTelegramDevice::startFetch(uint16_t scale, const std::string& name) {
     }
     link_.send(b);
     if (breakAfter_ >= 0 && ++blocksSeen_ >= breakAfter_) {
-      maybeBreak();
+      breakAfter_ = -1;
       return;  // the rest of the table never comes
     }
   }

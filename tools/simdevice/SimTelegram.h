@@ -31,6 +31,7 @@ struct SimErrorAnswer {
   uint16_t number;
   uint8_t level;
   std::string text;
+  uint16_t block = 1;  // block number of the answer
 };
 
 class SimTelegramDevice {
@@ -42,9 +43,12 @@ class SimTelegramDevice {
   void setTable(const std::string& name, const SimTable& t);
   SimTable table(const std::string& name);
   void setError(const std::string& table, const SimErrorAnswer& e);
-  // The link goes silent after this many data blocks of the next send or fetch (once), for
-  // silentMs milliseconds.
+  // The next send goes silent after this many data blocks (once) for silentMs milliseconds;
+  // the next fetch stops sending after this many blocks.
   void breakAfterBlocks(int blocks, int silentMs);
+  // The next fetch sends its data blocks from this block number on (2 is the first).
+  void resumeFetchAt(uint16_t block);
+  void clearError(const std::string& table);
 
   uint32_t clock();             // the last UHR value
   std::vector<uint8_t> timeField();  // the last TIME parameters
@@ -79,6 +83,7 @@ class SimTelegramDevice {
   bool sendFirst_ = false;
   std::vector<size_t> blockEnds_;  // records after each received block
   int breakAfter_ = -1, breakMs_ = 0, blocksSeen_ = 0;
+  uint16_t resumeAt_ = 0;
   // Ends a silence; joined before the device goes.
   std::thread waker_;
   std::mutex wakeMu_;
