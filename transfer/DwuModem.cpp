@@ -196,6 +196,8 @@ DwuResult com_reos(char* buf, uint32_t* count, uint32_t time) {
   uint32_t want = *count, got = 0;
   auto until = std::chrono::steady_clock::now() +
                std::chrono::milliseconds(static_cast<uint64_t>(time) * 10 * dwu_modem_pace / 100);
+  // An answer that has begun ends with a pause of 100 ms, as the port's interval time-out.
+  auto last = std::chrono::steady_clock::now();
   while (got < want && std::chrono::steady_clock::now() < until) {
     bool err = false;
     int32_t n = os_read(reinterpret_cast<uint8_t*>(buf) + got, want - got, &err);
@@ -204,7 +206,13 @@ DwuResult com_reos(char* buf, uint32_t* count, uint32_t time) {
       *count = got;
       return 25069;
     }
-    if (n > 0) got += static_cast<uint32_t>(n);
+    auto now = std::chrono::steady_clock::now();
+    if (n > 0) {
+      got += static_cast<uint32_t>(n);
+      last = now;
+    } else if (got > 0 && now - last > std::chrono::milliseconds(100)) {
+      break;
+    }
   }
   *count = got;
   return 0;
