@@ -573,6 +573,13 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
+  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B') {
+    // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
+    dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
+    level = end_step(job, EDV_PARNOTOK_E, 6);
+    dwu_dunlock();
+    return level;
+  }
   switch (job->letter) {
     case 'H': level = fetch(job); break;
     case 'N': case 'M': case 'P': level = single(job); break;

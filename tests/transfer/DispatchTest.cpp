@@ -6,6 +6,7 @@
 
 #include "DwuSpawn.h"
 #include "TelFixture.h"
+#include "tools/simdevice/SimTcpText.h"
 #include "transfer/DwuModem.h"
 #include "transfer/TransHead.h"
 
@@ -213,6 +214,29 @@ TEST_F(Dispatch, InitWithAFailingIdentityFetchFails) {
   dwu_settext(k.table, sizeof k.table, "INIT");
   EXPECT_EQ(dwu_tcm(&k, &g_device), 0);
   EXPECT_TRUE(fs::exists(dir.file("init/dwuinit.0")));
+}
+
+}  // namespace
+
+namespace {
+
+// TCP text devices are reached (the line opens) but table steps over them are refused with
+// a clear result: nothing is written.
+TEST_F(Dispatch, TcpTextStepsAreRefused) {
+  SimTcpText tcp;
+  dwu_init();
+  dwu_devdefaults(&g_device);
+  dwu_settext(g_device.DEVI, sizeof g_device.DEVI, "127.0.0.1");
+  dwu_devtcp(&g_device);
+  g_device.BASE = tcp.port();
+  g_device.RCMD = 0;
+  g_device.MTMO = 0;
+  g_device.TOUT = 500;
+  g_device.IAKT[0] = ' ';
+  dwu_ipar(&g_device);
+  TransferJob j = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_tcm(&j, &g_device), 25051);
+  EXPECT_FALSE(fs::exists(dir.file("arti")));
 }
 
 }  // namespace
