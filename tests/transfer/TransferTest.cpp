@@ -198,3 +198,33 @@ TEST_F(Transfer, SendWithoutRecordsAndDelall) {
 }
 
 }  // namespace
+
+namespace {
+
+class Restricted : public dwutest::TelTest {};
+
+// R names the key fields in its request and sends the records; a key above its maximum goes
+// as the maximum and the step reports it.
+TEST_F(Restricted, SendsKeysAndClampsKeyValues) {
+  device();
+  sim::SimTable t = sim::sim_sample_table(6, 3);
+  t.records[2][0].num = 5000000;  // ARNU: maximum 999999
+  dev->setTable("ARTI", t);
+  sim::SimTable e;
+  e.fields = t.fields;
+  dev->setTable("COPY", e);
+  connect();
+  TransferJob f = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&f), 0);
+  TransferJob r = job('R', "COPY", "arti");
+  r.resume = true;
+  EXPECT_EQ(dwu_trans(&r), 3);
+  EXPECT_EQ(r._E_Status, 25112);
+  EXPECT_EQ(std::string(r.P_Feld, r.P_len), "ARNU;");
+  sim::SimTable got = dev->table("COPY");
+  ASSERT_EQ(got.records.size(), 6u);
+  EXPECT_EQ(got.records[2][0].num, 999999);
+  EXPECT_TRUE(got.records[5] == t.records[5]);
+}
+
+}  // namespace
