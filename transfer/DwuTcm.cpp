@@ -370,7 +370,6 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
     }
     return done(job->_E_level);
   }
-  bool failed = false;
   if (dwu_conf._modem != 0) {
     job->letter = 'W';
     dwu_settext(job->P_Feld, sizeof job->P_Feld, dwu_run.teln);
@@ -391,7 +390,6 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
   }
   if (dwu_run.prot == 2 || dwu_run.prot == 1) {
     TransferJob lj = *job;
-    char state[300];
     std::string prog = dwu_initpath("prog");
     if (dwu_run.prot == 2) {
       EdvClear();
@@ -410,7 +408,6 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
       lj.answerkind = 2;
       dwu_debug(2, "dwu_batch_con: file->_D_Name=%s\n", "PROG");
       dwu_debug(2, "dwu_batch_con: file->_fsw=%s\n", prog.c_str());
-      (void)state;
     }
     uint16_t lv = 0;
     int tries = 0;
@@ -439,7 +436,7 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
       return done(6);
     }
   }
-  if (!failed && dwu_run.iakt != ' ' && dwu_run.iakt != '\0' && dwu_run.idna[0]) {
+  if (dwu_run.iakt != ' ' && dwu_run.iakt != '\0' && dwu_run.idna[0]) {
     for (int k = 0; k <= dwu_run.rcmd; ++k) {
       TransferJob aj = *job;
       aj.letter = dwu_run.iakt;

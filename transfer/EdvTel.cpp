@@ -501,6 +501,7 @@ uint16_t edv_err(int kind) {
     g_tel.suppress = true;
   }
   if (edv_put_check(put(t, len))) return g_tel._Q_Nummer;
+  bool answerError = false;
   if (kind == 1) {
     EdvBuf b{};
     edv_recv_check(-1, 0, &b);
@@ -509,13 +510,11 @@ uint16_t edv_err(int kind) {
       uint16_t n = b.len;
       std::memcpy(a, b.data, n);
       EdvPackFreeBuf(&b);
-      if (n < 16 || n > TEL_MAX) {
-        set(EDV_E_ANSLEN, 3);
-      } else if (g_tel._ablk != 1 && g_tel._IntAktHan == 0) {
-        set(EDV_E_BLOCKNO, 4);
-      } else if (g_tel._FolgKenn) {
-        set(EDV_E_FOLGE, 4);
-      }
+      answerError = true;
+      if (n < 16 || n > TEL_MAX) set(EDV_E_ANSLEN, 3);
+      else if (g_tel._ablk != 1 && g_tel._IntAktHan == 0) set(EDV_E_BLOCKNO, 4);
+      else if (g_tel._FolgKenn) set(EDV_E_FOLGE, 4);
+      else answerError = false;
       if (n > 17) {
         char txt[60] = {};
         std::memcpy(txt, a + 17, n - 17u < 59 ? n - 17u : 59);
@@ -524,8 +523,8 @@ uint16_t edv_err(int kind) {
       }
     }
   }
-  if (g_tel._E_level == keepLev || g_tel._Q_Nummer == keepNum || kind != 1 ||
-      (g_tel._Q_Nummer != EDV_E_ANSLEN && g_tel._Q_Nummer != EDV_E_BLOCKNO && g_tel._Q_Nummer != EDV_E_FOLGE)) {
+  // Without a fault of its own the report leaves the number and level it reported.
+  if (!answerError) {
     g_tel._Q_Nummer = keepNum;
     g_tel._E_level = keepLev;
   }
