@@ -7,6 +7,8 @@ DwuConf dwu_conf;
 EdvConf edv_conf;
 EdvChan edv_chan;
 TelState g_tel;
+RepeatBlock g_repblk;
+SendResume g_resume;
 DwuRun dwu_run;
 DeviceIdentity g_devident;
 CreatorIdentity g_creator;
@@ -21,6 +23,8 @@ void dwu_reset() {
   std::memset(&edv_conf, 0, sizeof edv_conf);
   std::memset(&edv_chan, 0, sizeof edv_chan);
   g_tel = TelState{};
+  g_repblk = RepeatBlock{};
+  g_resume = SendResume{};
   std::memset(&dwu_run, 0, sizeof dwu_run);
   dwu_run.linkstate = -1;
   dwu_run.displine = -1;

@@ -72,38 +72,86 @@ struct EdvChan {
 };
 extern EdvChan edv_chan;
 
-// Telegram state: what the status line and the log entries show of the running transfer.
+// Telegram state of the running transfer. letter is the telegram's identifier letter
+// (_AktIdent), table its table name (_TabName, blank padded), scale its scale number.
+constexpr uint16_t TEL_MAXDATA = 1886;
 struct TelState {
-  uint16_t _Q_Nummer;
-  uint16_t _E_level;
-  char letter;
-  char table[7];
-  uint16_t scale;
-  uint32_t _maxrec;
+  uint16_t _ablk;
+  uint16_t _recblk;
   uint32_t _arec;
-  uint16_t _waits;
+  uint32_t _maxrec;
+  uint16_t _IntAktHan;
+  char letter;
+  uint8_t _FolgKenn;
+  uint16_t scale;
+  char table[7];
+  uint16_t _datlen;
+  uint16_t _reclen;
+  uint16_t _dummies, _waits, _rnrwaits, _busywaits;
+  uint8_t _data[TEL_MAXDATA];
   TabField _Q_Feld[TAB_MAX_FIELDS];
   uint16_t _Q_Feldanz;
   uint16_t _Q_Width[TAB_MAX_FIELDS];
+  uint16_t _Q_Nummer;
+  uint16_t _E_count;
+  uint16_t _E_level;
+  uint16_t _TCP_Nummer, _TCP_Level;
+  uint16_t option;        // the job's option word (bit 0: the file's field list rules)
+  // What the answers leave for the driver.
+  uint16_t lastblk;       // block number of the last data block received
+  bool suppress;          // the error was reported in the logs already
+  char errtext[60];       // the device's error text
+  uint64_t wareval;       // "WARE  " value answer
+  uint8_t warelist[128];  // "WARE  " list answer
+  uint16_t warecount;
 };
 extern TelState g_tel;
 
-// One transfer (the fields the start and the dispatcher fill).
+// Kept across the transfers of one run: the block of a 52050/52079 answer that a resumed
+// fetch receives again.
+struct RepeatBlock {
+  bool set;
+  uint16_t block;
+};
+extern RepeatBlock g_repblk;
+
+constexpr uint16_t JOB_PARMAX = 1900;
+
+// One transfer step.
 struct TransferJob {
   char letter;
   bool append;      // 'x' after S or H
   uint16_t option;  // bit 0: 'o' after S or H
-  char dataletter;
+  char dataletter;  // 'D' data file, 'S' memory buffer
   char table[7];
   uint16_t scale;
-  char P_Feld[257];
-  uint16_t P_len;
+  char P_Feld[JOB_PARMAX];
+  uint32_t P_len;
+  uint16_t answerkind;
   char _D_Name[257];
   char parf[257];
+  TabField fields[TAB_MAX_FIELDS];  // the job's field list
+  uint16_t fieldcount;
+  uint16_t reclen;
+  uint8_t* membuf;
+  uint32_t memcap, memused;
+  bool resume;
+  uint16_t blocks;
   uint16_t _E_Status;
   uint16_t _E_level;
   uint32_t done, total;
+  char errtext[229];
+  char modemtext[30];
+  bool suppress;
 };
+
+// Send-resume values of a run: file position after the last acknowledged block and the
+// blocks sent before the failed pass.
+struct SendResume {
+  long pos;
+  uint16_t blocks;
+};
+extern SendResume g_resume;
 
 // Values of one run.
 struct DwuRun {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/File.h"
@@ -16,6 +19,8 @@
 #include "transfer/DwuLineIo.h"
 #include "transfer/EdvLink.h"
 #include "transfer/HdlcLine.h"
+#include "transfer/Packet.h"
+#include "transfer/TcpText.h"
 #include "transfer/TabFile.h"
 
 namespace {
@@ -39,6 +44,57 @@ int display_step(int32_t baud) {
 
 }  // namespace
 
+namespace {
+
+// Every look at the lock file happens under an exclusive flock of the DWU_INIT folder, so
+// that taking, testing and removing a lock is one step for all dwuwin processes.
+class FolderGuard {
+ public:
+  FolderGuard() {
+    fd_ = ::open(dwu_run.initdir[0] ? dwu_openpath(dwu_run.initdir).c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FolderGuard() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN), ::close(fd_);
+  }
+  FolderGuard(const FolderGuard&) = delete;
+  FolderGuard& operator=(const FolderGuard&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+enum class Holder { None, Us, Other, Gone, Unsafe };
+
+// Who holds the lock file: its process id, read without following a symbolic link.
+Holder lock_holder(const std::string& name, long* pid) {
+  *pid = 0;
+  int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Holder::None : Holder::Unsafe;
+  char b[11] = {};
+  ssize_t got = ::read(fd, b, 10);
+  ::close(fd);
+  b[got > 0 ? got : 0] = '\0';
+  *pid = std::strtol(b, nullptr, 10);
+  if (*pid == ::getpid()) return Holder::Us;
+  if (*pid <= 0 || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH)) return Holder::Gone;
+  return Holder::Other;
+}
+
+// Creates the lock file with our process id; never through a symbolic link.
+bool lock_create(const std::string& name) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  char t[40];
+  int n = std::snprintf(t, sizeof t, "%d device locked", static_cast<int>(::getpid()));
+  bool ok = ::write(fd, t, static_cast<size_t>(n)) == n;
+  ::close(fd);
+  if (!ok) ::unlink(name.c_str());
+  return ok;
+}
+
+}  // namespace
+
 DwuResult dwu_dlock() {
   if (!dwu_run.lock) return 0;
   if (!dwu_run.initdir[0]) {
@@ -47,24 +103,26 @@ DwuResult dwu_dlock() {
   }
   std::string name = lock_name();
   for (int k = 0; k <= dwu_run.rcmd; ++k) {
-    FILE* f = std::fopen(name.c_str(), "r+b");
-    if (!f) {
-      if (errno != ENOENT) break;
-      FILE* n = std::fopen(name.c_str(), "wb");
-      if (!n) {
+    long pid = 0;
+    {
+      FolderGuard guard;
+      Holder h = lock_holder(name, &pid);
+      if (h == Holder::Us) return 0;
+      if (h == Holder::Gone) {
+        dwu_debug(1, "dwu_dlock     : lock of ended process %ld removed\n", pid);
+        ::unlink(name.c_str());
+        h = Holder::None;
+      }
+      if (h == Holder::None) {
+        if (lock_create(name)) return 0;
         dwu_debug(1, "dwu_dlock     : open error file name <dwu_lock>=%s\n", name.c_str());
         return DWU_E_FILEOPEN;
       }
-      std::fprintf(n, "%d device locked", static_cast<int>(::getpid()));
-      std::fclose(n);
-      return 0;
+      if (h == Holder::Unsafe) {
+        dwu_debug(1, "dwu_dlock     : open error file name <dwu_lock>=%s\n", name.c_str());
+        return DWU_E_FILEOPEN;
+      }
     }
-    char b[11] = {};
-    size_t got = std::fread(b, 1, 10, f);
-    b[got] = '\0';
-    std::fclose(f);
-    long pid = std::strtol(b, nullptr, 10);
-    if (pid == ::getpid()) return 0;
     dwu_debug(1, "dwu_dlock     : device locked by ppid =%ld\n", pid);
     dwu_sleep(static_cast<unsigned>(dwu_conf._modem_tmo < 0 ? 0 : dwu_conf._modem_tmo) * 5000u);
   }
@@ -75,8 +133,15 @@ DwuResult dwu_dunlock() {
   if (!dwu_run.lock) return 0;
   if (!dwu_run.initdir[0]) return EDV_NOINIT;
   std::string name = lock_name();
-  if (plat::FileExists(name)) {
-    std::remove(name.c_str());
+  FolderGuard guard;
+  long pid = 0;
+  Holder h = lock_holder(name, &pid);
+  if (h == Holder::Other) {
+    dwu_debug(1, "dwu_dunlock   : %s held by running process %ld: kept\n", name.c_str(), pid);
+    return DWU_E_LOCKED;
+  }
+  if (h == Holder::Us || h == Holder::Gone) {
+    ::unlink(name.c_str());
     dwu_debug(5, "dwu_dunlock   : Delete file  %s: device unlocked \n", name.c_str());
   }
   return 0;
@@ -90,11 +155,11 @@ DwuResult dwu_open() {
   if (dwu_run.prot == 2) {
     dwu_run.speed = 3;
     dwu_run.dispstep = display_step(edv_conf.baud);
-    r = EdvInit(&edv_chan, &edv_conf, &dwu_conf);
+    r = EdvPackInit(&edv_chan, &edv_conf, &dwu_conf);
   } else if (dwu_run.prot == 1) {
     dwu_run.speed = 1;
     dwu_run.dispstep = 100;
-    r = open_tty_hd(&edv_chan, 0);
+    r = TCPInit(&edv_chan, &edv_conf, &dwu_conf);
   } else {
     r = EDV_PARNOTOK_E;
   }
@@ -118,7 +183,8 @@ DwuResult dwu_release(int end) {
   if (!line_isopen()) return 0;
   DwuResult r = dwu_dlock();
   if (r != 0) return r;
-  dwu_linedrop();
+  if (dwu_run.prot == 1) TCPExit();
+  else dwu_linedrop();
   return dwu_dunlock();
 }
 

@@ -256,12 +256,17 @@ void os_sleep(uint32_t ms) { dwu_sleep(ms); }
 void os_sleep_sec(uint32_t s) { dwu_sleep(s * 1000u); }
 
 int dwu_ping(const char* host, int size) {
-  // Started from an argument vector; "--" keeps a host text from being read as an option.
+  // Started from an argument vector; "--" keeps a host text from being read as an option,
+  // and a host that looks like one is not probed at all.
+  if (!host || !host[0] || host[0] == '-') {
+    dwu_debug(1, "dwu_ping      : host refused\n");
+    return -1;
+  }
   const std::string sz = std::to_string(size);
   const char* argv[] = {dwu_ping_program, "-c", "2", "-s", sz.c_str(), "--", host, nullptr};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "ping.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "ping.log", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, dwu_ping_program, &fa, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&fa);

@@ -13,6 +13,10 @@ uint32_t dwu_deftimer(int kind, uint32_t baud, uint32_t pack);
 
 // The dispatcher of one command; the link commands need the line drivers.
 DwuResult dwu_tcm(TransferJob* job, DeviceRecord* rec);
+// Connection set-up (hang-up, dial, login or identity fetch, initial action): the level of its
+// last step; *status gets the job's status number.
+uint16_t dwu_batch_con(TransferJob* job, uint16_t* status);
+void dwu_conlog(TransferJob* job);
 
 // The main routine: returns only through errexit.
 [[noreturn]] void dwucom(int argc, const char* const* argv);

@@ -1,0 +1,58 @@
+#pragma once
+// The built dwuwin as a child process: started with posix_spawn (no shell) in a folder with
+// exactly the given environment, waited for with a bound.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace dwutest {
+
+inline pid_t dwuwin_start(const std::string& folder, const std::map<std::string, std::string>& env,
+                          const std::vector<std::string>& args, const std::string& out) {
+  std::vector<std::string> envs;
+  for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
+  envs.push_back("PATH=/usr/bin:/bin");
+  std::vector<char*> argv{const_cast<char*>(DWUWIN_PATH)}, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, DWUWIN_PATH, &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// The exit code, or -1 when the child had to be killed after limitMs.
+inline int dwuwin_wait(pid_t pid, int limitMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  int st = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    pid_t r = ::waitpid(pid, &st, WNOHANG);
+    if (r == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &st, 0);
+  return -1;
+}
+
+inline int dwuwin_run(const std::string& folder, const std::map<std::string, std::string>& env,
+                      const std::vector<std::string>& args, const std::string& out, int limitMs = 60000) {
+  pid_t pid = dwuwin_start(folder, env, args, out);
+  return pid < 0 ? -2 : dwuwin_wait(pid, limitMs);
+}
+
+}  // namespace dwutest

@@ -1,0 +1,718 @@
+#include "transfer/DwuTrans.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "transfer/ByteOrder.h"
+#include "transfer/DwuConsole.h"
+#include "transfer/DwuExit.h"
+#include "transfer/DwuLine.h"
+#include "transfer/DwuLog.h"
+#include "transfer/DwuModem.h"
+#include "transfer/DwuPath.h"
+#include "transfer/DwuRun.h"
+#include "transfer/DwuSettings.h"
+#include "transfer/DwuText.h"
+#include "transfer/EdvLink.h"
+#include "transfer/EdvTel.h"
+#include "transfer/FieldWidth.h"
+#include "transfer/RecConv.h"
+#include "transfer/TabFile.h"
+#include "transfer/TransHead.h"
+
+namespace {
+
+// Where the last fetched block went: a repeated block is stepped back to this offset.
+struct StoredBlock {
+  bool valid;
+  uint16_t number;
+  long offset;
+  uint32_t countBefore;
+};
+StoredBlock g_stored;
+
+// A table name that stands in for a missing file name must not lead out of the folder.
+bool plain_name(const char* n) {
+  if (!n[0] || std::strstr(n, "..")) return false;
+  for (const char* p = n; *p; ++p)
+    if (*p == '/' || *p == '\\' || static_cast<unsigned char>(*p) < 32) return false;
+  return true;
+}
+
+// The data file: the job's name, or the table name when that is empty; "" when the table
+// name is no plain file name.
+std::string data_name(const TransferJob* job) {
+  const char* n = job->_D_Name;
+  if (!n[0] || std::strlen(n) >= 256) {
+    char t[7];
+    std::snprintf(t, sizeof t, "%s", job->table);
+    for (int i = static_cast<int>(std::strlen(t)) - 1; i >= 0 && t[i] == ' '; --i) t[i] = '\0';
+    if (!plain_name(t)) return std::string();
+    return dwu_openpath(t);
+  }
+  return dwu_openpath(n);
+}
+
+uint16_t bad_name(TransferJob* job) {
+  job->_E_Status = DWU_E_TABNAME;
+  job->_E_level = 3;
+  std::snprintf(job->errtext, sizeof job->errtext, "fname=%.6s", job->table);
+  return 3;
+}
+
+void pad_table(char* out, const char* name) {
+  std::snprintf(out, 7, "%-6.6s", name);
+}
+
+bool table_is(const char* t) { return std::strncmp(g_tel.table, t, 6) == 0; }
+
+// New data go to a temporary file beside the data file; it replaces the data file only when
+// the step has received something worth keeping.
+bool open_temp(const std::string& path, TransferJob* job) {
+  std::string tmpl = path + ".XXXXXX";
+  std::vector<char> t(tmpl.begin(), tmpl.end());
+  t.push_back('\0');
+  int fd = ::mkstemp(t.data());
+  if (fd < 0 || !(g_datafile = ::fdopen(fd, "w+b"))) {
+    int e = errno;
+    if (fd >= 0) ::close(fd), ::unlink(t.data());
+    dwu_debug(2, "dwu_trans: fopen %s failed [%s]: errno=%d \n", path.c_str(), std::strerror(e), e);
+    job->_E_Status = DWU_E_FILEOPEN;
+    job->_E_level = 3;
+    std::snprintf(job->errtext, sizeof job->errtext, "fname=%.200s, errno=%hd", path.c_str(), static_cast<short>(e));
+    return false;
+  }
+  std::snprintf(g_datapath, sizeof g_datapath, "%s", t.data());
+  return true;
+}
+
+// Copies a file's bytes into the open temporary file.
+bool copy_into(const std::string& path) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  uint8_t b[4096];
+  size_t n;
+  bool ok = true;
+  while ((n = std::fread(b, 1, sizeof b, in)) > 0)
+    if (std::fwrite(b, 1, n, g_datafile) != n) ok = false;
+  std::fclose(in);
+  return ok;
+}
+
+// The temporary file replaces the data file (keep), or goes (not keep). An empty one
+// always goes.
+void finish_temp(const std::string& path, bool keep) {
+  if (!g_datafile && !g_datapath[0]) return;
+  bool empty = true;
+  if (g_datafile) {
+    std::fflush(g_datafile);
+    empty = std::ftell(g_datafile) == 0 && dwu_fsize(g_datafile) == 0;
+    dwu_datclose();
+  } else if (FILE* f = std::fopen(g_datapath, "rb")) {
+    empty = dwu_fsize(f) == 0;
+    std::fclose(f);
+  } else {
+    g_datapath[0] = '\0';
+    return;
+  }
+  if (keep && !empty) {
+    if (std::rename(g_datapath, path.c_str()) != 0) std::remove(g_datapath);
+  } else {
+    std::remove(g_datapath);
+  }
+  g_datapath[0] = '\0';
+}
+
+bool read_head(const std::string& path, std::vector<uint8_t>& head) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  long n = dwu_fsize(f);
+  bool ok = false;
+  if (n >= TAB_HEAD_HE922) {
+    uint8_t sw[2];
+    if (std::fread(sw, 1, 2, f) == 2) {
+      uint16_t size = dwu::get_le16(sw);
+      if ((size == TAB_HEAD_HE922 || size == TAB_HEAD_HE93) && n >= size) {
+        head.assign(size, 0);
+        std::rewind(f);
+        TabHead h;
+        ok = std::fread(head.data(), 1, size, f) == size && tab_head_read(head.data(), size, h);
+      }
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+uint16_t head_version(const std::vector<uint8_t>& head) {
+  if (head.size() == TAB_HEAD_HE93) return 250;
+  if (head.size() == TAB_HEAD_HE922) return 200;
+  return 0;
+}
+
+void set_count(std::vector<uint8_t>& head, uint32_t count, TransferJob* job) {
+  if (head.size() < TAB_HEAD_HE922) return;
+  dwu::put_le32(head.data() + tab_countofs(static_cast<uint16_t>(head.size())), count);
+  dwu_debug(9, head.size() == TAB_HEAD_HE93 ? "dwu_trans: HEAD.HE93._blkanz=%ld \n" : "dwu_trans: HEAD.HE922._blkanz=%ld \n",
+            static_cast<long>(count));
+  dwu_mkhead(head, job, 3);
+}
+
+uint32_t head_count(const std::vector<uint8_t>& head) {
+  if (head.size() < TAB_HEAD_HE922) return 0;
+  return dwu::get_le32(head.data() + tab_countofs(static_cast<uint16_t>(head.size())));
+}
+
+void job_from_tel(TransferJob* job) {
+  job->_E_Status = g_tel._Q_Nummer;
+  job->_E_level = g_tel._E_level;
+  job->suppress = g_tel.suppress;
+  if (g_tel.errtext[0] && !job->errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tel.errtext);
+}
+
+uint16_t end_step(TransferJob* job, uint16_t number, uint16_t level) {
+  job->_E_Status = number;
+  job->_E_level = level;
+  return level;
+}
+
+// The packet options of this step.
+void step_options(const TransferJob* job) {
+  if (dwu_run.prot != 2) {
+    edv_conf.kenn = edv_conf.comp = edv_conf.pack = 0;
+    return;
+  }
+  bool off = job->letter == 'P' || dwu_devversion() < 444;
+  EdvCtrlRec r{static_cast<int16_t>(off ? 0 : g_device.KENN), static_cast<int16_t>(off ? 0 : g_device.COMP),
+               static_cast<int16_t>(off ? 0 : g_device.PACK)};
+  dwu_run.blck = dwu_devversion() < 444 ? 0 : g_device.BLCK;
+  dwu_timers(&g_device);
+  edv_conf.kenn = r.flags;
+  edv_conf.comp = r.size;
+  edv_conf.pack = r.paketSize;
+  EdvCtrl(3, &r);
+}
+
+// Records of a data file by their length words; -1 when the file cannot be walked.
+int32_t count_records(FILE* f, long start, uint16_t* err) {
+  std::fseek(f, start, SEEK_SET);
+  int32_t n = 0;
+  uint8_t lw[2];
+  while (std::fread(lw, 1, 2, f) == 2) {
+    uint16_t l = dwu::get_le16(lw);
+    if (l > REC_MAXLEN || l < 2) return *err = EDV_BLKLEN, -1;
+    if (std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
+    ++n;
+  }
+  std::fseek(f, start, SEEK_SET);
+  return n;
+}
+
+// Fetch simulation: a prepared file stands for the device's answer.
+bool fetch_simulation(TransferJob* job) {
+  const char* imp = dwu_getenv("DWU_IMP");
+  if (!imp) return false;
+  std::string base = imp;
+  const char* data = dwu_getenv("DWU_DATA");
+  std::string src = dwu_openpath(((data ? std::string(data) + "\\" : std::string()) + base + job->_D_Name).c_str());
+  std::string path = data_name(job);
+  if (path.empty() || !open_temp(path, job)) return false;
+  if (!copy_into(src)) {
+    finish_temp(path, false);
+    job->_E_Status = job->_E_level = 0;
+    return false;
+  }
+  finish_temp(path, true);
+  int32_t n = dwu_reccount(path.c_str());
+  if (n <= 0) return false;
+  for (int32_t i = 1; i <= n; ++i) {
+    g_tel._arec = static_cast<uint32_t>(i);
+    dwu_status('R');
+    dwu_sleep(20);
+  }
+  job->done = job->total = static_cast<uint32_t>(n);
+  end_step(job, 0, 0);
+  return true;
+}
+
+uint16_t fetch(TransferJob* job) {
+  g_tel._ablk = 0;
+  g_tel._arec = 0;
+  g_tel._maxrec = 1;
+  g_tel._FolgKenn = 0;
+  g_tel.scale = job->scale;
+  pad_table(g_tel.table, job->table);
+  if (fetch_simulation(job)) return 0;
+  if (dwu_run.prot == 2 && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+  g_tel._datlen = static_cast<uint16_t>(job->P_len + 14);
+  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(job->P_len));
+  bool boks = table_is("BOKS  "), boka = table_is("BOKA  ");
+  int32_t styp = dwu_devversion() < 700 ? 4 : 10000;
+  if ((boks || boka) && job->resume && !dwu_chkstyp(job->_D_Name[0] ? job->_D_Name : "BOKA", styp))
+    dwu_debug(1, "dwu_trans: incomplete data in file %s\n\n", job->_D_Name);
+  std::string path = data_name(job);
+  if (path.empty() && job->dataletter == 'D') return bad_name(job);
+  if (boks) {
+    std::vector<uint8_t> h;
+    std::string boka_path = dwu_openpath(job->_D_Name[0] ? job->_D_Name : "BOKA  ");
+    if (read_head(boka_path, h)) {
+      TabHead th;
+      tab_head_read(h.data(), h.size(), th);
+      if (th.dev.version != g_devident.version || th.dev.revision != g_devident.revision) {
+        dwu_debug(1, "dwu_trans: remove BOKS\n");
+        std::remove(dwu_openpath("BOKS").c_str());
+      }
+    }
+    pad_table(g_tel.table, "BOKA  ");
+  }
+  g_tel.letter = 'H';
+  uint16_t level = edv_req();
+  if (level >= 2 || g_tel.letter != 'h') {
+    job_from_tel(job);
+    if (job->_E_level < 2 && g_tel.letter != 'h' && g_tel.letter != 'e') job->_E_level = 3;
+    return job->_E_level;
+  }
+  g_tel._ablk = 0;
+  g_tel._arec = 0;
+  g_tel._maxrec = 0xFFFFFFFFu;
+  uint32_t sum = 0;
+  PCgetlen(&sum, 1);
+  g_tel._reclen = static_cast<uint16_t>(sum);
+  job->reclen = static_cast<uint16_t>(sum);
+  std::vector<uint8_t> head;
+  FieldBlockList fbl{};
+  bool differs = false;
+  uint32_t before = 0;
+  if (job->dataletter == 'D') {
+    bool had = read_head(path, head);
+    if (!open_temp(path, job)) return job->_E_level;
+    if (had && job->append) {
+      copy_into(path);
+      before = head_count(head);
+    } else if (had) {
+      std::fwrite(head.data(), 1, head.size(), g_datafile);
+      dwu_mkhead(head, job, 2);
+      std::fseek(g_datafile, 0, SEEK_END);
+    } else {
+      head.clear();
+      dwu_mkhead(head, job, 1);
+    }
+    if (boks) {
+      std::vector<uint8_t> bh;
+      FILE* keep = g_datafile;
+      char keepPath[sizeof g_datapath];
+      std::memcpy(keepPath, g_datapath, sizeof keepPath);
+      g_datafile = std::fopen(dwu_openpath("BOKS").c_str(), "wb");
+      if (g_datafile) {
+        TransferJob bj = *job;
+        bj.letter = 'H';
+        dwu_mkhead(bh, &bj, 1);
+        dwu_datclose();
+      }
+      g_datafile = keep;
+      std::memcpy(g_datapath, keepPath, sizeof keepPath);
+    }
+    if (g_repblk.set && g_stored.valid && g_repblk.block == g_stored.number && !boks && !boka) {
+      std::fflush(g_datafile);
+      if (::ftruncate(::fileno(g_datafile), g_stored.offset) == 0) {
+        std::fseek(g_datafile, g_stored.offset, SEEK_SET);
+        before = g_stored.countBefore;
+      }
+    }
+    g_repblk = RepeatBlock{};
+    g_stored.valid = false;
+    if (dwu_run.prot == 2) PCchkfbl(head_version(head), &differs, head, job, &fbl);
+  }
+  std::vector<uint8_t> buf(TEL_MAX);
+  uint16_t blocks = 0;
+  int guard = 0;
+  while (g_tel._E_level < 2 && g_tel._FolgKenn == 1 && guard++ < 1000000) {
+    uint16_t len = 0;
+    edv_re_data(buf.data(), &len);
+    if (g_tel._E_level >= 2 || g_tel.letter != 'h' || g_tel._datlen == 0) continue;
+    if (job->dataletter == 'D' && g_datafile) {
+      long at = std::ftell(g_datafile);
+      uint32_t countNow = before + g_tel._arec;
+      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, g_tel._datlen, &fbl, differs,
+                            head_version(head));
+      if (lv >= 2) {
+        g_tel._E_level = lv;
+        break;
+      }
+      g_stored = StoredBlock{true, g_tel.lastblk, at, countNow};
+      ++blocks;
+      set_count(head, before + g_tel._arec, job);
+    } else if (job->dataletter == 'S') {
+      if (job->memused + g_tel._datlen > job->memcap || !job->membuf) {
+        g_tel._Q_Nummer = DWU_E_MEMFULL;
+        g_tel._E_level = 3;
+        break;
+      }
+      std::memcpy(job->membuf + job->memused, buf.data() + TEL_HEAD, g_tel._datlen);
+      job->memused += g_tel._datlen;
+      g_tel._arec += g_tel._datlen / (g_tel._reclen ? g_tel._reclen : 1);
+    }
+  }
+  job_from_tel(job);
+  job->blocks = blocks;
+  bool keep = job->_E_level < 2 || job->append;
+  finish_temp(path, keep);
+  if ((boks || boka) && job->_E_level > 1) dwu_chkstyp(job->_D_Name[0] ? job->_D_Name : "BOKA", styp);
+  job->done = g_tel._arec;
+  job->total = g_tel._arec;
+  job->scale = g_tel.scale;
+  return job->_E_level;
+}
+
+uint32_t local_seconds() {
+  std::time_t now = std::time(nullptr);
+  struct tm lt {};
+  localtime_r(&now, &lt);
+  return dwu_mktime(&lt);
+}
+
+uint16_t single(TransferJob* job) {
+  g_tel._maxrec = 1;
+  g_tel.letter = job->letter;
+  g_tel._FolgKenn = 0;
+  g_tel.scale = job->scale;
+  pad_table(g_tel.table, job->table);
+  if (table_is("UHR   ")) {
+    uint32_t t = local_seconds();
+    inmo_put32(reinterpret_cast<uint8_t*>(job->P_Feld), t, dwu_run.inmo);
+    job->P_len = 4;
+  }
+  uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
+  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
+  g_tel._datlen = static_cast<uint16_t>(plen + 14);
+  uint16_t level = edv_req();
+  if (level < 2) {
+    ++g_tel._arec;
+    if (g_tel._datlen > 0 && job->dataletter == 'D' && g_tel.letter == static_cast<char>(job->letter | 0x20)) {
+      std::string path = data_name(job);
+      if (path.empty()) return bad_name(job);
+      dwu_debug(9, "dwu_trans: file->_fsw=%s\n", job->_D_Name);
+      dwu_debug(9, "dwu_trans: danam=%s\n", path.c_str());
+      if (table_is("PARA  ") || table_is("FILTER")) {
+        uint32_t sum = 0;
+        PCgetlen(&sum, 1);
+        job->reclen = static_cast<uint16_t>(sum);
+      }
+      if (table_is("FILTER") || table_is("WARE  ")) std::remove(path.c_str());
+      if (open_temp(path, job)) {
+        std::vector<uint8_t> head;
+        dwu_mkhead(head, job, 1);
+        finish_temp(path, true);
+      } else {
+        return job->_E_level;
+      }
+    }
+  }
+  job_from_tel(job);
+  job->done = g_tel._arec;
+  job->total = g_tel._maxrec;
+  job->scale = g_tel.scale;
+  return job->_E_level;
+}
+
+bool starts_delall(const TransferJob* job) { return job->P_len >= 6 && std::memcmp(job->P_Feld, "DELALL", 6) == 0; }
+
+uint16_t send(TransferJob* job) {
+  if (job->dataletter != 'D' && job->dataletter != 'S') return end_step(job, DWU_E_DATALETTER, 3);
+  pad_table(g_tel.table, job->table);
+  g_tel.letter = job->letter;
+  if (dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+  dwu_debug(9, "dwu_trans : P_len %hd P_Feld: %.40s \n", static_cast<short>(job->P_len), job->P_Feld);
+  std::vector<uint8_t> head;
+  uint16_t hv = 0, hs = 0, bl = 0;
+  uint32_t total = 0;
+  if (job->dataletter == 'D') {
+    uint16_t lv = dwu_rdhead(head, job, &hv, &hs, &bl, 4);
+    if (lv >= 2 || !g_datafile) return job->_E_level ? job->_E_level : 3;
+    long start = std::ftell(g_datafile);
+    if (hv == 0) start = 0;
+    total = head_count(head);
+    if (total == 0) {
+      uint16_t err = 0;
+      int32_t n = count_records(g_datafile, start, &err);
+      if (n < 0) {
+        dwu_datclose();
+        return end_step(job, err, 3);
+      }
+      total = static_cast<uint32_t>(n);
+    }
+    if (job->resume && g_resume.pos > start) {
+      if (std::fseek(g_datafile, g_resume.pos, SEEK_SET) != 0) {
+        dwu_datclose();
+        return end_step(job, DWU_E_DATAEMPTY, 3);
+      }
+      total = total > g_resume.blocks ? total - g_resume.blocks : 0;
+    } else {
+      g_resume = SendResume{start, 0};
+    }
+  } else {
+    total = job->P_len == 0 ? job->done : 0;
+  }
+  if (total == 0 && !starts_delall(job)) {
+    dwu_datclose();
+    return end_step(job, DWU_E_EOFDATA, 0);
+  }
+  g_tel._arec = 0;
+  g_tel._maxrec = total;
+  g_tel.letter = job->letter;
+  g_tel._FolgKenn = 0;
+  g_tel.scale = job->scale;
+  uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
+  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
+  g_tel._datlen = static_cast<uint16_t>(plen + 14);
+  edv_req();
+  char got = g_tel.letter;
+  if (g_tel._E_level < 2 && (got == 's' || got == 'r')) {
+    if (plen == 0 || got == 'r') {
+      uint32_t sum = 0;
+      PCgetlen(&sum, 1);
+      g_tel._reclen = static_cast<uint16_t>(sum);
+      FieldBlockList fbl{};
+      bool differs = false;
+      PCchkfbl(hv, &differs, head, job, &fbl);
+      g_tel._maxrec = total;
+      g_tel._ablk = g_resume.blocks;
+      g_tel._arec = 0;
+      uint16_t pass = 0;
+      std::vector<uint8_t> buf(TEL_MAX);
+      long noted = g_datafile ? std::ftell(g_datafile) : 0;
+      while (g_tel._E_level < 2 && g_tel._arec < g_tel._maxrec) {
+        g_tel.letter = job->letter == 'R' ? 'R' : 'S';
+        if (job->dataletter == 'D') {
+          noted = std::ftell(g_datafile);
+          uint16_t lv = PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
+          if (lv > 1 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN) {
+            g_tel._E_level = lv;
+            break;
+          }
+          if (lv > 1) job->_E_Status = g_tel._Q_Nummer, job->_E_level = lv;
+        } else {
+          uint16_t n = job->reclen;
+          std::memcpy(buf.data() + TEL_HEAD, job->membuf + static_cast<size_t>(g_tel._arec) * n, n);
+          g_tel._datlen = n;
+          g_tel._recblk = 1;
+          ++g_tel._arec;
+        }
+        ++job->blocks;
+        ++pass;
+        ++g_tel._ablk;
+        g_tel._FolgKenn = g_tel._arec != g_tel._maxrec ? 1 : 0;
+        dwu_debug(9, "dwu_trans: before edv_se_data: file->_ablk=%hu \n", g_tel._ablk);
+        uint16_t r = edv_se_data(buf.data());
+        dwu_debug(9, "dwu_trans: after edv_se_data: tel_err=%hu \n", r);
+        dwu_status('R');
+      }
+      if (g_tel._E_level < 2) {
+        g_resume = SendResume{};
+        if (job->_E_level >= 2) g_tel._E_level = job->_E_level, g_tel._Q_Nummer = job->_E_Status;
+      } else {
+        g_resume.pos = noted;
+        g_resume.blocks = static_cast<uint16_t>(g_resume.blocks + (pass > 0 ? pass - 1 : 0));
+      }
+    } else {
+      int guard = 0;
+      while (g_tel._E_level < 2 && g_tel._FolgKenn == 1 && guard++ < 10000) edv_se_get(-1, 0);
+    }
+    job_from_tel(job);
+  } else if (got == 'e' || g_tel._E_level >= 2) {
+    job_from_tel(job);
+  } else {
+    job_from_tel(job);
+    job->_E_level = 3;
+  }
+  dwu_datclose();
+  job->done = g_tel._arec;
+  job->total = g_tel._maxrec;
+  return job->_E_level;
+}
+
+uint16_t hangup(TransferJob* job) {
+  if (dwu_run.prot == 1) {
+    dwu_linedrop();
+    return end_step(job, 0, 0);
+  }
+  if (dwu_conf._modem > 0 && dwu_chkmo() != DWU_E_CARRIERLOST) return sgm_t(job);
+  return end_step(job, 0, 0);
+}
+
+uint16_t dial(TransferJob* job) {
+  if (dwu_conf._modem <= 0) return end_step(job, DWU_E_DIALTMO, 5);
+  if (job->P_len > 78) return end_step(job, DWU_E_DIALLEN, 3);
+  for (uint32_t i = 0; i < job->P_len; ++i)
+    if (job->P_Feld[i] == 'k' || job->P_Feld[i] == 'K') job->P_Feld[i] = ',';
+  job->total = static_cast<uint32_t>(dwu_run.rcmd);
+  job->done = 0;
+  job->scale = 0;
+  return sgm_w(job);
+}
+
+}  // namespace
+
+uint16_t dwu_trans(TransferJob* job) {
+  dwu_debug(9, "%s dwutrans: start of dwutrans\n", dwu_ctime().c_str());
+  DwuResult lk = dwu_dlock();
+  if (lk != 0) return end_step(job, lk, 6);
+  job->done = job->total = 0;
+  job->blocks = 0;
+  job->_E_Status = job->_E_level = 0;
+  std::memset(job->errtext, 0, sizeof job->errtext);
+  job->suppress = false;
+  job->fieldcount = 0;
+  step_options(job);
+  g_tel = TelState{};
+  g_tel.option = job->option;
+  dwu_datclose();
+  uint16_t level;
+  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B') {
+    // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
+    dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
+    level = end_step(job, EDV_PARNOTOK_E, 6);
+    dwu_dunlock();
+    return level;
+  }
+  switch (job->letter) {
+    case 'H': level = fetch(job); break;
+    case 'N': case 'M': case 'P': level = single(job); break;
+    case 'S': case 'R': level = send(job); break;
+    case 'T': level = hangup(job); break;
+    case 'W': level = dial(job); break;
+    case 'B': level = end_step(job, 0, 0); break;
+    default: level = end_step(job, DWU_E_LETTER, 4); break;
+  }
+  dwu_datclose();
+  dwu_debug(9, "dwutrans: end of dwutrans\n");
+  dwu_dunlock();
+  return level;
+}
+
+void dwu_timerec(TransferJob* job, const DeviceRecord* rec, int32_t menuTime) {
+  if (std::strncmp(job->table, "TIME", 4) != 0) return;
+  int16_t menu = menuTime >= 0 ? static_cast<int16_t>(menuTime) : rec->MENU;
+  uint16_t sout = static_cast<uint16_t>(rec->SOUT != 0 ? rec->SOUT : static_cast<int32_t>(dwu_conf._tmo_exec));
+  uint16_t v = dwu_devversion();
+  bool s = dwu_run.styp != 'A';
+  uint8_t* p = reinterpret_cast<uint8_t*>(job->P_Feld);
+  int inmo = dwu_run.inmo;
+  std::memset(p, 0, 14);
+  if ((s && v >= 250) || (!s && v >= 281)) {
+    inmo_put16(p, sout, inmo);
+    inmo_put16(p + 2, static_cast<uint16_t>(menu), inmo);
+    inmo_put16(p + 4, static_cast<uint16_t>(rec->AUSW), inmo);
+    job->P_len = 6;
+  } else if ((s && v >= 160) || (!s && v >= 206 && v <= 280)) {
+    inmo_put16(p, sout, inmo);
+    inmo_put16(p + 10, static_cast<uint16_t>(menu), inmo);
+    inmo_put16(p + 12, static_cast<uint16_t>(rec->AUSW), inmo);
+    job->P_len = 14;
+  } else {
+    inmo_put16(p, static_cast<uint16_t>(menu), inmo);
+    inmo_put16(p + 2, sout, inmo);
+    inmo_put32(p + 4, static_cast<uint32_t>(rec->AUSW), inmo);
+    job->P_len = 8;
+  }
+}
+
+uint16_t dwu_chkhead(TransferJob* job) {
+  if (!job->parf[0] && job->letter == 'S') return 0;
+  if (!job->parf[0] && job->letter != 'R') return 0;
+  FILE* keep = g_datafile;
+  char keepPath[sizeof g_datapath];
+  std::memcpy(keepPath, g_datapath, sizeof keepPath);
+  g_datafile = nullptr;
+  std::vector<uint8_t> head;
+  uint16_t hv = 0, hs = 0, bl = 0;
+  TransferJob pj = *job;
+  if (job->parf[0]) {
+    uint16_t lv = dwu_rdhead(head, &pj, &hv, &hs, &bl, 3);
+    if (lv) {
+      job->_E_Status = pj._E_Status;
+      g_datafile = keep;
+      std::memcpy(g_datapath, keepPath, sizeof keepPath);
+      return job->_E_Status ? job->_E_Status : static_cast<uint16_t>(DWU_E_PARHEAD);
+    }
+  } else {
+    uint16_t lv = dwu_rdhead(head, &pj, &hv, &hs, &bl, 4);
+    if (lv) {
+      g_datafile = keep;
+      std::memcpy(g_datapath, keepPath, sizeof keepPath);
+      job->_E_Status = pj._E_Status;
+      return job->_E_Status;
+    }
+  }
+  uint16_t result = 0;
+  TabHead h;
+  if (hs != TAB_HEAD_HE922 && hs != TAB_HEAD_HE93) {
+    std::snprintf(job->errtext, sizeof job->errtext, "fname=%.200s, headsize=%hd", job->parf, static_cast<short>(hs));
+    job->_E_Status = DWU_E_PARHEAD;
+    result = DWU_E_PARHEAD;
+  } else if (tab_head_read(head.data(), head.size(), h)) {
+    job->P_len = 0;
+    g_keyranges = KeyRanges{};
+    if (job->letter == 'R') {
+      std::string list;
+      if (job->parf[0]) {
+        std::string p = dwu_openpath(job->parf);
+        dwu_datclose();
+        if (TabHandle* t = tf_open(p.c_str())) {
+          int32_t n = tf_reccount(t);
+          for (int32_t i = 0; i < n; ++i) {
+            tf_goto(t, i);
+            int16_t conf = 0, keyf = 0;
+            int32_t mn = 0, mx = 0;
+            char sym[8] = {};
+            tf_getshort(t, "CONF", &conf);
+            tf_getshort(t, "KEYF", &keyf);
+            tf_getlong(t, "MINI", &mn);
+            tf_getlong(t, "MAXI", &mx);
+            tf_gettext(t, "SYMB", sym, sizeof sym);
+            if (conf == 1) list += std::string(sym, 4) + ",";
+            if (keyf == 1 && g_keyranges.count < 5) {
+              KeyRange& r = g_keyranges.r[g_keyranges.count++];
+              std::memcpy(r.sym, sym, 4);
+              r.from = mn;
+              r.to = mx;
+            }
+          }
+          tf_close(t);
+        }
+      } else {
+        for (const TabField& f : h.fields)
+          if (f.key == 1) list += std::string(f.sym, 4) + ",";
+      }
+      if (!list.empty()) list.back() = ';';
+      dwu_settext(job->P_Feld, sizeof job->P_Feld, list.c_str());
+      job->P_len = static_cast<uint32_t>(list.size());
+    } else if (dwu_run.prot == 2 && g_datafile) {
+      TelState keepTel = g_tel;
+      g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size());
+      for (size_t i = 0; i < h.fields.size(); ++i) g_tel._Q_Feld[i] = h.fields[i];
+      uint32_t sum = 0;
+      PCgetlen(&sum, 1);
+      uint8_t buf[BLK_MAXDATA];
+      FieldBlockList fbl{};
+      int guard = 0;
+      while (g_datafile && guard++ < 1000) {
+        g_tel._datlen = 0;
+        if (PCread(g_datafile, static_cast<uint16_t>(sum), buf, &fbl, false, hv, 3, 1) >= 2) break;
+        if (job->P_len + g_tel._datlen > TEL_MAXDATA) break;
+        std::memcpy(job->P_Feld + job->P_len, buf, g_tel._datlen);
+        job->P_len += g_tel._datlen;
+      }
+      g_tel = keepTel;
+    }
+  }
+  dwu_datclose();
+  g_datafile = keep;
+  std::memcpy(g_datapath, keepPath, sizeof keepPath);
+  return result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// One transfer step between a data file and the device: fetch, send, single requests, login,
+// clock, dial and hang-up.
+#include <cstdint>
+
+#include "transfer/DwuGlobals.h"
+
+enum : DwuResult {
+  DWU_E_LETTER = 25121,
+  DWU_E_PARHEAD = 25126,
+  DWU_E_DATALETTER = 25130,
+  DWU_E_MEMFULL = 25150,
+  DWU_E_NOBLOCK = 25116,
+};
+
+uint16_t dwu_trans(TransferJob* job);
+// The TIME parameter field of a job for the table "TIME".
+void dwu_timerec(TransferJob* job, const DeviceRecord* rec, int32_t menuTime);
+uint16_t dwu_chkhead(TransferJob* job);

@@ -1,0 +1,450 @@
+#include "transfer/RecConv.h"
+
+#include <cstring>
+#include <string>
+
+#include "transfer/ByteOrder.h"
+#include "transfer/DwuLog.h"
+#include "transfer/DwuPath.h"
+#include "transfer/TabFile.h"
+
+KeyRanges g_keyranges;
+
+namespace {
+
+bool is_number(uint8_t typ) {
+  return typ == TF_DATUM || typ == TF_GELD || typ == TF_INTEGER || typ == TF_INTBFDB || typ == TF_INTBFEX ||
+         typ == TF_INTBFHX;
+}
+bool is_text(uint8_t typ) {
+  return typ == TF_STRING || typ == TF_VARSTR || typ == TF_VARDATA || typ == TF_VARSTRUCT;
+}
+
+int64_t get_file(const uint8_t* p, uint16_t w) {
+  if (w == 8) return l64_value(l64_get_file(p));
+  if (w == 4) return static_cast<int32_t>(dwu::get_le32(p));
+  return static_cast<int16_t>(dwu::get_le16(p));
+}
+void put_file(uint8_t* p, uint16_t w, int64_t v) {
+  if (w == 8) l64_put_file(p, l64_make(v));
+  else if (w == 4) dwu::put_le32(p, static_cast<uint32_t>(v));
+  else if (w == 2) dwu::put_le16(p, static_cast<uint16_t>(v));
+}
+int64_t get_tel(const uint8_t* p, uint16_t w) {
+  int inmo = dwu_run.inmo;
+  if (w == 8) return l64_value(inmo_get64(p, inmo));
+  if (w == 4) return static_cast<int32_t>(inmo_get32(p, inmo));
+  return static_cast<int16_t>(inmo_get16(p, inmo));
+}
+void put_tel(uint8_t* p, uint16_t w, int64_t v) {
+  int inmo = dwu_run.inmo;
+  if (w == 8) inmo_put64(p, l64_make(v), inmo);
+  else if (w == 4) inmo_put32(p, static_cast<uint32_t>(v), inmo);
+  else if (w == 2) inmo_put16(p, static_cast<uint16_t>(v), inmo);
+}
+
+uint16_t fail(uint16_t number, uint16_t level) {
+  g_tel._Q_Nummer = number;
+  dwu_debug(9, "PCread: g_tel._E_level=%hd, g_tel._Q_Nummer=%hu \n", static_cast<short>(level), number);
+  return level;
+}
+
+// Where device field i lies in the file's record: offset, width and optional flag.
+struct Where {
+  bool present;
+  uint16_t ofs, width;
+  bool opt;
+};
+
+// The file fields along the device's list: from the field block list, or in the device's
+// order with the widths of the header kind.
+bool place(Where* w, const FieldBlockList* list, bool differs, uint16_t headVersion) {
+  uint16_t hs = headVersion == 250 ? TAB_HEAD_HE93 : (headVersion == 200 ? TAB_HEAD_HE922 : TAB_HEAD_HE93);
+  uint16_t ofs = 0;
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+    const TabField& f = g_tel._Q_Feld[i];
+    if (differs) {
+      const FieldBlock& b = list->fb[i];
+      w[i] = Where{b.inuse, b.offset, b.width, b.opt == 1};
+      continue;
+    }
+    uint16_t e = 0;
+    uint16_t width = dwu_filewidth(f.typ, f.len, hs, &e);
+    if (e) return false;
+    w[i] = Where{true, ofs, width, f.opt == 1};
+    ofs = static_cast<uint16_t>(ofs + width);
+  }
+  return true;
+}
+
+const char kEco1[] = "ECO1";
+bool is_eco1(const TabField& f) { return f.typ == TF_VARSTR && std::memcmp(f.sym, kEco1, 4) == 0; }
+
+// Packs one record's data into the block at out; returns the bytes packed (with pads), or
+// sets *level.
+uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t room, const Where* where,
+                     bool lastOfOne, int mode, int filterMode, uint16_t headVersion, uint16_t* level,
+                     uint16_t* keyEnd, int32_t* keys, uint16_t* nkeys) {
+  uint16_t pos = 0;
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+    const TabField& f = g_tel._Q_Feld[i];
+    const Where& w = where[i];
+    uint16_t tw = g_tel._Q_Width[i];
+    uint16_t dl = f.len < 0 ? 0 : static_cast<uint16_t>(f.len);
+    if (!is_number(f.typ) && !is_text(f.typ)) {
+      *level = fail(EDV_ATRTYP, 4);
+      return pos;
+    }
+    if (pos + tw > room) {
+      *level = fail(EDV_BLKLEN, 4);
+      return pos;
+    }
+    // A record may end early (a last text kept short): numbers need their whole width,
+    // texts take what there is.
+    bool take = w.present && w.opt && (is_number(f.typ) ? w.ofs + w.width <= reclen : w.ofs < reclen);
+    if (is_number(f.typ)) {
+      if (take) {
+        int64_t v = get_file(rec + w.ofs, w.width);
+        if (tw <= 4 || w.width <= 4) {
+          int32_t v32 = static_cast<int32_t>(v);
+          uint16_t lv = dwu_filter(&v32, i, tw, filterMode);
+          if (lv > *level) *level = lv;
+          if (tw <= 4) v = v32;
+        }
+        put_tel(out + pos, tw, v);
+        if (f.key == 1 && *nkeys < 3) keys[(*nkeys)++] = static_cast<int32_t>(v);
+      }
+      pos = static_cast<uint16_t>(pos + tw);
+      if (f.key == 1) *keyEnd = pos;
+      continue;
+    }
+    uint16_t n = 0;
+    if (take) {
+      n = dl < w.width ? dl : w.width;
+      if (w.ofs + n > reclen) n = static_cast<uint16_t>(reclen - w.ofs);
+      const uint8_t* src = rec + w.ofs;
+      if (f.typ == TF_VARSTRUCT) {
+        if (PCvarconv(src, out + pos, n, 1) != 0) {
+          *level = fail(DWU_E_VARTYP, 4);
+          return pos;
+        }
+      } else if (is_eco1(f)) {
+        PCeco1(headVersion, src, out + pos, n, 1);
+      } else {
+        if (f.typ == TF_VARDATA && n >= 2 && inmo_get16(src, dwu_run.inmo) > dl) {
+          *level = fail(DWU_E_VARDATA, 3);
+          return pos;
+        }
+        std::memcpy(out + pos, src, n);
+      }
+    }
+    bool last = i + 1 == g_tel._Q_Feldanz;
+    if (last && lastOfOne) {
+      pos = static_cast<uint16_t>(pos + (take ? n : 2));
+    } else {
+      pos = static_cast<uint16_t>(pos + dl);
+      if ((dl & 1) && mode != 5) ++pos;
+    }
+    if (f.key == 1) *keyEnd = pos;
+  }
+  return pos;
+}
+
+}  // namespace
+
+uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* list, bool differs,
+                uint16_t headVersion, int mode, int filterMode) {
+  g_tel._Q_Nummer = 0;
+  std::memset(out, 0, BLK_MAXDATA);
+  Where where[TAB_MAX_FIELDS];
+  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
+  uint16_t perBlock = 1;
+  if (mode == 4 && dwu_run.blck > reclen && reclen > 0) {
+    perBlock = static_cast<uint16_t>(dwu_run.blck / reclen);
+    uint32_t left = g_tel._maxrec > g_tel._arec ? g_tel._maxrec - g_tel._arec : 1;
+    if (perBlock > left) perBlock = static_cast<uint16_t>(left);
+    if (perBlock < 1) perBlock = 1;
+  }
+  g_tel._recblk = perBlock;
+  bool header = headVersion == 200 || headVersion == 250;
+  uint16_t pos = 0, keyEnd = 0, nkeys = 0, level = 0, records = 0;
+  int32_t keys[3] = {0, 0, 0};
+  uint8_t rec[REC_MAXLEN + 2];
+  for (uint16_t r = 0; r < perBlock; ++r) {
+    uint16_t len = reclen;
+    if (header) {
+      uint8_t lw[2];
+      if (std::fread(lw, 1, 2, f) != 2) {
+        if (records == 0) {
+          dwu_datclose();
+          return fail(DWU_E_EOFDATA, 3);
+        }
+        break;
+      }
+      uint16_t slen = dwu::get_le16(lw);
+      if (slen > REC_MAXLEN || slen < 2) {
+        dwu_debug(1, "PCread: EDV_BLKLEN slen=%d \n", slen);
+        dwu_datclose();
+        return fail(EDV_BLKLEN, 3);
+      }
+      len = static_cast<uint16_t>(slen - 2);
+    }
+    std::memset(rec, 0, sizeof rec);
+    size_t got = std::fread(rec, 1, len, f);
+    if (!header && got == 0) {
+      if (records == 0) {
+        dwu_datclose();
+        return fail(DWU_E_EOFDATA, 3);
+      }
+      break;
+    }
+    bool lastOfOne = perBlock == 1 && !differs;
+    uint16_t lv = 0;
+    uint16_t n = pack_record(rec, len, out + pos, static_cast<uint16_t>(BLK_MAXDATA - pos), where, lastOfOne,
+                             mode, filterMode, headVersion, &lv, &keyEnd, keys, &nkeys);
+    if (lv > level) level = lv;
+    if (lv >= 4 || (lv >= 3 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN)) return level;
+    if (perBlock > 1) keyEnd = static_cast<uint16_t>(pos + n);
+    pos = static_cast<uint16_t>(pos + n);
+    ++records;
+  }
+  g_tel._recblk = records;
+  bool single = records == 1 && (g_tel.letter == 'S' || (g_tel.letter == 'R' && mode == 4));
+  if (records > 1 || mode == 3 || mode == 5) {
+    g_tel._datlen = pos;
+  } else if (single) {
+    uint16_t n = pos;
+    while (n > 0 && out[n - 1] == 0) --n;
+    g_tel._datlen = n;
+  } else {
+    g_tel._datlen = keyEnd;
+  }
+  g_tel._arec += records;
+  if (mode == 4)
+    dwu_debug(2, "maxrec=%d ablk=%d arec=%d key1=%d key2=%d key3=%d\n", static_cast<int>(g_tel._maxrec),
+              g_tel._ablk, static_cast<int>(g_tel._arec), keys[0], keys[1], keys[2]);
+  return level;
+}
+
+uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, const FieldBlockList* list,
+                 bool differs, uint16_t headVersion) {
+  g_tel._Q_Nummer = 0;
+  if (reclen == 0) return fail(EDV_BLKLEN, 4);
+  uint16_t records = len <= reclen ? 1 : static_cast<uint16_t>(len / reclen);
+  if (len > reclen && len % reclen != 0) {
+    dwu_debug(1, "PCwrite: Blklen=%d Reclen=%d\n", len, reclen);
+    return fail(EDV_BLKLEN, 4);
+  }
+  Where where[TAB_MAX_FIELDS];
+  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
+  uint16_t filelen = 0;
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i)
+    if (where[i].present && where[i].ofs + where[i].width > filelen)
+      filelen = static_cast<uint16_t>(where[i].ofs + where[i].width);
+  if (filelen > REC_MAXLEN - 1) return fail(EDV_BLKLEN, 4);
+  bool header = headVersion == 200 || headVersion == 250;
+  for (uint16_t r = 0; r < records; ++r) {
+    const uint8_t* t = block + static_cast<size_t>(r) * reclen;
+    uint16_t room = static_cast<uint16_t>(len - r * reclen < reclen ? len - r * reclen : reclen);
+    uint8_t rec[REC_MAXLEN + 2] = {};
+    uint16_t pos = 0, produced = 0, lastOfs = 0;
+    bool lastText = false;
+    for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+      const TabField& fd = g_tel._Q_Feld[i];
+      const Where& w = where[i];
+      uint16_t tw = g_tel._Q_Width[i];
+      uint16_t dl = fd.len < 0 ? 0 : static_cast<uint16_t>(fd.len);
+      uint8_t tmp[REC_MAXLEN] = {};
+      uint16_t avail = pos < room ? static_cast<uint16_t>(room - pos) : 0;
+      uint16_t span = is_number(fd.typ) ? tw : dl;
+      std::memcpy(tmp, t + pos, span < avail ? span : avail);
+      if (is_number(fd.typ)) {
+        if (fd.opt == 1 && w.present) put_file(rec + w.ofs, w.width, get_tel(tmp, tw));
+        pos = static_cast<uint16_t>(pos + tw);
+      } else if (is_text(fd.typ)) {
+        if (w.present) {
+          uint16_t n = dl < w.width ? dl : w.width;
+          if (fd.typ == TF_VARSTRUCT) {
+            if (PCvarconv(tmp, rec + w.ofs, n, 2) != 0) return fail(DWU_E_VARTYP, 4);
+          } else if (is_eco1(fd)) {
+            PCeco1(headVersion, tmp, rec + w.ofs, n, 2);
+          } else {
+            if (fd.typ == TF_VARDATA && n >= 2 && inmo_get16(tmp, dwu_run.inmo) > n) return fail(DWU_E_VARDATA, 3);
+            std::memcpy(rec + w.ofs, tmp, n);
+          }
+        }
+        pos = static_cast<uint16_t>(pos + dl + (dl & 1));
+      } else {
+        return fail(EDV_ATRTYP, 4);
+      }
+      if (w.present && w.ofs + w.width > produced) {
+        produced = static_cast<uint16_t>(w.ofs + w.width);
+        lastText = fd.typ == TF_STRING || fd.typ == TF_VARSTR;
+        lastOfs = w.ofs;
+      }
+    }
+    // With DWU_TCO a last text ends after its characters and one NUL.
+    uint16_t out = filelen;
+    if (dwu_run.tco) {
+      out = produced;
+      if (lastText) {
+        uint16_t room = static_cast<uint16_t>(produced - lastOfs);
+        uint16_t used = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(rec + lastOfs), room));
+        out = static_cast<uint16_t>(lastOfs + (used < room ? used + 1 : room));
+      }
+    }
+    uint8_t lw[2];
+    dwu::put_le16(lw, static_cast<uint16_t>(out + 2));
+    if ((header && std::fwrite(lw, 1, 2, f) != 2) || std::fwrite(rec, 1, out, f) != out) {
+      dwu_datclose();
+      return fail(DWU_E_FILEWRITE, 4);
+    }
+    dwu_debug(2, "maxrec=%d ablk=%d arec=%d key1=%d key2=%d key3=%d\n", static_cast<int>(g_tel._maxrec),
+              g_tel._ablk, static_cast<int>(g_tel._arec + r + 1), 0, 0, 0);
+  }
+  g_tel._recblk = records;
+  g_tel._arec += records;
+  return 0;
+}
+
+bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction) {
+  static const char hex[] = "0123456789ABCDEF";
+  uint16_t w = 0;
+  for (uint16_t i = 0; i < len; ++i) {
+    uint8_t c = src[i];
+    if (direction == 1) {
+      if (c < 32 || c == '@') {
+        if (w + 3 > cap) return *written = w, false;
+        dst[w++] = '@';
+        dst[w++] = static_cast<uint8_t>(hex[c >> 4]);
+        dst[w++] = static_cast<uint8_t>(hex[c & 15]);
+        continue;
+      }
+    } else if (c == '@' && i + 2u < len) {
+      auto val = [](uint8_t h) { return h >= 'a' ? h - 'a' + 10 : h >= 'A' ? h - 'A' + 10 : h - '0'; };
+      if (w + 1 > cap) return *written = w, false;
+      dst[w++] = static_cast<uint8_t>(((val(src[i + 1]) & 15) << 4) | (val(src[i + 2]) & 15));
+      i = static_cast<uint16_t>(i + 2);
+      continue;
+    }
+    if (w + 1 > cap) return *written = w, false;
+    dst[w++] = c;
+  }
+  *written = w;
+  return true;
+}
+
+DwuResult PCvarconv(const uint8_t* src, uint8_t* dst, uint16_t width, int direction) {
+  if (width < 4) {
+    std::memcpy(dst, src, width);
+    return 0;
+  }
+  int inmo = dwu_run.inmo;
+  uint16_t count = direction == 1 ? dwu::get_le16(src) : inmo_get16(src, inmo);
+  uint16_t kind = direction == 1 ? dwu::get_le16(src + 2) : inmo_get16(src + 2, inmo);
+  if (kind > 5) return DWU_E_VARTYP;
+  if (direction == 1) {
+    inmo_put16(dst, count, inmo);
+    inmo_put16(dst + 2, kind, inmo);
+  } else {
+    dwu::put_le16(dst, count);
+    dwu::put_le16(dst + 2, kind);
+  }
+  static const uint16_t size[6] = {1, 2, 4, 8, 4, 2};
+  bool s = dwu_run.styp != 'A';
+  static const uint16_t maxS[6] = {504, 252, 126, 63, 10, 3}, maxA[6] = {504, 948, 474, 237, 474, 948};
+  uint16_t room = static_cast<uint16_t>((width - 4) / size[kind]);
+  if (kind == 0) {
+    std::memcpy(dst + 4, src + 4, width - 4u);
+    return 0;
+  }
+  uint16_t n = count >= 2 ? static_cast<uint16_t>((count - 2) / size[kind]) : 0;
+  uint16_t lim = s ? maxS[kind] : maxA[kind];
+  if (n > lim) n = lim;
+  if (n > room) n = room;
+  for (uint16_t e = 0; e < n; ++e) {
+    const uint8_t* p = src + 4 + e * size[kind];
+    uint8_t* q = dst + 4 + e * size[kind];
+    uint16_t w = size[kind];
+    if (direction == 1) put_tel(q, w, get_file(p, w));
+    else put_file(q, w, get_tel(p, w));
+  }
+  return 0;
+}
+
+void PCeco1(uint16_t headVersion, const uint8_t* src, uint8_t* dst, uint16_t width, int direction) {
+  std::memcpy(dst, src, width);
+  if (!(dwu_run.styp == 'S' || dwu_run.styp == 0) || width < 13 || src[0] != '0') return;
+  bool fileNew = headVersion == 250;
+  bool devNew = dwu_devversion() >= 250;
+  if (fileNew == devNew) return;
+  // ABC: A 1..4, B 5..10, C 11..12; CAB: C 1..2, A 3..6, B 7..12.
+  bool toCab = direction == 1 ? devNew : fileNew;
+  if (toCab) {
+    std::memcpy(dst + 1, src + 11, 2);
+    std::memcpy(dst + 3, src + 1, 4);
+    std::memcpy(dst + 7, src + 5, 6);
+  } else {
+    std::memcpy(dst + 1, src + 3, 4);
+    std::memcpy(dst + 5, src + 7, 6);
+    std::memcpy(dst + 11, src + 1, 2);
+  }
+}
+
+uint16_t dwu_filter(int32_t* value, uint16_t field, uint16_t width, int filterMode) {
+  const TabField& f = g_tel._Q_Feld[field];
+  uint16_t v = dwu_devversion();
+  bool applies = (dwu_run.styp == 'A') ? v >= 999 : v >= 250;
+  if (!applies || f.key != 1 || (f.typ != TF_GELD && f.typ != TF_INTEGER)) return 0;
+  if (g_tel.letter != 'R' && g_tel.letter != 'S') return 0;
+  uint16_t level = 0, number = 0;
+  int32_t mx = width == 2 ? static_cast<int16_t>(f.max.low) : static_cast<int32_t>(f.max.low);
+  int32_t mn = width == 2 ? static_cast<int16_t>(f.min.low) : static_cast<int32_t>(f.min.low);
+  if (filterMode == 2) {
+    if (*value > mx) number = DWU_E_ABOVEMAX, level = 3, *value = mx;
+    else if (*value < mn) number = DWU_E_BELOWMIN, level = 3, *value = mn;
+    if (level)
+      dwu_debug(9, "dwu_filter: mode = SWF_FILTER (%4.4s) = %ld\n", f.sym, static_cast<long>(*value));
+  }
+  if (!level && g_tel.letter == 'R' && dwu_run.prot == 2) {
+    for (uint16_t k = 0; k < g_keyranges.count; ++k) {
+      const KeyRange& r = g_keyranges.r[k];
+      if (std::memcmp(r.sym, f.sym, 4) != 0) continue;
+      if (*value > r.to) number = DWU_E_KEYHIGH, level = 2;
+      else if (*value < r.from) number = DWU_E_KEYLOW, level = 2;
+      if (level) dwu_debug(9, "dwu_filter: AktIdent = R (%4.4s) = %ld\n", f.sym, static_cast<long>(*value));
+    }
+  }
+  if (level) {
+    dwu_debug(9, "dwu_filter: err_lev=%hd, g_tel._Q_Nummer=%hu \n", static_cast<short>(level), number);
+    g_tel._Q_Nummer = number;
+    elog_from_tel();
+    char t[60];
+    std::snprintf(t, sizeof t, "record %u: %4.4s out of range", static_cast<unsigned>(g_tel._arec + 1), f.sym);
+    elog_final(t, 2, number, level);
+  }
+  return level;
+}
+
+int dwu_chkstyp(const char* name, int32_t expected) {
+  std::string path = dwu_openpath(name);
+  std::remove((path + ".idx").c_str());
+  TabHandle* h = tf_open(path.c_str());
+  if (!h) return 1;
+  int result = 1;
+  int32_t n = tf_reccount(h);
+  if (n > 1) {
+    for (int32_t k = n; k >= 1; --k) {
+      if (tf_goto(h, k) < 0) break;
+      int16_t styp = 0;
+      int32_t styp32 = 0;
+      bool ok = tf_getshort(h, "STYP", &styp) >= 0 || tf_getlong(h, "STYP", &styp32) >= 0;
+      int32_t v = styp32 ? styp32 : styp;
+      if (!ok || v == expected) break;
+      if (tf_putlong(h, "STYP", 9999) < 0) tf_putint(h, "STYP", 9999);
+      result = 0;
+    }
+  }
+  tf_close(h);
+  return result;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Records of a data file packed into telegram blocks and unpacked again, field by field
+// along the device's attribute list, with the helpers for single values.
+#include <cstdint>
+#include <cstdio>
+
+#include "transfer/TransHead.h"
+
+enum : DwuResult {
+  EDV_BLKLEN = 25101,
+  DWU_E_VARTYP = 25102,
+  DWU_E_VARDATA = 25103,
+  DWU_E_BELOWMIN = 25111,
+  DWU_E_ABOVEMAX = 25112,
+  DWU_E_KEYLOW = 25113,
+  DWU_E_KEYHIGH = 25114,
+  EDV_KEYNID = 25115,
+  DWU_E_MSGFULL = 25220,
+};
+
+constexpr uint16_t REC_MAXLEN = 1896;
+constexpr uint16_t BLK_MAXDATA = 1894;
+
+// Key ranges of a restricted send (symbol, from, to), filled from the parameter field.
+struct KeyRange {
+  char sym[4];
+  int32_t from, to;
+};
+struct KeyRanges {
+  uint16_t count;
+  KeyRange r[5];
+};
+extern KeyRanges g_keyranges;
+
+// Packs the next record(s) of the data file into out (the block data, at most 1894 bytes);
+// g_tel._datlen gets the length. mode 3 parameter records, 4 data blocks of a send, 5 the
+// parameter records of a restricted send. Returns the level.
+uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* list, bool differs,
+                uint16_t headVersion, int mode, int filterMode);
+// Unpacks a received block (len bytes of records) into records appended to the data file.
+uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, const FieldBlockList* list,
+                 bool differs, uint16_t headVersion);
+// '@' escapes: direction 1 toward the device, 2 from it. false when the target is too small.
+bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction);
+// VARSTRUCT between the file's form (little-endian) and the telegram's (INMO); direction 1
+// toward the device. Returns 0 or 25102.
+DwuResult PCvarconv(const uint8_t* src, uint8_t* dst, uint16_t width, int direction);
+// ECO1 code between the file's part order and the device's.
+void PCeco1(uint16_t headVersion, const uint8_t* src, uint8_t* dst, uint16_t width, int direction);
+// Key filter of a value; may replace it by its limit. Returns the level.
+uint16_t dwu_filter(int32_t* value, uint16_t field, uint16_t width, int filterMode);
+// Trailing records of "BOKS  " and "BOKA  ": 1 when the table ends with a complete record.
+int dwu_chkstyp(const char* name, int32_t expected);
