@@ -12,6 +12,7 @@
 #include "transfer/DwuConsole.h"
 #include "transfer/DwuExit.h"
 #include "transfer/DwuLine.h"
+#include "transfer/DwuLineIo.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuModem.h"
 #include "transfer/DwuPath.h"
@@ -23,6 +24,7 @@
 #include "transfer/FieldWidth.h"
 #include "transfer/RecConv.h"
 #include "transfer/TabFile.h"
+#include "transfer/TcpText.h"
 #include "transfer/TransHead.h"
 
 namespace {
@@ -35,6 +37,15 @@ struct StoredBlock {
   uint32_t countBefore;
 };
 StoredBlock g_stored;
+
+// The TCP message of the running step (PROT 1).
+TCPMSG* tcp_message() {
+  static TCPMSG* m = new TCPMSG;
+  tcp_reset(m);
+  g_tcptel = TcpTel{};
+  g_tcpmsg = m;
+  return m;
+}
 
 // A table name that stands in for a missing file name must not lead out of the folder.
 bool plain_name(const char* n) {
@@ -240,6 +251,76 @@ bool fetch_simulation(TransferJob* job) {
   return true;
 }
 
+// After the device's QUIT its stream ends with an end marker, which may still be on the way:
+// it is read here so that the next answer starts clean.
+void tcp_stream_end(TCPMSG* m) {
+  std::string tail;
+  for (int i = static_cast<int>(m->fields) - 1; i >= 0; --i) {
+    const uint8_t* p = m->r_buff + m->idx[i].pwstx;
+    if (m->idx[i].pwesc - m->idx[i].pwstx >= 4 && std::memcmp(p, "QUIT", 4) == 0) {
+      uint16_t from = static_cast<uint16_t>(m->idx[i].pwesc + 1);
+      if (from < m->r_widx) tail.assign(reinterpret_cast<const char*>(m->r_buff + from), m->r_widx - from);
+      break;
+    }
+  }
+  const std::string end = std::string("BLK ") + static_cast<char>(TCP_ESC);
+  uint8_t c[TCP_CHUNK];
+  for (int empty = 0; tail.find(end) == std::string::npos && empty < 20 && tail.size() < TCP_BUFSIZE;) {
+    int32_t got = os_read(c, sizeof c);
+    if (got <= 0) {
+      ++empty;
+      continue;
+    }
+    tail.append(reinterpret_cast<const char*>(c), static_cast<size_t>(got));
+  }
+}
+
+// The block stream of a TCP fetch: each block one record, until the device's QUIT.
+uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlockList* fbl, bool differs,
+                    uint32_t before) {
+  TCPMSG* m = g_tcpmsg;
+  m->t_kind = TCP_K_FETCH;
+  g_tcptel._FolgKenn = 1;
+  uint16_t blocks = 0, len = 0;
+  for (int guard = 0; g_tel._E_level < 2 && guard < 1000000; ++guard) {
+    if (m->r_bstat != TCP_BUF_COMPL) {
+      if (g_tcptel._FolgKenn == 0) break;  // QUIT came and no block is left
+      edv_re_data(nullptr, &len);
+      if (g_tel._E_level >= 2) break;
+      if (m->r_bstat != TCP_BUF_COMPL) continue;
+    }
+    if (m->r_AktIdent != 'h') {
+      g_tel._Q_Nummer = EDV_E_LETTER;
+      g_tel._E_level = 3;
+      break;
+    }
+    if (job->dataletter == 'D' && g_datafile) {
+      long at = std::ftell(g_datafile);
+      uint32_t countNow = before + g_tel._arec;
+      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, m, fbl, differs, head_version(head));
+      if (lv >= 2) {
+        g_tel._E_level = lv;
+        break;
+      }
+      if (lv == 0) {
+        g_stored = StoredBlock{true, g_tcptel._ablk, at, countNow};
+        ++blocks;
+        set_count(head, before + g_tel._arec, job);
+      }
+      g_tel._E_level = 0;
+      g_tel._Q_Nummer = 0;
+    }
+    if (!TCPReadBlock(m)) m->r_bstat = TCP_BUF_DATMI;
+  }
+  if (g_tcptel._FolgKenn == 0) tcp_stream_end(m);
+  if (g_tcptel._TCP_Nummer != 0 && g_tel._E_level < 2) {
+    g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
+    g_tel._E_level = g_tcptel._TCP_Level;
+    if (g_tcptel.errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tcptel.errtext);
+  }
+  return blocks;
+}
+
 uint16_t fetch(TransferJob* job) {
   g_tel._ablk = 0;
   g_tel._arec = 0;
@@ -269,6 +350,27 @@ uint16_t fetch(TransferJob* job) {
       }
     }
     pad_table(g_tel.table, "BOKA  ");
+  }
+  if (dwu_run.prot == 1) {
+    TCPMSG* m = tcp_message();
+    // The device's attribute list: from the data file's header, else asked for by K.
+    std::vector<uint8_t> h;
+    TabHead th;
+    if (job->dataletter == 'D' && read_head(path, h) && tab_head_read(h.data(), h.size(), th) && !th.fields.empty()) {
+      g_tel._Q_Feldanz = static_cast<uint16_t>(th.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : th.fields.size());
+      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = th.fields[i];
+    } else {
+      g_tel.letter = 'K';
+      m->t_kind = TCP_K_ATTLIST;
+      uint16_t lv = edv_req();
+      if (lv >= 2 || g_tel.letter != 'k' || g_tel._Q_Feldanz == 0) {
+        job_from_tel(job);
+        if (job->_E_level < 2) job->_E_Status = EDV_E_NOATT, job->_E_level = 4;
+        return job->_E_level;
+      }
+    }
+    m->t_kind = TCP_K_FETCH;
+    g_tel._datlen = 14;
   }
   g_tel.letter = 'H';
   uint16_t level = edv_req();
@@ -331,6 +433,10 @@ uint16_t fetch(TransferJob* job) {
   std::vector<uint8_t> buf(TEL_MAX);
   uint16_t blocks = 0;
   int guard = 0;
+  if (dwu_run.prot == 1) {
+    blocks = tcp_blocks(job, head, &fbl, differs, before);
+    g_tel._FolgKenn = 0;
+  }
   while (g_tel._E_level < 2 && g_tel._FolgKenn == 1 && guard++ < 1000000) {
     uint16_t len = 0;
     edv_re_data(buf.data(), &len);
@@ -573,7 +679,7 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B') {
+  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && job->letter == 'H')) {
     // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DwuFixture.h"
+#include "TelFixture.h"
 #include "tools/simdevice/SimTcpText.h"
 #include "transfer/ByteOrder.h"
 #include "transfer/FieldWidth.h"
@@ -201,6 +204,122 @@ TEST_F(TcpRecords, VarstructTextForm) {
   dwu::put_le16(vs + 2, 6);
   EXPECT_EQ(dwu_lsvvst(vs, sizeof vs, text, sizeof text, &n, 1), DWU_E_VARTYP);
   EXPECT_EQ(dwu_lsvvst(vs, sizeof vs, text, 3, &n, 1), DWU_E_VARTYP);
+}
+
+// Table steps of dwu_trans over a TCP connection to the simulated device.
+class TcpTransfer : public dwutest::DwuTest {
+ protected:
+  std::string cwd;
+  std::unique_ptr<SimTcpText> dev = std::make_unique<SimTcpText>();
+
+  void SetUp() override {
+    DwuTest::SetUp();
+    char b[4096];
+    cwd = ::getcwd(b, sizeof b) ? b : ".";
+    ASSERT_EQ(::chdir(dir.str().c_str()), 0);
+    std::filesystem::create_directory(dir.file("init"));
+    ::setenv("DWU_INIT", dir.file("init").c_str(), 1);
+    ::setenv("DWU_LOG", dir.str().c_str(), 1);
+    dwu_init();
+    dwu_devdefaults(&g_device);
+    g_device.RCMD = 0;
+    g_device.MTMO = 0;
+    dwu_ipar(&g_device);
+    dwu_run.prot = 1;
+    g_devident.version = 4;  // as the identity fetch leaves it
+    g_devident.revision = 44;
+    connect();
+  }
+  void connect() {
+    std::snprintf(edv_chan.ddId, sizeof edv_chan.ddId, "127.0.0.1");
+    edv_chan.PortAddr = dev->port();
+    dwu_conf._modart = 4;
+    edv_conf.retry = 3;
+    ASSERT_EQ(TCPInit(&edv_chan, &edv_conf, &dwu_conf), RET_OK);
+  }
+  void TearDown() override {
+    TCPExit();
+    dev.reset();
+    ::unsetenv("DWU_INIT");
+    ::unsetenv("DWU_LOG");
+    if (::chdir(cwd.c_str()) != 0) {}
+    DwuTest::TearDown();
+  }
+  TransferJob job(char letter, const char* table, const char* file) {
+    TransferJob j{};
+    j.letter = letter;
+    j.dataletter = 'D';
+    dwu_settext(j.table, sizeof j.table, table);
+    dwu_settext(j._D_Name, sizeof j._D_Name, file);
+    return j;
+  }
+  static sim::SimTable sample(int n) {
+    sim::SimTable t;
+    t.fields = {{"NUMM", TF_INTEGER, 6, -100000, 100000, 1, 1}, {"NAME", TF_STRING, 21, 0, 0, 0, 1},
+                {"KURZ", TF_INTEGER, 3, -999, 999, 0, 1},       {"GROS", TF_INTEGER, 12, 0, 0, 0, 1},
+                {"HEXW", TF_INTBFHX, 8, 0, 0, 0, 1},            {"DATU", TF_DATUM, 8, 0, 0, 0, 1}};
+    for (int i = 1; i <= n; ++i) {
+      sim::SimRecord r(t.fields.size());
+      r[0].num = i * 7 - 20;
+      r[1].text = "Name " + std::to_string(i) + (i % 3 == 0 ? "\n@x\x1b" : "");
+      r[2].num = -i;
+      r[3].num = 5000000000LL * i;
+      r[4].num = static_cast<int32_t>(0x80000000u + static_cast<uint32_t>(i));
+      r[5].num = 20260101 + i;
+      t.records.push_back(r);
+    }
+    return t;
+  }
+};
+
+void expect_same(const std::vector<sim::SimRecord>& got, const std::vector<sim::SimRecord>& want,
+                 const std::vector<sim::SimField>& fields) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    for (size_t k = 0; k < fields.size(); ++k)
+      EXPECT_EQ(got[i][k], want[i][k]) << "record " << i << " field " << fields[k].sym;
+}
+
+TEST_F(TcpTransfer, FetchTableFieldByField) {
+  sim::SimTable t = sample(12);
+  dev->setTable("ARTI", t);
+  TransferJob j = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_trans(&j), 0) << j._E_Status;
+  EXPECT_EQ(j.done, 12u);
+  EXPECT_EQ(j.blocks, 12);
+  expect_same(dwutest::read_table(dir.file("arti"), t.fields), t.records, t.fields);
+  auto reqs = dev->requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0][1], "K00") << "no header yet: the attribute list first";
+  EXPECT_EQ(reqs[1][1], "H00");
+
+  // Again with the file's header: no K, the fields of the header.
+  TransferJob again = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_trans(&again), 0) << again._E_Status;
+  reqs = dev->requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[2][1], "H00");
+  expect_same(dwutest::read_table(dir.file("arti"), t.fields), t.records, t.fields);
+}
+
+TEST_F(TcpTransfer, DeviceErrorAnswerKeepsThePreviousFile) {
+  sim::SimTable t = sample(3);
+  dev->setTable("ARTI", t);
+  TransferJob j = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&j), 0);
+  std::string before = dwutest::slurp(dir.file("arti"));
+  dev->failTable("ARTI", 52001, 35, "table locked");
+  TransferJob f = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_trans(&f), 3);
+  EXPECT_EQ(f._E_Status, 52001);
+  EXPECT_STREQ(f.errtext, "table locked");
+  EXPECT_EQ(dwutest::slurp(dir.file("arti")), before) << "the old data stay";
+}
+
+TEST_F(TcpTransfer, UnknownTableAnswerIsRefused) {
+  TransferJob j = job('H', "NOPE", "nope");
+  EXPECT_GE(dwu_trans(&j), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nope")));
 }
 
 }  // namespace
