@@ -576,7 +576,20 @@ uint16_t send(TransferJob* job) {
   uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
   std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
   g_tel._datlen = static_cast<uint16_t>(plen + 14);
-  edv_req();
+  if (dwu_run.prot == 1) {
+    // The device's attribute list first (K), unless the file's field list rules.
+    TCPMSG* m = tcp_message();
+    if (g_tel.option & 1) {
+      g_tel.letter = 's';
+    } else {
+      g_tel.letter = 'K';
+      m->t_kind = TCP_K_ATTLIST;
+      edv_req();
+      if (g_tel._E_level < 2 && g_tel.letter == 'k') g_tel.letter = 's';
+    }
+  } else {
+    edv_req();
+  }
   char got = g_tel.letter;
   if (g_tel._E_level < 2 && (got == 's' || got == 'r')) {
     if (plen == 0 || got == 'r') {
@@ -596,7 +609,9 @@ uint16_t send(TransferJob* job) {
         g_tel.letter = job->letter == 'R' ? 'R' : 'S';
         if (job->dataletter == 'D') {
           noted = std::ftell(g_datafile);
-          uint16_t lv = PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
+          uint16_t lv = dwu_run.prot == 1
+                            ? PCread(g_datafile, g_tel._reclen, g_tcpmsg, &fbl, differs, hv, 4, 2)
+                            : PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
           if (lv > 1 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN) {
             g_tel._E_level = lv;
             break;
@@ -679,7 +694,7 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && job->letter == 'H')) {
+  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && (job->letter == 'H' || (job->letter == 'S' && job->P_len == 0 && job->dataletter == 'D')))) {
     // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);

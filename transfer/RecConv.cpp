@@ -634,7 +634,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
     return fail(DWU_E_MSGFULL, 4);
   }
   g_tel._datlen = m->s_widx;
-  g_tel._arec = g_tel._ablk + 1u;
+  ++g_tel._arec;  // counted from the records of this pass, so that a resumed send ends
   (void)mode;
   dwu_debug(2, "maxrec=%d ablk=%d arec=%d key1=%d key2=%d key3=%d\n", static_cast<int>(g_tel._maxrec),
             g_tel._ablk, static_cast<int>(g_tel._arec), keys[0], keys[1], keys[2]);

@@ -322,4 +322,40 @@ TEST_F(TcpTransfer, UnknownTableAnswerIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("nope")));
 }
 
+TEST_F(TcpTransfer, SendTableFieldByField) {
+  sim::SimTable t = sample(9);
+  dev->setTable("ARTI", t);
+  sim::SimTable empty;
+  empty.fields = t.fields;
+  dev->setTable("COPY", empty);
+  TransferJob f = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
+  TransferJob s = job('S', "COPY", "arti");
+  EXPECT_EQ(dwu_trans(&s), 0) << s._E_Status;
+  EXPECT_EQ(s.blocks, 9);
+  EXPECT_EQ(s.done, 9u);
+  sim::SimTable got = dev->table("COPY");
+  expect_same(got.records, t.records, t.fields);
+  auto reqs = dev->requests();
+  ASSERT_GE(reqs.size(), 4u);
+  EXPECT_EQ(reqs[2][1], "K00");
+  EXPECT_EQ(reqs[3][1], "S00");
+  EXPECT_EQ(reqs[3].back(), "BLK 1");
+}
+
+TEST_F(TcpTransfer, DeviceErrorAnswerToASentBlock) {
+  sim::SimTable t = sample(4);
+  dev->setTable("ARTI", t);
+  sim::SimTable empty;
+  empty.fields = t.fields;
+  dev->setTable("COPY", empty);
+  TransferJob f = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
+  dev->failTable("COPY", 52033, 40, "no room");
+  TransferJob s = job('S', "COPY", "arti");
+  EXPECT_EQ(dwu_trans(&s), 4);
+  EXPECT_EQ(s._E_Status, 52033);
+  EXPECT_EQ(s.blocks, 1) << "the send stops at the refused block";
+}
+
 }  // namespace

@@ -114,6 +114,9 @@ bool SimTcpText::table_answer(const Fields& req, char letter, Pieces* out) {
           std::string v = req[i].substr(4);
           if (is_text(f.typ)) r[k].text = unescape(v);
           else r[k].num = std::strtoll(v.c_str(), nullptr, 10);
+          // Unsigned texts (INTBFHX) come back to the width's signed value, as records hold it.
+          if (!is_text(f.typ) && sim::sim_width(f) == 4) r[k].num = static_cast<int32_t>(static_cast<uint32_t>(r[k].num));
+          if (!is_text(f.typ) && sim::sim_width(f) == 2) r[k].num = static_cast<int16_t>(static_cast<uint16_t>(r[k].num));
         }
       if (req.size() > 3) t.records.push_back(r);
       *out = {head + "QUIT0" + ESC + "BLK " + ESC};
