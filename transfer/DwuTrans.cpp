@@ -496,11 +496,25 @@ uint16_t single(TransferJob* job) {
   uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
   std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
   g_tel._datlen = static_cast<uint16_t>(plen + 14);
+  // On TCP the tables "FILTER" and "PARA  " answer with their attribute list (K).
+  bool tcp = dwu_run.prot == 1;
+  uint16_t kind = 0;
+  if (tcp) {
+    TCPMSG* m = tcp_message();
+    kind = job->answerkind;
+    if (kind == 0) kind = table_is("FILTER") || table_is("PARA  ") ? TCP_K_ATTLIST : TCP_K_REQUEST;
+    m->t_kind = kind;
+    if (kind == TCP_K_ATTLIST) g_tel.letter = 'K';
+  }
+  char want = kind == TCP_K_ATTLIST ? 'k' : static_cast<char>(job->letter | 0x20);
   uint16_t level = edv_req();
   if (level < 2) {
     ++g_tel._arec;
-    if (g_tel._datlen > 0 && job->dataletter == 'D' && g_tel.letter == static_cast<char>(job->letter | 0x20)) {
-      std::string path = data_name(job);
+    bool list = tcp && want == 'k' && g_tel._Q_Feldanz > 0;
+    if ((g_tel._datlen > 0 || list) && job->dataletter == 'D' && g_tel.letter == want) {
+      TransferJob filed = *job;
+      if (kind == TCP_K_ATTLIST) dwu_settext(filed.table, sizeof filed.table, "PARA  ");
+      std::string path = data_name(&filed);
       if (path.empty()) return bad_name(job);
       dwu_debug(9, "dwu_trans: file->_fsw=%s\n", job->_D_Name);
       dwu_debug(9, "dwu_trans: danam=%s\n", path.c_str());
@@ -512,7 +526,7 @@ uint16_t single(TransferJob* job) {
       if (table_is("FILTER") || table_is("WARE  ")) std::remove(path.c_str());
       if (open_temp(path, job)) {
         std::vector<uint8_t> head;
-        dwu_mkhead(head, job, 1);
+        dwu_mkhead(head, &filed, 1);
         finish_temp(path, true);
       } else {
         return job->_E_level;
@@ -694,7 +708,7 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && (job->letter == 'H' || (job->letter == 'S' && job->P_len == 0 && job->dataletter == 'D')))) {
+  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && (job->letter == 'H' || job->letter == 'N' || job->letter == 'M' || (job->letter == 'S' && job->P_len == 0 && job->dataletter == 'D')))) {
     // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);

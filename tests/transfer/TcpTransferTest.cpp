@@ -358,4 +358,34 @@ TEST_F(TcpTransfer, DeviceErrorAnswerToASentBlock) {
   EXPECT_EQ(s.blocks, 1) << "the send stops at the refused block";
 }
 
+TEST_F(TcpTransfer, FilterIsFiledUnderPara) {
+  sim::SimTable t;
+  t.fields = {{"SYMB", TF_STRING, 4, 0, 0, 0, 1}, {"MINI", TF_INTEGER, 6, 0, 0, 0, 1}};
+  dev->setTable("FILTER", t);
+  TransferJob j = job('N', "FILTER", "");
+  std::memcpy(j.P_Feld, "FILTER", 6);
+  j.P_len = 6;
+  EXPECT_EQ(dwu_trans(&j), 0) << j._E_Status;
+  auto reqs = dev->requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0][0], "FILTER");
+  EXPECT_EQ(reqs[0][1], "K00") << "asked for its attribute list";
+  EXPECT_TRUE(std::filesystem::exists(dir.file("PARA")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("FILTER")));
+  TabHandle* h = tf_open(dir.file("PARA").c_str());
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(tf_fielddesc(h, "MINI"), nullptr);
+  tf_close(h);
+}
+
+TEST_F(TcpTransfer, WrongAnswerLetterIsRefused) {
+  dev->responder = [](const Fields& req) {
+    return SimTcpText::Pieces{SimTcpText::telegram({req[0], "x00", "QUIT0", "BLK "})};
+  };
+  TransferJob j = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_trans(&j), 5);
+  EXPECT_EQ(j._E_Status, 25093);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("arti")));
+}
+
 }  // namespace
