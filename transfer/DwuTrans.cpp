@@ -599,7 +599,7 @@ uint16_t send(TransferJob* job) {
       g_tel.letter = 'K';
       m->t_kind = TCP_K_ATTLIST;
       edv_req();
-      if (g_tel._E_level < 2 && g_tel.letter == 'k') g_tel.letter = 's';
+      if (g_tel._E_level < 2 && g_tel.letter == 'k') g_tel.letter = job->letter == 'R' ? 'r' : 's';
     }
   } else {
     edv_req();
@@ -613,6 +613,17 @@ uint16_t send(TransferJob* job) {
       FieldBlockList fbl{};
       bool differs = false;
       PCchkfbl(hv, &differs, head, job, &fbl);
+      if (dwu_run.prot == 1 && job->letter == 'R') {
+        // A restricted send carries only the fields named in its parameter text.
+        TcpDataField sel[TAB_MAX_FIELDS];
+        for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+          std::memcpy(sel[i].sym, g_tel._Q_Feld[i].sym, 4);
+          sel[i].present = true;
+        }
+        dwu_selfields(job, sel, g_tel._Q_Feldanz);
+        for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i)
+          if (!sel[i].present) g_tel._Q_Feld[i].opt = 0, fbl.fb[i].opt = 0;
+      }
       g_tel._maxrec = total;
       g_tel._ablk = g_resume.blocks;
       g_tel._arec = 0;
@@ -708,7 +719,7 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && (job->letter == 'H' || job->letter == 'N' || job->letter == 'M' || (job->letter == 'S' && job->P_len == 0 && job->dataletter == 'D')))) {
+  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && (job->letter == 'H' || job->letter == 'N' || job->letter == 'M' || ((job->letter == 'S' && job->P_len == 0) || job->letter == 'R') && job->dataletter == 'D'))) {
     // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);

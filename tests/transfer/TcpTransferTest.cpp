@@ -388,4 +388,21 @@ TEST_F(TcpTransfer, WrongAnswerLetterIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("arti")));
 }
 
+TEST_F(TcpTransfer, RestrictedSendCarriesTheKeyFieldsOnly) {
+  sim::SimTable t = sample(3);
+  dev->setTable("ARTI", t);
+  TransferJob f = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
+  TransferJob r = job('R', "ARTI", "arti");
+  EXPECT_EQ(dwu_trans(&r), 0) << r._E_Status;
+  EXPECT_EQ(r.blocks, 3);
+  auto reqs = dev->requests();
+  ASSERT_EQ(reqs.size(), 2u + 1u + 3u);
+  for (size_t i = 3; i < reqs.size(); ++i) {
+    EXPECT_EQ(reqs[i][1], "R00");
+    ASSERT_EQ(reqs[i].size(), 4u) << "name, letter, the key field, marker";
+    EXPECT_EQ(reqs[i][2], "NUMM" + std::to_string(t.records[i - 3][0].num));
+  }
+}
+
 }  // namespace
