@@ -242,7 +242,11 @@ TEST_F(Dispatch, TcpTextFetchThroughTheDispatcher) {
   EXPECT_EQ(dwu_tcm(&j, &g_device), 0) << j._E_Status;
   EXPECT_EQ(j.done, 3u);
   EXPECT_TRUE(fs::exists(dir.file("arti")));
-  EXPECT_GE(tcp.connections(), 1);
+  int first = tcp.connections();
+  EXPECT_GE(first, 1);
+  TransferJob again = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_tcm(&again, &g_device), 0) << again._E_Status;
+  EXPECT_GT(tcp.connections(), first) << "a second run connects anew";
 }
 
 }  // namespace

@@ -405,4 +405,21 @@ TEST_F(TcpTransfer, RestrictedSendCarriesTheKeyFieldsOnly) {
   }
 }
 
+TEST_F(TcpTransfer, BrokenStreamKeepsThePreviousFile) {
+  sim::SimTable t = sample(2);
+  dev->setTable("ARTI", t);
+  TransferJob j = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&j), 0);
+  std::string before = dwutest::slurp(dir.file("arti"));
+  // One block, then the device goes without its QUIT.
+  dev->responder = [](const Fields& req) {
+    return SimTcpText::Pieces{SimTcpText::telegram({req[0], "h00", "NUMM5", "NAMEcut", "BLK 1"})};
+  };
+  dev->hangUp = true;
+  TransferJob f = job('H', "ARTI", "arti");
+  EXPECT_GE(dwu_trans(&f), 2);
+  EXPECT_EQ(f._E_Status, 25069);
+  EXPECT_EQ(dwutest::slurp(dir.file("arti")), before) << "the old data stay";
+}
+
 }  // namespace
