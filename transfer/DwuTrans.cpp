@@ -371,6 +371,11 @@ uint16_t fetch(TransferJob* job) {
     }
     m->t_kind = TCP_K_FETCH;
     g_tel._datlen = 14;
+    if (job->parf[0]) {
+      g_tel.letter = 'H';
+      if (dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+      m->t_kind = TCP_K_FETCHPAR;
+    }
   }
   g_tel.letter = 'H';
   uint16_t level = edv_req();
@@ -838,6 +843,21 @@ uint16_t dwu_chkhead(TransferJob* job) {
       if (!list.empty()) list.back() = ';';
       dwu_settext(job->P_Feld, sizeof job->P_Feld, list.c_str());
       job->P_len = static_cast<uint32_t>(list.size());
+    } else if (dwu_run.prot == 1 && g_datafile && g_tcpmsg && job->parf[0]) {
+      // The parameter record goes as the prepared request telegram, in the parameter file's fields.
+      TelState keepTel = g_tel;
+      g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : h.fields.size());
+      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = h.fields[i];
+      uint32_t sum = 0;
+      PCgetlen(&sum, 1);
+      FieldBlockList fbl{};
+      uint16_t lv = PCread(g_datafile, static_cast<uint16_t>(sum), g_tcpmsg, &fbl, false, hv, 3, 1);
+      uint16_t number = g_tel._Q_Nummer;
+      g_tel = keepTel;
+      if (lv >= 2) {
+        job->_E_Status = number;
+        result = number;
+      }
     } else if (dwu_run.prot == 2 && g_datafile) {
       TelState keepTel = g_tel;
       g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size());

@@ -422,4 +422,23 @@ TEST_F(TcpTransfer, BrokenStreamKeepsThePreviousFile) {
   EXPECT_EQ(dwutest::slurp(dir.file("arti")), before) << "the old data stay";
 }
 
+TEST_F(TcpTransfer, FetchWithParameterFileSendsItsRecord) {
+  sim::SimTable t = sample(2);
+  dev->setTable("ARTI", t);
+  TransferJob f = job('H', "ARTI", "par");
+  ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
+  TransferJob j = job('H', "ARTI", "arti");
+  dwu_settext(j.parf, sizeof j.parf, "par");
+  EXPECT_EQ(dwu_trans(&j), 0) << j._E_Status;
+  auto reqs = dev->requests();
+  ASSERT_EQ(reqs.size(), 4u);
+  const Fields& h = reqs[3];
+  ASSERT_GE(h.size(), 4u);
+  EXPECT_EQ(h[0], "ARTI  ");
+  EXPECT_EQ(h[1], "H00");
+  EXPECT_EQ(h[2], "NUMM-13") << "the first parameter record";
+  EXPECT_EQ(h.back(), "BLK 1");
+  expect_same(dwutest::read_table(dir.file("arti"), t.fields), t.records, t.fields);
+}
+
 }  // namespace
