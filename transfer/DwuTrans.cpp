@@ -12,6 +12,7 @@
 #include "transfer/DwuConsole.h"
 #include "transfer/DwuExit.h"
 #include "transfer/DwuLine.h"
+#include "transfer/DwuLineIo.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuModem.h"
 #include "transfer/DwuPath.h"
@@ -23,6 +24,7 @@
 #include "transfer/FieldWidth.h"
 #include "transfer/RecConv.h"
 #include "transfer/TabFile.h"
+#include "transfer/TcpText.h"
 #include "transfer/TransHead.h"
 
 namespace {
@@ -35,6 +37,15 @@ struct StoredBlock {
   uint32_t countBefore;
 };
 StoredBlock g_stored;
+
+// The TCP message of the running step (PROT 1).
+TCPMSG* tcp_message() {
+  static TCPMSG* m = new TCPMSG;
+  tcp_reset(m);
+  g_tcptel = TcpTel{};
+  g_tcpmsg = m;
+  return m;
+}
 
 // A table name that stands in for a missing file name must not lead out of the folder.
 bool plain_name(const char* n) {
@@ -240,6 +251,76 @@ bool fetch_simulation(TransferJob* job) {
   return true;
 }
 
+// After the device's QUIT its stream ends with an end marker, which may still be on the way:
+// it is read here so that the next answer starts clean.
+void tcp_stream_end(TCPMSG* m) {
+  std::string tail;
+  for (int i = static_cast<int>(m->fields) - 1; i >= 0; --i) {
+    const uint8_t* p = m->r_buff + m->idx[i].pwstx;
+    if (m->idx[i].pwesc - m->idx[i].pwstx >= 4 && std::memcmp(p, "QUIT", 4) == 0) {
+      uint16_t from = static_cast<uint16_t>(m->idx[i].pwesc + 1);
+      if (from < m->r_widx) tail.assign(reinterpret_cast<const char*>(m->r_buff + from), m->r_widx - from);
+      break;
+    }
+  }
+  const std::string end = std::string("BLK ") + static_cast<char>(TCP_ESC);
+  uint8_t c[TCP_CHUNK];
+  for (int empty = 0; tail.find(end) == std::string::npos && empty < 20 && tail.size() < TCP_BUFSIZE;) {
+    int32_t got = os_read(c, sizeof c);
+    if (got <= 0) {
+      ++empty;
+      continue;
+    }
+    tail.append(reinterpret_cast<const char*>(c), static_cast<size_t>(got));
+  }
+}
+
+// The block stream of a TCP fetch: each block one record, until the device's QUIT.
+uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlockList* fbl, bool differs,
+                    uint32_t before) {
+  TCPMSG* m = g_tcpmsg;
+  m->t_kind = TCP_K_FETCH;
+  g_tcptel._FolgKenn = 1;
+  uint16_t blocks = 0, len = 0;
+  for (int guard = 0; g_tel._E_level < 2 && guard < 1000000; ++guard) {
+    if (m->r_bstat != TCP_BUF_COMPL) {
+      if (g_tcptel._FolgKenn == 0) break;  // QUIT came and no block is left
+      edv_re_data(nullptr, &len);
+      if (g_tel._E_level >= 2) break;
+      if (m->r_bstat != TCP_BUF_COMPL) continue;
+    }
+    if (m->r_AktIdent != 'h') {
+      g_tel._Q_Nummer = EDV_E_LETTER;
+      g_tel._E_level = 3;
+      break;
+    }
+    if (job->dataletter == 'D' && g_datafile) {
+      long at = std::ftell(g_datafile);
+      uint32_t countNow = before + g_tel._arec;
+      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, m, fbl, differs, head_version(head));
+      if (lv >= 2) {
+        g_tel._E_level = lv;
+        break;
+      }
+      if (lv == 0) {
+        g_stored = StoredBlock{true, g_tcptel._ablk, at, countNow};
+        ++blocks;
+        set_count(head, before + g_tel._arec, job);
+      }
+      g_tel._E_level = 0;
+      g_tel._Q_Nummer = 0;
+    }
+    if (!TCPReadBlock(m)) m->r_bstat = TCP_BUF_DATMI;
+  }
+  if (g_tcptel._FolgKenn == 0) tcp_stream_end(m);
+  if (g_tcptel._TCP_Nummer != 0 && g_tel._E_level < 2) {
+    g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
+    g_tel._E_level = g_tcptel._TCP_Level;
+    if (g_tcptel.errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tcptel.errtext);
+  }
+  return blocks;
+}
+
 uint16_t fetch(TransferJob* job) {
   g_tel._ablk = 0;
   g_tel._arec = 0;
@@ -269,6 +350,32 @@ uint16_t fetch(TransferJob* job) {
       }
     }
     pad_table(g_tel.table, "BOKA  ");
+  }
+  if (dwu_run.prot == 1) {
+    TCPMSG* m = tcp_message();
+    // The device's attribute list: from the data file's header, else asked for by K.
+    std::vector<uint8_t> h;
+    TabHead th;
+    if (job->dataletter == 'D' && read_head(path, h) && tab_head_read(h.data(), h.size(), th) && !th.fields.empty()) {
+      g_tel._Q_Feldanz = static_cast<uint16_t>(th.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : th.fields.size());
+      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = th.fields[i];
+    } else {
+      g_tel.letter = 'K';
+      m->t_kind = TCP_K_ATTLIST;
+      uint16_t lv = edv_req();
+      if (lv >= 2 || g_tel.letter != 'k' || g_tel._Q_Feldanz == 0) {
+        job_from_tel(job);
+        if (job->_E_level < 2) job->_E_Status = EDV_E_NOATT, job->_E_level = 4;
+        return job->_E_level;
+      }
+    }
+    m->t_kind = TCP_K_FETCH;
+    g_tel._datlen = 14;
+    if (job->parf[0]) {
+      g_tel.letter = 'H';
+      if (dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+      m->t_kind = TCP_K_FETCHPAR;
+    }
   }
   g_tel.letter = 'H';
   uint16_t level = edv_req();
@@ -331,6 +438,10 @@ uint16_t fetch(TransferJob* job) {
   std::vector<uint8_t> buf(TEL_MAX);
   uint16_t blocks = 0;
   int guard = 0;
+  if (dwu_run.prot == 1) {
+    blocks = tcp_blocks(job, head, &fbl, differs, before);
+    g_tel._FolgKenn = 0;
+  }
   while (g_tel._E_level < 2 && g_tel._FolgKenn == 1 && guard++ < 1000000) {
     uint16_t len = 0;
     edv_re_data(buf.data(), &len);
@@ -390,11 +501,25 @@ uint16_t single(TransferJob* job) {
   uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
   std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
   g_tel._datlen = static_cast<uint16_t>(plen + 14);
+  // On TCP the tables "FILTER" and "PARA  " answer with their attribute list (K).
+  bool tcp = dwu_run.prot == 1;
+  uint16_t kind = 0;
+  if (tcp) {
+    TCPMSG* m = tcp_message();
+    kind = job->answerkind;
+    if (kind == 0) kind = table_is("FILTER") || table_is("PARA  ") ? TCP_K_ATTLIST : TCP_K_REQUEST;
+    m->t_kind = kind;
+    if (kind == TCP_K_ATTLIST) g_tel.letter = 'K';
+  }
+  char want = kind == TCP_K_ATTLIST ? 'k' : static_cast<char>(job->letter | 0x20);
   uint16_t level = edv_req();
   if (level < 2) {
     ++g_tel._arec;
-    if (g_tel._datlen > 0 && job->dataletter == 'D' && g_tel.letter == static_cast<char>(job->letter | 0x20)) {
-      std::string path = data_name(job);
+    bool list = tcp && want == 'k' && g_tel._Q_Feldanz > 0;
+    if ((g_tel._datlen > 0 || list) && job->dataletter == 'D' && g_tel.letter == want) {
+      TransferJob filed = *job;
+      if (kind == TCP_K_ATTLIST) dwu_settext(filed.table, sizeof filed.table, "PARA  ");
+      std::string path = data_name(&filed);
       if (path.empty()) return bad_name(job);
       dwu_debug(9, "dwu_trans: file->_fsw=%s\n", job->_D_Name);
       dwu_debug(9, "dwu_trans: danam=%s\n", path.c_str());
@@ -406,7 +531,7 @@ uint16_t single(TransferJob* job) {
       if (table_is("FILTER") || table_is("WARE  ")) std::remove(path.c_str());
       if (open_temp(path, job)) {
         std::vector<uint8_t> head;
-        dwu_mkhead(head, job, 1);
+        dwu_mkhead(head, &filed, 1);
         finish_temp(path, true);
       } else {
         return job->_E_level;
@@ -470,7 +595,20 @@ uint16_t send(TransferJob* job) {
   uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
   std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
   g_tel._datlen = static_cast<uint16_t>(plen + 14);
-  edv_req();
+  if (dwu_run.prot == 1) {
+    // The device's attribute list first (K), unless the file's field list rules.
+    TCPMSG* m = tcp_message();
+    if (g_tel.option & 1) {
+      g_tel.letter = 's';
+    } else {
+      g_tel.letter = 'K';
+      m->t_kind = TCP_K_ATTLIST;
+      edv_req();
+      if (g_tel._E_level < 2 && g_tel.letter == 'k') g_tel.letter = job->letter == 'R' ? 'r' : 's';
+    }
+  } else {
+    edv_req();
+  }
   char got = g_tel.letter;
   if (g_tel._E_level < 2 && (got == 's' || got == 'r')) {
     if (plen == 0 || got == 'r') {
@@ -480,6 +618,17 @@ uint16_t send(TransferJob* job) {
       FieldBlockList fbl{};
       bool differs = false;
       PCchkfbl(hv, &differs, head, job, &fbl);
+      if (dwu_run.prot == 1 && job->letter == 'R') {
+        // A restricted send carries only the fields named in its parameter text.
+        TcpDataField sel[TAB_MAX_FIELDS];
+        for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+          std::memcpy(sel[i].sym, g_tel._Q_Feld[i].sym, 4);
+          sel[i].present = true;
+        }
+        dwu_selfields(job, sel, g_tel._Q_Feldanz);
+        for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i)
+          if (!sel[i].present) g_tel._Q_Feld[i].opt = 0, fbl.fb[i].opt = 0;
+      }
       g_tel._maxrec = total;
       g_tel._ablk = g_resume.blocks;
       g_tel._arec = 0;
@@ -490,7 +639,9 @@ uint16_t send(TransferJob* job) {
         g_tel.letter = job->letter == 'R' ? 'R' : 'S';
         if (job->dataletter == 'D') {
           noted = std::ftell(g_datafile);
-          uint16_t lv = PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
+          uint16_t lv = dwu_run.prot == 1
+                            ? PCread(g_datafile, g_tel._reclen, g_tcpmsg, &fbl, differs, hv, 4, 2)
+                            : PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
           if (lv > 1 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN) {
             g_tel._E_level = lv;
             break;
@@ -573,7 +724,7 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B') {
+  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && (job->letter == 'H' || job->letter == 'N' || job->letter == 'M' || ((job->letter == 'S' && job->P_len == 0) || job->letter == 'R') && job->dataletter == 'D'))) {
     // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);
@@ -692,6 +843,21 @@ uint16_t dwu_chkhead(TransferJob* job) {
       if (!list.empty()) list.back() = ';';
       dwu_settext(job->P_Feld, sizeof job->P_Feld, list.c_str());
       job->P_len = static_cast<uint32_t>(list.size());
+    } else if (dwu_run.prot == 1 && g_datafile && g_tcpmsg && job->parf[0]) {
+      // The parameter record goes as the prepared request telegram, in the parameter file's fields.
+      TelState keepTel = g_tel;
+      g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : h.fields.size());
+      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = h.fields[i];
+      uint32_t sum = 0;
+      PCgetlen(&sum, 1);
+      FieldBlockList fbl{};
+      uint16_t lv = PCread(g_datafile, static_cast<uint16_t>(sum), g_tcpmsg, &fbl, false, hv, 3, 1);
+      uint16_t number = g_tel._Q_Nummer;
+      g_tel = keepTel;
+      if (lv >= 2) {
+        job->_E_Status = number;
+        result = number;
+      }
     } else if (dwu_run.prot == 2 && g_datafile) {
       TelState keepTel = g_tel;
       g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size());

@@ -6,10 +6,13 @@
 #include "transfer/DwuExit.h"
 #include "transfer/DwuLineIo.h"
 #include "transfer/DwuLog.h"
+#include "transfer/DwuText.h"
 #include "transfer/EdvLink.h"
 #include "transfer/HdlcFrame.h"
 #include "transfer/Packet.h"
 #include "transfer/TransHead.h"
+
+TCPMSG* g_tcpmsg = nullptr;
 
 namespace {
 
@@ -275,7 +278,104 @@ void tel_puthead(uint8_t* p, uint16_t ablk, uint16_t han, char letter, uint8_t f
 
 void edv_trace(char, uint16_t, const uint8_t*) {}
 
+namespace {
+
+// The receive side emptied before each answer awaited.
+void tcp_clear_receive(TCPMSG* m) {
+  m->r_AktIdent = 0;
+  std::memset(m->r_D_Name, 0, sizeof m->r_D_Name);
+  m->pridx = m->fields = m->dsidx = m->deidx = m->recsidx = m->receidx = 0;
+  m->r_ridx = m->r_widx = 0;
+  std::memset(m->r_buff, 0, sizeof m->r_buff);
+  std::memset(m->idx, 0, sizeof m->idx);
+  m->r_bstat = m->r_tstat = TCP_BUF_EMPTY;
+}
+
+uint16_t tcp_put_check(uint16_t r) {
+  if (r == 0) return 0;
+  bool modem = dwu_conf._modem > 0;
+  uint16_t level = (!modem && (r == 25059 || r == 25060)) ? 6 : 5;
+  set(r, level);
+  ++g_tel._E_count;
+  tel_log(r == 25060 ? ">EDV_HDLC CTS weggefallen" : r == 25059 ? ">EDV_HDLC Verbindung kann nicht aufgebaut werden"
+                                                                  : ">EDV_HDLC Auftrag wegen Protokollfehler abgebrochen",
+          last_attempt() || level == 6);
+  dwu_run.linkstate = 0;
+  return level;
+}
+
+// One answer into the message; the device's QUIT and ELEV become number and level.
+uint16_t tcp_recv_check(TCPMSG* m) {
+  g_tel._dummies = 0;
+  TCPCheckGet(m);
+  if (g_tel._E_level >= 2 && g_tel._Q_Nummer == TCP_E_READ) {
+    ++g_tel._E_count;
+    tel_log(">EDV_HDLC Auftrag wegen Protokollfehler abgebrochen", last_attempt());
+    dwu_run.linkstate = 0;
+  }
+  g_tel.letter = g_tcptel._AktIdent ? g_tcptel._AktIdent : g_tel.letter;
+  if (g_tcptel.errtext[0]) dwu_settext(g_tel.errtext, sizeof g_tel.errtext, g_tcptel.errtext);
+  return g_tel._E_level;
+}
+
+bool same_table(const TCPMSG* m) {
+  char want[7];
+  std::snprintf(want, sizeof want, "%-6.6s", m->s_name);
+  return std::memcmp(m->r_D_Name, want, 6) == 0;
+}
+
+uint16_t tcp_req(TCPMSG* m) {
+  char sent = g_tel.letter;
+  if (sent == 'S') {
+    g_tel.letter = 's';
+    tcp_clear_receive(m);
+    return 0;
+  }
+  g_tcptel.par = g_tel._datlen > 14 ? g_tel._data : nullptr;
+  g_tcptel.parlen = g_tel._datlen > 14 ? static_cast<uint16_t>(g_tel._datlen - 14) : 0;
+  if (m->t_kind != TCP_K_FETCHPAR) std::memset(m->s_buff, 0, sizeof m->s_buff);
+  uint16_t level = tcp_put_check(TCPPut(m));
+  if (level) return level;
+  tcp_clear_receive(m);
+  g_tcptel._FolgKenn = 1;
+  if (sent == 'H') {
+    g_tel.letter = 'h';
+    g_tel._FolgKenn = 1;
+    return 0;
+  }
+  if (m->t_kind == TCP_K_SENDPAR) {
+    g_tel.letter = 'l';
+    g_tel._FolgKenn = 1;
+    return 0;
+  }
+  level = tcp_recv_check(m);
+  if (level >= 2 && !m->r_AktIdent) return level;
+  char want = static_cast<char>(sent | 0x20);
+  if (m->r_AktIdent != want) {
+    dwu_debug(5, "edv_req: g_tel._AktIdent = %c\n", m->r_AktIdent ? m->r_AktIdent : '?');
+    ++g_tel._E_count;
+    return set(EDV_E_LETTER, 5);
+  }
+  if (!same_table(m)) return set(EDV_E_TABLE, 3);
+  if (want == 'k') {
+    g_tel._datlen = 0;
+    g_tel._FolgKenn = 1;
+    uint16_t e = g_tel._E_level, q = g_tel._Q_Nummer;
+    TCPReadAtt(m);
+    if (g_tel._E_level < e) g_tel._E_level = e, g_tel._Q_Nummer = q;
+  }
+  return g_tel._E_level;
+}
+
+}  // namespace
+
 uint16_t edv_req() {
+  if (dwu_run.prot == 1 && g_tcpmsg) {
+    g_tel._E_level = 0;
+    g_tel._Q_Nummer = 0;
+    dwu_debug(9, "edv_req: %s\n", dwu_ctime().c_str());
+    return tcp_req(g_tcpmsg);
+  }
   g_tel._E_level = 0;
   g_tel._Q_Nummer = 0;
   dwu_debug(9, "edv_req: %s\n", dwu_ctime().c_str());
@@ -351,6 +451,12 @@ uint16_t edv_req() {
 
 uint16_t edv_se_data(uint8_t* buf) {
   dwu_debug(9, "edv_se_data: %s\n", dwu_ctime().c_str());
+  if (dwu_run.prot == 1 && g_tcpmsg) {
+    g_tcpmsg->t_kind = TCP_K_DATA;
+    if (tcp_put_check(TCPPut(g_tcpmsg))) return g_tel._Q_Nummer;
+    uint16_t r = edv_se_get(-1, 0);
+    return r == EDV_E_NOANSWER ? 0 : r;
+  }
   tel_puthead(buf, g_tel._ablk, g_tel._IntAktHan, g_tel.letter, g_tel._FolgKenn);
   if (edv_put_check(put(buf, static_cast<uint16_t>(g_tel._datlen + TEL_HEAD)))) return g_tel._Q_Nummer;
   g_tel._E_level = 0;
@@ -380,6 +486,23 @@ uint16_t edv_se_data(uint8_t* buf) {
 
 uint16_t edv_se_get(int wait, uint16_t dummies) {
   dwu_debug(9, "edv_se_get: %s\n", dwu_ctime().c_str());
+  if (dwu_run.prot == 1 && g_tcpmsg) {
+    TCPMSG* m = g_tcpmsg;
+    tcp_clear_receive(m);
+    m->t_kind = TCP_K_DATA;
+    uint16_t level = tcp_recv_check(m);
+    if (!m->r_AktIdent) return wait >= 0 ? static_cast<uint16_t>(EDV_E_NOANSWER) : g_tel._Q_Nummer;
+    if (m->r_AktIdent != 's' && m->r_AktIdent != 'r') {
+      ++g_tel._E_count;
+      set(EDV_E_LETTER, 3);
+      return g_tel._Q_Nummer;
+    }
+    if (level >= 2) {
+      ++g_tel._E_count;
+      tel_log(g_tel.errtext[0] ? g_tel.errtext : "device error", true);
+    }
+    return g_tel._Q_Nummer;
+  }
   uint16_t han = g_tel._IntAktHan;
   char letter = g_tel.letter;
   EdvBuf b{};
@@ -441,6 +564,12 @@ uint16_t edv_se_get(int wait, uint16_t dummies) {
 uint16_t edv_re_data(uint8_t* buf, uint16_t* len) {
   dwu_debug(9, "edv_re_data: %s\n", dwu_ctime().c_str());
   *len = 0;
+  if (dwu_run.prot == 1 && g_tcpmsg) {
+    // The blocks stay in the message; the driver unpacks them.
+    g_tcpmsg->t_kind = g_tcpmsg->t_kind == TCP_K_FETCHPAR ? TCP_K_FETCHPAR : TCP_K_FETCH;
+    tcp_recv_check(g_tcpmsg);
+    return g_tel._Q_Nummer;
+  }
   EdvBuf b{};
   uint16_t level = edv_recv_check(-1, 0, &b);
   if (level >= 2) return g_tel._Q_Nummer;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "transfer/DwuGlobals.h"
+#include "transfer/TcpText.h"
 
 enum : DwuResult {
   EDV_E_BLOCKNO = 25091,
@@ -37,3 +38,7 @@ uint16_t edv_err(int kind);
 void edv_trace(char letter, uint16_t len, const uint8_t* data);
 // The telegram head at p.
 void tel_puthead(uint8_t* p, uint16_t ablk, uint16_t han, char letter, uint8_t folge);
+
+// The TCP message of the running transfer (PROT 1); its t_kind tells the telegram layer
+// what to send and expect. Set by the transfer driver.
+extern TCPMSG* g_tcpmsg;

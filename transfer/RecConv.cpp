@@ -1,5 +1,6 @@
 #include "transfer/RecConv.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -447,4 +448,291 @@ int dwu_chkstyp(const char* name, int32_t expected) {
   }
   tf_close(h);
   return result;
+}
+
+// --- TCP text form ---
+
+namespace {
+
+// Reads one record: 0 read, 1 end of file, 2 a length word out of range.
+int read_record(FILE* f, uint16_t reclen, bool header, uint8_t* rec, uint16_t* len) {
+  *len = reclen;
+  if (header) {
+    uint8_t lw[2];
+    if (std::fread(lw, 1, 2, f) != 2) return 1;
+    uint16_t slen = dwu::get_le16(lw);
+    if (slen > REC_MAXLEN || slen < 2) {
+      dwu_debug(1, "PCread: EDV_BLKLEN slen=%d \n", slen);
+      return 2;
+    }
+    *len = static_cast<uint16_t>(slen - 2);
+  }
+  std::memset(rec, 0, REC_MAXLEN + 2);
+  size_t got = std::fread(rec, 1, *len, f);
+  if (got < *len && (header || got == 0)) return 1;  // a cut record is not sent half
+  return 0;
+}
+
+// Appends one record (length word with a header) and returns 0 or the failing level.
+uint16_t store_record(FILE* f, const uint8_t* rec, uint16_t out, bool header) {
+  uint8_t lw[2];
+  dwu::put_le16(lw, static_cast<uint16_t>(out + 2));
+  if ((header && std::fwrite(lw, 1, 2, f) != 2) || std::fwrite(rec, 1, out, f) != out) {
+    dwu_datclose();
+    return fail(DWU_E_FILEWRITE, 4);
+  }
+  return 0;
+}
+
+struct TextOut {
+  TCPMSG* m;
+  bool full = false;
+  void put(const void* p, size_t n) {
+    if (full || m->s_widx + n >= TCP_BUFSIZE) {
+      full = true;
+      return;
+    }
+    std::memcpy(m->s_buff + m->s_widx, p, n);
+    m->s_widx = static_cast<uint16_t>(m->s_widx + n);
+  }
+  void esc() { put(&TCP_ESC, 1); }
+  void str(const char* s) { put(s, std::strlen(s)); }
+};
+
+// Value text of field k of the current block, NUL terminated (bounded).
+std::string value_text(const TCPMSG* m, const TcpDataField& d) {
+  return std::string(reinterpret_cast<const char*>(m->r_buff + d.ofs), d.len);
+}
+
+}  // namespace
+
+DwuResult dwu_lsvvst(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction) {
+  *written = 0;
+  uint8_t tmp[REC_MAXLEN] = {};
+  if (direction == 1) {
+    if (len > sizeof tmp) len = sizeof tmp;
+    if (PCvarconv(src, tmp, len, 1) != 0) return DWU_E_VARTYP;
+    // The byte count covers the kind word and the elements.
+    uint16_t used = len;
+    if (len >= 4) {
+      uint16_t count = dwu::get_le16(src);
+      uint32_t total = 2u + count;
+      if (total < used) used = static_cast<uint16_t>(total);
+    }
+    if (!PCtxtconv(tmp, used, dst, cap, written, 1)) return DWU_E_MSGFULL;
+    return RET_OK;
+  }
+  dwu_debug(9, "dwu_lsvvst: mode = SW2HOST.\n");
+  uint16_t n = 0;
+  if (!PCtxtconv(src, len, tmp, sizeof tmp, &n, 2)) return DWU_E_MSGFULL;
+  uint16_t w = cap < sizeof tmp ? cap : static_cast<uint16_t>(sizeof tmp);
+  if (n > w) return DWU_E_MSGFULL;
+  if (PCvarconv(tmp, dst, w, 2) != 0) return DWU_E_VARTYP;
+  *written = w;
+  return RET_OK;
+}
+
+uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
+                uint16_t headVersion, int mode, int filterMode) {
+  g_tel._Q_Nummer = 0;
+  g_tel._recblk = 1;
+  Where where[TAB_MAX_FIELDS];
+  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
+  bool header = headVersion == 200 || headVersion == 250;
+  uint8_t rec[REC_MAXLEN + 2];
+  uint16_t len = 0;
+  int r = read_record(f, reclen, header, rec, &len);
+  if (r != 0) {
+    dwu_datclose();
+    return r == 1 ? fail(DWU_E_EOFDATA, 3) : fail(EDV_BLKLEN, 3);
+  }
+  std::memset(m->s_buff, 0, sizeof m->s_buff);
+  m->s_widx = 0;
+  m->trace_start = 0;
+  TextOut o{m};
+  char head[16];
+  std::snprintf(head, sizeof head, "%-6.6s", g_tel.table);
+  o.put(head, 6);
+  o.esc();
+  std::snprintf(head, sizeof head, "%c%02d", g_tel.letter, g_tel.scale % 100);
+  o.str(head);
+  o.esc();
+  uint16_t level = 0, nkeys = 0;
+  int32_t keys[3] = {0, 0, 0};
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz && !o.full; ++i) {
+    const TabField& fd = g_tel._Q_Feld[i];
+    const Where& w = where[i];
+    if (!is_number(fd.typ) && !is_text(fd.typ)) return fail(EDV_ATRTYP, 4);
+    if (!w.present || !w.opt) continue;
+    dwu_debug(9, "PCread: Attribut %4.4s definiert \n", fd.sym);
+    uint16_t tw = g_tel._Q_Width[i];
+    uint16_t dl = fd.len < 0 ? 0 : static_cast<uint16_t>(fd.len);
+    bool whole = w.ofs + w.width <= len;
+    o.put(fd.sym, 4);
+    if (is_number(fd.typ)) {
+      int64_t v = whole ? get_file(rec + w.ofs, w.width) : 0;
+      char t[32];
+      if (tw == 8) {
+        l64 x = l64_make(v);
+        l64_ltoa(&x, t);
+      } else {
+        int32_t v32 = static_cast<int32_t>(v);
+        uint16_t lv = dwu_filter(&v32, i, tw, filterMode);
+        if (lv > level) level = lv;
+        if (fd.key == 1 && nkeys < 3) keys[nkeys++] = v32;
+        if (tw == 4)
+          std::snprintf(t, sizeof t, fd.typ == TF_INTBFHX ? "%lu" : "%ld",
+                        fd.typ == TF_INTBFHX ? static_cast<long>(static_cast<uint32_t>(v32)) : static_cast<long>(v32));
+        else if (fd.typ == TF_INTBFHX)
+          std::snprintf(t, sizeof t, "%hu", static_cast<unsigned short>(v32));
+        else
+          std::snprintf(t, sizeof t, "%hd", static_cast<short>(v32));
+      }
+      o.str(t);
+      o.esc();
+      continue;
+    }
+    uint16_t n = dl < w.width ? dl : w.width;
+    if (w.ofs >= len) n = 0;
+    else if (w.ofs + n > len) n = static_cast<uint16_t>(len - w.ofs);
+    const uint8_t* src = rec + w.ofs;
+    uint8_t text[TCP_BUFSIZE];
+    uint16_t cap = static_cast<uint16_t>(TCP_BUFSIZE - 1 - m->s_widx), made = 0;
+    bool ok = true;
+    if (fd.typ == TF_VARSTRUCT) {
+      DwuResult e = RET_OK;
+      if (n) e = dwu_lsvvst(src, n, text, cap, &made, 1);
+      if (e != RET_OK) {
+        dwu_debug(1, "PCread: VARSTRUCT error: ATTSYM = %4.4s \n", fd.sym);
+        return fail(static_cast<uint16_t>(e), 4);
+      }
+    } else if (fd.typ == TF_VARDATA) {
+      uint16_t count = n >= 2 ? inmo_get16(src, dwu_run.inmo) : 0;
+      if (count > n - (n >= 2 ? 2 : n) || count + 2 > dl) {
+        dwu_debug(1, "PCread: VARDATA error: ATTSYM = %4.4s \n", fd.sym);
+        return fail(DWU_E_VARDATA, 3);
+      }
+      ok = PCtxtconv(src + 2, count, text, cap, &made, 1);
+    } else {
+      uint8_t val[REC_MAXLEN];
+      if (is_eco1(fd)) PCeco1(headVersion, src, val, n, 1);
+      else std::memcpy(val, src, n);
+      uint16_t used = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(val), n));
+      ok = PCtxtconv(val, used, text, cap, &made, 1);
+      if (!ok) dwu_debug(1, "PCread: VARSTR error: ATTSYM = %4.4s \n", fd.sym);
+    }
+    if (!ok) return fail(DWU_E_MSGFULL, 4);
+    o.put(text, made);
+    o.esc();
+  }
+  std::snprintf(head, sizeof head, "BLK %u", static_cast<unsigned>(g_tel._ablk + 1));
+  o.str(head);
+  o.esc();
+  if (o.full) {
+    std::memset(m->s_buff, 0, sizeof m->s_buff);
+    m->s_widx = 0;
+    return fail(DWU_E_MSGFULL, 4);
+  }
+  g_tel._datlen = m->s_widx;
+  ++g_tel._arec;  // counted from the records of this pass, so that a resumed send ends
+  (void)mode;
+  dwu_debug(2, "maxrec=%d ablk=%d arec=%d key1=%d key2=%d key3=%d\n", static_cast<int>(g_tel._maxrec),
+            g_tel._ablk, static_cast<int>(g_tel._arec), keys[0], keys[1], keys[2]);
+  return level;
+}
+
+uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
+                 uint16_t headVersion) {
+  g_tel._Q_Nummer = 0;
+  (void)reclen;
+  Where where[TAB_MAX_FIELDS];
+  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
+  dwu_debug(9, "PCwrite: read loop\n");
+  TcpDataField fields[TAB_MAX_FIELDS];
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) std::memcpy(fields[i].sym, g_tel._Q_Feld[i].sym, 4);
+  TCPReadData(m, fields, g_tel._Q_Feldanz);
+  if (g_tel._E_level == 1 && g_tel._Q_Nummer == TCP_E_NOFIELD) {
+    dwu_debug(9, "PCwrite: dummy frame #:%d\n", ++g_tel._dummies);
+    if (dwu_run.loze > 0) {
+      elog_from_tel();
+      if (dwu_run.loze >= 2) elog_settext("Waiting for data ...");
+      elog_show();
+    }
+    return 1;
+  }
+  uint8_t rec[REC_MAXLEN + 2] = {};
+  uint16_t produced = 0, lastOfs = 0;
+  bool lastText = false;
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+    const TabField& fd = g_tel._Q_Feld[i];
+    const Where& w = where[i];
+    if (!is_number(fd.typ) && !is_text(fd.typ)) return fail(EDV_ATRTYP, 4);
+    if (!w.present || w.ofs + w.width > REC_MAXLEN) continue;
+    uint16_t dl = fd.len < 0 ? 0 : static_cast<uint16_t>(fd.len);
+    uint16_t tw = g_tel._Q_Width[i];
+    const TcpDataField& d = fields[i];
+    if (fd.opt == 1 && d.present) {
+      std::string t = value_text(m, d);
+      if (is_number(fd.typ)) {
+        int64_t v = 0;
+        if (tw == 8) {
+          dwu_debug(9, "PCwrite: INT64: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);
+          l64 x;
+          if (l64_atol(t.c_str(), &x) == 0) v = l64_value(x);
+        } else {
+          dwu_debug(9, tw == 4 ? "PCwrite: LONG: tel->TCPMSG.r_ridx=%hu\n" : "PCwrite: SHORT: tel->TCPMSG.r_ridx=%hu\n",
+                    m->r_ridx);
+          v = std::strtoll(t.c_str(), nullptr, 10);
+          if (tw == 4) v = fd.typ == TF_INTBFHX ? static_cast<int32_t>(static_cast<uint32_t>(v)) : static_cast<int32_t>(v);
+          else v = fd.typ == TF_INTBFHX ? static_cast<int16_t>(static_cast<uint16_t>(v)) : static_cast<int16_t>(v);
+        }
+        put_file(rec + w.ofs, w.width, v);
+      } else {
+        uint16_t n = dl < w.width ? dl : w.width;
+        const uint8_t* src = m->r_buff + d.ofs;
+        uint16_t made = 0;
+        if (fd.typ == TF_VARSTRUCT) {
+          dwu_debug(9, "PCwrite: VARSTRUCT: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);
+          DwuResult e = dwu_lsvvst(src, d.len, rec + w.ofs, n, &made, 2);
+          if (e != RET_OK) return fail(e == DWU_E_VARTYP ? DWU_E_VARTYP : DWU_E_VARDATA, e == DWU_E_VARTYP ? 4 : 3);
+        } else if (fd.typ == TF_VARDATA) {
+          dwu_debug(9, "PCwrite: VARDATA: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);
+          if (n < 2 || !PCtxtconv(src, d.len, rec + w.ofs + 2, static_cast<uint16_t>(n - 2), &made, 2))
+            return fail(DWU_E_VARDATA, 3);
+          inmo_put16(rec + w.ofs, made, dwu_run.inmo);
+        } else {
+          dwu_debug(9, fd.typ == TF_VARSTR ? "PCwrite: VARSTR: tel->TCPMSG.r_ridx=%hu\n"
+                                           : "PCwrite: STR: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);
+          uint8_t val[REC_MAXLEN] = {};
+          if (!PCtxtconv(src, d.len, val, n, &made, 2)) return fail(DWU_E_VARDATA, 3);
+          if (is_eco1(fd)) PCeco1(headVersion, val, rec + w.ofs, n, 2);
+          else std::memcpy(rec + w.ofs, val, n);
+        }
+      }
+    }
+    if (w.ofs + w.width > produced) {
+      produced = static_cast<uint16_t>(w.ofs + w.width);
+      lastText = fd.typ == TF_STRING || fd.typ == TF_VARSTR;
+      lastOfs = w.ofs;
+    }
+  }
+  uint16_t out = 0;
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i)
+    if (where[i].present && where[i].ofs + where[i].width > out) out = static_cast<uint16_t>(where[i].ofs + where[i].width);
+  if (out > REC_MAXLEN - 1) return fail(EDV_BLKLEN, 4);
+  if (dwu_run.tco) {
+    out = produced;
+    if (lastText) {
+      uint16_t room = static_cast<uint16_t>(produced - lastOfs);
+      uint16_t used = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(rec + lastOfs), room));
+      out = static_cast<uint16_t>(lastOfs + (used < room ? used + 1 : room));
+    }
+  }
+  bool header = headVersion == 200 || headVersion == 250;
+  if (uint16_t lv = store_record(f, rec, out, header)) return lv;
+  g_tel._recblk = 1;
+  ++g_tel._arec;
+  dwu_debug(2, "maxrec=%d ablk=%d arec=%d key1=%d key2=%d key3=%d\n", static_cast<int>(g_tel._maxrec),
+            g_tel._ablk, static_cast<int>(g_tel._arec), 0, 0, 0);
+  return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "transfer/TcpText.h"
 #include "transfer/TransHead.h"
 
 enum : DwuResult {
@@ -40,6 +41,18 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
 // Unpacks a received block (len bytes of records) into records appended to the data file.
 uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, const FieldBlockList* list,
                  bool differs, uint16_t headVersion);
+// TCP text form: packs the next record into the send buffer of m as one data telegram (head,
+// symbol-value fields, block marker); s_widx gets its length. Modes 3 and 4 as above.
+uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
+                uint16_t headVersion, int mode, int filterMode);
+// TCP text form: unpacks the current block of m (recsidx to receidx) into one record
+// appended to the data file. A block without any field of the list is a waiting frame:
+// nothing is written, the result is 1 with 25100.
+uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
+                 uint16_t headVersion);
+// VARSTRUCT in text form: direction 1 the file's form (len bytes) into escaped telegram
+// text; 2 escaped text into the file's form (cap bytes). 0, 25102 or 25220 (no room).
+DwuResult dwu_lsvvst(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction);
 // '@' escapes: direction 1 toward the device, 2 from it. false when the target is too small.
 bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction);
 // VARSTRUCT between the file's form (little-endian) and the telegram's (INMO); direction 1

@@ -373,13 +373,15 @@ uint16_t TCPCheckGet(TCPMSG* m) {
     case 2: case 3: case 4: case TCP_K_ATTLIST: case 8: case TCP_K_DATA: {
       TCPRead(m, TCP_CHUNK);
       if (g_tel._E_level >= 2) return g_tel._Q_Nummer;  // no telegram: not the device's word
-      if (m->fields < 3 || m->deidx < 2) {  // a telegram without its head
+      // The end marker of an earlier stream may stand before the answer.
+      uint16_t b = m->fields > 0 && fldlen(m, 0) == 4 && is_marker(m, 0) ? 1 : 0;
+      if (m->fields < b + 3 || m->deidx < b + 2) {  // a telegram without its head
         g_tel._E_level = 3;
         g_tel._Q_Nummer = TCP_E_READ;
         return g_tel._Q_Nummer;
       }
-      head_of_answer(m, 0, std::strncmp(g_tel.table, "FILTER", 6) != 0);
-      m->dsidx = 2;
+      head_of_answer(m, b, std::strncmp(g_tel.table, "FILTER", 6) != 0);
+      m->dsidx = static_cast<uint16_t>(b + 2);
       m->r_bstat = TCP_BUF_COMPL;
       if ((dwu_run.tracemode == 1 || dwu_run.tracemode == 3) && TCPTraceRaw(m->r_buff, m->r_widx) != RET_OK) {
         g_tel._E_level = 2;

@@ -222,8 +222,12 @@ namespace {
 
 // TCP text devices are reached (the line opens) but table steps over them are refused with
 // a clear result: nothing is written.
-TEST_F(Dispatch, TcpTextStepsAreRefused) {
+TEST_F(Dispatch, TcpTextFetchThroughTheDispatcher) {
   SimTcpText tcp;
+  sim::SimTable t;
+  t.fields = {{"ARNU", 6, 6, 0, 999999, 1, 1}, {"NAME", 1, 11, 0, 0, 0, 1}};
+  for (int i = 1; i <= 3; ++i) t.records.push_back({sim::SimValue{i, ""}, sim::SimValue{0, "n@" + std::to_string(i)}});
+  tcp.setTable("ARTI", t);
   dwu_init();
   dwu_devdefaults(&g_device);
   dwu_settext(g_device.DEVI, sizeof g_device.DEVI, "127.0.0.1");
@@ -235,8 +239,14 @@ TEST_F(Dispatch, TcpTextStepsAreRefused) {
   g_device.IAKT[0] = ' ';
   dwu_ipar(&g_device);
   TransferJob j = job('H', "ARTI", "arti");
-  EXPECT_EQ(dwu_tcm(&j, &g_device), 25051);
-  EXPECT_FALSE(fs::exists(dir.file("arti")));
+  EXPECT_EQ(dwu_tcm(&j, &g_device), 0) << j._E_Status;
+  EXPECT_EQ(j.done, 3u);
+  EXPECT_TRUE(fs::exists(dir.file("arti")));
+  int first = tcp.connections();
+  EXPECT_GE(first, 1);
+  TransferJob again = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_tcm(&again, &g_device), 0) << again._E_Status;
+  EXPECT_GT(tcp.connections(), first) << "a second run connects anew";
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ bool SimLine::write(const uint8_t* data, size_t size) {
   return plat::WriteTimed(fd_, data, size, 2000) == static_cast<long>(size);
 }
 
+void SimLine::drop() {
+  if (fd_ >= 0 && listen_ >= 0) ::close(fd_), fd_ = -1;
+}
+
 void SimLine::close() {
   if (fd_ >= 0) ::close(fd_);
   if (listen_ >= 0) ::close(listen_);

@@ -28,6 +28,8 @@ class SimLine {
   long read(uint8_t* buf, size_t size, int timeoutMs);
   bool write(const uint8_t* data, size_t size);
   void close();
+  // Ends the accepted connection and keeps listening for the next.
+  void drop();
   bool isSocket() const { return listen_ >= 0; }
 
  private:

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -11,7 +12,120 @@ constexpr int kQuietMs = 60;     // a pause this long ends a request without "BL
 constexpr int kAcceptMs = 50;
 constexpr int kPieceGapMs = 30;  // between the pieces of an answer
 
+// '@' and bytes below 32 as '@' and two hexadecimal digits.
+std::string escape(const std::string& v) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string t;
+  for (unsigned char c : v) {
+    if (c < 32 || c == '@') t += '@', t += hex[c >> 4], t += hex[c & 15];
+    else t += static_cast<char>(c);
+  }
+  return t;
+}
+
+std::string unescape(const std::string& v) {
+  auto val = [](char h) { return std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::toupper(h) - 'A' + 10) & 15; };
+  std::string t;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '@' && i + 2 < v.size()) {
+      t += static_cast<char>(val(v[i + 1]) << 4 | val(v[i + 2]));
+      i += 2;
+    } else {
+      t += v[i];
+    }
+  }
+  return t;
+}
+
+bool is_text(uint8_t typ) { return typ == 1 || typ == 2 || typ == 9 || typ == 11; }
+
+std::string value_text(const sim::SimField& f, const sim::SimValue& v) {
+  if (!is_text(f.typ)) return std::to_string(v.num);
+  std::string t = v.text;
+  if (f.typ == 1 || f.typ == 2) t = t.substr(0, t.find('\0'));
+  return escape(t);
+}
+
 }  // namespace
+
+void SimTcpText::setTable(const std::string& name, const sim::SimTable& t) {
+  std::lock_guard<std::mutex> g(m_);
+  std::string n = (name + "      ").substr(0, 6);
+  tables_[n] = t;
+}
+
+sim::SimTable SimTcpText::table(const std::string& name) {
+  std::lock_guard<std::mutex> g(m_);
+  return tables_[(name + "      ").substr(0, 6)];
+}
+
+void SimTcpText::failTable(const std::string& name, uint32_t q, uint32_t e, const std::string& text) {
+  std::lock_guard<std::mutex> g(m_);
+  failures_[(name + "      ").substr(0, 6)] = Failure{q, e, text};
+}
+
+int SimTcpText::connections() {
+  std::lock_guard<std::mutex> g(m_);
+  return connections_;
+}
+
+// Answers for the tables it holds: K the attribute list, H every record as a block, S and R
+// one record taken into the table.
+bool SimTcpText::table_answer(const Fields& req, char letter, Pieces* out) {
+  std::lock_guard<std::mutex> g(m_);
+  auto it = tables_.find(req[0]);
+  if (it == tables_.end()) return false;
+  sim::SimTable& t = it->second;
+  std::string head = req[0] + ESC + letter + req[1].substr(1) + ESC;
+  auto fail = failures_.find(req[0]);
+  if (fail != failures_.end() && letter != 'k') {
+    const Failure& f = fail->second;
+    *out = {head + "ELEV" + std::to_string(f.elev) + f.text + ESC + "QUIT" + std::to_string(f.quit) + ESC + "BLK " + ESC};
+    return true;
+  }
+  switch (letter) {
+    case 'k': {
+      std::string a = head;
+      for (const sim::SimField& f : t.fields)
+        a += f.sym + ";" + std::to_string(f.len) + ";" + std::to_string(f.min) + ";" + std::to_string(f.max) + ";" +
+             std::to_string(f.typ) + ";" + std::to_string(f.key) + ";" + std::to_string(f.opt) + ESC;
+      *out = {a + "QUIT0" + ESC + "BLK " + ESC};
+      return true;
+    }
+    case 'h': {
+      std::string a;
+      int blk = 0;
+      for (const sim::SimRecord& r : t.records) {
+        a += head;
+        for (size_t k = 0; k < t.fields.size() && k < r.size(); ++k)
+          if (t.fields[k].opt == 1 || t.fields[k].typ == 8) a += t.fields[k].sym + value_text(t.fields[k], r[k]) + ESC;
+        a += "BLK " + std::to_string(++blk) + ESC;
+      }
+      *out = {a + "QUIT0" + ESC + "BLK " + ESC};
+      return true;
+    }
+    case 's':
+    case 'r': {
+      sim::SimRecord r(t.fields.size());
+      for (size_t i = 2; i < req.size(); ++i)
+        for (size_t k = 0; k < t.fields.size(); ++k) {
+          const sim::SimField& f = t.fields[k];
+          if (req[i].size() < 4 || req[i].compare(0, 4, f.sym) != 0) continue;
+          std::string v = req[i].substr(4);
+          if (is_text(f.typ)) r[k].text = unescape(v);
+          else r[k].num = std::strtoll(v.c_str(), nullptr, 10);
+          // Unsigned texts (INTBFHX) come back to the width's signed value, as records hold it.
+          if (!is_text(f.typ) && sim::sim_width(f) == 4) r[k].num = static_cast<int32_t>(static_cast<uint32_t>(r[k].num));
+          if (!is_text(f.typ) && sim::sim_width(f) == 2) r[k].num = static_cast<int16_t>(static_cast<uint16_t>(r[k].num));
+        }
+      if (req.size() > 3) t.records.push_back(r);
+      *out = {head + "QUIT0" + ESC + "BLK " + ESC};
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 SimTcpText::SimTcpText() {
   line_.listenLoopback();
@@ -50,6 +164,8 @@ SimTcpText::Pieces SimTcpText::model(const Fields& req) {
   char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(req[1][0])));
   std::string head = name + ESC + letter + req[1].substr(1) + ESC;
   std::string tail = result_fields() + "BLK " + ESC;
+  Pieces fromTable;
+  if (table_answer(req, letter, &fromTable)) return fromTable;
   switch (letter) {
     case 'n':
       return {head + "HOVE" + std::to_string(version) + ESC + "HORE" + std::to_string(revision) + ESC + tail};
@@ -77,14 +193,27 @@ SimTcpText::Pieces SimTcpText::model(const Fields& req) {
 }
 
 void SimTcpText::serve() {
-  while (!stop_ && !line_.accept(kAcceptMs)) {
+  while (!stop_) {
+    if (!line_.accept(kAcceptMs)) continue;
+    {
+      std::lock_guard<std::mutex> g(m_);
+      ++connections_;
+    }
+    bool end = converse();
+    line_.drop();
+    if (end) break;
   }
+  line_.close();
+}
+
+// One connection; true when the device closes for good.
+bool SimTcpText::converse() {
   std::string in;
   Fields fields;
   while (!stop_) {
     uint8_t buf[512];
     long n = line_.read(buf, sizeof buf, kQuietMs);
-    if (n < 0) break;
+    if (n < 0) return false;
     bool ended = false;
     in.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
     size_t esc;
@@ -100,12 +229,12 @@ void SimTcpText::serve() {
     }
     Pieces p = responder ? responder(fields) : model(fields);
     fields.clear();
-    if (p.empty()) break;
+    if (p.empty()) return true;
     for (size_t i = 0; i < p.size(); ++i) {
       if (i) ::usleep(kPieceGapMs * 1000);
       line_.write(reinterpret_cast<const uint8_t*>(p[i].data()), p[i].size());
     }
-    if (hangUp) break;
+    if (hangUp) return true;
   }
-  line_.close();
+  return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/simdevice/SimLine.h"
+#include "tools/simdevice/SimTables.h"
 
 class SimTcpText {
  public:
@@ -36,6 +37,14 @@ class SimTcpText {
   int dummies = 0;
   bool hangUp = false;  // close the connection after the first answer
 
+  // Tables served for K, H and S/R: attribute list, records as blocks, records received.
+  void setTable(const std::string& name, const sim::SimTable& t);
+  sim::SimTable table(const std::string& name);
+  // The device's error answer (QUIT number, ELEV level times ten) to every H and S of this table.
+  void failTable(const std::string& name, uint32_t quit, uint32_t elev, const std::string& text);
+  // Connections accepted so far.
+  int connections();
+
   // Replaces the model for the answers; called on the server's thread.
   std::function<Pieces(const Fields& request)> responder;
 
@@ -47,7 +56,9 @@ class SimTcpText {
 
  private:
   void serve();
+  bool converse();
   Pieces model(const Fields& req);
+  bool table_answer(const Fields& req, char letter, Pieces* out);
   std::string result_fields() const;
 
   sim::SimLine line_;
@@ -55,5 +66,12 @@ class SimTcpText {
   std::atomic<bool> stop_{false};
   std::mutex m_;
   std::vector<Fields> requests_;
+  std::map<std::string, sim::SimTable> tables_;
+  struct Failure {
+    uint32_t quit, elev;
+    std::string text;
+  };
+  std::map<std::string, Failure> failures_;
+  int connections_ = 0;
   std::thread thread_;
 };
