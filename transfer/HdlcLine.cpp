@@ -5,6 +5,7 @@
 
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLineIo.h"
+#include "transfer/DwuModem.h"
 #include "transfer/DwuLog.h"
 
 HdlcMsg hdlc_msg;
@@ -152,7 +153,12 @@ DwuResult hdlcempf(uint32_t limit) {
     // Hunting takes what the line has; inside a frame the byte limit and silence bound apply.
     Got g = g_coll.idle() ? next_byte(&b) : frame_byte(&b, limit);
     if (g == Got::Error) return HDLC_E_READ;
-    if (g == Got::None) return last;
+    if (g == Got::None) {
+      // Silence on a modem line may be a lost carrier: the modem check says which.
+      if (dwu_conf._modem > 0)
+        if (DwuResult m = dwu_chkmo()) return m;
+      return last;
+    }
     switch (g_coll.feed(b)) {
       case HdlcCollector::More:
         break;

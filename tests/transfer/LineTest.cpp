@@ -11,6 +11,8 @@
 #include "platform/Tick.h"
 #include "tools/simdevice/SimLine.h"
 #include "transfer/DwuLineIo.h"
+#include "transfer/DwuModem.h"
+#include "transfer/HdlcLine.h"
 #include "transfer/HdlcFrame.h"
 
 namespace dwutest {
@@ -84,6 +86,30 @@ TEST_F(Line, PseudoTerminalIsRawBothWays) {
   EXPECT_TRUE(t.c_lflag & ICANON) << "the settings before the open are back";
   EXPECT_TRUE(t.c_iflag & IXON);
   ::close(probe);
+}
+
+int NoCarrier() { return 0; }
+
+TEST_F(Line, SilenceOnAModemLineWithoutCarrierIsReported) {
+  sim::SimLine dev;
+  ASSERT_TRUE(dev.openPty());
+  std::snprintf(edv_chan.ddId, sizeof edv_chan.ddId, "%s", dev.slavePath().c_str());
+  dwu_conf._modart = 1;
+  edv_conf.baud = 9600;
+  edv_conf.parity = 'n';
+  edv_conf.databits = 8;
+  edv_conf.stopbits = 1;
+  ASSERT_EQ(open_tty_hd(&edv_chan, 0), 0);
+  ASSERT_EQ(init_dfue_hd(), 0);
+  DwuResult silent = hdlcempf(10);
+  EXPECT_NE(silent, 0);
+  int (*saved)() = dwu_linestatus;
+  dwu_linestatus = &NoCarrier;
+  dwu_conf._modem = 1;
+  EXPECT_EQ(hdlcempf(10), DWU_E_CARRIERLOST);
+  dwu_conf._modem = 0;
+  EXPECT_EQ(hdlcempf(10), silent);  // not a modem line: plain silence
+  dwu_linestatus = saved;
 }
 
 TEST_F(Line, SerialPortThatCannotBeOpened) {
