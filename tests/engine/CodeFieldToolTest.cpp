@@ -13,45 +13,17 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "LabelToolRun.h"
 #include "support/BarcodeReader.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// build/tests/engine/engine_tests -> build/tools/labeltool/labeltool
-std::string Tool() {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / ".." / ".." / "tools" / "labeltool" / "labeltool")
-      .lexically_normal()
-      .string();
-}
-
-// Runs the tool with its standard output and error in files; its exit status, or -1.
-int RunTool(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t io;
-  posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_addopen(&io, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&io, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&io);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Tool() { return labeltool_test::ToolPath(); }
+using labeltool_test::RunTool;
+std::string Slurp(const std::string& path) { return labeltool_test::ReadAll(path); }
 
 // A binary PBM as the bitmap it holds; width 0 when it is not one.
 struct Pbm {

@@ -13,46 +13,14 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "LabelToolRun.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
-std::string ToolPath() {
-  char self[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  // build/tests/engine/engine_tests -> build/tools/labeltool/labeltool
-  return (std::filesystem::path(std::string(self, static_cast<std::size_t>(n))).parent_path() / ".." / ".." / "tools" /
-          "labeltool" / "labeltool")
-      .lexically_normal()
-      .string();
-}
-
-int RunTool(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-std::string Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using labeltool_test::RunTool;
+using labeltool_test::ToolPath;
+std::string Read(const std::string& path) { return labeltool_test::ReadAll(path); }
 
 TEST(LayTool, DrawsADescribedLabelAsPbm) {
   const std::string tool = ToolPath();
