@@ -1,0 +1,60 @@
+#include "app/StringTable.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/TextConv.h"
+
+namespace qel {
+namespace {
+
+struct Entry {
+  uint32_t id;
+  const char* text;  // UTF-8
+};
+
+// One fragment per subsystem, so that each keeps its own texts; together they are one table.
+const Entry kEntries[] = {
+#include "app/strings/foundation.inc"
+#include "app/strings/label.inc"
+#include "app/strings/devres.inc"
+#include "app/strings/codes.inc"
+#include "app/strings/project.inc"
+#include "app/strings/app.inc"
+#include "app/strings/exchange.inc"
+    {0, ""},
+};
+
+const std::vector<Entry>& Sorted() {
+  static const std::vector<Entry> table = [] {
+    std::vector<Entry> v(std::begin(kEntries), std::end(kEntries) - 1);
+    std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    return v;
+  }();
+  return table;
+}
+
+const Entry* Find(uint32_t id) {
+  const auto& t = Sorted();
+  auto it = std::lower_bound(t.begin(), t.end(), id, [](const Entry& e, uint32_t v) { return e.id < v; });
+  return it != t.end() && it->id == id ? &*it : nullptr;
+}
+
+}  // namespace
+
+std::u16string LoadQelString(uint32_t id) {
+  const Entry* e = Find(id);
+  return e ? Utf8ToUtf16(e->text) : std::u16string();
+}
+
+bool HasQelString(uint32_t id) { return Find(id) != nullptr; }
+
+size_t CountDuplicateQelStrings() {
+  const auto& t = Sorted();
+  size_t n = 0;
+  for (size_t i = 1; i < t.size(); ++i)
+    if (t[i].id == t[i - 1].id) ++n;
+  return n;
+}
+
+}  // namespace qel
