@@ -1,0 +1,317 @@
+// Application defaults and the per-device-type layout defaults, read from and written to
+// a registry in a temporary folder.
+#include "foundation/DefaultAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "foundation/Registry.h"
+#include "foundation/TextConv.h"
+#include "label/LayoutAttrs.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace qel;
+
+constexpr char16_t kSettings[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings";
+constexpr char16_t kPathes[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pathes";
+
+// Sets an environment variable for the test's lifetime.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class Defaults : public ::testing::Test {
+ protected:
+  std::string Home() const { return dir_.file("home"); }
+  std::u16string Documents() const { return Utf8ToUtf16(Home() + "/Documents"); }
+
+  qeltest::TempDir dir_;  // also points both registry roots into itself
+  EnvVar home_{"HOME", dir_.file("home")};
+  EnvVar config_{"XDG_CONFIG_HOME", std::nullopt};
+  CRegistry user_{HKEY_CURRENT_USER};
+  CRegistry machine_{HKEY_LOCAL_MACHINE};
+};
+
+TEST_F(Defaults, ConstructorAndEmptyRegistryGiveTheirOwnDefaults) {
+  const CDefaultAttributes built;
+  EXPECT_EQ(built.StatusBarUnit, 1);
+  EXPECT_EQ(built.GridWidth, 1000);
+  EXPECT_EQ(built.ShownDevices, 0xFFFFu);
+  EXPECT_TRUE(built.ShowFrame);
+  EXPECT_TRUE(built.OnChangeOpen);
+  EXPECT_TRUE(built.LaunchCommApp);
+  EXPECT_TRUE(built.AppPath.empty());
+  EXPECT_TRUE(built.SaveFolder.empty());
+
+  CDefaultAttributes d;
+  ASSERT_TRUE(d.Load());
+  EXPECT_EQ(d.StatusBarUnit, 0);  // not the constructor's 1
+  EXPECT_EQ(d.LastUsedUnit, 0);
+  EXPECT_EQ(d.GridWidth, 5000);  // not the constructor's 1000
+  EXPECT_FALSE(d.AlignToGrid);
+  EXPECT_TRUE(d.ShowFrame);
+  EXPECT_EQ(d.MinFieldWidth, 1000);
+  EXPECT_EQ(d.MinFieldHeight, 1000);
+  EXPECT_FALSE(d.ShowCross);
+  EXPECT_FALSE(d.ShowGrid);
+  EXPECT_FALSE(d.ChangeSaveFolder);
+  EXPECT_FALSE(d.ScanOnLoad);
+  EXPECT_TRUE(d.OnChangeOpen);
+  EXPECT_EQ(d.ShownDevices, 0xFFFFu);
+  EXPECT_EQ(d.AppPath, u".");
+  EXPECT_EQ(d.WinPYMExchange, u".");
+  EXPECT_EQ(d.WinPYMStandard, u"");
+  EXPECT_EQ(d.SaveFolder, Documents());
+  EXPECT_TRUE(std::filesystem::is_directory(Home() + "/Documents"));  // made when missing
+  EXPECT_EQ(d.LanguageDLL, u"");
+  EXPECT_EQ(d.LastSchmucketikettFile, u"");
+  EXPECT_EQ(d.KibApp, u"");
+  EXPECT_EQ(d.VyRecordApp, u"");
+  EXPECT_TRUE(d.LaunchCommApp);
+}
+
+TEST_F(Defaults, StoredValuesAreReadSwitchesNormalised) {
+  for (const char16_t* name : {u"AlignToGrid", u"ShowCross", u"ShowGrid", u"ScanOnLoad", u"ChangeSaveFolder"})
+    user_.WriteDword(kSettings, name, 5);
+  user_.WriteDword(kSettings, u"ShowFrame", 0);
+  user_.WriteDword(kSettings, u"OnChangeOpen", 0);
+  user_.WriteDword(kSettings, u"LaunchCommApp", 0);
+  user_.WriteDword(kSettings, u"ShownDevices", 6);
+  user_.WriteDword(kSettings, u"StatusBarUnit", 1);
+  user_.WriteDword(kSettings, u"LastUsedUnit", 1);
+  user_.WriteDword(kSettings, u"GridWidth", 2500);
+  user_.WriteDword(kSettings, u"MinFieldWidth", 300);
+  user_.WriteDword(kSettings, u"MinFieldHeight", 400);
+  user_.WriteString(kSettings, u"LanguageDLL", u"qelenu.dll");
+  user_.WriteString(kSettings, u"LastSchmucketikettFile", u"/bilder/rahmen.png");
+  user_.WriteString(kPathes, u"SaveFolder", u"/daten/etiketten\\");
+  user_.WriteString(kPathes, u"WinPYMStandard", u"/pym/std.qel");
+  machine_.WriteString(kPathes, u"AppPath", u"/opt/qel/");
+  machine_.WriteString(kPathes, u"WinPYMExchange", u"/pym/exchange");
+
+  CDefaultAttributes d;
+  d.Load();
+  EXPECT_TRUE(d.AlignToGrid && d.ShowCross && d.ShowGrid && d.ScanOnLoad && d.ChangeSaveFolder);
+  EXPECT_FALSE(d.ShowFrame || d.OnChangeOpen || d.LaunchCommApp);
+  EXPECT_EQ(d.ShownDevices, 6u);
+  EXPECT_EQ(d.StatusBarUnit, 1);
+  EXPECT_EQ(d.LastUsedUnit, 1);
+  EXPECT_EQ(d.GridWidth, 2500);
+  EXPECT_EQ(d.MinFieldWidth, 300);
+  EXPECT_EQ(d.MinFieldHeight, 400);
+  EXPECT_EQ(d.LanguageDLL, u"qelenu.dll");
+  EXPECT_EQ(d.LastSchmucketikettFile, u"/bilder/rahmen.png");
+  EXPECT_EQ(d.SaveFolder, u"/daten/etiketten");
+  EXPECT_EQ(d.WinPYMStandard, u"/pym/std.qel");
+  EXPECT_EQ(d.AppPath, u"/opt/qel");
+  EXPECT_EQ(d.WinPYMExchange, u"/pym/exchange");
+
+  // A second load resets what the registry no longer holds.
+  user_.Delete(kSettings);
+  machine_.Delete(kPathes, u"WinPYMExchange");
+  d.Load();
+  EXPECT_FALSE(d.AlignToGrid);
+  EXPECT_TRUE(d.ShowFrame);
+  EXPECT_EQ(d.GridWidth, 5000);
+  EXPECT_EQ(d.ShownDevices, 0xFFFFu);
+  EXPECT_EQ(d.LanguageDLL, u"");
+  EXPECT_TRUE(d.LaunchCommApp);
+  EXPECT_EQ(d.WinPYMExchange, u"/opt/qel/");  // the machine's AppPath as it stands
+}
+
+TEST_F(Defaults, ValuesOfTheWrongTypeCountAsMissing) {
+  user_.WriteString(kSettings, u"GridWidth", u"2500");
+  user_.WriteDword(kSettings, u"LanguageDLL", 7);
+  CDefaultAttributes d;
+  d.Load();
+  EXPECT_EQ(d.GridWidth, 5000);
+  EXPECT_EQ(d.LanguageDLL, u"");
+}
+
+TEST_F(Defaults, TransferProgramsFallBackToTheirInstallFolders) {
+  constexpr char16_t kKib[] = u"SOFTWARE\\HALVORN\\KEX\\FileInterface\\Settings";
+  constexpr char16_t kVyRecord[] = u"SOFTWARE\\HALVORN\\VaVuriv";
+  CDefaultAttributes d;
+  machine_.WriteString(kKib, u"Path", u"/opt/kib");
+  machine_.WriteString(kVyRecord, u"BaseDir", u"/opt/vyrecord/");
+  d.Load();
+  EXPECT_EQ(d.KibApp, u"/opt/kib/KIB.exe");
+  EXPECT_EQ(d.VyRecordApp, u"/opt/vyrecord/VyRecord.exe");
+
+  user_.WriteString(kPathes, u"KibApp", u"/home/k/kib2.exe");
+  user_.WriteString(kPathes, u"VyRecordApp", u"");  // set, even if empty
+  d.Load();
+  EXPECT_EQ(d.KibApp, u"/home/k/kib2.exe");
+  EXPECT_EQ(d.VyRecordApp, u"");
+
+  std::u16string text = u"old";
+  EXPECT_TRUE(d.ReadMachineString(kKib, u"Path", text));
+  EXPECT_EQ(text, u"/opt/kib");
+  EXPECT_FALSE(d.ReadMachineString(kKib, u"Missing", text));
+  EXPECT_EQ(text, u"");  // emptied, not kept
+}
+
+TEST_F(Defaults, DocumentsFolderFromTheUserDirsFile) {
+  std::filesystem::create_directories(Home() + "/.config");
+  std::ofstream(Home() + "/.config/user-dirs.dirs") << "# user dirs\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                                     << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+  CDefaultAttributes d;
+  d.Load();
+  EXPECT_EQ(d.SaveFolder, Utf8ToUtf16(Home() + "/Dokumente"));
+  EXPECT_TRUE(std::filesystem::is_directory(Home() + "/Dokumente"));
+}
+
+TEST_F(Defaults, WithoutADocumentsFolderTheProgramFolderServes) {
+  machine_.WriteString(kPathes, u"AppPath", u"/opt/qel\\");
+  EnvVar noHome("HOME", std::nullopt);
+  CDefaultAttributes d;
+  d.Load();
+  EXPECT_EQ(d.SaveFolder, u"/opt/qel");
+}
+
+TEST_F(Defaults, SaveWritesTheUserValuesOnly) {
+  CDefaultAttributes d;
+  d.StatusBarUnit = 0, d.LastUsedUnit = 1, d.GridWidth = 1250, d.AlignToGrid = true, d.ShowFrame = false;
+  d.MinFieldWidth = 2000, d.MinFieldHeight = 3000, d.ShowCross = true, d.ShowGrid = true;
+  d.ChangeSaveFolder = true, d.ScanOnLoad = true, d.OnChangeOpen = false, d.ShownDevices = 0x83;
+  d.AppPath = u"/nicht/schreiben", d.WinPYMExchange = u"/auch/nicht";
+  d.SaveFolder = u"/daten", d.LanguageDLL = u"qelfra.dll", d.LastSchmucketikettFile = u"/b.png";
+  d.KibApp = u"/k/KIB.exe", d.VyRecordApp = u"/v/VyRecord.exe", d.LaunchCommApp = false;
+  d.WinPYMStandard = u"/pym/s.qel";
+  ASSERT_TRUE(d.Save());
+
+  for (const char16_t* name : {u"AppPath", u"WinPYMExchange"}) {
+    CRegistryValue v;
+    EXPECT_FALSE(user_.ReadValue(kPathes, name, v)) << Utf16ToUtf8(name);
+    EXPECT_FALSE(machine_.ReadValue(kPathes, name, v)) << Utf16ToUtf8(name);
+  }
+  CRegistryValue grid;
+  ASSERT_TRUE(user_.ReadValue(kSettings, u"GridWidth", grid));
+  EXPECT_EQ(grid.Type(), REG_DWORD);
+  CRegistryValue folder;
+  ASSERT_TRUE(user_.ReadValue(kPathes, u"SaveFolder", folder));
+  EXPECT_EQ(folder.Type(), REG_SZ);
+
+  CDefaultAttributes back;
+  back.Load();
+  EXPECT_EQ(back.StatusBarUnit, 0);
+  EXPECT_EQ(back.LastUsedUnit, 1);
+  EXPECT_EQ(back.GridWidth, 1250);
+  EXPECT_TRUE(back.AlignToGrid);
+  EXPECT_FALSE(back.ShowFrame);
+  EXPECT_EQ(back.MinFieldWidth, 2000);
+  EXPECT_EQ(back.MinFieldHeight, 3000);
+  EXPECT_TRUE(back.ShowCross && back.ShowGrid && back.ChangeSaveFolder && back.ScanOnLoad);
+  EXPECT_FALSE(back.OnChangeOpen);
+  EXPECT_EQ(back.ShownDevices, 0x83u);
+  EXPECT_EQ(back.SaveFolder, u"/daten");
+  EXPECT_EQ(back.LanguageDLL, u"qelfra.dll");
+  EXPECT_EQ(back.LastSchmucketikettFile, u"/b.png");
+  EXPECT_EQ(back.KibApp, u"/k/KIB.exe");
+  EXPECT_EQ(back.VyRecordApp, u"/v/VyRecord.exe");
+  EXPECT_FALSE(back.LaunchCommApp);
+  EXPECT_EQ(back.WinPYMStandard, u"/pym/s.qel");
+  EXPECT_EQ(back.AppPath, u".");
+  EXPECT_EQ(back.WinPYMExchange, u".");
+}
+
+TEST_F(Defaults, TheRunsObjectIsOne) { EXPECT_EQ(&QelGetDefaults(), &QelGetDefaults()); }
+
+// --- layout defaults ---
+
+CLayoutAttrs Printer() {
+  CLayoutAttrs a;
+  a.DEVICE_TYPE = kDeviceLabelPrinter;
+  a.DPM = 12000, a.ID = 42, a.NAME = u"Versand", a.FONTPAGE = 3;
+  a.LABEL_X = 100000, a.LABEL_Y = 70000, a.POS_X = 1500, a.POS_Y = 2500, a.SIZE_X = 104000, a.SIZE_Y = 76000;
+  a.DISTANCE = 3000, a.REVERSION = 1, a.SPEED = 75, a.FORM_FEED = 400;
+  a.ADJUST_X = -500, a.ADJUST_Y = -20, a.OFFS_TOP = 100, a.OFFS_BOTTOM = 200;
+  a.HEAD_LENGTH = 10400, a.ROTATION = 4;
+  return a;
+}
+
+TEST_F(Defaults, LayoutDefaultsRoundTripUnderTheirDeviceType) {
+  const CLayoutAttrs saved = Printer();
+  ASSERT_TRUE(CDefaultAttributes::SaveLayoutDefaults(&saved));
+  std::uint32_t dpm = 0;
+  EXPECT_TRUE(user_.ReadDword(u"SOFTWARE\\HALVORN\\Qelstudio\\Settings\\6", u"DotsPerMeter", dpm));
+  EXPECT_EQ(dpm, 12000u);
+
+  CLayoutAttrs loaded;
+  loaded.HEAD_LENGTH = 7777, loaded.ROTATION = 8;
+  ASSERT_TRUE(CDefaultAttributes::LoadLayoutDefaults(&loaded, kDeviceLabelPrinter));
+  EXPECT_EQ(loaded.HEAD_LENGTH, 7777);  // not stored: kept
+  EXPECT_EQ(loaded.ROTATION, 8);
+  loaded.HEAD_LENGTH = saved.HEAD_LENGTH, loaded.ROTATION = saved.ROTATION;
+  EXPECT_TRUE(loaded.IsEqual(saved));
+
+  // Another type has its own key: what is missing there comes from a new label.
+  CLayoutAttrs other = Printer();
+  ASSERT_TRUE(CDefaultAttributes::LoadLayoutDefaults(&other, kDeviceVy));
+  CLayoutAttrs fresh;
+  fresh.DEVICE_TYPE = kDeviceVy;
+  fresh.HEAD_LENGTH = other.HEAD_LENGTH, fresh.ROTATION = other.ROTATION;
+  EXPECT_TRUE(other.IsEqual(fresh));
+}
+
+TEST_F(Defaults, MissingLayoutValuesTakeThoseOfANewLabel) {
+  const CLayoutAttrs saved = Printer();
+  CDefaultAttributes::SaveLayoutDefaults(&saved);
+  const std::u16string key = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings\\6";
+  for (const char16_t* name : {u"DotsPerMeter", u"LayoutName", u"FontPage", u"PrinterAdjustmentX"})
+    ASSERT_TRUE(user_.Delete(key, std::u16string_view(name)));
+  CLayoutAttrs a = Printer();
+  a.DPM = 6000, a.NAME = u"vorher";
+  CDefaultAttributes::LoadLayoutDefaults(&a, kDeviceLabelPrinter);
+  EXPECT_EQ(a.DPM, 8000);
+  EXPECT_EQ(a.NAME, u"Layout");
+  EXPECT_EQ(a.FONTPAGE, 0);
+  EXPECT_EQ(a.ADJUST_X, 0);
+  EXPECT_EQ(a.ADJUST_Y, -20);
+  EXPECT_EQ(a.ID, 42);
+}
+
+TEST_F(Defaults, RyFontPageIsStoredAsChosen) {
+  CLayoutAttrs ry;
+  ry.DEVICE_TYPE = kDeviceRy;
+  ry.SetFontpage(4);  // the engine would get 2
+  CDefaultAttributes::SaveLayoutDefaults(&ry);
+  std::uint32_t page = 0;
+  EXPECT_TRUE(user_.ReadDword(u"SOFTWARE\\HALVORN\\Qelstudio\\Settings\\8", u"FontPage", page));
+  EXPECT_EQ(page, 4u);
+  CLayoutAttrs back;
+  CDefaultAttributes::LoadLayoutDefaults(&back, kDeviceRy);
+  EXPECT_EQ(back.GetFontpage(true), 4);
+  EXPECT_EQ(back.GetFontpage(false), 2);
+}
+
+TEST_F(Defaults, NoAttributesNoLayoutDefaults) {
+  EXPECT_FALSE(CDefaultAttributes::SaveLayoutDefaults(nullptr));
+  EXPECT_FALSE(CDefaultAttributes::LoadLayoutDefaults(nullptr, kDeviceQo));
+}
+
+}  // namespace
