@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -145,5 +146,21 @@ class CArchive {
   std::span<const uint8_t> m_bytes;
   size_t m_position = 0;
 };
+
+// Serialises a whole record through fields(archive, record), the one list of its fields in
+// archive order. Loading reads into a copy and takes it only when every read succeeded, so a
+// short or damaged archive leaves the record as it was. Returns the archive's state.
+template <typename Record, typename Fields>
+bool SerializeRecord(CArchive& ar, Record& record, Fields fields) {
+  if (ar.IsStoring()) {
+    fields(ar, record);
+    return ar.IsOk();
+  }
+  Record copy = record;
+  fields(ar, copy);
+  if (!ar.IsOk()) return false;
+  record = std::move(copy);
+  return true;
+}
 
 }  // namespace qel
