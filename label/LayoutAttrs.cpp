@@ -97,7 +97,7 @@ bool CLayoutAttrs::Serialize(std::int32_t version, CArchive& ar) {
     read.SIZE_X = read.LABEL_X;
     read.SIZE_Y = read.LABEL_Y;
   }
-  if (ar.Failed()) return false;
+  if (!ar.IsOk()) return false;
   read.DEVICE_TYPE = deviceType;
   *this = read;
   return true;

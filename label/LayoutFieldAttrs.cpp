@@ -152,7 +152,7 @@ bool CLayoutFieldAttrs::Serialize(CArchive& ar) {
   }
   std::int32_t values[kFieldAttrCount];
   for (std::int32_t& v : values) ar.ReadInt32(v);
-  if (ar.Failed()) return false;
+  if (!ar.IsOk()) return false;
   for (int i = 0; i < kFieldAttrCount; ++i) this->*kByIndex[i] = values[i];
   return true;
 }

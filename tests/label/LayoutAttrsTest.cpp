@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/Archive.h"
@@ -184,7 +185,7 @@ std::vector<std::uint8_t> Store(const CLayoutAttrs& a) {
   CArchive ar;
   CLayoutAttrs copy(a);
   EXPECT_TRUE(copy.Serialize(524, ar));
-  return ar.Bytes();
+  return ar.GetBuffer();
 }
 
 void PutInt(std::vector<std::uint8_t>& b, std::int32_t v) {
@@ -210,7 +211,7 @@ TEST(LayoutAttrs, CurrentFormFieldOrderAndRoundTrip) {
   loaded.ROTATION = 4;
   CArchive in(bytes);
   ASSERT_TRUE(loaded.Serialize(300, in));
-  EXPECT_TRUE(in.AtEnd());
+  EXPECT_TRUE(in.IsAtEnd());
   EXPECT_EQ(loaded.ROTATION, 4);  // not archived: the loading label keeps its own
   loaded.ROTATION = a.ROTATION;
   EXPECT_TRUE(loaded.IsEqual(a));
@@ -240,9 +241,10 @@ TEST(LayoutAttrs, OlderFormBelowVersion300KeepsLaterFields) {
   for (std::int32_t version : {0, 199, 250, 299}) {
     CLayoutAttrs a = Distinct();
     const CLayoutAttrs before = a;
-    CArchive in(OlderForm());
+    const std::vector<std::uint8_t> older = OlderForm();
+    CArchive in(older);
     ASSERT_TRUE(a.Serialize(version, in)) << version;
-    EXPECT_TRUE(in.AtEnd());
+    EXPECT_TRUE(in.IsAtEnd());
     EXPECT_EQ(a.LABEL_X, 50000);
     EXPECT_EQ(a.LABEL_Y, 30000);
     EXPECT_EQ(a.SIZE_X, 50000);  // the label is as large as its layout area
@@ -270,7 +272,7 @@ TEST(LayoutAttrs, ShortRecordLeavesTheAttributesAsTheyWere) {
   for (const auto& f : forms) {
     for (std::size_t cut = 0; cut < f.bytes->size(); ++cut) {
       CLayoutAttrs a;
-      CArchive in(std::vector<std::uint8_t>(f.bytes->begin(), f.bytes->begin() + cut));
+      CArchive in(std::span<const std::uint8_t>(f.bytes->data(), cut));
       EXPECT_FALSE(a.Serialize(f.version, in)) << "cut at " << cut;
       EXPECT_TRUE(a.IsEqual(CLayoutAttrs())) << "cut at " << cut;
     }

@@ -251,7 +251,7 @@ TEST(LayoutFieldAttrs, ArchiveFormIs24IntsInIndexOrder) {
   a.rect = {5, 6, 7, 8};
   CArchive out;
   ASSERT_TRUE(a.Serialize(out));
-  const std::vector<std::uint8_t>& bytes = out.Bytes();
+  const std::vector<std::uint8_t>& bytes = out.GetBuffer();
   ASSERT_EQ(bytes.size(), 96u);  // no rectangle
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8),
             (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0}));  // INSET -1, ROTATION 2
