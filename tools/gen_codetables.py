@@ -62,12 +62,11 @@ TABLES = [
     ]),
 ]
 
-LINE = re.compile(r"^<U([0-9A-F]{4})>\s+/x([0-9a-f]{2})\s")
+LINE = re.compile(r"^<U([0-9A-F]{4})>\s+((?:/x[0-9a-f]{2})+)\s*(.*)$")
 
 
-def read_charmap(name):
-    page = [0] * 256
-    seen = set()
+def charmap_entries(name):
+    """(UTF-16 code, bytes, character name) of every mapping in a glibc charmap, in file order."""
     inside = False
     with gzip.open(f"{CHARMAPS}/{name}.gz", "rt", encoding="latin-1") as f:
         for line in f:
@@ -81,11 +80,22 @@ def read_charmap(name):
             m = LINE.match(line)
             if not m:
                 sys.exit(f"{name}: cannot read charmap line: {line.rstrip()}")
-            code, byte = int(m.group(1), 16), int(m.group(2), 16)
-            if byte in seen:
-                sys.exit(f"{name}: byte {byte:#04x} mapped twice")
-            seen.add(byte)
-            page[byte] = code
+            code = int(m.group(1), 16)
+            data = bytes(int(x, 16) for x in m.group(2).split("/x")[1:])
+            yield code, data, m.group(3).strip()
+
+
+def read_charmap(name):
+    page = [0] * 256
+    seen = set()
+    for code, data, _ in charmap_entries(name):
+        if len(data) != 1:
+            sys.exit(f"{name}: not a single-byte charmap")
+        byte = data[0]
+        if byte in seen:
+            sys.exit(f"{name}: byte {byte:#04x} mapped twice")
+        seen.add(byte)
+        page[byte] = code
     return page
 
 

@@ -50,3 +50,5 @@ GofError DeviceToCode(std::uint8_t byte, int table, int page, std::uint16_t* cod
   *codeOut = entries[byte];
   return 0;
 }
+
+const std::uint16_t* CodeTablePage(int table, int page) { return FindPage(table, page); }

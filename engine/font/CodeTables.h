@@ -11,3 +11,7 @@ GofError CodeToDevice(std::uint32_t code, int table, int page, std::uint8_t* byt
 
 // The page's entry for `byte` (0 = no character there).
 GofError DeviceToCode(std::uint8_t byte, int table, int page, std::uint16_t* codeOut);
+
+// The 256 entries of a page (byte value -> UTF-16 code, 0 = none), null for a table or page
+// that does not exist. The designer builds its device character sets on these pages.
+const std::uint16_t* CodeTablePage(int table, int page);
