@@ -702,7 +702,7 @@ uint16_t send(TransferJob* job) {
       std::vector<uint8_t> buf(TEL_MAX);
       long noted = g_datafile ? std::ftell(g_datafile) : 0;
       while (g_tel._E_level < 2 && g_tel._arec < g_tel._maxrec) {
-        g_tel.letter = job->letter == 'R' ? 'R' : 'S';
+        g_tel.letter = job->letter == 'R' && dwu_run.prot == 2 ? 'R' : 'S';  // TCP sends R's blocks as S
         if (job->dataletter == 'D') {
           noted = std::ftell(g_datafile);
           uint16_t lv = dwu_run.prot == 1

@@ -402,7 +402,7 @@ TEST_F(TcpTransfer, RestrictedSendCarriesTheKeyFieldsOnly) {
   auto reqs = dev->requests();
   ASSERT_EQ(reqs.size(), 2u + 1u + 3u);
   for (size_t i = 3; i < reqs.size(); ++i) {
-    EXPECT_EQ(reqs[i][1], "R00");
+    EXPECT_EQ(reqs[i][1], "S00") << "the blocks of R go as S";
     ASSERT_EQ(reqs[i].size(), 4u) << "name, letter, the key field, marker";
     EXPECT_EQ(reqs[i][2], "NUMM" + std::to_string(t.records[i - 3][0].num));
   }
