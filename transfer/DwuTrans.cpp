@@ -263,9 +263,13 @@ void tcp_stream_end(TCPMSG* m) {
       break;
     }
   }
-  const std::string end = std::string("BLK ") + static_cast<char>(TCP_ESC);
+  // Any block marker closes it ("BLK " alone, or with the number of the block in question).
+  auto closed = [&] {
+    size_t b = tail.find("BLK ");
+    return b != std::string::npos && tail.find(static_cast<char>(TCP_ESC), b) != std::string::npos;
+  };
   uint8_t c[TCP_CHUNK];
-  for (int empty = 0; tail.find(end) == std::string::npos && empty < 20 && tail.size() < TCP_BUFSIZE;) {
+  for (int empty = 0; !closed() && empty < 20 && tail.size() < TCP_BUFSIZE;) {
     int32_t got = os_read(c, sizeof c);
     if (got <= 0) {
       ++empty;
@@ -303,10 +307,20 @@ uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlo
         break;
       }
       if (lv == 0) {
-        g_stored = StoredBlock{true, g_tcptel._ablk, at, countNow};
+        g_tel.lastblk = g_tcptel.blkno;
+        g_stored = StoredBlock{true, g_tcptel.blkno, at, countNow};
         ++blocks;
         set_count(head, before + g_tel._arec, job);
       }
+      g_tel._E_level = 0;
+      g_tel._Q_Nummer = 0;
+    } else if (job->dataletter == 'S') {
+      uint16_t lv = PCwritemem(m, job->membuf, job->memcap, &job->memused);
+      if (lv >= 2) {
+        g_tel._E_level = lv;
+        break;
+      }
+      if (lv == 0) g_tel.lastblk = g_tcptel.blkno, ++blocks;
       g_tel._E_level = 0;
       g_tel._Q_Nummer = 0;
     }
@@ -317,6 +331,8 @@ uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlo
     g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
     g_tel._E_level = g_tcptel._TCP_Level;
     if (g_tcptel.errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tcptel.errtext);
+    // The device asks for a block again: the next fetch of the run steps back over it.
+    if (g_tel._Q_Nummer == 52050 || g_tel._Q_Nummer == 52079) g_repblk = RepeatBlock{true, g_tcptel.blkno};
   }
   return blocks;
 }
@@ -429,6 +445,7 @@ uint16_t fetch(TransferJob* job) {
       if (::ftruncate(::fileno(g_datafile), g_stored.offset) == 0) {
         std::fseek(g_datafile, g_stored.offset, SEEK_SET);
         before = g_stored.countBefore;
+        set_count(head, before, job);  // the count fits the records left, even if no block follows
       }
     }
     g_repblk = RepeatBlock{};
@@ -545,6 +562,53 @@ uint16_t single(TransferJob* job) {
   return job->_E_level;
 }
 
+// The next record of a memory buffer as the data telegram of a TCP send.
+uint16_t tcp_memrecord(TransferJob* job) {
+  uint16_t n = job->reclen;
+  size_t at = static_cast<size_t>(g_tel._arec) * n;
+  if (!job->membuf || n == 0 || at + n > job->memcap) {
+    g_tel._Q_Nummer = DWU_E_MEMFULL;
+    return 3;
+  }
+  return PCreadmem(job->membuf + at, n, g_tcpmsg, 2);
+}
+
+// A send with parameter data over TCP (a command such as "DELALL"): the request L, then the
+// device's 'l' answers, its keep-alive frames skipped, until its QUIT.
+void tcp_command(TransferJob* job) {
+  TCPMSG* m = g_tcpmsg;
+  char table[sizeof g_tel.table];
+  std::memcpy(table, g_tel.table, sizeof table);
+  g_tel.letter = 'L';
+  m->t_kind = TCP_K_SENDPAR;
+  if (edv_req() >= 2) return;
+  m->t_kind = TCP_K_FETCH;
+  g_tcptel._FolgKenn = 1;
+  uint16_t len = 0;
+  for (int guard = 0; g_tel._E_level < 2 && g_tcptel._FolgKenn == 1 && guard < 100000; ++guard) {
+    if (m->r_bstat != TCP_BUF_COMPL || !TCPReadBlock(m)) {
+      if (m->r_bstat == TCP_BUF_COMPL) m->r_bstat = TCP_BUF_DATMI;
+      edv_re_data(nullptr, &len);
+    }
+    std::memcpy(g_tel.table, table, sizeof table);  // a keep-alive frame is no table
+    if (g_tel._E_level >= 2) break;
+    TPCReadDummy(m);
+    if (m->r_bstat == TCP_BUF_COMPL && m->r_AktIdent != 'l') {
+      dwu_debug(5, "edv_req: g_tel._AktIdent = %c\n", m->r_AktIdent ? m->r_AktIdent : '?');
+      ++g_tel._E_count;
+      g_tel._Q_Nummer = EDV_E_LETTER;
+      g_tel._E_level = 3;
+      break;
+    }
+  }
+  g_tel._FolgKenn = 0;
+  if (g_tcptel._TCP_Nummer != 0 && g_tel._E_level < 2) {
+    g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
+    g_tel._E_level = g_tcptel._TCP_Level;
+    if (g_tcptel.errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tcptel.errtext);
+  }
+}
+
 bool starts_delall(const TransferJob* job) { return job->P_len >= 6 && std::memcmp(job->P_Feld, "DELALL", 6) == 0; }
 
 uint16_t send(TransferJob* job) {
@@ -598,7 +662,9 @@ uint16_t send(TransferJob* job) {
   if (dwu_run.prot == 1) {
     // The device's attribute list first (K), unless the file's field list rules.
     TCPMSG* m = tcp_message();
-    if (g_tel.option & 1) {
+    if (plen > 0 && job->letter == 'S') {
+      g_tel.letter = 'L';  // a command to the device: its request goes out below
+    } else if (g_tel.option & 1) {
       g_tel.letter = 's';
     } else {
       g_tel.letter = 'K';
@@ -610,14 +676,14 @@ uint16_t send(TransferJob* job) {
     edv_req();
   }
   char got = g_tel.letter;
-  if (g_tel._E_level < 2 && (got == 's' || got == 'r')) {
-    if (plen == 0 || got == 'r') {
+  if (g_tel._E_level < 2 && (got == 's' || got == 'r' || got == 'L')) {
+    if ((plen == 0 || got == 'r') && got != 'L') {
       uint32_t sum = 0;
       PCgetlen(&sum, 1);
       g_tel._reclen = static_cast<uint16_t>(sum);
       FieldBlockList fbl{};
       bool differs = false;
-      PCchkfbl(hv, &differs, head, job, &fbl);
+      if (dwu_run.prot == 2 || job->dataletter == 'D') PCchkfbl(hv, &differs, head, job, &fbl);
       if (dwu_run.prot == 1 && job->letter == 'R') {
         // A restricted send carries only the fields named in its parameter text.
         TcpDataField sel[TAB_MAX_FIELDS];
@@ -636,7 +702,7 @@ uint16_t send(TransferJob* job) {
       std::vector<uint8_t> buf(TEL_MAX);
       long noted = g_datafile ? std::ftell(g_datafile) : 0;
       while (g_tel._E_level < 2 && g_tel._arec < g_tel._maxrec) {
-        g_tel.letter = job->letter == 'R' ? 'R' : 'S';
+        g_tel.letter = job->letter == 'R' && dwu_run.prot == 2 ? 'R' : 'S';  // TCP sends R's blocks as S
         if (job->dataletter == 'D') {
           noted = std::ftell(g_datafile);
           uint16_t lv = dwu_run.prot == 1
@@ -647,6 +713,12 @@ uint16_t send(TransferJob* job) {
             break;
           }
           if (lv > 1) job->_E_Status = g_tel._Q_Nummer, job->_E_level = lv;
+        } else if (dwu_run.prot == 1) {
+          uint16_t lv = tcp_memrecord(job);
+          if (lv >= 2) {
+            g_tel._E_level = lv;
+            break;
+          }
         } else {
           uint16_t n = job->reclen;
           std::memcpy(buf.data() + TEL_HEAD, job->membuf + static_cast<size_t>(g_tel._arec) * n, n);
@@ -670,6 +742,8 @@ uint16_t send(TransferJob* job) {
         g_resume.pos = noted;
         g_resume.blocks = static_cast<uint16_t>(g_resume.blocks + (pass > 0 ? pass - 1 : 0));
       }
+    } else if (dwu_run.prot == 1) {
+      tcp_command(job);
     } else {
       int guard = 0;
       while (g_tel._E_level < 2 && g_tel._FolgKenn == 1 && guard++ < 10000) edv_se_get(-1, 0);
@@ -707,13 +781,19 @@ uint16_t dial(TransferJob* job) {
   return sgm_w(job);
 }
 
+bool memory_send(const TransferJob* job) {
+  return job->dataletter == 'S' && (job->letter == 'S' || job->letter == 'R') && job->P_len == 0;
+}
+
 }  // namespace
 
 uint16_t dwu_trans(TransferJob* job) {
   dwu_debug(9, "%s dwutrans: start of dwutrans\n", dwu_ctime().c_str());
   DwuResult lk = dwu_dlock();
   if (lk != 0) return end_step(job, lk, 6);
-  job->done = job->total = 0;
+  // A send from a memory buffer is told its record count in the job's records done.
+  job->done = memory_send(job) ? job->done : 0;
+  job->total = 0;
   job->blocks = 0;
   job->_E_Status = job->_E_level = 0;
   std::memset(job->errtext, 0, sizeof job->errtext);
@@ -724,8 +804,8 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && job->letter != 'T' && job->letter != 'B' && !(dwu_run.prot == 1 && (job->letter == 'H' || job->letter == 'N' || job->letter == 'M' || ((job->letter == 'S' && job->P_len == 0) || job->letter == 'R') && job->dataletter == 'D'))) {
-    // Table telegrams go over HDLC/A only in this build; TCP text steps are refused.
+  if (dwu_run.prot != 2 && dwu_run.prot != 1 && job->letter != 'T' && job->letter != 'B') {
+    // Table telegrams need one of the two interfaces.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);
     dwu_dunlock();

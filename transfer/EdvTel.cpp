@@ -1,6 +1,7 @@
 #include "transfer/EdvTel.h"
 
 #include <cstring>
+#include <string>
 
 #include "transfer/DwuConsole.h"
 #include "transfer/DwuExit.h"
@@ -10,6 +11,7 @@
 #include "transfer/EdvLink.h"
 #include "transfer/HdlcFrame.h"
 #include "transfer/Packet.h"
+#include "transfer/RecConv.h"
 #include "transfer/TransHead.h"
 
 TCPMSG* g_tcpmsg = nullptr;
@@ -324,6 +326,90 @@ bool same_table(const TCPMSG* m) {
   return std::memcmp(m->r_D_Name, want, 6) == 0;
 }
 
+// The value text of the answer field with this symbol (from the first data field on).
+bool tcp_value(const TCPMSG* m, const char* sym, std::string* out) {
+  for (uint16_t i = m->dsidx; i < m->fields && i <= m->deidx; ++i) {
+    const uint8_t* p = m->r_buff + m->idx[i].pwstx;
+    uint16_t n = static_cast<uint16_t>(m->idx[i].pwesc - m->idx[i].pwstx);
+    size_t k = std::strlen(sym);
+    if (n < k || std::memcmp(p, sym, k) != 0) continue;
+    out->assign(reinterpret_cast<const char*>(p + k), n - k);
+    return true;
+  }
+  return false;
+}
+
+uint32_t tcp_number(const std::string& t) {
+  uint64_t v = 0;
+  size_t i = t.find_first_not_of(' ');
+  for (char c : t.substr(i == std::string::npos ? t.size() : i)) {
+    if (c < '0' || c > '9') break;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > 0xFFFFFFFFu) v = 0xFFFFFFFFu;
+  }
+  return static_cast<uint32_t>(v);
+}
+
+// A text value with its '@' escapes resolved, into at most cap bytes; its length.
+uint16_t tcp_bytes(const std::string& t, uint8_t* dst, uint16_t cap) {
+  uint16_t made = 0;
+  PCtxtconv(reinterpret_cast<const uint8_t*>(t.data()), static_cast<uint16_t>(t.size() < 0xFFFF ? t.size() : 0xFFFF),
+            dst, cap, &made, 2);
+  return made;
+}
+
+// 'n' on "WARE  ": WRSO and WRIS as the high and low word of the value, or WLIS as a list.
+void tcp_ware(const TCPMSG* m) {
+  std::string t;
+  g_tel._datlen = 0;
+  uint64_t hi = 0, lo = 0;
+  if (tcp_value(m, "WRSO", &t)) hi = tcp_number(t), g_tel._datlen += 4;
+  if (tcp_value(m, "WRIS", &t)) lo = tcp_number(t), g_tel._datlen += 4;
+  g_tel.wareval = hi << 32 | lo;
+  if (tcp_value(m, "WLIS", &t)) {
+    std::memset(g_tel.warelist, 0, sizeof g_tel.warelist);
+    g_tel.warecount = tcp_bytes(t, g_tel.warelist, sizeof g_tel.warelist);
+    g_tel.wareval = 0;
+    g_tel._datlen = 138;
+  }
+}
+
+// 'p', and 'n' on "PROG  ": the device identity from its fields, without the packet flag check.
+void tcp_version(const TCPMSG* m) {
+  DeviceIdentity id = g_devident;
+  std::string t;
+  uint16_t n = 0;
+  uint32_t ldbv = 0, ldbr = 0, ibdt = 0;
+  bool newer = false;
+  if (tcp_value(m, "FLAG", &t)) id.flags = static_cast<uint8_t>(tcp_number(t)), n += 1;
+  if (tcp_value(m, "VERS", &t)) id.version = static_cast<uint8_t>(tcp_number(t)), n += 1;
+  // REV has three letters: its value follows a blank or comes at once.
+  if (tcp_value(m, "REV", &t)) id.revision = static_cast<uint16_t>(tcp_number(t)), n += 2;
+  if (tcp_value(m, "DATE", &t)) id.date = tcp_number(t), n += 4;
+  if (tcp_value(m, "LDBV", &t)) ldbv = tcp_number(t), n += 2, newer = true;
+  if (tcp_value(m, "LDBR", &t)) ldbr = tcp_number(t), n += 2, newer = true;
+  if (tcp_value(m, "IBDT", &t)) ibdt = tcp_number(t), n += 4, newer = true;
+  auto text = [&](const char* sym, char* dst, uint16_t cap) {
+    if (!tcp_value(m, sym, &t)) return;
+    std::memset(dst, 0, cap);
+    n = static_cast<uint16_t>(n + tcp_bytes(t, reinterpret_cast<uint8_t*>(dst), cap));
+  };
+  text("PROG", id.progno, sizeof id.progno);
+  text("KUND", id.kund, sizeof id.kund);
+  text("SOND", id.sond, sizeof id.sond);
+  if (newer && id.version * 100 + id.revision >= 720) {
+    id.ldbv = static_cast<uint16_t>(ldbv);
+    id.ldbr = static_cast<uint16_t>(ldbr);
+    id.ibdt = ibdt;
+  }
+  g_tel._datlen = n;
+  // Too little to be an identity: the device counts as of version 0.
+  if (n < 8) id.version = id.revision = 0;
+  g_devident = id;
+  dwu_debug(5, "edv_req: device version %u.%02u, program %.12s\n", id.version, id.revision, id.progno);
+  if (dwu_devversion() < 2 && dwu_run.styp != 'A') set(EDV_E_DEVVERS, 6);
+}
+
 uint16_t tcp_req(TCPMSG* m) {
   char sent = g_tel.letter;
   if (sent == 'S') {
@@ -363,7 +449,14 @@ uint16_t tcp_req(TCPMSG* m) {
     uint16_t e = g_tel._E_level, q = g_tel._Q_Nummer;
     TCPReadAtt(m);
     if (g_tel._E_level < e) g_tel._E_level = e, g_tel._Q_Nummer = q;
+  } else if (g_tel._E_level < 2 && want == 'n' && table_is("WARE  ")) {
+    tcp_ware(m);
+  } else if (g_tel._E_level < 2 && (want == 'p' || (want == 'n' && table_is("PROG  ")))) {
+    uint16_t e = g_tel._E_level, q = g_tel._Q_Nummer;
+    tcp_version(m);
+    if (g_tel._E_level < e) g_tel._E_level = e, g_tel._Q_Nummer = q;
   }
+  tcp_clear_receive(m);
   return g_tel._E_level;
 }
 

@@ -7,6 +7,7 @@
 #include "transfer/ByteOrder.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
+#include "transfer/DwuTrans.h"
 #include "transfer/TabFile.h"
 
 KeyRanges g_keyranges;
@@ -532,23 +533,40 @@ DwuResult dwu_lsvvst(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t ca
   return RET_OK;
 }
 
-uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
-                uint16_t headVersion, int mode, int filterMode) {
-  g_tel._Q_Nummer = 0;
-  g_tel._recblk = 1;
-  Where where[TAB_MAX_FIELDS];
-  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
-  bool header = headVersion == 200 || headVersion == 250;
-  uint8_t rec[REC_MAXLEN + 2];
-  uint16_t len = 0;
-  int r = read_record(f, reclen, header, rec, &len);
-  if (r != 0) {
-    dwu_datclose();
-    return r == 1 ? fail(DWU_E_EOFDATA, 3) : fail(EDV_BLKLEN, 3);
+namespace {
+
+// Where the fields of a record lie in the telegram form (the form of a memory buffer): in
+// the device's order, numbers in their telegram width, texts padded to an even length.
+void place_tel(Where* w) {
+  uint16_t ofs = 0;
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+    const TabField& f = g_tel._Q_Feld[i];
+    uint16_t dl = f.len < 0 ? 0 : static_cast<uint16_t>(f.len);
+    uint16_t width = is_number(f.typ) ? g_tel._Q_Width[i] : static_cast<uint16_t>(dl + (dl & 1));
+    w[i] = Where{true, ofs, width, f.opt == 1};
+    ofs = static_cast<uint16_t>(ofs + width);
   }
+}
+
+// A VARSTRUCT already in the device's order: its used bytes escaped.
+DwuResult varstruct_text(const uint8_t* src, uint16_t n, uint8_t* dst, uint16_t cap, uint16_t* made) {
+  *made = 0;
+  const DwuResult ok = RET_OK, full = DWU_E_MSGFULL;
+  if (n < 4) return PCtxtconv(src, n, dst, cap, made, 1) ? ok : full;
+  if (inmo_get16(src + 2, dwu_run.inmo) > 5) return DWU_E_VARTYP;
+  uint32_t used = 2u + inmo_get16(src, dwu_run.inmo);
+  if (used > n) used = n;
+  return PCtxtconv(src, static_cast<uint16_t>(used), dst, cap, made, 1) ? ok : full;
+}
+
+// One record (len bytes in the file's form, or in the telegram form when tel) as the data
+// telegram of a send in the send buffer of m. Returns the level.
+uint16_t pack_text(const uint8_t* rec, uint16_t len, const Where* where, bool tel, TCPMSG* m, uint16_t headVersion,
+                   int filterMode) {
   std::memset(m->s_buff, 0, sizeof m->s_buff);
   m->s_widx = 0;
   m->trace_start = 0;
+  m->s_secret = m->s_secretlen = 0;
   TextOut o{m};
   char head[16];
   std::snprintf(head, sizeof head, "%-6.6s", g_tel.table);
@@ -570,7 +588,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
     bool whole = w.ofs + w.width <= len;
     o.put(fd.sym, 4);
     if (is_number(fd.typ)) {
-      int64_t v = whole ? get_file(rec + w.ofs, w.width) : 0;
+      int64_t v = !whole ? 0 : tel ? get_tel(rec + w.ofs, tw) : get_file(rec + w.ofs, w.width);
       char t[32];
       if (tw == 8) {
         l64 x = l64_make(v);
@@ -601,7 +619,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
     bool ok = true;
     if (fd.typ == TF_VARSTRUCT) {
       DwuResult e = RET_OK;
-      if (n) e = dwu_lsvvst(src, n, text, cap, &made, 1);
+      if (n) e = tel ? varstruct_text(src, n, text, cap, &made) : dwu_lsvvst(src, n, text, cap, &made, 1);
       if (e != RET_OK) {
         dwu_debug(1, "PCread: VARSTRUCT error: ATTSYM = %4.4s \n", fd.sym);
         return fail(static_cast<uint16_t>(e), 4);
@@ -615,7 +633,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
       ok = PCtxtconv(src + 2, count, text, cap, &made, 1);
     } else {
       uint8_t val[REC_MAXLEN];
-      if (is_eco1(fd)) PCeco1(headVersion, src, val, n, 1);
+      if (is_eco1(fd) && !tel) PCeco1(headVersion, src, val, n, 1);
       else std::memcpy(val, src, n);
       uint16_t used = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(val), n));
       ok = PCtxtconv(val, used, text, cap, &made, 1);
@@ -635,18 +653,15 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
   }
   g_tel._datlen = m->s_widx;
   ++g_tel._arec;  // counted from the records of this pass, so that a resumed send ends
-  (void)mode;
   dwu_debug(2, "maxrec=%d ablk=%d arec=%d key1=%d key2=%d key3=%d\n", static_cast<int>(g_tel._maxrec),
             g_tel._ablk, static_cast<int>(g_tel._arec), keys[0], keys[1], keys[2]);
   return level;
 }
 
-uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
-                 uint16_t headVersion) {
-  g_tel._Q_Nummer = 0;
-  (void)reclen;
-  Where where[TAB_MAX_FIELDS];
-  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
+// The current block of m as one record in rec (the file's form, or the telegram form when
+// tel); *out gets its length. 1 with 25100 for a waiting frame, else the level.
+uint16_t unpack_text(TCPMSG* m, const Where* where, bool tel, uint16_t headVersion, uint8_t* rec, uint16_t* out) {
+  *out = 0;
   dwu_debug(9, "PCwrite: read loop\n");
   TcpDataField fields[TAB_MAX_FIELDS];
   for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) std::memcpy(fields[i].sym, g_tel._Q_Feld[i].sym, 4);
@@ -660,7 +675,7 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list
     }
     return 1;
   }
-  uint8_t rec[REC_MAXLEN + 2] = {};
+  std::memset(rec, 0, REC_MAXLEN + 2);
   uint16_t produced = 0, lastOfs = 0;
   bool lastText = false;
   for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
@@ -686,14 +701,21 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list
           if (tw == 4) v = fd.typ == TF_INTBFHX ? static_cast<int32_t>(static_cast<uint32_t>(v)) : static_cast<int32_t>(v);
           else v = fd.typ == TF_INTBFHX ? static_cast<int16_t>(static_cast<uint16_t>(v)) : static_cast<int16_t>(v);
         }
-        put_file(rec + w.ofs, w.width, v);
+        if (tel) put_tel(rec + w.ofs, tw, v);
+        else put_file(rec + w.ofs, w.width, v);
       } else {
         uint16_t n = dl < w.width ? dl : w.width;
         const uint8_t* src = m->r_buff + d.ofs;
         uint16_t made = 0;
         if (fd.typ == TF_VARSTRUCT) {
           dwu_debug(9, "PCwrite: VARSTRUCT: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);
-          DwuResult e = dwu_lsvvst(src, d.len, rec + w.ofs, n, &made, 2);
+          DwuResult e = RET_OK;
+          if (tel) {
+            if (!PCtxtconv(src, d.len, rec + w.ofs, n, &made, 2)) e = DWU_E_MSGFULL;
+            else if (made >= 4 && inmo_get16(rec + w.ofs + 2, dwu_run.inmo) > 5) e = DWU_E_VARTYP;
+          } else {
+            e = dwu_lsvvst(src, d.len, rec + w.ofs, n, &made, 2);
+          }
           if (e != RET_OK) return fail(e == DWU_E_VARTYP ? DWU_E_VARTYP : DWU_E_VARDATA, e == DWU_E_VARTYP ? 4 : 3);
         } else if (fd.typ == TF_VARDATA) {
           dwu_debug(9, "PCwrite: VARDATA: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);
@@ -705,7 +727,7 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list
                                            : "PCwrite: STR: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);
           uint8_t val[REC_MAXLEN] = {};
           if (!PCtxtconv(src, d.len, val, n, &made, 2)) return fail(DWU_E_VARDATA, 3);
-          if (is_eco1(fd)) PCeco1(headVersion, val, rec + w.ofs, n, 2);
+          if (is_eco1(fd) && !tel) PCeco1(headVersion, val, rec + w.ofs, n, 2);
           else std::memcpy(rec + w.ofs, val, n);
         }
       }
@@ -716,23 +738,83 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list
       lastOfs = w.ofs;
     }
   }
-  uint16_t out = 0;
+  uint16_t len = 0;
   for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i)
-    if (where[i].present && where[i].ofs + where[i].width > out) out = static_cast<uint16_t>(where[i].ofs + where[i].width);
-  if (out > REC_MAXLEN - 1) return fail(EDV_BLKLEN, 4);
-  if (dwu_run.tco) {
-    out = produced;
+    if (where[i].present && where[i].ofs + where[i].width > len) len = static_cast<uint16_t>(where[i].ofs + where[i].width);
+  if (len > REC_MAXLEN - 1) return fail(EDV_BLKLEN, 4);
+  // A memory buffer holds whole telegram-form records; a file's last text may end early.
+  if (dwu_run.tco && !tel) {
+    len = produced;
     if (lastText) {
       uint16_t room = static_cast<uint16_t>(produced - lastOfs);
       uint16_t used = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(rec + lastOfs), room));
-      out = static_cast<uint16_t>(lastOfs + (used < room ? used + 1 : room));
+      len = static_cast<uint16_t>(lastOfs + (used < room ? used + 1 : room));
     }
   }
-  bool header = headVersion == 200 || headVersion == 250;
-  if (uint16_t lv = store_record(f, rec, out, header)) return lv;
+  *out = len;
+  return 0;
+}
+
+void count_stored() {
   g_tel._recblk = 1;
   ++g_tel._arec;
   dwu_debug(2, "maxrec=%d ablk=%d arec=%d key1=%d key2=%d key3=%d\n", static_cast<int>(g_tel._maxrec),
             g_tel._ablk, static_cast<int>(g_tel._arec), 0, 0, 0);
+}
+
+}  // namespace
+
+uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
+                uint16_t headVersion, int mode, int filterMode) {
+  g_tel._Q_Nummer = 0;
+  g_tel._recblk = 1;
+  (void)mode;
+  Where where[TAB_MAX_FIELDS];
+  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
+  bool header = headVersion == 200 || headVersion == 250;
+  uint8_t rec[REC_MAXLEN + 2];
+  uint16_t len = 0;
+  int r = read_record(f, reclen, header, rec, &len);
+  if (r != 0) {
+    dwu_datclose();
+    return r == 1 ? fail(DWU_E_EOFDATA, 3) : fail(EDV_BLKLEN, 3);
+  }
+  return pack_text(rec, len, where, false, m, headVersion, filterMode);
+}
+
+uint16_t PCreadmem(const uint8_t* rec, uint16_t len, TCPMSG* m, int filterMode) {
+  g_tel._Q_Nummer = 0;
+  g_tel._recblk = 1;
+  Where where[TAB_MAX_FIELDS];
+  place_tel(where);
+  return pack_text(rec, len, where, true, m, 0, filterMode);
+}
+
+uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
+                 uint16_t headVersion) {
+  g_tel._Q_Nummer = 0;
+  (void)reclen;
+  Where where[TAB_MAX_FIELDS];
+  if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
+  uint8_t rec[REC_MAXLEN + 2];
+  uint16_t out = 0;
+  if (uint16_t lv = unpack_text(m, where, false, headVersion, rec, &out)) return lv;
+  bool header = headVersion == 200 || headVersion == 250;
+  if (uint16_t lv = store_record(f, rec, out, header)) return lv;
+  count_stored();
+  return 0;
+}
+
+uint16_t PCwritemem(TCPMSG* m, uint8_t* buf, uint32_t cap, uint32_t* used) {
+  g_tel._Q_Nummer = 0;
+  Where where[TAB_MAX_FIELDS];
+  place_tel(where);
+  uint8_t rec[REC_MAXLEN + 2];
+  uint16_t out = 0;
+  if (uint16_t lv = unpack_text(m, where, true, 0, rec, &out)) return lv;
+  if (!buf || *used + out > cap) return fail(DWU_E_MEMFULL, 3);
+  std::memcpy(buf + *used, rec, out);
+  *used += out;
+  count_stored();
   return 0;
 }

@@ -50,6 +50,12 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
 // nothing is written, the result is 1 with 25100.
 uint16_t PCwrite(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list, bool differs,
                  uint16_t headVersion);
+// The same from one record of a memory buffer: len bytes in the telegram form (the device's
+// order and widths, as a memory buffer holds records on either line).
+uint16_t PCreadmem(const uint8_t* rec, uint16_t len, TCPMSG* m, int filterMode);
+// The same into a memory buffer: the record in the telegram form appended at *used (25150
+// with level 3 when it does not fit within cap).
+uint16_t PCwritemem(TCPMSG* m, uint8_t* buf, uint32_t cap, uint32_t* used);
 // VARSTRUCT in text form: direction 1 the file's form (len bytes) into escaped telegram
 // text; 2 escaped text into the file's form (cap bytes). 0, 25102 or 25220 (no room).
 DwuResult dwu_lsvvst(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction);

@@ -9,6 +9,7 @@
 #include "transfer/DwuLineIo.h"
 #include "transfer/DwuLog.h"
 #include "transfer/L64.h"
+#include "transfer/RecConv.h"
 
 TcpTel g_tcptel;
 
@@ -18,6 +19,7 @@ constexpr uint16_t kDummyFields = 4;
 constexpr uint16_t kQuitFields = 2;
 constexpr uint16_t kDummyMax = 1896;
 constexpr uint16_t kTracePiece = 60;
+constexpr uint16_t kLoginIdent = 8;  // the program's identity before the login's password
 
 bool starts(const uint8_t* p, uint16_t n, const char* s) {
   size_t k = std::strlen(s);
@@ -59,6 +61,14 @@ bool is_marker(const TCPMSG* m, uint16_t i) {
   return TCPCheckBLK(fld(m, i), static_cast<uint16_t>(m->r_widx - m->idx[i].pwstx), &b, &l) == RET_OK;
 }
 
+// The number of the block marker in field i, when it has one.
+void note_number(const TCPMSG* m, uint16_t i) {
+  int32_t b = 0;
+  uint16_t l;
+  if (TCPCheckBLK(fld(m, i), static_cast<uint16_t>(m->r_widx - m->idx[i].pwstx), &b, &l) == RET_OK && b > 0)
+    g_tcptel.blkno = static_cast<uint16_t>(b);
+}
+
 // --- the send buffer ---
 
 bool append(TCPMSG* m, const void* p, size_t n) {
@@ -92,6 +102,19 @@ bool param_has(const char* s) {
   for (size_t i = 0; i + k <= g_tcptel.parlen; ++i)
     if (std::memcmp(g_tcptel.par + i, s, k) == 0) return true;
   return false;
+}
+
+// A text field of the request: the symbol, then the bytes up to the first NUL with '@'
+// escapes, so that no ESC of the data can end the field early.
+void text_field(TCPMSG* m, const char* sym, const uint8_t* p, uint16_t n) {
+  uint16_t len = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(p), n));
+  uint8_t t[TCP_BUFSIZE];
+  uint16_t made = 0;
+  if (!PCtxtconv(p, len, t, sizeof t, &made, 1)) return;
+  if (m->s_widx + std::strlen(sym) + made + 1 > TCP_BUFSIZE) return;
+  append(m, sym, std::strlen(sym));
+  append(m, t, made);
+  append(m, &TCP_ESC, 1);
 }
 
 void write_head(TCPMSG* m) {
@@ -132,7 +155,23 @@ void write_head(TCPMSG* m) {
     field(m, "HODA%lu", static_cast<unsigned long>(g_creator.date));
     field(m, "BLKI1");
   }
+  // The command of a send with parameter data (such as "DELALL") goes as its own field.
+  if (m->t_kind == TCP_K_SENDPAR && g_tcptel.par && g_tcptel.parlen)
+    text_field(m, "", g_tcptel.par, g_tcptel.parlen);
+  // The login's password text follows the 8 bytes of the program's identity.
+  if (g_tel.letter == 'P' && g_tcptel.par && g_tcptel.parlen > kLoginIdent) {
+    m->s_secret = static_cast<uint16_t>(m->s_widx + 4);
+    text_field(m, "PTXT", g_tcptel.par + kLoginIdent, static_cast<uint16_t>(g_tcptel.parlen - kLoginIdent));
+    m->s_secretlen = m->s_widx > m->s_secret ? static_cast<uint16_t>(m->s_widx - 1 - m->s_secret) : 0;
+  }
   if (prog || (g_devident.flags & 0x40)) field(m, "BLK ");
+}
+
+// The telegram as the traces show it: a password text is blanked out.
+std::string traced(const TCPMSG* m, uint16_t n) {
+  std::string t(reinterpret_cast<const char*>(m->s_buff), n);
+  if (m->s_secretlen && m->s_secret + m->s_secretlen <= n) t.replace(m->s_secret, m->s_secretlen, m->s_secretlen, '*');
+  return t;
 }
 
 // --- the receive buffer ---
@@ -256,15 +295,20 @@ DwuResult TCPInit(const EdvChan* chan, const EdvConf* conf, const DwuConf* tconf
 }
 
 uint16_t TCPPut(TCPMSG* m) {
-  if (m->t_kind != TCP_K_FETCHPAR && m->t_kind != TCP_K_DATA) write_head(m);
+  if (m->t_kind != TCP_K_FETCHPAR && m->t_kind != TCP_K_DATA) {
+    m->s_secret = m->s_secretlen = 0;
+    write_head(m);
+  }
   dwu_debug(3, "TCPPut        : Name=%6.6s Command=%c Scale=%d %hu\n", m->s_name, m->s_letter, g_tel.scale,
             m->s_widx);
   uint16_t n = m->s_widx <= TCP_BUFSIZE ? m->s_widx : 0;
-  if (dwu_run.testlevel > 0) TCPTraceText(m->s_buff, n);
+  std::string shown = traced(m, n);
+  const uint8_t* tp = reinterpret_cast<const uint8_t*>(shown.data());
+  if (dwu_run.testlevel > 0) TCPTraceText(tp, n);
   g_tel._E_level = 0;
   g_tel._Q_Nummer = 0;
   if ((dwu_run.tracemode == 2 || dwu_run.tracemode == 3) && m->trace_start <= n &&
-      TCPTraceRaw(m->s_buff + m->trace_start, static_cast<uint16_t>(n - m->trace_start)) != RET_OK) {
+      TCPTraceRaw(tp + m->trace_start, static_cast<uint16_t>(n - m->trace_start)) != RET_OK) {
     g_tel._E_level = 2;
     g_tel._Q_Nummer = DWU_E_FILEWRITE;
     return g_tel._Q_Nummer;
@@ -366,6 +410,7 @@ uint16_t TCPCheckGet(TCPMSG* m) {
         if (is_marker(m, j)) {
           m->receidx = static_cast<uint16_t>(j - 1);
           m->r_bstat = TCP_BUF_COMPL;
+          note_number(m, j);
           break;
         }
       break;
@@ -458,6 +503,7 @@ bool TCPReadBlock(TCPMSG* m) {
     if (is_marker(m, j)) {
       dwu_debug(5, "TCPReadBlock : End BLK\n");
       m->receidx = j;
+      note_number(m, j);
       m->r_bstat = TCP_BUF_COMPL;
       ++g_tcptel._ablk;
       return true;
@@ -511,7 +557,7 @@ void TPCReadDummy(TCPMSG* m) {
     uint16_t past = static_cast<uint16_t>(i + skip < m->fields ? i + skip : m->fields);
     m->r_ridx = m->idx[past].pwstx;
     m->dsidx = static_cast<uint16_t>(m->dsidx + skip);
-    m->recsidx = static_cast<uint16_t>(m->recsidx + skip);
+    if (skip == kDummyFields) m->recsidx = static_cast<uint16_t>(m->recsidx + skip);
     g_tel._E_level = 0;
     g_tel._Q_Nummer = 0;
     if (dwu_run.loze > 0) {

@@ -52,6 +52,7 @@ struct TCPMSG {
   char s_name[6];
   uint16_t trace_start;
   uint16_t s_widx;
+  uint16_t s_secret, s_secretlen;  // where a password text lies in s_buff (kept out of traces)
   uint8_t s_buff[TCP_BUFSIZE];
   char r_AktIdent;
   char r_D_Name[6];
@@ -68,6 +69,7 @@ struct TcpTel {
   char _AktIdent;
   uint16_t _scale;
   uint16_t _ablk;
+  uint16_t blkno;  // number in the last numbered block marker of a fetch
   uint16_t _datlen;
   uint16_t _dummies;
   char errtext[229];

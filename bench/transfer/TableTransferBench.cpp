@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tools/simdevice/SimHdlc.h"
+#include "tools/simdevice/SimTcpText.h"
 #include "tools/simdevice/SimTelegram.h"
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLine.h"
@@ -19,6 +20,7 @@
 #include "transfer/DwuSettings.h"
 #include "transfer/DwuText.h"
 #include "transfer/DwuTrans.h"
+#include "transfer/TcpText.h"
 
 namespace {
 
@@ -118,5 +120,73 @@ BENCHMARK_CAPTURE(table_transfer, send_loopback_blocked, true, true, true)->Unit
 // takes minutes. One record per block: each block but the last looks once for an early
 // answer, which costs the link one receive attempt (20 ms on a serial line).
 BENCHMARK_CAPTURE(table_transfer, send_pty, false, true, false)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// TCP text (PROT 1, MOST 4) on 127.0.0.1: the same table as text telegrams, one record per
+// telegram. A fetch streams its blocks; a send waits for the device's answer to each record
+// before the next goes out, so its rate is one round trip per record.
+struct TcpSetup {
+  std::unique_ptr<SimTcpText> dev = std::make_unique<SimTcpText>();
+  std::string folder;
+  uint16_t reclen = 0;
+
+  bool open() {
+    char tmpl[] = "/tmp/qelbench-XXXXXX";
+    if (!::mkdtemp(tmpl)) return false;
+    folder = tmpl;
+    if (::chdir(folder.c_str()) != 0) return false;
+    dwu_log_reset();
+    dwu_reset();
+    dwu_conf_reset();
+    sim::SimTable t = sim::sim_sample_table(kRecords);
+    reclen = sim::sim_reclen(t.fields);
+    dev->setTable("ARTI", t);
+    dev->setTable("COPY", sim::SimTable{t.fields, {}});
+    dwu_init();
+    dwu_devdefaults(&g_device);
+    dwu_settext(g_device.DEVI, sizeof g_device.DEVI, "127.0.0.1");
+    dwu_devtcp(&g_device);
+    g_device.BASE = dev->port();
+    g_device.RCMD = 0;
+    g_device.MTMO = 0;
+    g_device.TOUT = 2000;
+    g_device.IAKT[0] = ' ';
+    dwu_ipar(&g_device);
+    if (dwu_open() != 0) return false;
+    TransferJob cj{};
+    uint16_t st = 0;
+    return dwu_batch_con(&cj, &st) == 0;
+  }
+  ~TcpSetup() {
+    dwu_close();
+    dwu_release(1);
+    dev.reset();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
+
+void tcp_table_transfer(benchmark::State& state, bool send) {
+  TcpSetup s;
+  if (!s.open()) return state.SkipWithError("device not reached");
+  if (send) {
+    TransferJob f = job('H', "ARTI");
+    if (dwu_trans(&f) != 0) return state.SkipWithError("fetch failed");
+  }
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    g_resume = SendResume{};
+    TransferJob j = job(send ? 'S' : 'H', send ? "COPY" : "ARTI");
+    if (dwu_trans(&j) != 0 || j.done != static_cast<uint32_t>(kRecords)) return state.SkipWithError("transfer failed");
+    bytes += static_cast<int64_t>(kRecords) * s.reclen;
+  }
+  state.SetBytesProcessed(bytes);
+  state.counters["records_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kRecords, benchmark::Counter::kIsRate);
+  state.counters["of_line_rate"] =
+      benchmark::Counter(static_cast<double>(bytes) / (115200.0 / 10.0), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(tcp_table_transfer, fetch_tcptext, false)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(tcp_table_transfer, send_tcptext, true)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

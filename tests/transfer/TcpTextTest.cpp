@@ -95,8 +95,8 @@ TEST_F(TcpText, ProgramRequestAndAnswer) {
   EXPECT_EQ(g_tcptel._scale, 1);
   m->recsidx = m->dsidx;
   m->receidx = m->deidx;
-  EXPECT_EQ(value("HOVE"), "4");
-  EXPECT_EQ(value("HORE"), "44");
+  EXPECT_EQ(value("VERS"), "4") << "the device's identity";
+  EXPECT_EQ(value("REV "), "44");
   EXPECT_EQ(value("XXXX"), "-");
   EXPECT_EQ(g_tel._Q_Nummer, TCP_E_NOFIELD);
   EXPECT_EQ(g_tel._E_level, 1);

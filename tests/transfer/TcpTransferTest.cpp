@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 #include <memory>
 #include <string>
@@ -11,8 +12,10 @@
 
 #include "DwuFixture.h"
 #include "TelFixture.h"
+#include "platform/File.h"
 #include "tools/simdevice/SimTcpText.h"
 #include "transfer/ByteOrder.h"
+#include "transfer/EdvTel.h"
 #include "transfer/FieldWidth.h"
 #include "transfer/RecConv.h"
 #include "transfer/TcpText.h"
@@ -399,7 +402,7 @@ TEST_F(TcpTransfer, RestrictedSendCarriesTheKeyFieldsOnly) {
   auto reqs = dev->requests();
   ASSERT_EQ(reqs.size(), 2u + 1u + 3u);
   for (size_t i = 3; i < reqs.size(); ++i) {
-    EXPECT_EQ(reqs[i][1], "R00");
+    EXPECT_EQ(reqs[i][1], "S00") << "the blocks of R go as S";
     ASSERT_EQ(reqs[i].size(), 4u) << "name, letter, the key field, marker";
     EXPECT_EQ(reqs[i][2], "NUMM" + std::to_string(t.records[i - 3][0].num));
   }
@@ -439,6 +442,327 @@ TEST_F(TcpTransfer, FetchWithParameterFileSendsItsRecord) {
   EXPECT_EQ(h[2], "NUMM-13") << "the first parameter record";
   EXPECT_EQ(h.back(), "BLK 1");
   expect_same(dwutest::read_table(dir.file("arti"), t.fields), t.records, t.fields);
+}
+
+// A VARSTRUCT of the device's form (most significant byte first) in the file's form: the
+// count and kind words and every element little-endian.
+std::string file_form(const std::string& dev) {
+  std::string f = dev;
+  auto swap = [&](size_t at, size_t w) {
+    for (size_t i = 0; i < w / 2 && at + w <= f.size(); ++i) std::swap(f[at + i], f[at + w - 1 - i]);
+  };
+  swap(0, 2);
+  swap(2, 2);
+  uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(dev[0]) << 8 | static_cast<uint8_t>(dev[1]));
+  uint16_t kind = static_cast<uint16_t>(static_cast<uint8_t>(dev[2]) << 8 | static_cast<uint8_t>(dev[3]));
+  size_t w = kind == 1 ? 2 : kind == 2 ? 4 : 1;
+  for (size_t at = 4; w > 1 && at + w <= 2u + count && at + w <= f.size(); at += w) swap(at, w);
+  return f;
+}
+
+TEST_F(TcpTransfer, VariableFieldsFetchedAndSentFieldByField) {
+  sim::SimTable t = sim::sim_var_table(12);
+  dev->setTable("VARS", t);
+  dev->setTable("COPY", sim::SimTable{t.fields, {}});
+  TransferJob f = job('H', "VARS", "vars");
+  ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
+  EXPECT_EQ(f.done, 12u);
+  auto got = dwutest::read_table(dir.file("vars"), t.fields);
+  ASSERT_EQ(got.size(), t.records.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    EXPECT_EQ(got[i][0].num, t.records[i][0].num);
+    EXPECT_EQ(got[i][1].text, t.records[i][1].text);
+    EXPECT_EQ(got[i][2].text, t.records[i][2].text) << "VARDATA: count in the device's order, then its bytes";
+    EXPECT_EQ(got[i][3].text, file_form(t.records[i][3].text)) << "VARSTRUCT of 16-bit numbers";
+    EXPECT_EQ(got[i][4].text, file_form(t.records[i][4].text)) << "VARSTRUCT of 32-bit numbers";
+  }
+  TransferJob s = job('S', "COPY", "vars");
+  ASSERT_EQ(dwu_trans(&s), 0) << s._E_Status;
+  EXPECT_EQ(s.blocks, 12);
+  expect_same(dev->table("COPY").records, t.records, t.fields);
+  // No control byte travels unescaped: each data field holds only its own text.
+  for (const Fields& r : dev->requests())
+    for (const std::string& v : r) EXPECT_EQ(v.find_first_of(std::string("\0\n\x01", 3)), std::string::npos) << v;
+}
+
+TEST_F(TcpTransfer, VarstructOfAnUnknownKindIsRefused) {
+  sim::SimTable t = sim::sim_var_table(1);
+  t.records[0][3].text[3] = 9;  // kind 9
+  dev->setTable("VARS", t);
+  TransferJob f = job('H', "VARS", "vars");
+  EXPECT_EQ(dwu_trans(&f), 4);
+  EXPECT_EQ(f._E_Status, 25102);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("vars"))) << "nothing half written";
+}
+
+// A command to the device ("DELALL") goes with the request L; the device works, sending
+// keep-alive frames, and ends with its QUIT. No data block goes out.
+TEST_F(TcpTransfer, DelallWithKeepAliveFrames) {
+  struct Case {
+    const char* what;
+    char dataletter;
+    bool onePiece;  // the frames and the answer in one write
+    uint32_t quit, elev;
+    uint16_t level;
+  } cases[] = {{"frames apart", 'S', false, 0, 0, 0},
+               {"frames together", 'S', true, 0, 0, 0},
+               {"empty data file", 'D', false, 0, 0, 0},
+               {"device refuses", 'S', false, 52020, 40, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCPExit();
+    dev = std::make_unique<SimTcpText>();
+    connect();
+    sim::SimTable t = sample(5);
+    dev->setTable("ARTI", t);
+    dev->dummies = 3;
+    dev->quit = c.quit;
+    dev->elev = c.elev;
+    if (c.onePiece)
+      dev->responder = [](const Fields& req) {
+        std::string d = SimTcpText::telegram({"DUMMY", "d00", "WAIT", "BLK "});
+        return SimTcpText::Pieces{d + d + d + SimTcpText::telegram({req[0], "l00", "QUIT0", "BLK "})};
+      };
+    if (c.dataletter == 'D') {
+      TransferJob f = job('H', "ARTI", "arti");
+      ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
+      dev->setTable("ARTI", t);
+      // The file keeps its header and loses its records.
+      std::string b = dwutest::slurp(dir.file("arti"));
+      uint16_t hs = dwu::get_le16(reinterpret_cast<const uint8_t*>(b.data()));
+      b.resize(hs);
+      dwu::put_le32(reinterpret_cast<uint8_t*>(b.data()) + tab_countofs(hs), 0);
+      dwutest::spit(dir.file("arti"), b);
+    }
+    size_t before = dev->requests().size();
+    TransferJob j = job('S', "ARTI", c.dataletter == 'D' ? "arti" : "");
+    j.dataletter = c.dataletter;
+    std::memcpy(j.P_Feld, "DELALL", 6);
+    j.P_len = 6;
+    EXPECT_EQ(dwu_trans(&j), c.level) << j._E_Status;
+    EXPECT_EQ(j._E_Status, c.quit);
+    auto reqs = dev->requests();
+    ASSERT_EQ(reqs.size(), before + 1) << "one request, no attribute list, no data block";
+    EXPECT_EQ(reqs.back(), (Fields{"ARTI  ", "L00", "DELALL"}));
+    if (c.level == 0) {
+      // Frames that come with the QUIT need no skipping: the QUIT ends the answer.
+      if (!c.onePiece) EXPECT_EQ(g_tcptel._dummies, 3) << "every keep-alive frame skipped";
+      if (!c.onePiece) EXPECT_TRUE(dev->table("ARTI").records.empty()) << "the device took the command";
+    } else {
+      EXPECT_STREQ(j.errtext, "");
+    }
+  }
+}
+
+// Records of a memory buffer (telegram form, as on the other line) go out field by field,
+// and a fetch into a memory buffer gives the same bytes back.
+TEST_F(TcpTransfer, MemoryBufferSendAndFetch) {
+  sim::SimTable t = sample(7);
+  dev->setTable("COPY", sim::SimTable{t.fields, {}});
+  dev->setTable("ARTI", t);
+  std::vector<uint8_t> mem;
+  for (const sim::SimRecord& r : t.records) {
+    std::vector<uint8_t> b = sim::sim_pack(t.fields, r, true);
+    mem.insert(mem.end(), b.begin(), b.end());
+  }
+  uint16_t reclen = sim::sim_reclen(t.fields);
+  TransferJob s = job('S', "COPY", "");
+  s.dataletter = 'S';
+  s.membuf = mem.data();
+  s.memcap = static_cast<uint32_t>(mem.size());
+  s.reclen = reclen;
+  s.done = 7;
+  ASSERT_EQ(dwu_trans(&s), 0) << s._E_Status;
+  EXPECT_EQ(s.done, 7u);
+  expect_same(dev->table("COPY").records, t.records, t.fields);
+
+  std::vector<uint8_t> back(mem.size() + 10, 0xEE);
+  TransferJob f = job('H', "ARTI", "");
+  f.dataletter = 'S';
+  f.membuf = back.data();
+  f.memcap = static_cast<uint32_t>(mem.size());
+  ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
+  EXPECT_EQ(f.memused, mem.size());
+  back.resize(f.memused);
+  for (size_t i = 0; i < t.records.size(); ++i) {
+    sim::SimRecord r = sim::sim_unpack(t.fields, back.data() + i * reclen, reclen, true);
+    for (size_t k = 0; k < t.fields.size(); ++k) EXPECT_EQ(r[k], t.records[i][k]) << i << " " << t.fields[k].sym;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ARTI"))) << "no data file";
+
+  // A send that claims more records than its buffer holds stops at the buffer's end.
+  TransferJob o = s;
+  o.done = 8;
+  EXPECT_EQ(dwu_trans(&o), 3);
+  EXPECT_EQ(o._E_Status, 25150);
+  // A buffer too small for the records: refused, nothing written past it.
+  std::vector<uint8_t> small(reclen * 2 + 4, 0xEE);
+  TransferJob g = job('H', "ARTI", "");
+  g.dataletter = 'S';
+  g.membuf = small.data();
+  g.memcap = reclen * 2;
+  EXPECT_EQ(dwu_trans(&g), 3);
+  EXPECT_EQ(g._E_Status, 25150);
+  EXPECT_EQ(g.memused, reclen * 2u);
+  for (size_t i = reclen * 2; i < small.size(); ++i) EXPECT_EQ(small[i], 0xEE);
+}
+
+TEST_F(TcpTransfer, LoginAcceptedAndRefused) {
+  dev->password = "geheim";
+  dev->progno = "PRG-0815";
+  dev->kund = "Markt @ Ost";
+  std::string trc = dir.file("trace.log");
+  std::snprintf(g_cmdpar.trcf, sizeof g_cmdpar.trcf, "%s", trc.c_str());
+  dwu_trace_open();
+  dwu_run.tracemode = 2;
+  struct Case {
+    const char* password;
+    uint16_t level, status;
+  } cases[] = {{"geheim", 0, 0}, {"falsch", 3, 52011}, {"", 3, 52011}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    g_devident = DeviceIdentity{};
+    TransferJob j = job('P', "PASSW", "");
+    j.dataletter = 'S';
+    std::memcpy(j.P_Feld + 8, c.password, std::strlen(c.password));
+    j.P_len = c.password[0] ? 29 : 8;
+    EXPECT_EQ(dwu_trans(&j), c.level);
+    EXPECT_EQ(j._E_Status, c.status);
+    if (c.level == 0) {
+      EXPECT_EQ(g_devident.version, 4);
+      EXPECT_EQ(g_devident.revision, 44);
+      EXPECT_EQ(std::string(g_devident.progno, 8), "PRG-0815");
+      EXPECT_STREQ(g_devident.kund, "Markt @ Ost");
+    } else {
+      EXPECT_STREQ(j.errtext, "Passwort falsch");
+    }
+  }
+  auto reqs = dev->requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[0], (Fields{"PASSW ", "P00", "PTXTgeheim"}));
+  EXPECT_EQ(reqs[2], (Fields{"PASSW ", "P00"}));
+  dwu_log_reset();
+  std::string text;
+  ASSERT_TRUE(plat::ReadWholeFile(trc, text));
+  EXPECT_EQ(text.find("geheim"), std::string::npos) << "the password stays out of the trace";
+  EXPECT_NE(text.find("PTXT******"), std::string::npos);
+}
+
+TEST_F(TcpTransfer, WareAndProgAnswers) {
+  struct Case {
+    const char* what;
+    const char* table;
+    std::function<void(SimTcpText&)> set;
+    std::function<void(const TransferJob&)> check;
+  } cases[] = {
+      {"ware value", "WARE", [](SimTcpText& d) { d.wareHigh = 3, d.wareLow = 4000000000u; },
+       [](const TransferJob& j) {
+         EXPECT_EQ(j._E_level, 0);
+         EXPECT_EQ(g_tel.wareval, (uint64_t{3} << 32) | 4000000000u);
+         EXPECT_EQ(g_tel._datlen, 8);
+       }},
+      {"ware list", "WARE", [](SimTcpText& d) { d.wareList = std::string("\x01\x1b@A\0z", 6); },
+       [](const TransferJob& j) {
+         EXPECT_EQ(j._E_level, 0);
+         EXPECT_EQ(g_tel._datlen, 138);
+         EXPECT_EQ(g_tel.warecount, 6);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_tel.warelist), 6), std::string("\x01\x1b@A\0z", 6));
+       }},
+      {"identity of 4.44", "PROG", [](SimTcpText& d) { d.ldbv = 7, d.ldbr = 8, d.ibdt = 9, d.flags = 0x40; },
+       [](const TransferJob& j) {
+         EXPECT_EQ(j._E_level, 0) << "no packet flag check on TCP";
+         EXPECT_EQ(g_devident.flags, 0x40);
+         EXPECT_EQ(g_devident.date, 1700000000u);
+         EXPECT_STREQ(g_devident.sond, "Ausgabe 3");
+         EXPECT_EQ(g_devident.ldbv, 0) << "the newer values only from 7.20 on";
+       }},
+      {"identity of 7.20", "PROG",
+       [](SimTcpText& d) { d.version = 7, d.revision = 20, d.ldbv = 7, d.ldbr = 8, d.ibdt = 9; },
+       [](const TransferJob& j) {
+         EXPECT_EQ(j._E_level, 0);
+         EXPECT_EQ(g_devident.ldbv, 7);
+         EXPECT_EQ(g_devident.ldbr, 8);
+         EXPECT_EQ(g_devident.ibdt, 9u);
+       }},
+      {"identity too short", "PROG",
+       [](SimTcpText& d) {
+         d.responder = [](const Fields& req) {
+           return SimTcpText::Pieces{SimTcpText::telegram({req[0], "n00", "VERS5", "REV 1", "QUIT0", "BLK "})};
+         };
+       },
+       [](const TransferJob& j) {
+         EXPECT_EQ(g_devident.version, 0) << "three bytes worth: version 0";
+         EXPECT_EQ(j._E_level, 6);
+         EXPECT_EQ(j._E_Status, 25129);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCPExit();
+    dev = std::make_unique<SimTcpText>();
+    c.set(*dev);
+    connect();
+    g_devident = DeviceIdentity{};
+    g_devident.version = 4;
+    g_devident.revision = 44;
+    TransferJob j = job('N', c.table, std::string(c.table) == "PROG" ? "prog" : "ware");
+    dwu_trans(&j);
+    c.check(j);
+    if (j._E_level == 0 && std::string(c.table) == "PROG") {
+      std::string b = dwutest::slurp(dir.file("prog"));
+      ASSERT_GE(b.size(), 2u);
+      TabHead h;
+      ASSERT_TRUE(tab_head_read(reinterpret_cast<const uint8_t*>(b.data()),
+                                dwu::get_le16(reinterpret_cast<const uint8_t*>(b.data())), h));
+      EXPECT_EQ(std::string(h.dev.progno, 8), "SIM-4711") << "the identity as block A";
+      EXPECT_EQ(h.dev.version, g_devident.version);
+    }
+    if (j._E_level == 0 && std::string(c.table) == "WARE") EXPECT_TRUE(std::filesystem::exists(dir.file("ware")));
+  }
+}
+
+// A device error 52050 names a block to send again: the next fetch of the run (with 'x')
+// steps back over it, so that the file ends with each record once and the right count.
+TEST_F(TcpTransfer, RepeatedBlockOfAResumedFetch) {
+  struct Case {
+    const char* table;
+    uint32_t quit;
+    size_t records;  // in the file after the second fetch
+  } cases[] = {{"ARTI", 52050, 8}, {"ARTI", 52079, 8}, {"ARTI", 52001, 9}, {"BOKA", 52050, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.quit));
+    TCPExit();
+    dev = std::make_unique<SimTcpText>();
+    connect();
+    g_repblk = RepeatBlock{};
+    std::filesystem::remove(dir.file("data"));
+    sim::SimTable t = sample(8);
+    if (std::string(c.table) == "BOKA") t.fields[0].sym = "STYP";
+    dev->setTable(c.table, t);
+    dev->repeatBlock(c.table, 5, c.quit);
+    TransferJob first = job('H', c.table, "data");
+    first.append = first.resume = true;
+    EXPECT_EQ(dwu_trans(&first), 3);
+    EXPECT_EQ(first._E_Status, c.quit);
+    EXPECT_STREQ(first.errtext, "Block wiederholen");
+    ASSERT_EQ(dwutest::read_table(dir.file("data"), t.fields).size(), 5u) << "blocks 1 to 5 kept";
+    EXPECT_EQ(g_repblk.set, c.quit != 52001);
+    TransferJob again = job('H', c.table, "data");
+    again.append = again.resume = true;
+    EXPECT_EQ(dwu_trans(&again), 0) << again._E_Status;
+    auto got = dwutest::read_table(dir.file("data"), t.fields);
+    ASSERT_EQ(got.size(), c.records);
+    TabHandle* h = tf_open(dir.file("data").c_str());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(tf_reccount(h), static_cast<int32_t>(c.records)) << "the header's count";
+    tf_close(h);
+    std::string b = dwutest::slurp(dir.file("data"));
+    uint16_t hs = dwu::get_le16(reinterpret_cast<const uint8_t*>(b.data()));
+    EXPECT_EQ(dwu::get_le32(reinterpret_cast<const uint8_t*>(b.data()) + tab_countofs(hs)), c.records);
+    if (c.records == 8) expect_same(got, t.records, t.fields);
+    EXPECT_FALSE(g_repblk.set) << "used once";
+  }
 }
 
 }  // namespace

@@ -138,6 +138,44 @@ SimTable sim_sample_table(int n, uint32_t seed) {
   return t;
 }
 
+SimTable sim_var_table(int n) {
+  SimTable t;
+  t.fields = {
+      {"NUMM", 6, 6, 0, 999999, 1, 1},
+      {"NAME", 1, 15, 0, 0, 0, 1},
+      {"DATA", 9, 12, 0, 0, 0, 1},   // count word and up to 10 bytes
+      {"VS16", 11, 16, 0, 0, 0, 1},  // count, kind 1, up to 6 numbers of 16 bits
+      {"VS32", 11, 20, 0, 0, 0, 1},  // count, kind 2, up to 4 numbers of 32 bits
+  };
+  auto put = [](std::string& s, size_t at, uint64_t v, int w) {
+    for (int i = 0; i < w; ++i) s[at + i] = static_cast<char>(v >> (8 * (w - 1 - i)));
+  };
+  for (int i = 0; i < n; ++i) {
+    SimRecord r(t.fields.size());
+    r[0].num = i + 1;
+    r[1].text = "Var " + std::to_string(i);
+    std::string d(12, '\0');
+    int dn = 1 + i % 10;
+    put(d, 0, static_cast<uint64_t>(dn), 2);
+    for (int k = 0; k < dn; ++k) d[2 + k] = static_cast<char>("\x1b@\0\nzA\x7f\x01Q\xff"[(k + i) % 10]);
+    r[2].text = d;
+    std::string v(16, '\0');
+    int vn = 1 + i % 6;
+    put(v, 0, static_cast<uint64_t>(2 + 2 * vn), 2);
+    put(v, 2, 1, 2);
+    for (int k = 0; k < vn; ++k) put(v, 4 + 2 * k, static_cast<uint64_t>(0x1B40 + 257 * k + i), 2);
+    r[3].text = v;
+    std::string w(20, '\0');
+    int wn = 1 + i % 4;
+    put(w, 0, static_cast<uint64_t>(2 + 4 * wn), 2);
+    put(w, 2, 2, 2);
+    for (int k = 0; k < wn; ++k) put(w, 4 + 4 * k, 0x80001B00u + static_cast<uint32_t>(65537 * k + i), 4);
+    r[4].text = w;
+    t.records.push_back(r);
+  }
+  return t;
+}
+
 std::map<std::string, SimTable> sim_qo_tables() {
   std::map<std::string, SimTable> m;
   auto make = [](std::vector<SimField> f, int n, const char* tag) {

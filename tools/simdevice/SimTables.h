@@ -41,6 +41,10 @@ std::vector<uint8_t> sim_attlist(const std::vector<SimField>& fields, bool wide,
 
 // A table of every field kind the telegrams carry, with n records of known values.
 SimTable sim_sample_table(int n, uint32_t seed = 7);
+// A table with variable fields (VARDATA, VARSTRUCT of 16-bit and 32-bit numbers) beside a
+// key and a text, n records; the values in the device's form (counts and numbers most
+// significant byte first), bytes below 32, '@' and ESC among them.
+SimTable sim_var_table(int n);
 // The four tables of a Qo device (ETST, FOST, LOST, REST), each with a few records.
 std::map<std::string, SimTable> sim_qo_tables();
 

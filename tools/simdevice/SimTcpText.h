@@ -29,12 +29,24 @@ class SimTcpText {
   // The device model: program identity, attribute lists and records per table, the result
   // (QUIT number, ELEV number and texts) and keep-alive frames before a fetch's blocks.
   uint16_t version = 4, revision = 44;
+  uint8_t flags = 0;
+  uint32_t date = 1700000000;
+  std::string progno = "SIM-4711", kund = "Testmarkt Nord", sond = "Ausgabe 3";
+  uint16_t ldbv = 0, ldbr = 0;
+  uint32_t ibdt = 0;
+  // "WARE  ": the value as two words (WRSO high, WRIS low), or a list of bytes (WLIS).
+  uint32_t wareHigh = 0, wareLow = 0;
+  std::string wareList;
+  // The login's password (PTXT); empty takes every login. A wrong one is refused with
+  // loginQuit and an ELEV of loginElev.
+  std::string password;
+  uint32_t loginQuit = 52011, loginElev = 30;
   std::map<std::string, std::vector<std::string>> attributes;       // table -> "SYMB;len;min;max;typ;key;opt"
   std::map<std::string, std::vector<Fields>> records;                // table -> records of "SYMBvalue"
   uint32_t quit = 0;
   uint32_t elev = 0;
   std::string elevText, etext;
-  int dummies = 0;
+  int dummies = 0;  // keep-alive frames before a fetch's blocks and before the answer to L
   bool hangUp = false;  // close the connection after the first answer
 
   // Tables served for K, H and S/R: attribute list, records as blocks, records received.
@@ -42,6 +54,12 @@ class SimTcpText {
   sim::SimTable table(const std::string& name);
   // The device's error answer (QUIT number, ELEV level times ten) to every H and S of this table.
   void failTable(const std::string& name, uint32_t quit, uint32_t elev, const std::string& text);
+  // The first fetch of this table stops after the given block with the device's error
+  // number (52050: send it again, ELEV elev) in a telegram marked with that block; every later
+  // fetch starts again at that block.
+  void repeatBlock(const std::string& name, int block, uint32_t quit = 52050, uint32_t elev = 30);
+  // The commands received with L ("DELALL" empties the table), in order.
+  std::vector<std::string> commands();
   // Connections accepted so far.
   int connections();
 
@@ -72,6 +90,15 @@ class SimTcpText {
     std::string text;
   };
   std::map<std::string, Failure> failures_;
+  struct Repeat {
+    int block;
+    uint32_t quit, elev;
+    bool failed;
+  };
+  std::map<std::string, Repeat> repeats_;
+  std::vector<std::string> commands_;
+  Pieces command_answer(const Fields& req, const std::string& head);
+  std::string identity_fields() const;
   int connections_ = 0;
   std::thread thread_;
 };
