@@ -233,14 +233,15 @@ bool fetch_simulation(TransferJob* job) {
   std::string src = dwu_openpath(((data ? std::string(data) + "\\" : std::string()) + base + job->_D_Name).c_str());
   std::string path = data_name(job);
   if (path.empty() || !open_temp(path, job)) return false;
-  if (!copy_into(src)) {
-    finish_temp(path, false);
+  // The copy replaces the data file only when it is a table with records; otherwise the
+  // device is asked and the old file stays until it answers.
+  bool copied = copy_into(src) && std::fflush(g_datafile) == 0;
+  int32_t n = copied ? dwu_reccount(g_datapath) : 0;
+  finish_temp(path, n > 0);
+  if (n <= 0) {
     job->_E_Status = job->_E_level = 0;
     return false;
   }
-  finish_temp(path, true);
-  int32_t n = dwu_reccount(path.c_str());
-  if (n <= 0) return false;
   for (int32_t i = 1; i <= n; ++i) {
     g_tel._arec = static_cast<uint32_t>(i);
     dwu_status('R');
@@ -863,7 +864,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
         dwu_datclose();
         if (TabHandle* t = tf_open(p.c_str())) {
           int32_t n = tf_reccount(t);
-          for (int32_t i = 0; i < n; ++i) {
+          for (int32_t i = 1; i <= n; ++i) {
             tf_goto(t, i);
             int16_t conf = 0, keyf = 0;
             int32_t mn = 0, mx = 0;
