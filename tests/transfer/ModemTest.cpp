@@ -4,6 +4,7 @@
 
 #include "TelFixture.h"
 #include "tools/simdevice/SimModem.h"
+#include "transfer/DwuExit.h"
 #include "transfer/DwuModem.h"
 
 namespace {
@@ -205,6 +206,39 @@ TEST_F(Modem, AnswersOfTypesTwoAndThree) {
     link.reset();
     modem.reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct Ended {
+  int code;
+};
+void end_by_throw(int code) { throw Ended{code}; }
+
+// A break during a modem connection writes its entry, hangs the modem up and ends with 6.
+TEST_F(Modem, BreakHangsUpTheModem) {
+  modemDevice();
+  ASSERT_EQ(dwu_log_open(), 0);
+  ASSERT_EQ(dwu_open(), 0);
+  TransferJob cj{};
+  uint16_t st = 0;
+  ASSERT_EQ(dwu_batch_con(&cj, &st), 0) << st;
+  ASSERT_TRUE(modem->carrier());
+  void (*saved)(int) = dwu_exit_hook;
+  dwu_exit_hook = &end_by_throw;
+  int code = -1;
+  try {
+    dwu_break(1);
+  } catch (const Ended& e) {
+    code = e.code;
+  }
+  dwu_exit_hook = saved;
+  EXPECT_EQ(code, 6);
+  EXPECT_TRUE(sent("ATH"));
+  EXPECT_FALSE(modem->carrier());
+  EXPECT_NE(dwutest::slurp(dir.file("dwu_bat.log")).find(" BREAK-SIGNAL  Abbruch durch Anwender"), std::string::npos);
 }
 
 }  // namespace
