@@ -11,6 +11,8 @@
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLine.h"
 #include "transfer/DwuLog.h"
+#include "transfer/DwuModem.h"
+#include "transfer/DwuRun.h"
 
 void (*dwu_exit_hook)(int) = std::exit;
 
@@ -47,7 +49,16 @@ void dwu_break(int event) {
     errexit(DWU_TXT_UNKNOWNSIGNAL, DWU_EXIT_CMDLINE);
   elog_from_tel();
   elog_final(" BREAK-SIGNAL  Abbruch durch Anwender", 3, DWU_E_BREAK, 4);
-  dwu_close();
+  if (dwu_conf._modem > 0) {
+    // A modem is hung up, after a pause in which a transfer on its way may end.
+    dwu_wait(1500 * dwu_modem_pace / 100);
+    dwu_run.linkstate = -3;
+    TransferJob hj{};
+    uint16_t st = 0;
+    dwu_batch_con(&hj, &st);
+  } else {
+    dwu_close();
+  }
   dwu_release(1);
   dwu_log_close();
   errexit(DWU_TXT_SIGNAL, DWU_EXIT_SIGNAL);

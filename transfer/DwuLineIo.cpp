@@ -212,14 +212,16 @@ DwuResult conn_socket(const char* host, uint32_t port, int* fdOut, int kind) {
   return 0;
 }
 
-int32_t os_read(uint8_t* buf, uint32_t size, bool* err) {
+namespace {
+
+int32_t read_line(uint8_t* buf, uint32_t size, bool* err, bool wait) {
   if (err) *err = false;
   if (g_line.fd < 0) {
     if (err) *err = true;
     return 0;
   }
-  long n = g_line.socket ? plat::SocketRead(g_line.fd, buf, size, LINE_SOCKET_READMS)
-                         : plat::ReadTimed(g_line.fd, buf, size, LINE_SERIAL_READMS);
+  const int ms = !wait ? 0 : g_line.socket ? LINE_SOCKET_READMS : LINE_SERIAL_READMS;
+  long n = g_line.socket ? plat::SocketRead(g_line.fd, buf, size, ms) : plat::ReadTimed(g_line.fd, buf, size, ms);
   if (n < 0) {
     dwu_debug(3, "os_read       : read error: %s\n", std::strerror(errno));
     if (err) *err = true;
@@ -227,6 +229,11 @@ int32_t os_read(uint8_t* buf, uint32_t size, bool* err) {
   }
   return static_cast<int32_t>(n);
 }
+
+}  // namespace
+
+int32_t os_read(uint8_t* buf, uint32_t size, bool* err) { return read_line(buf, size, err, true); }
+int32_t os_read_now(uint8_t* buf, uint32_t size, bool* err) { return read_line(buf, size, err, false); }
 
 int32_t os_write(const uint8_t* data, uint32_t size) {
   if (g_line.fd < 0) return 0;

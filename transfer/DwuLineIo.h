@@ -35,6 +35,8 @@ DwuResult conn_socket(const char* host, uint32_t port, int* fd, int kind);
 // Bytes read from the open line (0 when nothing came within the attempt's time-out, also on
 // an error; *err, when given, is set then).
 int32_t os_read(uint8_t* buf, uint32_t size, bool* err = nullptr);
+// The same for bytes that are already waiting: a look at the line that does not wait.
+int32_t os_read_now(uint8_t* buf, uint32_t size, bool* err = nullptr);
 // Bytes written to the open line (a socket on MOST 2 in pieces of 127 with 50 ms pauses).
 int32_t os_write(const uint8_t* data, uint32_t size);
 void os_sleep(uint32_t ms);

@@ -11,6 +11,7 @@
 #include "transfer/DwuExit.h"
 #include "transfer/DwuPath.h"
 #include "transfer/DwuSettings.h"
+#include "transfer/EdvLink.h"
 
 ElogEntry elog;
 
@@ -274,6 +275,35 @@ void elog_text(const char* text) {
     elog_show();
     elog_write();
   } while (at < n);
+}
+
+uint16_t dwu_hdlcstat(DwuResult* status) {
+  *status = 0;
+  if (dwu_run.prot != 2) return 0;
+  if (!g_files.bat) {
+    *status = DWU_E_LOGOPEN;
+    return 3;
+  }
+  EdvStats st{};
+  if (DwuResult r = EdvStatus(0, &st)) {
+    *status = r;
+    return 4;
+  }
+  elog_text(" ");
+  elog_text("DeDoz    : HDLC/A transmission statistics");
+  const struct {
+    const char* fmt;
+    uint16_t value;
+  } lines[] = {{"         : iFramesSent   = %d", st.iFramesSent},   {"         : iFramesRecvd  = %d", st.iFramesRecvd},
+               {"         : uiFramesSent  = %d", st.uiFramesSent},  {"         : uiFramesRecvd = %d", st.uiFramesRecvd},
+               {"         : retries       = %d", st.retries},       {"         : rejectsSent   = %d", st.rejectsSent},
+               {"         : rejectsRecvd  = %d", st.rejectsRecvd},  {"         : overflows     = %d", st.overflows}};
+  for (const auto& l : lines) {
+    char b[64];
+    std::snprintf(b, sizeof b, l.fmt, static_cast<int>(l.value));
+    elog_text(b);
+  }
+  return 0;
 }
 
 void elog_final(const char* text, uint8_t kind, uint16_t number, uint16_t level) {

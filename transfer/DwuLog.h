@@ -50,6 +50,9 @@ bool dwu_trace_write(const void* data, size_t len);
 
 void dwu_debug(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void dwu_devdump(const DeviceRecord* rec);
+// The link's transmission statistics into the logs (HDLC/A only): 0, 3 without an open batch
+// log (*status 25136), 4 when the link cannot tell them (*status its result).
+uint16_t dwu_hdlcstat(DwuResult* status);
 void dwu_verslog();
 
 long dwu_fsize(FILE* f);

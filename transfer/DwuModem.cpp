@@ -302,6 +302,8 @@ uint16_t sgm_w(TransferJob* job) {
     cmd(("AT" + first).c_str());
     mwait(100);
     cmd(("AT" + second).c_str());
+    // Each half of the dial is answered; the second answer tells.
+    rd(b, 2, 32000);
     rd(b, 2, 32000);
     if (!b[0]) rd(b, 2, 32000);
     while (!b[0] && budget > 0) rd(b, 2, 1000), budget = budget > 10 ? budget - 10 : 0;

@@ -147,6 +147,10 @@ void transfer_passes(TransferJob* job, const DeviceRecord* rec, bool selfConnect
     ++passes;
     ++dwu_run.attempt;
     job_entry(*job, 1, nullptr);
+    if (dwu_run.hdst == 1 && dwu_run.prot == 2) {
+      DwuResult st = 0;
+      dwu_hdlcstat(&st);
+    }
     uint16_t lv = job->_E_level;
     stepError = lv >= 2;
     if (lv >= 2 && lv <= 5) {

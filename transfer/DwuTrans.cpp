@@ -233,14 +233,15 @@ bool fetch_simulation(TransferJob* job) {
   std::string src = dwu_openpath(((data ? std::string(data) + "\\" : std::string()) + base + job->_D_Name).c_str());
   std::string path = data_name(job);
   if (path.empty() || !open_temp(path, job)) return false;
-  if (!copy_into(src)) {
-    finish_temp(path, false);
+  // The copy replaces the data file only when it is a table with records; otherwise the
+  // device is asked and the old file stays until it answers.
+  bool copied = copy_into(src) && std::fflush(g_datafile) == 0;
+  int32_t n = copied ? dwu_reccount(g_datapath) : 0;
+  finish_temp(path, n > 0);
+  if (n <= 0) {
     job->_E_Status = job->_E_level = 0;
     return false;
   }
-  finish_temp(path, true);
-  int32_t n = dwu_reccount(path.c_str());
-  if (n <= 0) return false;
   for (int32_t i = 1; i <= n; ++i) {
     g_tel._arec = static_cast<uint32_t>(i);
     dwu_status('R');
@@ -609,6 +610,40 @@ void tcp_command(TransferJob* job) {
   }
 }
 
+// A restricted send with a parameter file counts its blocks before the request: the data
+// file's records packed in its own field list, without those outside the key ranges. The
+// count is the records total; the file is then where the send starts.
+uint32_t restricted_count(TransferJob* job, std::vector<uint8_t>& head, uint16_t* hv) {
+  long start = *hv == 0 ? 0 : static_cast<long>(head.size());
+  long at = std::ftell(g_datafile);
+  TabHead th;
+  uint32_t blocks = 0;
+  if (tab_head_read(head.data(), head.size(), th)) {
+    g_tel._Q_Feldanz = static_cast<uint16_t>(th.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : th.fields.size());
+    for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = th.fields[i];
+    uint32_t sum = 0;
+    PCgetlen(&sum, 1);
+    FieldBlockList fbl{};
+    uint8_t buf[BLK_MAXDATA];
+    std::fseek(g_datafile, start, SEEK_SET);
+    for (uint32_t guard = 0; g_datafile && guard < 0x7FFFFFFFu; ++guard) {
+      uint16_t lv = PCread(g_datafile, static_cast<uint16_t>(sum), buf, &fbl, false, *hv, 5, FILTER_COUNT);
+      if (!g_datafile || lv >= 3) break;
+      if (lv < 2) ++blocks;
+    }
+  }
+  g_tel._Q_Feldanz = 0;
+  g_tel._arec = 0;
+  g_tel._Q_Nummer = 0;
+  dwu_datclose();
+  uint16_t hs = 0, bl = 0;
+  if (dwu_rdhead(head, job, hv, &hs, &bl, 4) >= 2 || !g_datafile) return 0;
+  // A resumed send goes on after the blocks the device has taken.
+  if (at > start && std::fseek(g_datafile, at, SEEK_SET) == 0)
+    blocks = blocks > g_resume.blocks ? blocks - g_resume.blocks : 0;
+  return blocks;
+}
+
 bool starts_delall(const TransferJob* job) { return job->P_len >= 6 && std::memcmp(job->P_Feld, "DELALL", 6) == 0; }
 
 uint16_t send(TransferJob* job) {
@@ -650,6 +685,12 @@ uint16_t send(TransferJob* job) {
   if (total == 0 && !starts_delall(job)) {
     dwu_datclose();
     return end_step(job, DWU_E_EOFDATA, 0);
+  }
+  bool noblock = false;
+  if (job->letter == 'R' && job->parf[0] && job->dataletter == 'D') {
+    total = restricted_count(job, head, &hv);
+    if (!g_datafile) return end_step(job, job->_E_Status ? job->_E_Status : static_cast<uint16_t>(DWU_E_DATAEMPTY), 3);
+    noblock = total == 0;
   }
   g_tel._arec = 0;
   g_tel._maxrec = total;
@@ -708,6 +749,12 @@ uint16_t send(TransferJob* job) {
           uint16_t lv = dwu_run.prot == 1
                             ? PCread(g_datafile, g_tel._reclen, g_tcpmsg, &fbl, differs, hv, 4, 2)
                             : PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
+          if (lv == 2 && (g_tel._Q_Nummer == DWU_E_KEYLOW || g_tel._Q_Nummer == DWU_E_KEYHIGH)) {
+            // Outside the key ranges of a restricted send: left out, as the count was.
+            g_tel._arec -= g_tel._recblk;
+            g_tel._Q_Nummer = 0;
+            continue;
+          }
           if (lv > 1 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN) {
             g_tel._E_level = lv;
             break;
@@ -721,7 +768,14 @@ uint16_t send(TransferJob* job) {
           }
         } else {
           uint16_t n = job->reclen;
-          std::memcpy(buf.data() + TEL_HEAD, job->membuf + static_cast<size_t>(g_tel._arec) * n, n);
+          size_t at = static_cast<size_t>(g_tel._arec) * n;
+          // The buffer holds what its caller put there: never read past it.
+          if (!job->membuf || n == 0 || n > BLK_MAXDATA || at + n > job->memcap) {
+            g_tel._Q_Nummer = DWU_E_MEMFULL;
+            g_tel._E_level = 3;
+            break;
+          }
+          std::memcpy(buf.data() + TEL_HEAD, job->membuf + at, n);
           g_tel._datlen = n;
           g_tel._recblk = 1;
           ++g_tel._arec;
@@ -756,6 +810,7 @@ uint16_t send(TransferJob* job) {
     job->_E_level = 3;
   }
   dwu_datclose();
+  if (noblock && job->_E_level == 0) job->_E_Status = DWU_E_NOBLOCK, job->_E_level = 1;
   job->done = g_tel._arec;
   job->total = g_tel._maxrec;
   return job->_E_level;
@@ -896,7 +951,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
         dwu_datclose();
         if (TabHandle* t = tf_open(p.c_str())) {
           int32_t n = tf_reccount(t);
-          for (int32_t i = 0; i < n; ++i) {
+          for (int32_t i = 1; i <= n; ++i) {
             tf_goto(t, i);
             int16_t conf = 0, keyf = 0;
             int32_t mn = 0, mx = 0;

@@ -281,14 +281,15 @@ Pace by_baud() {
 }
 
 // Waits for one frame and evaluates it. t: attempts (0 by the baud rate, EDV_WAIT_FOREVER
-// without end).
+// without end, EDV_WAIT_NONE one look that does not wait).
 DwuResult lesen_waage(uint32_t t) {
-  const Pace p = t == 0 ? by_baud() : Pace{t, 5000};
+  const bool look = t == EDV_WAIT_NONE;
+  const Pace p = t == 0 ? by_baud() : look ? Pace{1, 5000} : Pace{t, 5000};
   const bool forever = t == EDV_WAIT_FOREVER;
   g.zeitout = false;
   DwuResult r = HDLC_E_NODATA;
   for (uint32_t k = 0; forever || k < p.attempts; ++k) {
-    r = hdlcempf(p.limit);
+    r = hdlcempf(p.limit, look);
     if (r == 0 || r == HDLC_E_REJ || r == HDLC_E_FRMR) {
       auswertung(r);
       return r;
@@ -298,7 +299,7 @@ DwuResult lesen_waage(uint32_t t) {
   g.antwort = NONE;
   if (r == HDLC_E_READ || r == EDV_E_MODEM) return r;
   g.zeitout = true;
-  if (edv_conf.synchar == 1 && t != 0) sync_senden();
+  if (edv_conf.synchar == 1 && t != 0 && !look) sync_senden();
   return r;
 }
 
@@ -608,6 +609,7 @@ DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo) {
   if (!g.init) return EDV_INIT_E;
   g_reject = 0;
   const bool high = prio != EDV_PRIO_LOW;
+  const bool once = tmo == 0 || tmo == EDV_WAIT_NONE;
   auto empty = [&] { return high ? g.rqh.count == 0 : g.rq.count == 0; };
   DwuResult last = 0;
   uint32_t allowed = 1, passes = 0, rejects = 0;
@@ -618,15 +620,20 @@ DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo) {
       if (r != 0) return r;
     }
     DwuResult r = lesen_waage(tmo);
-    if (r == HDLC_E_REJ && ++rejects <= 2 * retries() + 2) {
+    // After the link's REJ the device repeats its frame: that wait is not a pass.
+    while (r == HDLC_E_REJ && rejects++ < 2 * retries() + 2) {
       g.retry = false;
-      lesen_waage(edv_conf.pfTimer);
-      continue;
+      r = lesen_waage(edv_conf.pfTimer);
     }
-    if (r != 0 && r != HDLC_E_REJ && r != HDLC_E_FRMR) {
+    if (r != 0 && r != HDLC_E_FRMR) {
       last = r;
+      // Without an answer to the first block of a transfer the caller decides at once.
+      if (g_tel._ablk == 1 && r != HDLC_E_REJ) {
+        dwu_debug(3, "EdvCheckGet   : break weil keine Meldung\n");
+        break;
+      }
+      if (once || r == EDV_E_MODEM) break;
       ++passes;
-      if (tmo == 0 || r == EDV_E_MODEM) break;
       continue;
     }
     if (g.retry) {
@@ -635,12 +642,12 @@ DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo) {
       if (r2 == 0 && (g.antwort & 0x1F) == (C_RR | PF) && hdlc_rcv.addr == dsta()) {
         dwu_debug(3, "EdvCheckGet   : sofort Quit: RR+PF_BIT mit srcAddr\n");
         send_frame(srca(), static_cast<uint8_t>(g.ezaehler + C_RR + PF));
-        lesen_waage(tmo == 0 ? 0 : edv_conf.pfTimer);
+        lesen_waage(once ? tmo : edv_conf.pfTimer);
       }
     }
     ++passes;
     if (empty()) {
-      if (tmo == 0) break;
+      if (once) break;
       if (g.szaehler == 0 && g.ezaehler == 0 && !extra) {
         dwu_debug(3, "EdvCheckGet   : SABM command -> repeat loop\n");
         extra = true;

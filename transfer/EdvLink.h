@@ -33,6 +33,8 @@ enum : int { EDV_PRIO_LOW = 0, EDV_PRIO_HIGH = 1 };
 // A wait that never ends by itself. No time-out setting can give this value, so a setting of
 // 255 is always a count of receive attempts.
 constexpr uint32_t EDV_WAIT_FOREVER = 0xFFFFFFFFu;
+// A look at the line that does not wait: only a frame already arriving is taken.
+constexpr uint32_t EDV_WAIT_NONE = 0xFFFFFFFEu;
 
 // Packet-layer options set through EdvCtrl type 3: flags become kennung; flag 2 takes size,
 // flag 1 takes paketSize.
@@ -55,7 +57,7 @@ DwuResult EdvStatus(int type, EdvStats* out);
 // waits for its acknowledgement with pfTimer; EDV_WAIT_FOREVER waits for an answer without end.
 DwuResult EdvPut(const EdvBuf* buf, uint32_t putTmo, int prio);
 // The oldest received message of a priority; tmo is a number of receive attempts (0: by the
-// baud rate; EDV_WAIT_FOREVER without end).
+// baud rate; EDV_WAIT_FOREVER without end; EDV_WAIT_NONE one look without waiting).
 DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo);
 DwuResult EdvFreeBuf(const EdvBuf* buf);
 DwuResult EdvDisc();

@@ -94,7 +94,8 @@ uint16_t edv_recv_check(int wait, uint16_t dummies, EdvBuf* msg) {
   int looks = 0;
   for (int guard = 0; guard < 100000; ++guard) {
     EdvBuf b{};
-    DwuResult r = EdvPackCheckGet(&b, wait == -1 ? attempts() : 1);
+    // Wait 0 looks once without waiting; each of n > 0 looks is one receive attempt.
+    DwuResult r = EdvPackCheckGet(&b, wait == -1 ? attempts() : wait == 0 ? EDV_WAIT_NONE : 1);
     if (r == 0) {
       head_from(b.data);
       g_tel._E_level = 0;

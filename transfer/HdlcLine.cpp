@@ -21,11 +21,11 @@ HdlcCollector g_coll;
 
 enum class Got { Byte, None, Error };
 
-// One byte from the read buffer, refilled by one read of the line.
-Got next_byte(uint8_t* b) {
+// One byte from the read buffer, refilled by one read of the line (a look when now is set).
+Got next_byte(uint8_t* b, bool now = false) {
   if (g_rpos >= g_rlen) {
     bool err = false;
-    int32_t n = os_read(g_rbuf, RBUF, &err);
+    int32_t n = now ? os_read_now(g_rbuf, RBUF, &err) : os_read(g_rbuf, RBUF, &err);
     if (err) return Got::Error;
     if (n <= 0) return Got::None;
     g_rpos = 0;
@@ -135,7 +135,7 @@ void sync_senden() {
   os_write(s, 2);
 }
 
-DwuResult hdlcempf(uint32_t limit) {
+DwuResult hdlcempf(uint32_t limit, bool look) {
   if (!line_isopen()) {
     DwuResult r = open_tty_hd(&edv_chan, 0);
     if (r == 0) r = init_dfue_hd();
@@ -151,7 +151,7 @@ DwuResult hdlcempf(uint32_t limit) {
   uint8_t b;
   for (;;) {
     // Hunting takes what the line has; inside a frame the byte limit and silence bound apply.
-    Got g = g_coll.idle() ? next_byte(&b) : frame_byte(&b, limit);
+    Got g = g_coll.idle() ? next_byte(&b, look) : frame_byte(&b, limit);
     if (g == Got::Error) return HDLC_E_READ;
     if (g == Got::None) {
       // Silence on a modem line may be a lost carrier: the modem check says which.

@@ -23,8 +23,9 @@ extern uint16_t g_reject;
 
 DwuResult hdlcsend();
 DwuResult hdlcsendschl();
-// Waits for one frame with a per-byte limit of reads.
-DwuResult hdlcempf(uint32_t limit);
+// Waits for one frame with a per-byte limit of reads. With look set the hunt for its start
+// takes only what the line already holds; a frame that has begun is read to its end.
+DwuResult hdlcempf(uint32_t limit, bool look = false);
 // DLE SYN twice when SYNC is 1.
 void sync_senden();
 // Forgets bytes still buffered from the line (after the line was closed).

@@ -86,7 +86,7 @@ bool is_eco1(const TabField& f) { return f.typ == TF_VARSTR && std::memcmp(f.sym
 // sets *level.
 uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t room, const Where* where,
                      bool lastOfOne, int mode, int filterMode, uint16_t headVersion, uint16_t* level,
-                     uint16_t* keyEnd, int32_t* keys, uint16_t* nkeys) {
+                     uint16_t* keyEnd, int32_t* keys, uint16_t* nkeys, std::string* listing) {
   uint16_t pos = 0;
   for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
     const TabField& f = g_tel._Q_Feld[i];
@@ -115,6 +115,12 @@ uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t
         }
         put_tel(out + pos, tw, v);
         if (f.key == 1 && *nkeys < 3) keys[(*nkeys)++] = static_cast<int32_t>(v);
+        if (listing && v != 0 && (tw == 4 || tw == 2)) {
+          char b[40];
+          if (tw == 4) std::snprintf(b, sizeof b, "%4.4s: %ld ", f.sym, static_cast<long>(static_cast<int32_t>(v)));
+          else std::snprintf(b, sizeof b, "%4.4s: %d ", f.sym, static_cast<int>(static_cast<int16_t>(v)));
+          *listing += b;
+        }
       }
       pos = static_cast<uint16_t>(pos + tw);
       if (f.key == 1) *keyEnd = pos;
@@ -161,7 +167,10 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
   Where where[TAB_MAX_FIELDS];
   if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
   uint16_t perBlock = 1;
-  if (mode == 4 && dwu_run.blck > reclen && reclen > 0) {
+  // A restricted send with key ranges goes record by record, so that a record outside the
+  // ranges is left out alone.
+  bool ranged = g_tel.letter == 'R' && g_keyranges.count > 0 && dwu_run.prot == 2;
+  if (mode == 4 && dwu_run.blck > reclen && reclen > 0 && !ranged) {
     perBlock = static_cast<uint16_t>(dwu_run.blck / reclen);
     uint32_t left = g_tel._maxrec > g_tel._arec ? g_tel._maxrec - g_tel._arec : 1;
     if (perBlock > left) perBlock = static_cast<uint16_t>(left);
@@ -172,6 +181,9 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
   uint16_t pos = 0, keyEnd = 0, nkeys = 0, level = 0, records = 0;
   int32_t keys[3] = {0, 0, 0};
   uint8_t rec[REC_MAXLEN + 2];
+  // The values of a parameter record, listed for the logs.
+  std::string listing;
+  if (mode == 3) listing = std::string(g_cmdpar.parf) + "( ";
   for (uint16_t r = 0; r < perBlock; ++r) {
     uint16_t len = reclen;
     if (header) {
@@ -203,7 +215,8 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
     bool lastOfOne = perBlock == 1 && !differs;
     uint16_t lv = 0;
     uint16_t n = pack_record(rec, len, out + pos, static_cast<uint16_t>(BLK_MAXDATA - pos), where, lastOfOne,
-                             mode, filterMode, headVersion, &lv, &keyEnd, keys, &nkeys);
+                             mode, filterMode, headVersion, &lv, &keyEnd, keys, &nkeys,
+                             mode == 3 ? &listing : nullptr);
     if (lv > level) level = lv;
     if (lv >= 4 || (lv >= 3 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN)) return level;
     if (perBlock > 1) keyEnd = static_cast<uint16_t>(pos + n);
@@ -211,6 +224,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
     ++records;
   }
   g_tel._recblk = records;
+  if (mode == 3 && records > 0 && g_tel.letter != 'S' && g_tel.letter != 'R') elog_text((listing + " )").c_str());
   bool single = records == 1 && (g_tel.letter == 'S' || (g_tel.letter == 'R' && mode == 4));
   if (records > 1 || mode == 3 || mode == 5) {
     g_tel._datlen = pos;
@@ -420,6 +434,7 @@ uint16_t dwu_filter(int32_t* value, uint16_t field, uint16_t width, int filterMo
   if (level) {
     dwu_debug(9, "dwu_filter: err_lev=%hd, g_tel._Q_Nummer=%hu \n", static_cast<short>(level), number);
     g_tel._Q_Nummer = number;
+    if (filterMode == FILTER_COUNT) return level;
     elog_from_tel();
     char t[60];
     std::snprintf(t, sizeof t, "record %u: %4.4s out of range", static_cast<unsigned>(g_tel._arec + 1), f.sym);

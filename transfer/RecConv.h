@@ -66,6 +66,9 @@ bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uin
 DwuResult PCvarconv(const uint8_t* src, uint8_t* dst, uint16_t width, int direction);
 // ECO1 code between the file's part order and the device's.
 void PCeco1(uint16_t headVersion, const uint8_t* src, uint8_t* dst, uint16_t width, int direction);
+// Filter mode of the count before a restricted send: key ranges are checked, nothing is
+// logged (the send that follows reports its refusals).
+constexpr int FILTER_COUNT = 0;
 // Key filter of a value; may replace it by its limit. Returns the level.
 uint16_t dwu_filter(int32_t* value, uint16_t field, uint16_t width, int filterMode);
 // Trailing records of "BOKS  " and "BOKA  ": 1 when the table ends with a complete record.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "transfer/ByteOrder.h"
+#include "transfer/EdvLink.h"
 
 using dwu::get_le16;
 using dwu::put_le16;
@@ -298,6 +299,8 @@ DwuResult read_pass(Assembly& a, uint16_t want) {
     if (taken) a.tab->free_low(a.tab->link, &b);
     if (r != RET_OK) return r;
     if (i == 0 && want == kByFirst) want = a.mode == SEG_MODE_SEGMENTED ? a.count : 1;
+    // A message found by a look is on its way: its further packets are waited for.
+    if (a.tmo == EDV_WAIT_NONE) a.tmo = 1;
     if (a.mode == SEG_MODE_SEGMENTED && missing(a) == 0) break;
   }
   return RET_OK;

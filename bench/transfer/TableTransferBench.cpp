@@ -118,7 +118,8 @@ BENCHMARK_CAPTURE(table_transfer, fetch_loopback_blocked, true, false, true)->Un
 BENCHMARK_CAPTURE(table_transfer, send_loopback_blocked, true, true, true)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 // The socket of MOST 2 writes in pieces of 127 bytes with 50 ms pauses, so a send over it
 // takes minutes. One record per block: each block but the last looks once for an early
-// answer, which costs the link one receive attempt (20 ms on a serial line).
+// answer; the look does not wait (it took one receive attempt of 20 ms per block before,
+// 210 s for the table against about 4.5 s now).
 BENCHMARK_CAPTURE(table_transfer, send_pty, false, true, false)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // TCP text (PROT 1, MOST 4) on 127.0.0.1: the same table as text telegrams, one record per

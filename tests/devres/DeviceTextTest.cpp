@@ -43,7 +43,7 @@ TEST(DeviceText, RoundTripOfEveryFamilyAndPage) {
         EXPECT_LE(code, b);
         EXPECT_EQ(entries[code], ch);
         for (int lower = 0; lower < code; ++lower) EXPECT_NE(entries[lower], ch);
-        if (code >= 0x80) EXPECT_EQ(DeviceTextToUnicode(f.type, static_cast<FontPage>(page), bytes), std::u16string(1, ch));
+        if (code >= 0x80) { EXPECT_EQ(DeviceTextToUnicode(f.type, static_cast<FontPage>(page), bytes), std::u16string(1, ch)); }
       }
       const std::string ascii = "Preis 1,99 EUR";
       std::string bytes;

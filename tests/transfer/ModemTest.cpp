@@ -4,6 +4,7 @@
 
 #include "TelFixture.h"
 #include "tools/simdevice/SimModem.h"
+#include "transfer/DwuExit.h"
 #include "transfer/DwuModem.h"
 
 namespace {
@@ -147,6 +148,97 @@ TEST_F(Modem, TerminateHangsUpAConnectedModem) {
   EXPECT_TRUE(sent("ATH"));
   EXPECT_TRUE(sent("ATZ"));
   EXPECT_FALSE(modem->carrier());
+}
+
+}  // namespace
+
+namespace {
+
+// A type-2 modem dials in two halves: "ATD" with '+' in place of the number's first
+// character, then with a blank there; the number ends in ';'. Its answer is the second one.
+TEST_F(Modem, TypeTwoDialsInTwoHalvesAndHangsUp) {
+  modemDevice({}, 2);
+  TransferJob j = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_tcm(&j, &g_device), 0) << j._E_Status;
+  EXPECT_EQ(read_table(dir.file("arti"), sim::sim_sample_table(6).fields).size(), 6u);
+  EXPECT_TRUE(sent("ATD+ 12,;"));
+  EXPECT_TRUE(sent("ATD  12,;"));
+  EXPECT_TRUE(sent("ATH"));
+  EXPECT_FALSE(modem->carrier());
+}
+
+// A type-3 modem speaks its own three-letter commands, never the AT set.
+TEST_F(Modem, TypeThreeCommandSetAndHangUp) {
+  modemDevice({}, 3);
+  TransferJob j = job('H', "ARTI", "arti");
+  EXPECT_EQ(dwu_tcm(&j, &g_device), 0) << j._E_Status;
+  EXPECT_EQ(read_table(dir.file("arti"), sim::sim_sample_table(6).fields).size(), 6u);
+  for (const char* c : {"RSW", "VV0", "VQ0", "DIC", "EOF", "CRN0 12,3", "VH0"}) EXPECT_TRUE(sent(c)) << c;
+  for (const std::string& c : modem->commands()) EXPECT_NE(c.rfind("AT", 0), 0u) << c;
+  EXPECT_FALSE(modem->carrier());
+}
+
+TEST_F(Modem, AnswersOfTypesTwoAndThree) {
+  struct Case {
+    int type;
+    sim::SimModemConfig mc;
+    uint16_t status, level;
+    const char* then;  // a command the failure sends
+  };
+  for (const Case& k : {Case{2, {'0', {'7'}}, 25075, 4, nullptr}, Case{2, {'0', {'3'}}, 25074, 3, "ATZ"},
+                        Case{3, {'4', {'1'}}, 25072, 6, nullptr}, Case{3, {'0', {'9'}}, 25075, 4, nullptr},
+                        Case{3, {'0', {'3'}}, 25074, 3, "VH0"}}) {
+    modemDevice(k.mc, k.type);
+    ASSERT_EQ(dwu_open(), 0);
+    TransferJob w{};
+    w.letter = 'W';
+    std::memcpy(w.P_Feld, "123", 4);
+    w.P_len = 3;
+    EXPECT_EQ(dwu_trans(&w), k.level) << "type " << k.type;
+    EXPECT_EQ(w._E_Status, k.status) << "type " << k.type;
+    if (k.then) { EXPECT_TRUE(sent(k.then)) << k.then; }
+    EXPECT_FALSE(modem->carrier());
+    dwu_close();
+    dwu_release(1);
+    modem->stop();
+    link->stop();
+    dev.reset();
+    link.reset();
+    modem.reset();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct Ended {
+  int code;
+};
+void end_by_throw(int code) { throw Ended{code}; }
+
+// A break during a modem connection writes its entry, hangs the modem up and ends with 6.
+TEST_F(Modem, BreakHangsUpTheModem) {
+  modemDevice();
+  ASSERT_EQ(dwu_log_open(), 0);
+  ASSERT_EQ(dwu_open(), 0);
+  TransferJob cj{};
+  uint16_t st = 0;
+  ASSERT_EQ(dwu_batch_con(&cj, &st), 0) << st;
+  ASSERT_TRUE(modem->carrier());
+  void (*saved)(int) = dwu_exit_hook;
+  dwu_exit_hook = &end_by_throw;
+  int code = -1;
+  try {
+    dwu_break(1);
+  } catch (const Ended& e) {
+    code = e.code;
+  }
+  dwu_exit_hook = saved;
+  EXPECT_EQ(code, 6);
+  EXPECT_TRUE(sent("ATH"));
+  EXPECT_FALSE(modem->carrier());
+  EXPECT_NE(dwutest::slurp(dir.file("dwu_bat.log")).find(" BREAK-SIGNAL  Abbruch durch Anwender"), std::string::npos);
 }
 
 }  // namespace

@@ -547,8 +547,8 @@ TEST_F(TcpTransfer, DelallWithKeepAliveFrames) {
     EXPECT_EQ(reqs.back(), (Fields{"ARTI  ", "L00", "DELALL"}));
     if (c.level == 0) {
       // Frames that come with the QUIT need no skipping: the QUIT ends the answer.
-      if (!c.onePiece) EXPECT_EQ(g_tcptel._dummies, 3) << "every keep-alive frame skipped";
-      if (!c.onePiece) EXPECT_TRUE(dev->table("ARTI").records.empty()) << "the device took the command";
+      if (!c.onePiece) { EXPECT_EQ(g_tcptel._dummies, 3) << "every keep-alive frame skipped"; }
+      if (!c.onePiece) { EXPECT_TRUE(dev->table("ARTI").records.empty()) << "the device took the command"; }
     } else {
       EXPECT_STREQ(j.errtext, "");
     }
@@ -718,7 +718,7 @@ TEST_F(TcpTransfer, WareAndProgAnswers) {
       EXPECT_EQ(std::string(h.dev.progno, 8), "SIM-4711") << "the identity as block A";
       EXPECT_EQ(h.dev.version, g_devident.version);
     }
-    if (j._E_level == 0 && std::string(c.table) == "WARE") EXPECT_TRUE(std::filesystem::exists(dir.file("ware")));
+    if (j._E_level == 0 && std::string(c.table) == "WARE") { EXPECT_TRUE(std::filesystem::exists(dir.file("ware"))); }
   }
 }
 

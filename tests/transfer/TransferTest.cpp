@@ -49,6 +49,36 @@ TEST_F(Transfer, SendTableFieldByField) {
   expect_same(got.records, t.records, t.fields);
 }
 
+// Records from a memory buffer go out as they stand; a send that claims more records than
+// its buffer holds stops at the buffer's end instead of reading past it.
+TEST_F(Transfer, MemoryBufferSendStaysInsideTheBuffer) {
+  device();
+  sim::SimTable t = sim::sim_sample_table(6);
+  sim::SimTable empty;
+  empty.fields = t.fields;
+  dev->setTable("COPY", empty);
+  connect();
+  std::vector<uint8_t> mem;
+  for (const sim::SimRecord& r : t.records) {
+    std::vector<uint8_t> b = sim::sim_pack(t.fields, r, true);
+    mem.insert(mem.end(), b.begin(), b.end());
+  }
+  TransferJob s = job('S', "COPY", "");
+  s.dataletter = 'S';
+  s.membuf = mem.data();
+  s.memcap = static_cast<uint32_t>(mem.size());
+  s.reclen = sim::sim_reclen(t.fields);
+  s.done = 6;
+  ASSERT_EQ(dwu_trans(&s), 0) << s._E_Status;
+  expect_same(dev->table("COPY").records, t.records, t.fields);
+
+  dev->setTable("COPY", empty);
+  TransferJob o = s;
+  o.done = 7;
+  EXPECT_EQ(dwu_trans(&o), 3);
+  EXPECT_EQ(o._E_Status, 25150);
+}
+
 TEST_F(Transfer, SingleAnswersWriteTheirFiles) {
   sim::SimDeviceConfig cfg;
   cfg.version = 2;

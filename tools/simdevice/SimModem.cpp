@@ -1,6 +1,7 @@
 #include "tools/simdevice/SimModem.h"
 
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -54,14 +55,35 @@ void SimModem::reply(char a) {
   pc_.write(b, 2);
 }
 
+void SimModem::reply3(const char* letters, const std::string& code) {
+  std::string a = std::string("\r\n") + letters[0] + letters[1] + code + "\r\n";
+  pc_.write(reinterpret_cast<const uint8_t*>(a.data()), a.size());
+}
+
+char SimModem::nextDial() {
+  size_t k = static_cast<size_t>(dials_++);
+  return cfg_.dialAnswers.empty() ? '3' : cfg_.dialAnswers[k < cfg_.dialAnswers.size() ? k : cfg_.dialAnswers.size() - 1];
+}
+
 void SimModem::command(const std::string& c) {
   {
     std::lock_guard<std::mutex> l(mu_);
     commands_.push_back(c);
   }
+  if (c.rfind("CRN", 0) == 0) {
+    char a = nextDial();
+    reply3("CO", a == '9' ? std::string("19") : std::string("0") + a);
+    if (a == '1') carrier_ = true, data_ = true;
+    return;
+  }
+  if (c == "RSW" || c == "VV0" || c == "VQ0" || c == "DIC" || c == "VH0") {
+    if (c == "VH0") carrier_ = false;
+    return reply3(c.c_str(), "00");
+  }
+  if (c == "EOF") return reply3("EO", std::string("0") + cfg_.initAnswer);
+  if (c.rfind("ATD+", 0) == 0) return reply('0');
   if (c.rfind("ATD", 0) == 0) {
-    size_t k = static_cast<size_t>(dials_++);
-    char a = cfg_.dialAnswers.empty() ? '3' : cfg_.dialAnswers[k < cfg_.dialAnswers.size() ? k : cfg_.dialAnswers.size() - 1];
+    char a = nextDial();
     reply(a);
     if (a == '1') {
       carrier_ = true;
@@ -79,10 +101,26 @@ void SimModem::run() {
   uint8_t buf[512];
   while (!stop_) {
     long n = pc_.read(buf, sizeof buf, 5);
-    // The escape comes alone, after a pause: a piece that is just "+++".
-    if (data_ && n == 3 && buf[0] == '+' && buf[1] == '+' && buf[2] == '+') {
-      data_ = false;
-      reply('0');
+    // The escape comes alone, after a pause: pieces of nothing but '+', three in all.
+    if (data_ && n > 0 && n <= 3 && std::string(reinterpret_cast<char*>(buf), static_cast<size_t>(n)).find_first_not_of('+') == std::string::npos) {
+      plusHeld_ += static_cast<int>(n);
+      if (plusHeld_ >= 3) {
+        plusHeld_ = 0;
+        data_ = false;
+        reply('0');
+      }
+      continue;
+    }
+    if (data_ && n > 0 && plusHeld_ > 0) {
+      std::string held(static_cast<size_t>(plusHeld_), '+');
+      if (::write(devSlave_, held.data(), held.size()) < 0) {}
+      plusHeld_ = 0;
+    }
+    // "CRN" and its number end with a pause, not with CR.
+    if (!data_ && n == 0 && line_.rfind("CRN", 0) == 0) {
+      std::string c = line_;
+      line_.clear();
+      command(c);
       continue;
     }
     for (long i = 0; i < n; ++i) {
@@ -105,10 +143,7 @@ void SimModem::run() {
         if (::write(devSlave_, &c, 1) < 0) {}
         continue;
       }
-      if (c == '+') {
-        line_.clear();
-        continue;
-      }
+      if (c == '+' && line_.empty()) continue;  // an escape in command state
       if (c == '\r') {
         if (!line_.empty()) command(line_);
         line_.clear();

@@ -14,9 +14,13 @@
 
 namespace sim {
 
+// Besides the AT command set the modem takes the three-letter commands of a type-3 modem
+// (RSW, VV0, VQ0, DIC, EOF, VH0 with CR; "CRN" and the number without CR, ended by a pause),
+// each answered by CR LF, two letters, a two-digit code and CR LF. A dial "ATD+" is the
+// first half of a type-2 dial and is answered with OK.
 struct SimModemConfig {
-  char initAnswer = '0';          // to "AT"
-  std::vector<char> dialAnswers = {'1'};  // one per dial, the last repeats
+  char initAnswer = '0';          // to "AT"; a type-3 modem answers EOF with code "0" + this
+  std::vector<char> dialAnswers = {'1'};  // one per dial, the last repeats; type 3: code "0"+c, '9' "19"
 };
 
 class SimModem {
@@ -42,6 +46,8 @@ class SimModem {
   void run();
   void command(const std::string& c);
   void reply(char a);
+  void reply3(const char* letters, const std::string& code);
+  char nextDial();
 
   SimModemConfig cfg_;
   SimLine pc_, dev_;
@@ -56,6 +62,7 @@ class SimModem {
   int dials_ = 0;
   int unterminated_ = 0;
   bool swallowAto_ = false;
+  int plusHeld_ = 0;  // '+' bytes in data mode that may be the start of an escape
 };
 
 }  // namespace sim
