@@ -133,8 +133,9 @@ int CFileInfoArray::AddFolder(const std::u16string& folder, const std::u16string
                               std::atomic<std::int32_t>* counter) {
   // Sub-folders keep the separator the caller used.
   const char16_t separator = !folder.empty() && IsSlash(folder.back()) ? folder.back() : u'/';
-  const std::u16string base = !folder.empty() && IsSlash(folder.back()) ? folder : folder + separator;
-  const std::vector<FindRecord> records = ListFolder(plat::ToPosixPath(Utf16ToUtf8(base)));
+  // An empty folder is the current one, its entries named without a folder, as on Windows.
+  const std::u16string base = folder.empty() || IsSlash(folder.back()) ? folder : folder + separator;
+  const std::vector<FindRecord> records = ListFolder(base.empty() ? "." : plat::ToPosixPath(Utf16ToUtf8(base)));
   const std::string maskText = Utf16ToUtf8(mask);
 
   int added = 0;

@@ -149,6 +149,16 @@ TEST_F(FileSearch, AMissingFolderAddsNothingAndAFolderWithoutSeparatorWorks) {
   EXPECT_EQ(a.AddFolder(U16(dir_.file("none/")), u"*", true, CFileInfoArray::kSortPathAscending, true), 0);
   EXPECT_EQ(a.AddFolder(U16(dir_.str()), u"*.txt", false, CFileInfoArray::kSortPathAscending, false), 2);
   EXPECT_EQ(a.GetAt(1).GetPath(), U16(dir_.file("a.txt")));
+
+  // No folder at all is the current one, never the root.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path() / "sub");
+  CFileInfoArray here;
+  const int added = here.AddFolder(u"", u"*", false, CFileInfoArray::kSortPathAscending, true);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(added, 2);
+  EXPECT_EQ(here.GetAt(0).GetPath(), u"c.txt");
+  EXPECT_EQ(here.GetAt(1).GetPath(), u"deeper");
 }
 
 CFileInfo Entry(const std::u16string& name, std::uint64_t size) {
