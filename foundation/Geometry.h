@@ -1,5 +1,5 @@
 #pragma once
-// Points and rectangles of the label model and the screen, in 32-bit coordinates.
+// Sizes, points and rectangles of the label model and the screen, in 32-bit coordinates.
 // A rectangle is left, top, right, bottom; it need not be normalised.
 #include <cstdint>
 
@@ -11,6 +11,13 @@ struct Point {
 
   friend bool operator==(const Point&, const Point&) = default;
   friend Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+};
+
+struct Size {
+  std::int32_t cx = 0;
+  std::int32_t cy = 0;
+
+  friend bool operator==(const Size&, const Size&) = default;
 };
 
 struct Rect {

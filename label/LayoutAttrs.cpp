@@ -4,23 +4,11 @@
 #include <limits>
 
 #include "foundation/Archive.h"
+#include "foundation/MulDiv.h"
 
 namespace qel {
 
 namespace {
-
-// a * b / c in 64 bits, rounded to nearest with halves away from zero; -1 on a zero divisor
-// or a result beyond 32 bits, as the label model's conversions have always behaved.
-std::int32_t ScaleRounded(std::int32_t a, std::int32_t b, std::int32_t c) {
-  if (c == 0) return -1;
-  const std::int64_t product = static_cast<std::int64_t>(a) * b;
-  std::int64_t q = product / c;
-  const std::int64_t r = product % c;
-  if (2 * std::llabs(r) >= std::llabs(static_cast<std::int64_t>(c))) q += ((product < 0) != (c < 0)) ? -1 : 1;
-  if (q > std::numeric_limits<std::int32_t>::max() || q < std::numeric_limits<std::int32_t>::min())
-    return -1;
-  return static_cast<std::int32_t>(q);
-}
 
 constexpr std::int32_t kMicrometresPerMetre = 1000000;
 constexpr std::int32_t kCurrentFormVersion = 300;
@@ -116,32 +104,32 @@ std::uint16_t CLayoutAttrs::GetFontpage(bool bRaw) const {
 }
 
 std::int32_t MicrometresToDots(MicrometreCoord length, DotsPerMetre dpm) {
-  return ScaleRounded(length, dpm, kMicrometresPerMetre);
+  return MulDiv(length, dpm, kMicrometresPerMetre);
 }
 
 MicrometreCoord DotsToMicrometres(std::int32_t dots, DotsPerMetre dpm) {
-  return ScaleRounded(dots, kMicrometresPerMetre, dpm);
+  return MulDiv(dots, kMicrometresPerMetre, dpm);
 }
 
-LabelSize CLayoutAttrs::GetSizeDots() const {
+Size CLayoutAttrs::GetSizeDots() const {
   return {MicrometresToDots(SIZE_X, DPM), MicrometresToDots(SIZE_Y, DPM)};
 }
 
-LabelRect CLayoutAttrs::GetSizeRectDots() const {
-  const LabelSize s = GetSizeDots();
+Rect CLayoutAttrs::GetSizeRectDots() const {
+  const Size s = GetSizeDots();
   return {0, 0, s.cx, s.cy};
 }
 
-LabelSize CLayoutAttrs::GetLabelSizeDots() const {
+Size CLayoutAttrs::GetLabelSizeDots() const {
   return {MicrometresToDots(LABEL_X, DPM), MicrometresToDots(LABEL_Y, DPM)};
 }
 
-LabelRect CLayoutAttrs::GetLabelRectDots() const {
-  const LabelSize s = GetLabelSizeDots();
+Rect CLayoutAttrs::GetLabelRectDots() const {
+  const Size s = GetLabelSizeDots();
   return {0, 0, s.cx, s.cy};
 }
 
-LabelPoint CLayoutAttrs::GetPosDots() const {
+Point CLayoutAttrs::GetPosDots() const {
   return {MicrometresToDots(POS_X, DPM), MicrometresToDots(POS_Y, DPM)};
 }
 

@@ -8,7 +8,7 @@
 
 #include "foundation/DeviceType.h"
 #include "foundation/Units.h"
-#include "label/LabelGeometry.h"
+#include "foundation/Geometry.h"
 
 namespace qel {
 
@@ -40,11 +40,11 @@ class CLayoutAttrs {
   virtual std::uint16_t GetFontpage(bool bRaw) const;
   virtual void SetFontpage(int fontpage) { FONTPAGE = fontpage; }
 
-  virtual LabelSize GetSizeDots() const;
-  virtual LabelRect GetSizeRectDots() const;
-  virtual LabelSize GetLabelSizeDots() const;
-  virtual LabelRect GetLabelRectDots() const;
-  virtual LabelPoint GetPosDots() const;
+  virtual Size GetSizeDots() const;
+  virtual Rect GetSizeRectDots() const;
+  virtual Size GetLabelSizeDots() const;
+  virtual Rect GetLabelRectDots() const;
+  virtual Point GetPosDots() const;
 
   // Stores the name with every '\' and '/' removed.
   virtual void SetName(std::u16string_view name);

@@ -4,7 +4,7 @@
 // set: packing skips it, and over a selection it marks a value the fields do not share.
 #include <cstdint>
 
-#include "label/LabelGeometry.h"
+#include "foundation/Geometry.h"
 
 namespace qel {
 
@@ -70,7 +70,7 @@ class CLayoutFieldAttrs {
       STIL0, STIL1, STIL2, STIL3, STIL4, STIL5, CLIP, UEBERL, UNTERL, LEADING, FONT, SIZE, BOLD,
       PATTERN;
 
-  LabelRect rect;  // micrometres, normalised by whoever sets it
+  Rect rect;  // micrometres, normalised by whoever sets it
 };
 
 }  // namespace qel

@@ -40,9 +40,9 @@ TEST(LayoutAttrs, DefaultsOfANewLabel) {
   EXPECT_EQ(a.ID, 1);
   EXPECT_EQ(a.NAME, u"Layout");
   EXPECT_EQ(a.DPM, 8000);
-  EXPECT_EQ((LabelSize{a.LABEL_X, a.LABEL_Y}), (LabelSize{80000, 60000}));
-  EXPECT_EQ((LabelSize{a.SIZE_X, a.SIZE_Y}), (LabelSize{80000, 60000}));
-  EXPECT_EQ((LabelPoint{a.POS_X, a.POS_Y}), (LabelPoint{0, 0}));
+  EXPECT_EQ((Size{a.LABEL_X, a.LABEL_Y}), (Size{80000, 60000}));
+  EXPECT_EQ((Size{a.SIZE_X, a.SIZE_Y}), (Size{80000, 60000}));
+  EXPECT_EQ((Point{a.POS_X, a.POS_Y}), (Point{0, 0}));
   EXPECT_EQ(a.DISTANCE, 2000);
   EXPECT_EQ(a.REVERSION, 0);
   EXPECT_EQ(a.SPEED, 130);
@@ -169,14 +169,14 @@ TEST(LayoutAttrs, DotFormsUseTheLabelsResolution) {
   a.SIZE_X = 80000, a.SIZE_Y = 60000;
   a.LABEL_X = 70000, a.LABEL_Y = 50067;
   a.POS_X = 1000, a.POS_Y = 2060;
-  EXPECT_EQ(a.GetSizeDots(), (LabelSize{640, 480}));
-  EXPECT_EQ(a.GetSizeRectDots(), (LabelRect{0, 0, 640, 480}));
-  EXPECT_EQ(a.GetLabelSizeDots(), (LabelSize{560, 401}));  // 400.536
-  EXPECT_EQ(a.GetLabelRectDots(), (LabelRect{0, 0, 560, 401}));
-  EXPECT_EQ(a.GetPosDots(), (LabelPoint{8, 16}));  // 16.48
+  EXPECT_EQ(a.GetSizeDots(), (Size{640, 480}));
+  EXPECT_EQ(a.GetSizeRectDots(), (Rect{0, 0, 640, 480}));
+  EXPECT_EQ(a.GetLabelSizeDots(), (Size{560, 401}));  // 400.536
+  EXPECT_EQ(a.GetLabelRectDots(), (Rect{0, 0, 560, 401}));
+  EXPECT_EQ(a.GetPosDots(), (Point{8, 16}));  // 16.48
   a.DPM = 12000;
-  EXPECT_EQ(a.GetSizeDots(), (LabelSize{960, 720}));
-  EXPECT_EQ(a.GetPosDots(), (LabelPoint{12, 25}));  // 24.72
+  EXPECT_EQ(a.GetSizeDots(), (Size{960, 720}));
+  EXPECT_EQ(a.GetPosDots(), (Point{12, 25}));  // 24.72
 }
 
 // --- archive forms ---

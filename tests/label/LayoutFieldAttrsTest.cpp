@@ -25,7 +25,7 @@ CLayoutFieldAttrs Only(int index, std::int32_t value) {
 TEST(LayoutFieldAttrs, ConstructionWithAndWithoutDefaults) {
   const CLayoutFieldAttrs mixed;
   for (int i = 0; i < kFieldAttrCount; ++i) EXPECT_EQ(*mixed.AttrAt(i), ATTR_MIXED) << i;
-  EXPECT_EQ(mixed.rect, LabelRect{});
+  EXPECT_EQ(mixed.rect, Rect{});
   EXPECT_EQ(mixed.PackAttrWord(), 0u);
 
   const CLayoutFieldAttrs d(true);
@@ -189,7 +189,7 @@ TEST(LayoutFieldAttrs, UnpackingKeepsWhatTheWordDoesNotHold) {
   EXPECT_EQ(a.SIZE, -1);
   EXPECT_EQ(a.BOLD, 1);
   EXPECT_EQ(a.PATTERN, 4);
-  EXPECT_EQ(a.rect, (LabelRect{1, 2, 3, 4}));
+  EXPECT_EQ(a.rect, (Rect{1, 2, 3, 4}));
 }
 
 // Every valued attribute in every value, with the flags on and off, for every kind.
@@ -263,7 +263,7 @@ TEST(LayoutFieldAttrs, ArchiveFormIs24IntsInIndexOrder) {
   CArchive in(bytes);
   ASSERT_TRUE(b.Serialize(in));
   for (int i = 0; i < kFieldAttrCount; ++i) EXPECT_EQ(*b.AttrAt(i), *a.AttrAt(i)) << i;
-  EXPECT_EQ(b.rect, (LabelRect{1, 1, 2, 2}));
+  EXPECT_EQ(b.rect, (Rect{1, 1, 2, 2}));
 
   for (std::size_t cut : {0u, 4u, 95u}) {
     CLayoutFieldAttrs c(true);
