@@ -30,10 +30,15 @@ GREEK_LOOKALIKES = {
 # digits of the text output and the AN class of the bidi table); ISO 8859-6 leaves them open.
 ARABIC_DIGITS = {0xB0 + i: 0x0660 + i for i in range(10)}
 
-# (charmap, look-alike row, extra positions, what the page holds)
+# The Qo family's West European page differs from the published one where the designer's
+# device set says so: nothing at 0x80-0x8F, the euro sign at 0x93, a device symbol in place
+# of the currency sign.
+QO_WEST = {**{b: 0 for b in range(0x80, 0x90)}, 0x93: 0x20AC, 0xA4: 0xE004}
+
+# (charmap, look-alike row, extra positions, what the page holds[, device changes])
 TABLES = [
     ("kCodeTable0", [
-        ("CP1252", None, None, "West European"),
+        ("CP1252", None, None, "West European", QO_WEST),
         ("CP1251", CYRILLIC_LOOKALIKES, None, "Cyrillic"),
         ("CP1257", None, None, "Baltic and Central European"),
         ("CP1253", None, None, "Greek"),
@@ -99,7 +104,7 @@ def read_charmap(name):
     return page
 
 
-def build_page(charmap, lookalikes, extra):
+def build_page(charmap, lookalikes, extra, device=None):
     published = read_charmap(charmap)
     page = list(range(128)) + published[128:]
     for byte, code in (lookalikes or {}).items():
@@ -108,11 +113,15 @@ def build_page(charmap, lookalikes, extra):
         if page[byte] != 0:
             sys.exit(f"{charmap}: extra position {byte:#04x} is not open")
         page[byte] = code
+    for byte, code in (device or {}).items():
+        page[byte] = code
     return page
 
 
-def page_name(charmap, lookalikes, extra):
+def page_name(charmap, lookalikes, extra, device=None):
     name = "kPage" + re.sub(r"[^0-9A-Za-z]", "", charmap.title())
+    if device:
+        name += "Qo"
     if lookalikes:
         name += "LookAlike"
     if extra:
@@ -126,8 +135,9 @@ def main():
     out.write('#include "engine/font/CodeTablesData.h"\n\nnamespace {\n\n')
     written = set()
     for _, pages in TABLES:
-        for charmap, lookalikes, extra, what in pages:
-            name = page_name(charmap, lookalikes, extra)
+        for charmap, lookalikes, extra, what, *device in pages:
+            device = device[0] if device else None
+            name = page_name(charmap, lookalikes, extra, device)
             if name in written:
                 continue
             written.add(name)
@@ -136,9 +146,11 @@ def main():
                 notes.append("look-alike Latin letters")
             if extra:
                 notes.append("Arabic-Indic digits at 0xB0-0xB9")
+            if device:
+                notes.append("Qo device changes")
             out.write(f"// {what} ({', '.join(notes)})\n")
             out.write(f"const std::uint16_t {name}[256] = {{\n")
-            page = build_page(charmap, lookalikes, extra)
+            page = build_page(charmap, lookalikes, extra, device)
             for row in range(0, 256, 8):
                 cells = ", ".join(f"0x{c:04X}" for c in page[row:row + 8])
                 out.write(f"    {cells},\n")
@@ -146,8 +158,9 @@ def main():
     out.write("}  // namespace\n\n")
     for table, pages in TABLES:
         out.write(f"const std::uint16_t* const {table}[{len(pages)}] = {{\n")
-        for index, (charmap, lookalikes, extra, what) in enumerate(pages):
-            out.write(f"    {page_name(charmap, lookalikes, extra)},  // {index}: {what}\n")
+        for index, (charmap, lookalikes, extra, what, *device) in enumerate(pages):
+            name = page_name(charmap, lookalikes, extra, device[0] if device else None)
+            out.write(f"    {name},  // {index}: {what}\n")
         out.write("};\n\n")
 
 

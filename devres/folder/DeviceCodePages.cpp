@@ -28,13 +28,9 @@ Page EnginePage(int table, int page, std::initializer_list<Change> changes = {})
   return out;
 }
 
-// Qo West Europe: no characters at 0x80-0x8F, the euro sign at 0x93 and a device symbol in
-// place of the currency sign.
-Page QoWestEurope() {
-  Page p = EnginePage(kEngineQo, 0, {{0x93, 0x20AC}, {0xA4, 0xE004}});
-  for (int b = 0x80; b <= 0x8F; ++b) p[b] = 0;
-  return p;
-}
+// Qo West Europe: the engine's page, which already holds the device's changes (nothing at
+// 0x80-0x8F, the euro sign at 0x93, a device symbol in place of the currency sign).
+Page QoWestEurope() { return EnginePage(kEngineQo, 0); }
 
 // Qo Cyrillic: the device page does not follow a published layout (0xC0 holds BE, 0xE0 be);
 // only the characters known for it are filled. The lower half shares the engine's Cyrillic

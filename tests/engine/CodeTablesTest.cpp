@@ -72,7 +72,8 @@ TEST(CodeTables, TellingEntries) {
   } cases[] = {
       {"Cyrillic capital A shares the Latin A", 0x0410, 0, 1, 0x41},
       {"A umlaut on the West European page of table 1", 0x00C4, 1, 0, 0xC4},
-      {"euro sign", 0x20AC, 0, 0, 0x80},
+      {"euro sign of the Qo family", 0x20AC, 0, 0, 0x93},
+      {"euro sign of the Vy family", 0x20AC, 1, 0, 0x80},
       {"Cyrillic capital BE", 0x0411, 0, 1, 0xC1},
       {"look-alike on the ISO 8859-5 page", 0x0410, 1, 9, 0x41},
       {"ISO 8859-5 layout", 0x0411, 1, 9, 0xB1},
@@ -172,6 +173,13 @@ TEST(CodeTables, UpperHalvesAsIconvReadsThePublishedPages) {
       if (p.table == 0 && p.page == 5 && b >= 0xB0 && b <= 0xB9) {
         ASSERT_EQ(expected, 0);
         expected = static_cast<std::uint16_t>(0x0660 + (b - 0xB0));
+      }
+      // The Qo family's West European page: nothing at 0x80-0x8F, the euro sign at 0x93, a
+      // device symbol in place of the currency sign.
+      if (p.table == 0 && p.page == 0) {
+        if (b <= 0x8F) expected = 0;
+        if (b == 0x93) expected = 0x20AC;
+        if (b == 0xA4) expected = 0xE004;
       }
       EXPECT_EQ(Entry(p.table, p.page, b), expected) << "byte " << b;
     }
