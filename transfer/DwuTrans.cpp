@@ -280,6 +280,43 @@ void tcp_stream_end(TCPMSG* m) {
   }
 }
 
+// A fetch that failed while the device was still sending: the rest of its stream (up to the
+// device's QUIT and the block marker after it) is read away, so that the next step on this
+// connection does not take it for its answer. A device that falls silent ends it too.
+void tcp_drain(const TCPMSG* m) {
+  const std::string quit = std::string(1, static_cast<char>(TCP_ESC)) + "QUIT";
+  std::string tail;
+  if (m->r_widx > 0) {
+    uint16_t from = m->r_widx > 8 ? static_cast<uint16_t>(m->r_widx - 8) : 0;
+    tail.assign(reinterpret_cast<const char*>(m->r_buff + from), m->r_widx - from);
+  }
+  bool quitSeen = false;
+  uint8_t c[TCP_CHUNK];
+  for (int empty = 0; empty < 20;) {
+    bool err = false;
+    int32_t got = os_read(c, sizeof c, &err);
+    if (err) return;
+    if (got <= 0) {
+      ++empty;
+      continue;
+    }
+    empty = 0;
+    tail.append(reinterpret_cast<const char*>(c), static_cast<size_t>(got));
+    if (!quitSeen) {
+      size_t q = tail.find(quit);
+      if (q == std::string::npos) {
+        if (tail.size() > 8) tail.erase(0, tail.size() - 8);
+        continue;
+      }
+      quitSeen = true;
+      tail.erase(0, q + quit.size());
+    }
+    size_t b = tail.find("BLK ");
+    if (b != std::string::npos && tail.find(static_cast<char>(TCP_ESC), b) != std::string::npos) return;
+    if (tail.size() > TCP_BUFSIZE) tail.erase(0, tail.size() - 16);
+  }
+}
+
 // The block stream of a TCP fetch: each block one record, until the device's QUIT.
 uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlockList* fbl, bool differs,
                     uint32_t before) {
@@ -328,6 +365,7 @@ uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlo
     if (!TCPReadBlock(m)) m->r_bstat = TCP_BUF_DATMI;
   }
   if (g_tcptel._FolgKenn == 0) tcp_stream_end(m);
+  else if (g_tel._E_level >= 2 && g_tel._Q_Nummer != TCP_E_READ) tcp_drain(m);
   if (g_tcptel._TCP_Nummer != 0 && g_tel._E_level < 2) {
     g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
     g_tel._E_level = g_tcptel._TCP_Level;

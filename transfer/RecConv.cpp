@@ -82,6 +82,15 @@ bool place(Where* w, const FieldBlockList* list, bool differs, uint16_t headVers
 const char kEco1[] = "ECO1";
 bool is_eco1(const TabField& f) { return f.typ == TF_VARSTR && std::memcmp(f.sym, kEco1, 4) == 0; }
 
+// The parameter listing of mode 3: each number that is not 0, as "SYMB: value ".
+void add_listing(std::string* listing, const TabField& f, uint16_t tw, int64_t v) {
+  if (!listing || v == 0 || (tw != 4 && tw != 2)) return;
+  char b[40];
+  if (tw == 4) std::snprintf(b, sizeof b, "%4.4s: %ld ", f.sym, static_cast<long>(static_cast<int32_t>(v)));
+  else std::snprintf(b, sizeof b, "%4.4s: %d ", f.sym, static_cast<int>(static_cast<int16_t>(v)));
+  *listing += b;
+}
+
 // Packs one record's data into the block at out; returns the bytes packed (with pads), or
 // sets *level.
 uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t room, const Where* where,
@@ -115,12 +124,7 @@ uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t
         }
         put_tel(out + pos, tw, v);
         if (f.key == 1 && *nkeys < 3) keys[(*nkeys)++] = static_cast<int32_t>(v);
-        if (listing && v != 0 && (tw == 4 || tw == 2)) {
-          char b[40];
-          if (tw == 4) std::snprintf(b, sizeof b, "%4.4s: %ld ", f.sym, static_cast<long>(static_cast<int32_t>(v)));
-          else std::snprintf(b, sizeof b, "%4.4s: %d ", f.sym, static_cast<int>(static_cast<int16_t>(v)));
-          *listing += b;
-        }
+        add_listing(listing, f, tw, v);
       }
       pos = static_cast<uint16_t>(pos + tw);
       if (f.key == 1) *keyEnd = pos;
@@ -577,7 +581,7 @@ DwuResult varstruct_text(const uint8_t* src, uint16_t n, uint8_t* dst, uint16_t 
 // One record (len bytes in the file's form, or in the telegram form when tel) as the data
 // telegram of a send in the send buffer of m. Returns the level.
 uint16_t pack_text(const uint8_t* rec, uint16_t len, const Where* where, bool tel, TCPMSG* m, uint16_t headVersion,
-                   int filterMode) {
+                   int filterMode, std::string* listing = nullptr) {
   std::memset(m->s_buff, 0, sizeof m->s_buff);
   m->s_widx = 0;
   m->trace_start = 0;
@@ -613,6 +617,7 @@ uint16_t pack_text(const uint8_t* rec, uint16_t len, const Where* where, bool te
         uint16_t lv = dwu_filter(&v32, i, tw, filterMode);
         if (lv > level) level = lv;
         if (fd.key == 1 && nkeys < 3) keys[nkeys++] = v32;
+        add_listing(listing, fd, tw, v32);
         if (tw == 4)
           std::snprintf(t, sizeof t, fd.typ == TF_INTBFHX ? "%lu" : "%ld",
                         fd.typ == TF_INTBFHX ? static_cast<long>(static_cast<uint32_t>(v32)) : static_cast<long>(v32));
@@ -783,7 +788,6 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
                 uint16_t headVersion, int mode, int filterMode) {
   g_tel._Q_Nummer = 0;
   g_tel._recblk = 1;
-  (void)mode;
   Where where[TAB_MAX_FIELDS];
   if (!place(where, list, differs, headVersion)) return fail(EDV_ATRTYP, 4);
   bool header = headVersion == 200 || headVersion == 250;
@@ -794,7 +798,11 @@ uint16_t PCread(FILE* f, uint16_t reclen, TCPMSG* m, const FieldBlockList* list,
     dwu_datclose();
     return r == 1 ? fail(DWU_E_EOFDATA, 3) : fail(EDV_BLKLEN, 3);
   }
-  return pack_text(rec, len, where, false, m, headVersion, filterMode);
+  std::string listing;
+  if (mode == 3) listing = std::string(g_cmdpar.parf) + "( ";
+  uint16_t level = pack_text(rec, len, where, false, m, headVersion, filterMode, mode == 3 ? &listing : nullptr);
+  if (mode == 3 && level < 2 && g_tel.letter != 'S' && g_tel.letter != 'R') elog_text((listing + " )").c_str());
+  return level;
 }
 
 uint16_t PCreadmem(const uint8_t* rec, uint16_t len, TCPMSG* m, int filterMode) {

@@ -432,7 +432,13 @@ TEST_F(TcpTransfer, FetchWithParameterFileSendsItsRecord) {
   ASSERT_EQ(dwu_trans(&f), 0) << f._E_Status;
   TransferJob j = job('H', "ARTI", "arti");
   dwu_settext(j.parf, sizeof j.parf, "par");
+  dwu_settext(g_cmdpar.parf, sizeof g_cmdpar.parf, "par");
+  ASSERT_EQ(dwu_log_open(), 0);
   EXPECT_EQ(dwu_trans(&j), 0) << j._E_Status;
+  dwu_log_close();
+  // The parameter record's numbers are listed in the logs, as on the other line.
+  std::string log = dwutest::slurp(dir.file("dwu_bat.log"));
+  EXPECT_NE(log.find("par( NUMM: -13 KURZ: -1 "), std::string::npos) << log;
   auto reqs = dev->requests();
   ASSERT_EQ(reqs.size(), 4u);
   const Fields& h = reqs[3];
@@ -606,6 +612,10 @@ TEST_F(TcpTransfer, MemoryBufferSendAndFetch) {
   EXPECT_EQ(g._E_Status, 25150);
   EXPECT_EQ(g.memused, reclen * 2u);
   for (size_t i = reclen * 2; i < small.size(); ++i) EXPECT_EQ(small[i], 0xEE);
+  // The rest of the refused stream does not become the answer of the next step.
+  TransferJob n = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&n), 0) << n._E_Status;
+  expect_same(dwutest::read_table(dir.file("arti"), t.fields), t.records, t.fields);
 }
 
 TEST_F(TcpTransfer, LoginAcceptedAndRefused) {
