@@ -1,0 +1,78 @@
+#include "devres/fielddata/GofLayFieldDataFactory.h"
+
+#include "codes/fielddb/LayoutFieldVar.h"
+#include "devres/GofLayFieldCodeData.h"
+#include "devres/fielddata/GofLayFieldShapeData.h"
+#include "foundation/Numbers.h"
+#include "platform/Tick.h"
+
+namespace {
+
+// Code flags of a new barcode: the Qo family but the Fe2 has its own set.
+constexpr std::uint32_t kCodeFlagsDefault = 8363;
+constexpr std::uint32_t kCodeFlagsQo = 513;
+constexpr std::uint32_t kBarHeightRy = 80;
+constexpr std::uint32_t kDotsPer10mm = 80;
+
+std::unique_ptr<CGofLayFieldData> MakeCode(const CLayoutFieldVar& v) {
+  using C = CGofLayFieldCodeData;
+  auto code = std::make_unique<C>();
+  const DeviceType type = v.GetDeviceType();
+  const bool qo = GetDevicePlatform(type) == 1 && type != kDeviceFe2;
+  code->SetValue(C::CODE_DOTS, 2);
+  code->SetValue(C::CODE_FLAGS, qo ? kCodeFlagsQo : kCodeFlagsDefault);
+  code->SetValue(C::CODE_HEIGHT, type == kDeviceRy ? kBarHeightRy : 0);
+  code->SetValue(C::CODE_RATIO, 1);
+  code->SetValue(C::CODE_DP10MM, kDotsPer10mm);
+  // Refused when too long: the strings stay empty.
+  code->SetCodeString(v.GetDefaultValue());
+  code->SetCompositeString(v.GetDefaultValue());
+  code->SetPlainString(v.GetDefaultValue());
+  // The engine measures strings whose length is 0.
+  code->SetValue(C::CODE_SSIZE_LIN, 0);
+  code->SetValue(C::CODE_SSIZE_COMP, 0);
+  return code;
+}
+
+template <typename T>
+std::unique_ptr<CGofLayFieldData> MakeNumber(const CLayoutFieldVar& v) {
+  auto data = std::make_unique<T>();
+  data->SetNumber(qel::ParseUnsigned32(v.GetDefaultValue()));
+  return data;
+}
+
+template <typename T>
+std::unique_ptr<CGofLayFieldData> MakeText(const std::u16string& text) {
+  auto data = std::make_unique<T>();
+  data->SetText(text);
+  return data;
+}
+
+std::unique_ptr<CGofLayFieldData> MakeClock(const CLayoutFieldVar& v) {
+  auto clock = std::make_unique<CGofLayFieldClockData>();
+  const plat::LocalTime now = plat::GetLocalTime();
+  clock->SetTime(static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
+                 static_cast<std::uint16_t>(now.second));
+  clock->SetText(v.GetDefaultValue());
+  return clock;
+}
+
+}  // namespace
+
+std::unique_ptr<CGofLayFieldData> CGofLayFieldDataFactory::CreateFieldData(const CLayoutFieldVar* variable) {
+  if (!variable) return nullptr;
+  const CLayoutFieldVar& v = *variable;
+  const std::u16string& value = v.GetDefaultValue();
+  switch (v.GetKind()) {
+    case kLayLine: return std::make_unique<CGofLayFieldLineData>();
+    case kLayRect: return std::make_unique<CGofLayFieldRectData>();
+    case kLayText: return MakeText<CGofLayFieldTextData>(value + u"\r\n" + value);
+    case kLayCode: return MakeCode(v);
+    case kLayLogo: return MakeNumber<CGofLayFieldLogoData>(v);
+    case kLayRegion: return MakeNumber<CGofLayFieldRegionData>(v);
+    case kLaySimpleText: return MakeText<CGofLayFieldSimpleTextData>(value);
+    case kLayStatistics: return std::make_unique<CGofLayFieldStatisticsData>();
+    case kLayClock: return MakeClock(v);
+    default: return nullptr;
+  }
+}

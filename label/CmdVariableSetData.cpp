@@ -1,0 +1,11 @@
+#include "label/CmdVariableSetData.h"
+
+#include "codes/fielddb/LayoutFieldVar.h"
+
+namespace qel {
+
+CCmdVariableSetData::CCmdVariableSetData(CommandGroup group, CLayoutFieldVar* variable,
+                                         std::unique_ptr<CGofLayFieldData> newData, std::uint32_t newNumber)
+    : CCommand(group, variable), m_newData(std::move(newData)), m_newNumber(newNumber) {}
+
+}  // namespace qel
