@@ -37,6 +37,8 @@ class CArchive {
   CArchive();
   // A loading archive over bytes; they must outlive the archive.
   explicit CArchive(std::span<const uint8_t> bytes);
+  // A temporary would be gone before the first read.
+  explicit CArchive(std::vector<uint8_t>&&) = delete;
 
   CArchive(const CArchive&) = delete;
   CArchive& operator=(const CArchive&) = delete;

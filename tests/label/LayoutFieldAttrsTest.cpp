@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/Archive.h"
@@ -267,7 +268,7 @@ TEST(LayoutFieldAttrs, ArchiveFormIs24IntsInIndexOrder) {
 
   for (std::size_t cut : {0u, 4u, 95u}) {
     CLayoutFieldAttrs c(true);
-    CArchive shortIn(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + cut));
+    CArchive shortIn(std::span<const std::uint8_t>(bytes.data(), cut));
     EXPECT_FALSE(c.Serialize(shortIn));
     EXPECT_EQ(c.PackAttrWord(), 0x2080000u) << "cut at " << cut;
     EXPECT_EQ(c.FONT, ATTR_MIXED);
