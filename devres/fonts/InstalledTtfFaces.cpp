@@ -67,6 +67,9 @@ struct FamilyMember {
 // The TrueType and OpenType files of fontconfig's list, without the named instances of
 // variable fonts (the file's own instance stands for them).
 bool ListSfntFiles(std::vector<FontFile>& files, std::string& error) {
+  // Picks up fonts installed or removed since the last look, as the Windows enumeration
+  // would (fontconfig checks at most every rescan interval).
+  FcInitBringUptoDate();
   FcConfig* config = FcConfigGetCurrent();
   if (!config) {
     error = "fontconfig could not be initialised";

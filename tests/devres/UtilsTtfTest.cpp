@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FontconfigAtExit.h"
 #include "TtfFixtureFont.h"
 #include "devres/fonts/InstalledTtfFaces.h"
 #include "devres/fonts/UtilsTtf.h"
