@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "foundation/TextConv.h"
 
@@ -25,6 +30,23 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// fontconfig loses a few bytes while it parses its configuration, once per process; they
+// are not ours to free, so the leak checker is told to look away while it loads.
+bool InitFontconfig() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    ok = FcInit() == FcTrue;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  });
+  return ok;
+}
+
 bool HasFamily(FcPattern* match, const std::string& family) {
   FcChar8* name = nullptr;
   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -41,7 +63,7 @@ bool FindFontFile(const LogicalFont& font, std::string& file, int& index, std::s
     SetError(error, "no face name");
     return false;
   }
-  if (!FcInit()) {
+  if (!InitFontconfig()) {
     SetError(error, "fontconfig cannot be initialised");
     return false;
   }
