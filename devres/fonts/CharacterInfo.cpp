@@ -1,0 +1,188 @@
+#include "devres/fonts/CharacterInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "app/StringTable.h"
+#include "devres/fonts/FontConverterException.h"
+
+namespace {
+
+constexpr int kRunLimit = 255;  // each run value is one byte in the Vy font
+
+bool InkAt(const std::uint8_t* row, std::uint32_t x) { return (row[x >> 3] & (0x80u >> (x & 7))) != 0; }
+
+}  // namespace
+
+CCharacterInfo::CCharacterInfo(std::uint16_t code, std::uint16_t position)
+    : m_code(code), m_position(position == kPositionOfCode ? code : position) {}
+
+CCharacterInfo::~CCharacterInfo() { Clear(); }
+
+void CCharacterInfo::FreeBits() {
+  m_bits.reset();
+  m_bitsSize = 0;
+}
+
+bool CCharacterInfo::AllocateBits(std::uint32_t size) {
+  FreeBits();
+  if (size == 0) return true;
+  m_bits.reset(new (std::nothrow) std::uint8_t[size]());
+  if (!m_bits) return false;
+  m_bitsSize = size;
+  return true;
+}
+
+void CCharacterInfo::Assign(const CCharacterInfo& source) {
+  if (&source == this) return;
+  FreeBits();
+  m_runs.clear();
+  m_code = source.m_code;
+  m_position = source.m_position;
+  m_metrics = source.m_metrics;
+  if (source.m_bitsSize != 0 && AllocateBits(source.m_bitsSize))
+    std::memcpy(m_bits.get(), source.m_bits.get(), m_bitsSize);
+  m_runs = source.m_runs;
+  m_reportErrors = source.m_reportErrors;
+  m_fromDeviceFont = source.m_fromDeviceFont;
+}
+
+void CCharacterInfo::Clear() {
+  m_metrics = GlyphMetrics{};
+  FreeBits();
+  m_runs.clear();
+  m_reportErrors = 1;
+}
+
+std::uint32_t CCharacterInfo::GetRowStride() const {
+  return m_bitsSize != 0 && m_metrics.blackBoxY != 0 ? m_bitsSize / m_metrics.blackBoxY : 0;
+}
+
+bool CCharacterInfo::SetBlackBox(const GlyphMetrics& metrics, std::uint32_t size) {
+  m_runs.clear();
+  m_metrics = metrics;
+  return AllocateBits(size);
+}
+
+bool CCharacterInfo::RenderTrueType(const CTrueTypeDc& dc, int& reportErrors) {
+  m_reportErrors = reportErrors;
+  // The context renders upright glyphs only: the identity transformation.
+  FreeBits();
+  m_runs.clear();
+  GlyphMetrics metrics;
+  const std::uint32_t needed = dc.GetGlyphBitmap(m_code, &metrics, 0, nullptr);
+  // An error on the first request is a failure too: a glyph the font cannot give must not
+  // pass for a rendered blank.
+  if (needed != kGlyphError) {
+    m_metrics = metrics;
+    // Without memory the glyph stays without bits and is written as an empty character.
+    if (needed != 0) AllocateBits(needed);
+    if (dc.GetGlyphBitmap(m_code, &metrics, m_bitsSize, m_bits.get()) == needed) return BuildRuns();
+  }
+  FreeBits();
+  if (m_reportErrors) {
+    const std::u16string text =
+        FormatMessageInserts(qel::LoadQelString(kIdsFontGlyphFailed), {static_cast<std::int64_t>(m_code)});
+    throw CVyFontconverterException(text, FontConvErrFailed);
+  }
+  return false;
+}
+
+int CCharacterInfo::CopyRunsTo(std::vector<GlyphRun>& list) const {
+  list.insert(list.end(), m_runs.begin(), m_runs.end());
+  return static_cast<int>(m_runs.size());
+}
+
+void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int descent,
+                              std::uint32_t stripSize) const {
+  if (!m_bits || !strip || m_bitsSize == 0 || stripSize == 0 || stripHeight <= 0) return;
+  if (descent < 0 || descent > stripHeight) return;
+  const std::uint32_t stride = GetRowStride();
+  const std::uint32_t stripStride = stripSize / static_cast<std::uint32_t>(stripHeight);
+  if (stride == 0 || stripStride == 0) return;
+  const std::int64_t width = std::min<std::int64_t>(m_metrics.blackBoxX, std::int64_t{stride} * 8);
+  const std::int64_t stripColumns = std::int64_t{stripStride} * 8;
+  const std::int64_t top = std::int64_t{descent} + m_metrics.originY;  // one above the glyph's top row
+  const std::int64_t rows = m_metrics.blackBoxY;
+  // Strip row r lies stripHeight - 1 - r rows above the bottom; the glyph's top row lies
+  // originY rows above the baseline. Rows outside the strip are cut.
+  for (std::int64_t g = 0; g < rows; ++g) {
+    const std::int64_t above = top - 1 - g;
+    if (above < 0 || above >= stripHeight) continue;
+    const std::uint8_t* from = m_bits.get() + g * stride;
+    std::uint8_t* to = strip + (stripHeight - 1 - above) * stripStride;
+    for (std::int64_t c = width - 1; c >= 0; --c) {
+      const std::int64_t column = x + c;
+      if (column < 0 || column >= stripColumns || !InkAt(from, static_cast<std::uint32_t>(c))) continue;
+      to[column >> 3] |= static_cast<std::uint8_t>(0x80u >> (column & 7));
+    }
+  }
+}
+
+std::int32_t CCharacterInfo::ToFixed(double value) const { return static_cast<std::int32_t>(value * 65536.0); }
+
+std::int32_t CCharacterInfo::FixedToInt(std::int32_t fixed) const {
+  // The integer word (arithmetic shift) and the unsigned fraction word.
+  return (fixed >> 16) + ((fixed & 0xFFFF) >= 0x8000 ? 1 : 0);
+}
+
+std::int32_t CCharacterInfo::Average(std::int32_t a, std::int32_t b) const { return (a + b) / 2; }
+
+GlyphMatrix CCharacterInfo::RotationMatrix(double degrees) const {
+  const double r = degrees * 3.1415927 / 180.0;
+  return {ToFixed(std::cos(r)), ToFixed(std::sin(r)), ToFixed(-std::sin(r)), ToFixed(std::cos(r))};
+}
+
+GlyphMatrix CCharacterInfo::ObliqueMatrix() const { return {ToFixed(1.0), ToFixed(0.0), ToFixed(0.25), ToFixed(1.0)}; }
+
+GlyphMatrix CCharacterInfo::IdentityMatrix() const { return {ToFixed(1.0), ToFixed(0.0), ToFixed(0.0), ToFixed(1.0)}; }
+
+CCharacterInfo::MonoBitmap CCharacterInfo::CreateBitmap(std::uint8_t* bits, int width, int height) const {
+  MonoBitmap bitmap;
+  bitmap.bits = bits;
+  bitmap.width = static_cast<std::uint16_t>(width);
+  bitmap.height = static_cast<std::uint16_t>(height);
+  bitmap.rowBytes = (static_cast<std::uint32_t>(bitmap.width) + 31) / 32 * 4;
+  return bitmap;
+}
+
+bool CCharacterInfo::BuildRuns() {
+  m_runs.clear();
+  const std::uint32_t stride = GetRowStride();
+  if (!m_bits || stride == 0) return true;
+  const std::uint32_t width = std::min<std::uint32_t>(m_metrics.blackBoxX, stride * 8);
+  const std::uint32_t height = m_metrics.blackBoxY;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    std::uint32_t start = 0;
+    bool inRun = false;
+    for (std::uint32_t y = 0; y <= height; ++y) {
+      const bool ink = y < height && InkAt(m_bits.get() + y * stride, x);
+      if (ink && !inRun) {
+        start = y;
+        inRun = true;
+      } else if (!ink && inRun) {
+        inRun = false;
+        if (!AddRun(static_cast<int>(x), static_cast<int>(start), 1, static_cast<int>(y - start))) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool CCharacterInfo::AddRun(int x, int y, int width, int height) {
+  for (GlyphRun& run : m_runs) {
+    if (run.y != y || run.height != height || run.x + run.width != x) continue;
+    // A run at its widest takes no more columns; the column then starts a run of its own
+    // below, so that no ink is left out of the list.
+    if (run.width + width > kRunLimit) break;
+    run.width += width;
+    return true;
+  }
+  const auto inRange = [](int v) { return v >= 0 && v <= kRunLimit; };
+  if (!inRange(x) || !inRange(y) || !inRange(width) || !inRange(height))
+    throw CVyFontconverterException(kIdsFontVectorTooBig, FontConvErrVector);
+  m_runs.push_back({x, y, width, height});
+  return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The error of a font conversion: a code and the German message for the user. Thrown while a
+// font is built and caught by the conversion, which shows the message and returns the code.
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <variant>
+
+inline constexpr std::uint32_t FontConvErrRange = 0xA0000001;
+inline constexpr std::uint32_t FontConvErrVector = 0xA0000002;
+inline constexpr std::uint32_t FontConvErrGlyph = 0xA0000003;
+inline constexpr std::uint32_t FontConvErrFailed = 0xA0000004;
+
+// String ids of the conversion's messages.
+inline constexpr std::uint32_t kIdsFontGlyphRead = 148;
+inline constexpr std::uint32_t kIdsFontPositionRange = 1209;
+inline constexpr std::uint32_t kIdsFontGlyphFailed = 1280;
+inline constexpr std::uint32_t kIdsFontVectorTooBig = 1288;
+
+class CVyFontconverterException : public std::exception {
+ public:
+  CVyFontconverterException(std::u16string text, std::uint32_t code) : m_text(std::move(text)), m_code(code) {}
+  // The text is taken from the string table when it is first asked for.
+  CVyFontconverterException(std::uint32_t stringId, std::uint32_t code) : m_stringId(stringId), m_code(code) {}
+
+  std::uint32_t GetCode() const { return m_code; }
+  // The string-table text when there is one, else the given text.
+  const std::u16string& GetErrorMessage() const;
+  const char* what() const noexcept override;
+
+ private:
+  mutable std::u16string m_text;
+  mutable std::string m_what;
+  mutable std::uint32_t m_stringId = 0;
+  std::uint32_t m_code;
+};
+
+// Fills the inserts %1 to %9 of a message, each written "%n!format!" with a printf format
+// ('s' for text, d, u, x, X with flags and width for numbers); "%%" is one '%'. An insert
+// without a value is left as it stands.
+using MessageInsert = std::variant<std::int64_t, std::u16string>;
+std::u16string FormatMessageInserts(const std::u16string& pattern, std::initializer_list<MessageInsert> inserts);

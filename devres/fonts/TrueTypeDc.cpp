@@ -1,0 +1,211 @@
+#include "devres/fonts/TrueTypeDc.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "foundation/TextConv.h"
+
+struct CTrueTypeFont::Impl {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~Impl() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+namespace {
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+// fontconfig loses a few bytes while it parses its configuration, once per process; they
+// are not ours to free, so the leak checker is told to look away while it loads.
+bool InitFontconfig() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    ok = FcInit() == FcTrue;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  });
+  return ok;
+}
+
+bool HasFamily(FcPattern* match, const std::string& family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) return true;
+  return false;
+}
+
+// The file and face index of the installed scalable font of this family. fontconfig always
+// offers some font; only one of the asked family counts, so that a missing font is an error
+// and not a silent stand-in.
+bool FindFontFile(const LogicalFont& font, std::string& file, int& index, std::string* error) {
+  const std::string family = qel::Utf16ToUtf8(font.faceName);
+  if (family.empty()) {
+    SetError(error, "no face name");
+    return false;
+  }
+  if (!InitFontconfig()) {
+    SetError(error, "fontconfig cannot be initialised");
+    return false;
+  }
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) {
+    SetError(error, "out of memory");
+    return false;
+  }
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (font.weight > 0) FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight));
+  FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  bool found = false;
+  if (match) {
+    FcChar8* path = nullptr;
+    FcBool scalable = FcFalse;
+    int faceIndex = 0;
+    if (HasFamily(match, family) && FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch &&
+        scalable && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
+      file = reinterpret_cast<const char*>(path);
+      index = faceIndex;
+      found = true;
+    }
+    FcPatternDestroy(match);
+  }
+  if (!found) SetError(error, "font \"" + family + "\" is not installed");
+  return found;
+}
+
+std::int32_t ScaledPixels(FT_Long units, FT_Fixed scale) {
+  return static_cast<std::int32_t>((FT_MulFix(units, scale) + 32) >> 6);
+}
+
+}  // namespace
+
+CTrueTypeFont::~CTrueTypeFont() = default;
+
+std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, std::string* error) {
+  if (font.height == 0) {
+    SetError(error, "no font height");
+    return nullptr;
+  }
+  std::unique_ptr<CTrueTypeFont> made(new CTrueTypeFont);
+  made->m_impl = std::make_unique<Impl>();
+  if (!FindFontFile(font, made->m_file, made->m_faceIndex, error)) return nullptr;
+  Impl& impl = *made->m_impl;
+  if (FT_Init_FreeType(&impl.library) != 0) {
+    impl.library = nullptr;
+    SetError(error, "FreeType cannot be initialised");
+    return nullptr;
+  }
+  if (FT_New_Face(impl.library, made->m_file.c_str(), made->m_faceIndex, &impl.face) != 0 ||
+      !FT_IS_SCALABLE(impl.face)) {
+    SetError(error, "font file \"" + made->m_file + "\" cannot be read");
+    return nullptr;
+  }
+  FT_Face face = impl.face;
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  // The cell of a screen font spans the Windows ascent and descent of the face.
+  const FT_Long cellAscent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face->ascender;
+  const FT_Long cellDescent = os2 && os2->version != 0xFFFF ? os2->usWinDescent : -face->descender;
+  std::int64_t pixels = font.height < 0 ? -static_cast<std::int64_t>(font.height) : 0;
+  if (font.height > 0) {
+    const std::int64_t cell = cellAscent + cellDescent;
+    pixels = cell > 0 ? (static_cast<std::int64_t>(font.height) * face->units_per_EM + cell / 2) / cell : font.height;
+  }
+  pixels = std::clamp<std::int64_t>(pixels, 1, 0xFFFF);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+    SetError(error, "font file \"" + made->m_file + "\" cannot be scaled");
+    return nullptr;
+  }
+  made->m_pixelHeight = static_cast<std::uint32_t>(pixels);
+  const FT_Fixed yScale = face->size->metrics.y_scale;
+  const FT_Fixed xScale = face->size->metrics.x_scale;
+  TextMetrics& m = made->m_metrics;
+  m.ascent = ScaledPixels(cellAscent, yScale);
+  m.descent = ScaledPixels(cellDescent, yScale);
+  m.height = m.ascent + m.descent;
+  m.internalLeading = m.height - static_cast<std::int32_t>(pixels);
+  if (hhea) {
+    const FT_Long gap = hhea->Line_Gap - ((cellAscent + cellDescent) - (hhea->Ascender - hhea->Descender));
+    m.externalLeading = std::max<std::int32_t>(0, ScaledPixels(gap, yScale));
+  }
+  m.aveCharWidth = os2 && os2->version != 0xFFFF ? ScaledPixels(os2->xAvgCharWidth, xScale) : 0;
+  m.maxCharWidth = ScaledPixels(face->max_advance_width, xScale);
+  m.weight = os2 && os2->version != 0xFFFF ? os2->usWeightClass : 400;
+  m.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  return made;
+}
+
+std::uint32_t CTrueTypeFont::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics, std::uint32_t size,
+                                            std::uint8_t* buffer) const {
+  FT_Face face = m_impl->face;
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  if (index == 0) return kGlyphError;
+  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return kGlyphError;
+  const FT_GlyphSlot slot = face->glyph;
+  // FreeType gives an outline without points a blank pixel; a screen font gives no bitmap.
+  const bool noOutline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0;
+  if (!noOutline && slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+    return kGlyphError;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const std::uint32_t width = noOutline ? 0 : bitmap.width;
+  const std::uint32_t rows = noOutline ? 0 : bitmap.rows;
+  const bool blank = width == 0 || rows == 0;
+  if (!blank && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return kGlyphError;
+  const std::uint32_t stride = (width + 31) / 32 * 4;
+  const std::uint32_t needed = blank ? 0 : stride * rows;
+  if (metrics) {
+    // A blank still reports a black box of one pixel, as screen fonts do.
+    metrics->blackBoxX = blank ? 1 : width;
+    metrics->blackBoxY = blank ? 1 : rows;
+    metrics->originX = noOutline ? 0 : slot->bitmap_left;
+    metrics->originY = noOutline ? 0 : slot->bitmap_top;
+    metrics->cellIncX = static_cast<std::int16_t>((slot->advance.x + 32) >> 6);
+    metrics->cellIncY = static_cast<std::int16_t>((slot->advance.y + 32) >> 6);
+  }
+  if (!buffer || size == 0 || needed == 0) return needed;
+  if (size < needed) return kGlyphError;
+  std::memset(buffer, 0, needed);
+  const std::uint32_t pitch = static_cast<std::uint32_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+  const std::uint32_t copy = std::min(pitch, (width + 7) / 8);
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const std::uint32_t from = bitmap.pitch < 0 ? rows - 1 - r : r;
+    std::memcpy(buffer + r * stride, bitmap.buffer + from * pitch, copy);
+  }
+  return needed;
+}
+
+bool CTrueTypeDc::GetTextMetrics(TextMetrics& metrics) const {
+  metrics = m_font ? m_font->GetTextMetrics() : TextMetrics{};
+  return m_font != nullptr;
+}
+
+std::uint32_t CTrueTypeDc::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics, std::uint32_t size,
+                                          std::uint8_t* buffer) const {
+  return m_font ? m_font->GetGlyphBitmap(code, metrics, size, buffer) : kGlyphError;
+}
