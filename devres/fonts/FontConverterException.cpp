@@ -29,10 +29,10 @@ bool IsFormatFlag(char16_t c) { return c == u'-' || c == u'+' || c == u' ' || c 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsConversion(char16_t c) { return c == u'd' || c == u'u' || c == u'x' || c == u'X' || c == u's'; }
 
-// A number as the printf conversion asks; spec holds only flags, width and the conversion.
-std::u16string FormatNumber(std::int64_t value, const std::string& spec) {
-  const char conversion = spec.empty() ? 'd' : spec.back();
-  std::string format = "%" + (spec.empty() ? std::string() : spec.substr(0, spec.size() - 1));
+// A number as the printf conversion asks; conv holds only flags, width and the conversion.
+std::u16string FormatNumber(std::int64_t value, const std::string& conv) {
+  const char conversion = conv.empty() ? 'd' : conv.back();
+  std::string format = "%" + (conv.empty() ? std::string() : conv.substr(0, conv.size() - 1));
   char buffer[64];
   switch (conversion) {
     case 'x':
@@ -72,13 +72,13 @@ std::u16string FormatMessageInserts(const std::u16string& pattern, std::initiali
     }
     const std::size_t n = static_cast<std::size_t>(next - u'1');
     std::size_t end = i + 2;
-    std::string spec = "s";
+    std::string conv = "s";
     if (end < pattern.size() && pattern[end] == u'!') {
       std::size_t k = end + 1;
       std::string s;
       while (k < pattern.size() && (IsFormatFlag(pattern[k]) || IsDigit(pattern[k]))) s += static_cast<char>(pattern[k++]);
       if (k + 1 < pattern.size() && pattern[k + 1] == u'!' && IsConversion(pattern[k])) {
-        spec = s + static_cast<char>(pattern[k]);
+        conv = s + static_cast<char>(pattern[k]);
         end = k + 2;
       }
     }
@@ -88,7 +88,7 @@ std::u16string FormatMessageInserts(const std::u16string& pattern, std::initiali
       out += *text;
     } else {
       const std::int64_t number = std::get<std::int64_t>(values[n]);
-      out += FormatNumber(number, spec.back() == 's' ? std::string("d") : spec);
+      out += FormatNumber(number, conv.back() == 's' ? std::string("d") : conv);
     }
     i = end - 1;
   }
