@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "platform/RegistryFormat.h"
+#include "platform/UserDirs.h"
 
 namespace plat {
 
@@ -21,17 +21,6 @@ namespace {
 std::string EnvOrEmpty(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-}
-
-std::string HomeDirectory() {
-  std::string home = EnvOrEmpty("HOME");
-  if (!home.empty()) return home;
-  struct passwd pw {};
-  struct passwd* found = nullptr;
-  char buf[4096];
-  if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && pw.pw_dir)
-    return pw.pw_dir;
-  return {};
 }
 
 std::string ErrnoText(int e) { return std::strerror(e); }
@@ -81,12 +70,8 @@ std::string RegHiveDirectory(RegRoot root) {
   if (root == RegRoot::kCurrentUser) {
     std::string dir = EnvOrEmpty(kRegUserDirEnv);
     if (!dir.empty()) return dir;
-    std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/') {
-      std::string home = HomeDirectory();
-      if (home.empty()) return {};
-      config = PathJoin(home, ".config");
-    }
+    std::string config = UserConfigDirectory();
+    if (config.empty()) return {};
     return PathJoin(config, "qelstudio");
   }
   std::string dir = EnvOrEmpty(kRegMachineDirEnv);
