@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "exchange/vynet/ProgressControl.h"
+#include "foundation/ProgressControl.h"
 
 // The sections of a var-list file, in the order of the language choice.
 enum VarLanguage : std::int32_t {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "exchange/vynet/ProgressControl.h"
+#include "foundation/ProgressControl.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 

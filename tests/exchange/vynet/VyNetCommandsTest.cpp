@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/vynet/ProgressControl.h"
+#include "foundation/ProgressControl.h"
 #include "exchange/vynet/VyNetCommands.h"
 #include "foundation/TextConv.h"
 #include "platform/File.h"

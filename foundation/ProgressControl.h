@@ -1,5 +1,5 @@
 #pragma once
-// The progress bar that a long exchange steps. The window side implements it; qelcore only
+// The progress bar that a long operation steps. The window side implements it; qelcore only
 // calls it, and every caller may pass none.
 namespace qel {
 
