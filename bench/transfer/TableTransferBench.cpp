@@ -89,9 +89,9 @@ TransferJob job(char letter, const char* table) {
   return j;
 }
 
-void table_transfer(benchmark::State& state, bool socket, bool send, bool blocked) {
-  Setup s;
-  if (!s.open(socket, blocked)) return state.SkipWithError("device not reached");
+// Fetches ARTI, or sends it back as COPY, once per iteration over the open link, and reports
+// the rate as a share of a 115200-baud line.
+void measure(benchmark::State& state, bool send, int64_t reclen) {
   if (send) {
     TransferJob f = job('H', "ARTI");
     if (dwu_trans(&f) != 0) return state.SkipWithError("fetch failed");
@@ -101,13 +101,19 @@ void table_transfer(benchmark::State& state, bool socket, bool send, bool blocke
     g_resume = SendResume{};
     TransferJob j = job(send ? 'S' : 'H', send ? "COPY" : "ARTI");
     if (dwu_trans(&j) != 0 || j.done != static_cast<uint32_t>(kRecords)) return state.SkipWithError("transfer failed");
-    bytes += static_cast<int64_t>(kRecords) * s.reclen;
+    bytes += static_cast<int64_t>(kRecords) * reclen;
   }
   state.SetBytesProcessed(bytes);
   state.counters["records_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kRecords, benchmark::Counter::kIsRate);
   state.counters["of_line_rate"] =
       benchmark::Counter(static_cast<double>(bytes) / (115200.0 / 10.0), benchmark::Counter::kIsRate);
+}
+
+void table_transfer(benchmark::State& state, bool socket, bool send, bool blocked) {
+  Setup s;
+  if (!s.open(socket, blocked)) return state.SkipWithError("device not reached");
+  measure(state, send, s.reclen);
 }
 
 BENCHMARK_CAPTURE(table_transfer, fetch_pty, false, false, false)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -169,22 +175,7 @@ struct TcpSetup {
 void tcp_table_transfer(benchmark::State& state, bool send) {
   TcpSetup s;
   if (!s.open()) return state.SkipWithError("device not reached");
-  if (send) {
-    TransferJob f = job('H', "ARTI");
-    if (dwu_trans(&f) != 0) return state.SkipWithError("fetch failed");
-  }
-  int64_t bytes = 0;
-  for (auto _ : state) {
-    g_resume = SendResume{};
-    TransferJob j = job(send ? 'S' : 'H', send ? "COPY" : "ARTI");
-    if (dwu_trans(&j) != 0 || j.done != static_cast<uint32_t>(kRecords)) return state.SkipWithError("transfer failed");
-    bytes += static_cast<int64_t>(kRecords) * s.reclen;
-  }
-  state.SetBytesProcessed(bytes);
-  state.counters["records_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kRecords, benchmark::Counter::kIsRate);
-  state.counters["of_line_rate"] =
-      benchmark::Counter(static_cast<double>(bytes) / (115200.0 / 10.0), benchmark::Counter::kIsRate);
+  measure(state, send, s.reclen);
 }
 
 BENCHMARK_CAPTURE(tcp_table_transfer, fetch_tcptext, false)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
