@@ -26,6 +26,16 @@ namespace {
 
 constexpr int kRecords = 10000;
 
+// Takes the device record, opens the line and sets up the connection as dwuwin does.
+bool start_link() {
+  g_device.IAKT[0] = ' ';
+  dwu_ipar(&g_device);
+  if (dwu_open() != 0) return false;
+  TransferJob cj{};
+  uint16_t st = 0;
+  return dwu_batch_con(&cj, &st) == 0;
+}
+
 struct Setup {
   sim::SimLine line;
   std::unique_ptr<sim::SimHdlcDevice> link;
@@ -61,12 +71,7 @@ struct Setup {
     g_device.RCMD = 0;
     g_device.FLOW = 0;
     g_device.BLCK = blocked ? 1800 : 0;
-    g_device.IAKT[0] = ' ';
-    dwu_ipar(&g_device);
-    if (dwu_open() != 0) return false;
-    TransferJob cj{};
-    uint16_t st = 0;
-    return dwu_batch_con(&cj, &st) == 0;
+    return start_link();
   }
   ~Setup() {
     dwu_close();
@@ -156,12 +161,7 @@ struct TcpSetup {
     g_device.RCMD = 0;
     g_device.MTMO = 0;
     g_device.TOUT = 2000;
-    g_device.IAKT[0] = ' ';
-    dwu_ipar(&g_device);
-    if (dwu_open() != 0) return false;
-    TransferJob cj{};
-    uint16_t st = 0;
-    return dwu_batch_con(&cj, &st) == 0;
+    return start_link();
   }
   ~TcpSetup() {
     dwu_close();
