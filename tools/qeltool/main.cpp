@@ -1,0 +1,46 @@
+// qeltool: the label model from the shell. "qeltool <subcommand> ..." runs one capability.
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/Message.h"
+#include "tools/qeltool/QelTool.h"
+#include "tools/qeltool/Subcommands.h"
+
+namespace qeltool {
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "qeltool: %s\n", text.c_str());
+  return kExitFailed;
+}
+
+int Usage(const std::string& usage) {
+  std::fprintf(stderr, "usage: qeltool %s\n", usage.c_str());
+  return kExitUsage;
+}
+
+}  // namespace qeltool
+
+namespace {
+
+void PrintHelp(std::FILE* out) {
+  std::fprintf(out, "usage: qeltool <subcommand> [arguments]\nsubcommands:\n");
+  for (const qeltool::Subcommand& s : qeltool::kSubcommands) std::fprintf(out, "  %s\n", s.usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintHelp(stderr);
+    return qeltool::kExitUsage;
+  }
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
+    PrintHelp(stdout);
+    return qeltool::kExitOk;
+  }
+  for (const qeltool::Subcommand& s : qeltool::kSubcommands)
+    if (!std::strcmp(argv[1], s.name)) return s.run(argc - 2, argv + 2);
+  std::fprintf(stderr, "qeltool: unknown subcommand '%s'\n", argv[1]);
+  PrintHelp(stderr);
+  return qeltool::kExitUsage;
+}
