@@ -1,12 +1,19 @@
 #pragma once
 // The one application object, as far as the non-window parts of qel reach it.
+#include "foundation/AppMode.h"
+
 namespace qel {
 
-class CQelApp {
+class CQelApp : public CAppMode {
  public:
+  CQelApp() { SetAppMode(this); }
+  ~CQelApp() override { SetAppMode(nullptr); }
+  CQelApp(const CQelApp&) = delete;
+  CQelApp& operator=(const CQelApp&) = delete;
+
   // TRUE when qel was started with the switch "PREVIEW" and runs as a label preview. A
   // preview keeps its own temporary working folders apart from a normal run's.
-  bool IsPreviewMode() const { return m_previewMode; }
+  bool IsPreviewMode() const override { return m_previewMode; }
   // Noted once by the start-up from the command line.
   void SetPreviewMode(bool preview) { m_previewMode = preview; }
 

@@ -6,13 +6,12 @@
 #include "foundation/TextConv.h"
 #include "foundation/UserFolders.h"
 #include "foundation/UtilsSystemOps.h"
-#include "label/LayoutAttrs.h"
 
 namespace qel {
 
 namespace {
 
-constexpr char16_t kSettings[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings";
+constexpr std::u16string_view kSettings = kQelSettingsKey;
 constexpr char16_t kPathes[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pathes";
 // Where the two transfer programs of Vy devices note their install folders.
 constexpr char16_t kKibKey[] = u"SOFTWARE\\HALVORN\\KEX\\FileInterface\\Settings";
@@ -34,52 +33,6 @@ struct SwitchSetting {
   bool loadDefault;
 };
 
-std::uint32_t ReadDwordOr(CRegistry& reg, std::u16string_view key, std::u16string_view name,
-                          std::uint32_t fallback) {
-  std::uint32_t v = fallback;
-  reg.ReadDword(key, name, v);
-  return v;
-}
-
-std::u16string ReadStringOr(CRegistry& reg, std::u16string_view key, std::u16string_view name,
-                            std::u16string fallback) {
-  reg.ReadString(key, name, fallback);
-  return fallback;
-}
-
-std::u16string LayoutKey(DeviceType deviceType) {
-  return std::u16string(kSettings) + u"\\" + Utf8ToUtf16(std::to_string(deviceType));
-}
-
-// The numbers of a layout default, in the order in which they are written ("FontPage"
-// and "LayoutName" go their own way).
-struct LayoutValue {
-  const char16_t* name;
-  std::int32_t CLayoutAttrs::*member;
-};
-constexpr LayoutValue kLayoutBefore[] = {
-    {u"DotsPerMeter", &CLayoutAttrs::DPM},
-    {u"LayoutNr", &CLayoutAttrs::ID},
-};
-constexpr LayoutValue kLayoutAfter[] = {
-    {u"LayoutSizeX", &CLayoutAttrs::LABEL_X},
-    {u"LayoutSizeY", &CLayoutAttrs::LABEL_Y},
-    {u"LayoutOffsetX", &CLayoutAttrs::POS_X},
-    {u"LayoutOffsetY", &CLayoutAttrs::POS_Y},
-    {u"LabelSizeX", &CLayoutAttrs::SIZE_X},
-    {u"LabelSizeY", &CLayoutAttrs::SIZE_Y},
-    {u"LabelToLabel", &CLayoutAttrs::DISTANCE},
-    {u"Reversion", &CLayoutAttrs::REVERSION},
-    {u"PrintSpeed", &CLayoutAttrs::SPEED},
-    {u"FormFeed", &CLayoutAttrs::FORM_FEED},
-    {u"PrinterAdjustmentX", &CLayoutAttrs::ADJUST_X},
-    {u"PrinterAdjustmentY", &CLayoutAttrs::ADJUST_Y},
-    {u"OffsetTopBorder", &CLayoutAttrs::OFFS_TOP},
-    {u"OffsetBottomBorder", &CLayoutAttrs::OFFS_BOTTOM},
-};
-constexpr char16_t kLayoutName[] = u"LayoutName";
-constexpr char16_t kLayoutFontPage[] = u"FontPage";
-
 }  // namespace
 
 bool CDefaultAttributes::ReadMachineString(std::u16string_view subKey, std::u16string_view valueName,
@@ -93,9 +46,9 @@ bool CDefaultAttributes::Load() {
   CRegistry machine(HKEY_LOCAL_MACHINE);
   CRegistry user(HKEY_CURRENT_USER);
 
-  AppPath = ReadStringOr(machine, kPathes, u"AppPath", u".");
-  WinPYMExchange = ReadStringOr(machine, kPathes, u"WinPYMExchange", AppPath);
-  WinPYMStandard = ReadStringOr(user, kPathes, u"WinPYMStandard", u"");
+  AppPath = machine.ReadStringOr(kPathes, u"AppPath", u".");
+  WinPYMExchange = machine.ReadStringOr(kPathes, u"WinPYMExchange", AppPath);
+  WinPYMStandard = user.ReadStringOr(kPathes, u"WinPYMStandard", u"");
   AppPath = CUtilsSystemOps::RemoveTrailingSlash(AppPath);
 
   if (!user.ReadString(kPathes, u"SaveFolder", SaveFolder)) {
@@ -118,9 +71,9 @@ bool CDefaultAttributes::Load() {
   KibApp = loadProgram(kKibKey, kKibValue, u"KibApp", kKibExe);
   VyRecordApp = loadProgram(kVyRecordKey, kVyRecordValue, u"VyRecordApp", kVyRecordExe);
 
-  LaunchCommApp = ReadDwordOr(user, kSettings, u"LaunchCommApp", 1) != 0;
-  LastSchmucketikettFile = ReadStringOr(user, kSettings, u"LastSchmucketikettFile", u"");
-  LanguageDLL = ReadStringOr(user, kSettings, u"LanguageDLL", u"");
+  LaunchCommApp = user.ReadDwordOr(kSettings, u"LaunchCommApp", 1) != 0;
+  LastSchmucketikettFile = user.ReadStringOr(kSettings, u"LastSchmucketikettFile", u"");
+  LanguageDLL = user.ReadStringOr(kSettings, u"LanguageDLL", u"");
 
   static constexpr NumberSetting kNumbers[] = {
       {u"StatusBarUnit", &CDefaultAttributes::StatusBarUnit, 0},
@@ -144,14 +97,14 @@ bool CDefaultAttributes::Load() {
   };
   auto numbers = [&](const auto& table) {
     for (const NumberSetting& s : table)
-      this->*s.member = static_cast<int>(ReadDwordOr(user, kSettings, s.name, static_cast<std::uint32_t>(s.loadDefault)));
+      this->*s.member = static_cast<int>(user.ReadDwordOr(kSettings, s.name, static_cast<std::uint32_t>(s.loadDefault)));
   };
   auto switches = [&](const auto& table) {
-    for (const SwitchSetting& s : table) this->*s.member = ReadDwordOr(user, kSettings, s.name, s.loadDefault) != 0;
+    for (const SwitchSetting& s : table) this->*s.member = user.ReadDwordOr(kSettings, s.name, s.loadDefault) != 0;
   };
   numbers(kNumbers);
   switches(kSwitches1);
-  ShownDevices = ReadDwordOr(user, kSettings, u"ShownDevices", 0xFFFF);
+  ShownDevices = user.ReadDwordOr(kSettings, u"ShownDevices", 0xFFFF);
   numbers(kNumbers2);
   switches(kSwitches2);
   return true;
@@ -180,36 +133,6 @@ bool CDefaultAttributes::Save() {
   number(u"ScanOnLoad", ScanOnLoad ? 1 : 0);
   number(u"OnChangeOpen", OnChangeOpen ? 1 : 0);
   number(u"ChangeSaveFolder", ChangeSaveFolder ? 1 : 0);
-  return true;
-}
-
-bool CDefaultAttributes::SaveLayoutDefaults(const CLayoutAttrs* attrs) {
-  if (!attrs) return false;
-  CRegistry user(HKEY_CURRENT_USER);
-  const std::u16string key = LayoutKey(attrs->DEVICE_TYPE);
-  auto write = [&](const LayoutValue& v) { user.WriteDword(key, v.name, static_cast<std::uint32_t>(attrs->*v.member)); };
-  for (const LayoutValue& v : kLayoutBefore) write(v);
-  user.WriteString(key, kLayoutName, attrs->NAME);
-  user.WriteDword(key, kLayoutFontPage, attrs->GetFontpage(true));
-  for (const LayoutValue& v : kLayoutAfter) write(v);
-  return true;
-}
-
-bool CDefaultAttributes::LoadLayoutDefaults(CLayoutAttrs* attrs, DeviceType deviceType) {
-  if (!attrs) return false;
-  const CLayoutAttrs fresh;
-  attrs->DEVICE_TYPE = deviceType;
-  CRegistry user(HKEY_CURRENT_USER);
-  const std::u16string key = LayoutKey(deviceType);
-  auto read = [&](const LayoutValue& v) {
-    attrs->*v.member = static_cast<std::int32_t>(
-        ReadDwordOr(user, key, v.name, static_cast<std::uint32_t>(fresh.*v.member)));
-  };
-  for (const LayoutValue& v : kLayoutBefore) read(v);
-  attrs->NAME = ReadStringOr(user, key, kLayoutName, fresh.NAME);
-  attrs->SetFontpage(static_cast<int>(
-      ReadDwordOr(user, key, kLayoutFontPage, static_cast<std::uint32_t>(fresh.GetFontpage(true)))));
-  for (const LayoutValue& v : kLayoutAfter) read(v);
   return true;
 }
 

@@ -11,6 +11,9 @@
 
 namespace qel {
 
+// The user's settings; the default layouts lie below it, one sub-key per device type.
+inline constexpr std::u16string_view kQelSettingsKey = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings";
+
 class CLayoutAttrs;
 
 class CDefaultAttributes {
@@ -29,7 +32,8 @@ class CDefaultAttributes {
                                  std::u16string& text);
 
   // The layout of a new label of attrs->DEVICE_TYPE, under "Settings\<type>". False
-  // only for no attrs.
+  // only for no attrs. Both live with the label model (label/LayoutDefaults.cpp), which
+  // knows the attributes of a layout.
   static bool SaveLayoutDefaults(const CLayoutAttrs* attrs);
   // Sets attrs to deviceType and reads its stored layout; what is missing takes the value of
   // a new CLayoutAttrs. HEAD_LENGTH and ROTATION are not stored and keep their values.

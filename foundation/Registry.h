@@ -54,6 +54,15 @@ class CRegistry {
   bool ReadString(std::u16string_view subKey, std::u16string_view valueName, std::u16string& text);
   bool ReadDword(std::u16string_view subKey, std::u16string_view valueName, std::uint32_t& value);
   bool ReadValue(std::u16string_view subKey, std::u16string_view valueName, CRegistryValue& value);
+  // The value as above, or fallback where ReadString and ReadDword give false.
+  std::u16string ReadStringOr(std::u16string_view subKey, std::u16string_view valueName, std::u16string fallback) {
+    ReadString(subKey, valueName, fallback);
+    return fallback;
+  }
+  std::uint32_t ReadDwordOr(std::u16string_view subKey, std::u16string_view valueName, std::uint32_t fallback) {
+    ReadDword(subKey, valueName, fallback);
+    return fallback;
+  }
 
   // With a value name: deletes that one value of the sub-key (an empty name is the key's
   // default value). With none: deletes the sub-key with everything below it. The root itself

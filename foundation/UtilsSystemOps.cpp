@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/QelApp.h"
+#include "foundation/AppMode.h"
 #include "foundation/Message.h"
 #include "foundation/ProcessList.h"
 #include "foundation/TextConv.h"
@@ -185,7 +185,7 @@ std::u16string CUtilsSystemOps::GetTempPath() {
 }
 
 std::u16string CUtilsSystemOps::TempFolderPrefix(const std::u16string& suffix) {
-  return std::u16string(u"qel") + (QelGetApp().IsPreviewMode() ? u"pre" : u"") + suffix;
+  return std::u16string(u"qel") + (IsPreviewRun() ? u"pre" : u"") + suffix;
 }
 
 bool CUtilsSystemOps::CreateTempFolder(std::u16string& path, const std::u16string& suffix) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 
 namespace qel {
 

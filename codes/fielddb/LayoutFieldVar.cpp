@@ -4,8 +4,8 @@
 #include <iterator>
 #include <type_traits>
 
-#include "devres/fielddata/GofLayFieldDataFactory.h"
-#include "label/CmdVariableSetData.h"
+#include "codes/fielddb/GofLayFieldDataFactory.h"
+#include "codes/fielddb/CmdVariableSetData.h"
 
 namespace {
 

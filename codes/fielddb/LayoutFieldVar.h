@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "devres/GofLayFieldData.h"
+#include "devres/fielddata/GofLayFieldData.h"
 #include "foundation/DeviceType.h"
-#include "label/Command.h"
+#include "foundation/Command.h"
 
 // Number of a device variable; 900 and above are the generic variables of a field kind.
 using VariableId = std::int32_t;

@@ -1,6 +1,6 @@
 #include "codes/structures/CodeTableText.h"
 
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 
 bool QelCodeStringSource(std::uint32_t id, std::u16string* text) {
   if (!qel::HasQelString(id)) return false;

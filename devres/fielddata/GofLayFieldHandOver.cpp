@@ -1,7 +1,7 @@
 #include "devres/fielddata/GofLayFieldHandOver.h"
 
-#include "devres/GofLayFieldCodeData.h"
-#include "devres/folder/DeviceText.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devres/text/DeviceText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devres/GofLayFieldData.h"
+#include "devres/fielddata/GofLayFieldData.h"
 #include "engine/GofError.h"
 #include "engine/lay/Lay.h"
 

@@ -6,19 +6,16 @@
 #include "foundation/Message.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
+#include "platform/ByteOrder.h"
 
 namespace qel {
 
 std::int16_t ZgrRecordWord(const std::uint8_t* record, int word) {
-  const std::uint8_t* p = record + 2 * (word - 1);
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+  return static_cast<std::int16_t>(plat::GetLe16(record + 2 * (word - 1)));
 }
 
 void SetZgrRecordWord(std::uint8_t* record, int word, std::int16_t value) {
-  std::uint8_t* p = record + 2 * (word - 1);
-  const auto v = static_cast<std::uint16_t>(value);
-  p[0] = static_cast<std::uint8_t>(v & 0xFF);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
+  plat::PutLe16(record + 2 * (word - 1), static_cast<std::uint16_t>(value));
 }
 
 void ZgrRecordToBytes(const TYZgrRecord& record, std::uint8_t* bytes) {

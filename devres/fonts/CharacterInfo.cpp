@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 #include "devres/fonts/FontConverterException.h"
 
 namespace {

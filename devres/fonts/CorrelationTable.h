@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "devres/folder/DeviceCodePages.h"
+#include "devres/text/DeviceCodePages.h"
 
 // One character of a device font.
 class CCorrelation {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 
 const std::u16string& CVyFontconverterException::GetErrorMessage() const {

@@ -8,6 +8,7 @@
 #include "engine/lay/LayCodeData.h"
 #include "engine/lay/LayField.h"
 #include "engine/lay/LayLabel.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ std::int16_t Clamp16(std::int32_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
 }
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // The symbol of w x h (along and across its direction) in the corner of the content
 // rectangle where the rotated symbol starts.
@@ -89,7 +85,7 @@ GofError CodeParseParams(const std::uint8_t* p, std::size_t available, CodeReque
       case 'h':
       case 'r': {
         if (!fits(2)) return kGofOk;
-        const std::uint16_t value = Le16(v);
+        const std::uint16_t value = plat::GetLe16(v);
         if (p[at] == 'i') r->type = value;
         else if (p[at] == 'd') r->moduleWidth = value;
         else if (p[at] == 'h') r->barHeight = value;
@@ -99,7 +95,7 @@ GofError CodeParseParams(const std::uint8_t* p, std::size_t available, CodeReque
       }
       case 'f':
         if (!fits(4)) return kGofOk;
-        r->flags = Le32(v);
+        r->flags = plat::GetLe32(v);
         at += 5;
         break;
       case 's': {

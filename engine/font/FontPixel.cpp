@@ -24,12 +24,12 @@ struct PixelLayout {
 std::size_t Align4(std::size_t v) { return (v + 3) & ~static_cast<std::size_t>(3); }
 
 GofError Locate(const std::uint8_t* d, std::size_t size, std::uint16_t flags, PixelLayout* L) {
-  const std::uint16_t first = FontBe16(d + kFhFirst), last = FontBe16(d + kFhLast);
+  const std::uint16_t first = plat::GetBe16(d + kFhFirst), last = plat::GetBe16(d + kFhLast);
   if (last < first) return kGofFontDamaged;
   L->n = static_cast<std::uint32_t>(last - first) + 2;
   const std::uint32_t n = L->n;
-  const std::uint64_t rows = FontBe16(d + kFhRows), rowBytes = FontBe16(d + kFhRowBytes);
-  const std::uint32_t off[4] = {FontBe32(d + 60), FontBe32(d + 64), FontBe32(d + 68), FontBe32(d + 72)};
+  const std::uint64_t rows = plat::GetBe16(d + kFhRows), rowBytes = plat::GetBe16(d + kFhRowBytes);
+  const std::uint32_t off[4] = {plat::GetBe32(d + 60), plat::GetBe32(d + 64), plat::GetBe32(d + 68), plat::GetBe32(d + 72)};
   if (off[0]) {
     L->bitsAt = off[0];
     L->bitsLen = rows * rowBytes;
@@ -61,7 +61,7 @@ GofError Locate(const std::uint8_t* d, std::size_t size, std::uint16_t flags, Pi
     L->vecPosWidth = (flags & kFontFlagVecPos32) ? 4 : 2;
     if (!FontFits(end, L->vecPosWidth * (n + 1), size)) return kGofFontDamaged;
     const std::uint8_t* lastPos = d + end + L->vecPosWidth * n;
-    std::uint64_t units = L->vecPosWidth == 4 ? FontBe32(lastPos) : FontBe16(lastPos);
+    std::uint64_t units = L->vecPosWidth == 4 ? plat::GetBe32(lastPos) : plat::GetBe16(lastPos);
     L->vecBytes = units * ((flags & kFontFlagVec16) ? 2 : 1);
     L->vecDataAt = end + L->vecPosWidth * (n + 1);
     if (L->vecBytes > 0xFFFFFFFFull || !FontFits(L->vecDataAt, L->vecBytes, size))
@@ -104,7 +104,7 @@ GofError FontConvert(const void* data, std::size_t size, FontPixel** out) {
   if (!data || !out) return kGofZeroOrNull;
   const auto* d = static_cast<const std::uint8_t*>(data);
   if (size < kFontHeaderBytes) return kGofFontDamaged;
-  const std::uint16_t flags = FontBe16(d + kFhFlags);
+  const std::uint16_t flags = plat::GetBe16(d + kFhFlags);
   PixelLayout L;
   if (GofError err = Locate(d, size, flags, &L)) return err;
   const std::uint32_t n = L.n;
@@ -135,15 +135,15 @@ GofError FontConvert(const void* data, std::size_t size, FontPixel** out) {
   f->bytes = total;
   f->n = n;
   std::memcpy(f->name, d, 16);
-  for (int i = 0; i < 22; ++i) f->words[i] = FontBe16(d + 16 + 2 * i);
-  for (int i = 0; i < 4; ++i) f->offsets[i] = FontBe32(d + 60 + 4 * i);
+  for (int i = 0; i < 22; ++i) f->words[i] = plat::GetBe16(d + 16 + 2 * i);
+  for (int i = 0; i < 4; ++i) f->offsets[i] = plat::GetBe32(d + 60 + 4 * i);
   if (L.bitsLen) {
     std::memcpy(base + bitsAt, d + L.bitsAt, L.bitsLen);
     f->bits = base + bitsAt;
   }
   if (L.hasPos) {
     auto* pos = reinterpret_cast<std::uint16_t*>(base + posAt);
-    for (std::uint32_t k = 0; k <= n; ++k) pos[k] = FontBe16(d + L.posAt + 2 * k);
+    for (std::uint32_t k = 0; k <= n; ++k) pos[k] = plat::GetBe16(d + L.posAt + 2 * k);
     f->pos = pos;
   }
   if (L.hasKern) {
@@ -158,7 +158,7 @@ GofError FontConvert(const void* data, std::size_t size, FontPixel** out) {
     auto* vp = reinterpret_cast<std::uint32_t*>(base + vecPosAt);
     for (std::uint32_t k = 0; k <= n; ++k) {
       const std::uint8_t* p = d + L.vecPosAt + L.vecPosWidth * k;
-      vp[k] = L.vecPosWidth == 4 ? FontBe32(p) : FontBe16(p);
+      vp[k] = L.vecPosWidth == 4 ? plat::GetBe32(p) : plat::GetBe16(p);
     }
     f->vecPos = vp;
     std::memcpy(base + vecDataAt, d + L.vecDataAt, L.vecBytes);
@@ -168,7 +168,7 @@ GofError FontConvert(const void* data, std::size_t size, FontPixel** out) {
   if (L.hasWord) {
     auto* w = reinterpret_cast<std::int16_t*>(base + wordAt);
     for (std::uint32_t k = 0; k < 2 * n; ++k)
-      w[k] = static_cast<std::int16_t>(FontBe16(d + L.wordAt + 2 * k));
+      w[k] = static_cast<std::int16_t>(plat::GetBe16(d + L.wordAt + 2 * k));
     f->wordKerning = w;
     f->wordCell = w + n;
   }

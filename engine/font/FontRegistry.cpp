@@ -35,11 +35,11 @@ GofError Insert(std::uint16_t number, std::uint16_t flags, const char* nameSourc
   if (g_count >= kFontRegistrySize) return kGofFontRegistryFull;
   if (size < 20) return kGofFontDamaged;
   const auto* d = static_cast<const std::uint8_t*>(data);
-  if (number == 0) number = FontBe16(d + 16);
-  if (flags == 0) flags = FontBe16(d + 18);
+  if (number == 0) number = plat::GetBe16(d + 16);
+  if (flags == 0) flags = plat::GetBe16(d + 18);
   if (FontFind(number)) return kGofFontNumberTaken;
   Slot s{};
-  if (FontBe16(d + 18) & kFontFlagUnicode) {
+  if (plat::GetBe16(d + 18) & kFontFlagUnicode) {
     FontTzaView v;
     if (GofError err = FontTzaOpen(data, size, &v)) return err;
     s.entry.data = data;
@@ -86,7 +86,7 @@ GofError FontLoadFile(std::uint16_t number, std::uint16_t flags, const char* pat
   void* data = nullptr;
   std::size_t size = 0;
   if (GofError err = FontReadFile(path, &data, &size)) return err;
-  const bool unicode = size >= 20 && (FontBe16(static_cast<std::uint8_t*>(data) + 18) & kFontFlagUnicode);
+  const bool unicode = size >= 20 && (plat::GetBe16(static_cast<std::uint8_t*>(data) + 18) & kFontFlagUnicode);
   // A pixel font lives on as its converted copy; only Unicode data stay in use.
   GofError err = Insert(number, flags | kFontFlagLoaded, nullptr, data, size,
                         unicode ? data : nullptr, nullptr);
@@ -121,7 +121,7 @@ GofError FontLoadResources() {
       continue;
     }
     const auto* d = static_cast<const std::uint8_t*>(rsc->data);
-    if (FontBe16(d + 18) & kFontFlagUnicode) {  // read in place, nothing to convert
+    if (plat::GetBe16(d + 18) & kFontFlagUnicode) {  // read in place, nothing to convert
       if (GofError err = Insert(0, kFontFlagLoaded, nullptr, rsc->data, rsc->size, nullptr, nullptr))
         result = err;
       continue;

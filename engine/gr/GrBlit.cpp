@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gr/GrDraw.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ GofError GrIconImage(const void* data, std::size_t length, GrImage* image) {
   if (!data || !image) return kGofBadArgument;
   if (length < 4) return kGofBadBitmap;
   const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-  const std::int32_t w = (p[0] << 8) | p[1], h = (p[2] << 8) | p[3];
+  const std::int32_t w = plat::GetBe16(p), h = plat::GetBe16(p + 2);
   if (w > kGrMaxDots || h > kGrMaxDots) return kGofBadBitmap;
   const std::int32_t rowBytes = IconRowBytes(w);
   if (4 + static_cast<std::uint64_t>(h) * rowBytes > length) return kGofBadBitmap;
@@ -204,7 +205,7 @@ GofError GrPutIcon(GrContext* gc, const GofRect* dstRect, GofRscRef logo, std::s
     if (length == 0) {
       // Registered without a length: the header is all there is to go by.
       const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-      length = 4 + static_cast<std::size_t>((p[2] << 8) | p[3]) * IconRowBytes((p[0] << 8) | p[1]);
+      length = 4 + static_cast<std::size_t>(plat::GetBe16(p + 2)) * IconRowBytes(plat::GetBe16(p));
     }
   }
   GrImage image{};

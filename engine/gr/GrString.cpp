@@ -139,7 +139,7 @@ void DrawVectors(TextRun& r, std::int32_t ub, const FontCell& cell) {
   for (std::uint32_t at = from; at + rec <= to; at += rec) {
     const std::uint8_t* p = f->vecData + at;
     if (wide)
-      DrawFontRect(r, ub, FontBe16(p), FontBe16(p + 2), FontBe16(p + 4), FontBe16(p + 6));
+      DrawFontRect(r, ub, plat::GetBe16(p), plat::GetBe16(p + 2), plat::GetBe16(p + 4), plat::GetBe16(p + 6));
     else
       DrawFontRect(r, ub, p[0], p[1], p[2], p[3]);
   }

@@ -8,6 +8,7 @@
 #include "engine/lay/LayLabel.h"
 #include "engine/mem/Mem.h"
 #include "engine/tas/TasLock.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr std::int16_t kDefaultFieldId = 82;
 
 bool IsTextKind(int kind) { return kind == kLayText || kind == kLayText5 || kind == kLaySimpleText; }
 
-std::uint32_t Be16(const std::uint8_t* p) { return static_cast<std::uint32_t>((p[0] << 8) | p[1]); }
 
 void FreeOwnContent(LayField* f) {
   if (f->state & kLayStateOwnCopy) MemFree(0, const_cast<void*>(f->content.address));
@@ -43,7 +43,7 @@ std::size_t NeededSize(int kind, const void* data, std::size_t given) {
   }
   if (kind == kLayRegion) {
     if (given < 2) return 0;
-    const std::size_t n = Be16(p);
+    const std::size_t n = plat::GetBe16(p);
     return n >= 2 && n <= given ? n : 0;
   }
   if (kind == kLayLogo) {
@@ -58,7 +58,7 @@ std::size_t NeededSize(int kind, const void* data, std::size_t given) {
 
 std::size_t LayIconBytes(const void* data) {
   const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-  const std::int32_t w = Be16(p), h = Be16(p + 2);
+  const std::int32_t w = plat::GetBe16(p), h = plat::GetBe16(p + 2);
   return 4 + static_cast<std::size_t>(h) * static_cast<std::size_t>(((w - 1) / 16 + 1) * 2);
 }
 

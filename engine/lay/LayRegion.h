@@ -6,6 +6,7 @@
 
 #include "engine/GofError.h"
 #include "engine/GofGeometry.h"
+#include "platform/ByteOrder.h"
 
 struct LayRegionInfo {
   GofRect bounds;
@@ -18,7 +19,7 @@ GofError LayRegionWalk(const void* data, std::size_t size, LayRegionInfo* info, 
 
 namespace layrgn {
 inline std::int32_t Word(const std::uint8_t* p, std::size_t i) {
-  return static_cast<std::int16_t>((p[2 * i] << 8) | p[2 * i + 1]);
+  return static_cast<std::int16_t>(plat::GetBe16(p + 2 * i));
 }
 inline constexpr std::int32_t kEnd = 0x7FFF;
 }  // namespace layrgn
@@ -28,7 +29,7 @@ GofError LayRegionWalk(const void* data, std::size_t size, LayRegionInfo* info, 
   using layrgn::Word;
   const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
   if (!p || (size != 0 && size < 10)) return kGofBadBitmap;
-  const std::size_t own = static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+  const std::size_t own = plat::GetBe16(p);
   if (size == 0 || own < size) size = own;
   const std::size_t words = size / 2;
   if (words < 5) return kGofBadBitmap;

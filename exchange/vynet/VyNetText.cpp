@@ -1,6 +1,6 @@
 #include "exchange/vynet/VyNetText.h"
 
-#include "devres/folder/DeviceText.h"
+#include "devres/text/DeviceText.h"
 #include "foundation/TextConv.h"
 #include "label/LayoutAttrs.h"
 

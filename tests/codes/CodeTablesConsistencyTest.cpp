@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 #include "codes/structures/AiInformation.h"
 #include "codes/structures/AiTable.h"
 #include "codes/structures/CodeElementTable.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldDataFactory.h"
-#include "label/CmdVariableSetData.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "codes/fielddb/GofLayFieldDataFactory.h"
+#include "codes/fielddb/CmdVariableSetData.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "codes/fielddb/ProfileFile.h"
 #include "codes/fielddb/VarListStorage.h"
-#include "devres/fielddata/GofLayFieldDataFactory.h"
+#include "codes/fielddb/GofLayFieldDataFactory.h"
 #include "foundation/TextConv.h"
 #include "tests/support/TempDir.h"
 

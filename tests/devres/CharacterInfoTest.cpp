@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FreeTypeGlyphs.h"
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 #include "devres/fonts/CharacterInfo.h"
 #include "devres/fonts/FontConverterException.h"
 #include "devres/fonts/TrueTypeDc.h"

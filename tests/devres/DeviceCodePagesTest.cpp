@@ -6,8 +6,8 @@
 #include <string>
 
 #include "IconvText.h"
-#include "devres/folder/DeviceCodePages.h"
-#include "devres/folder/GofUtils.h"
+#include "devres/text/DeviceCodePages.h"
+#include "devres/text/GofUtils.h"
 
 namespace {
 

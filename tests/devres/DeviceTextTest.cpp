@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "devres/folder/DeviceText.h"
-#include "devres/folder/GofUtils.h"
+#include "devres/text/DeviceText.h"
+#include "devres/text/GofUtils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "devres/GofLayFieldCodeData.h"
-#include "devres/GofLayFieldData.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devres/fielddata/GofLayFieldData.h"
 #include "engine/LayFixture.h"
 
 namespace {

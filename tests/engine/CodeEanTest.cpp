@@ -161,8 +161,9 @@ TEST_F(CodeEanTest, EanD3ModuleRowsOfItsThreeParts) {
     CodeRequest r = Request(kCodeEanD3, data, 1, 30, c.flags);
     ASSERT_EQ(MeasureAndDraw(canvas, r, 0), 0);
     EXPECT_EQ(Row(canvas.View(), 0, 0, static_cast<int>(c.upper.size())), c.upper) << c.flags;
-    if (!c.lower.empty())
+    if (!c.lower.empty()) {
       EXPECT_EQ(Row(canvas.View(), 51 + 10, 0, static_cast<int>(c.lower.size())), c.lower) << c.flags;
+    }
   }
   // Without full height the first two parts are shortened by a sixth, centred.
   Canvas canvas(240, 100);

@@ -162,7 +162,9 @@ TEST_F(CodeLinearTest, ItfCheckDigitLengthsAndBearers) {
     CodeRequest r = Request(kCodeItf, c.data, 2, 40);
     EXPECT_EQ(MeasureAndDraw(canvas, r, 0), c.result) << c.data;
     EXPECT_EQ(Data(), c.after);
-    if (c.result != 0) EXPECT_TRUE(codetest::Blank(canvas.View()));
+    if (c.result != 0) {
+      EXPECT_TRUE(codetest::Blank(canvas.View()));
+    }
   }
   // The bearer bars span the measured width above and below the bars.
   Canvas canvas(400, 120);

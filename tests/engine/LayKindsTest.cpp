@@ -298,7 +298,9 @@ TEST_F(TextLabelTest, StatisticsBarsAndHighlightAndRestoredContext) {
     const int x = 5 + 17 * i + 6;
     const int h = s->values[i];
     const int bottom = 60 - 20 - 1;
-    if (h < 40) EXPECT_TRUE(v.dot(x, bottom - h + 1)) << "frame top of bar " << i;
+    if (h < 40) {
+      EXPECT_TRUE(v.dot(x, bottom - h + 1)) << "frame top of bar " << i;
+    }
     EXPECT_EQ(v.dot(x, bottom - 1), i >= 2 && i <= 4) << "inside of bar " << i;
   }
   GrSavedState after{};

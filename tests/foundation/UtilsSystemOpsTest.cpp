@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/QelApp.h"
+#include "foundation/AppMode.h"
 #include "foundation/Message.h"
 #include "foundation/TextConv.h"
 #include "platform/File.h"
@@ -21,6 +21,24 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The application's side of the preview flag, as the application object fills it.
+class TestApp : public qel::CAppMode {
+ public:
+  TestApp() { qel::SetAppMode(this); }
+  ~TestApp() override { qel::SetAppMode(nullptr); }
+  bool IsPreviewMode() const override { return m_preview; }
+  void SetPreviewMode(bool preview) { m_preview = preview; }
+
+ private:
+  bool m_preview = false;
+};
+
+TestApp& App() {
+  static TestApp app;
+  return app;
+}
+
 using qel::CUtilsSystemOps;
 using qel::U16;
 using Ops = CUtilsSystemOps;
@@ -30,10 +48,10 @@ class SystemOps : public testing::Test {
  protected:
   SystemOps() {
     ::setenv("TMPDIR", tmp.str().c_str(), 1);
-    qel::QelGetApp().SetPreviewMode(false);
+    App().SetPreviewMode(false);
   }
   ~SystemOps() override {
-    qel::QelGetApp().SetPreviewMode(false);
+    App().SetPreviewMode(false);
     ::unsetenv("TMPDIR");
   }
   std::u16string Path(const std::string& name) const { return U16(tmp.file(name)); }
@@ -77,14 +95,14 @@ TEST_F(SystemOps, TheLastNameIs999AndThenThereIsNone) {
 }
 
 TEST_F(SystemOps, PreviewModeHasItsOwnNames) {
-  qel::QelGetApp().SetPreviewMode(true);
+  App().SetPreviewMode(true);
   EXPECT_EQ(Ops::TempFolderPrefix(u""), u"qelpre");
   std::u16string path;
   ASSERT_TRUE(Ops::CreateTempFolder(path));
   EXPECT_EQ(path, Path("qelpre000"));
   ASSERT_TRUE(Ops::CreateTempFolder(path, u"import"));
   EXPECT_EQ(path, Path("qelpreimport000"));
-  qel::QelGetApp().SetPreviewMode(false);
+  App().SetPreviewMode(false);
   ASSERT_TRUE(Ops::CreateTempFolder(path));
   EXPECT_EQ(path, Path("qel000"));
 }
@@ -111,7 +129,7 @@ TEST_F(SystemOps, DeleteTempFoldersRemovesOnlyItsOwnModeWithoutSuffix) {
   EXPECT_TRUE(Exists("qelimport000"));
   EXPECT_FALSE(Exists("qel000.lock"));
 
-  qel::QelGetApp().SetPreviewMode(true);
+  App().SetPreviewMode(true);
   Ops::DeleteTempFolders();
   EXPECT_FALSE(Exists("qelpre000"));
   EXPECT_TRUE(Exists("qelimport000"));

@@ -1,7 +1,7 @@
-#include "devres/fielddata/GofLayFieldDataFactory.h"
+#include "codes/fielddb/GofLayFieldDataFactory.h"
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/GofLayFieldCodeData.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
 #include "devres/fielddata/GofLayFieldShapeData.h"
 #include "foundation/Numbers.h"
 #include "platform/Tick.h"

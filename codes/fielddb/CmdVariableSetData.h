@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "devres/GofLayFieldData.h"
-#include "label/Command.h"
+#include "devres/fielddata/GofLayFieldData.h"
+#include "foundation/Command.h"
 
 class CLayoutFieldVar;
 

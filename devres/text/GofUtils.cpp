@@ -1,4 +1,4 @@
-#include "devres/folder/GofUtils.h"
+#include "devres/text/GofUtils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "devres/GofLayFieldCodeData.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
 
 #include <algorithm>
 #include <cstring>

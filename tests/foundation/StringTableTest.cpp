@@ -1,4 +1,4 @@
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 
 #include <gtest/gtest.h>
 

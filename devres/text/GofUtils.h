@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "devres/folder/DeviceCodePages.h"
+#include "devres/text/DeviceCodePages.h"
 
 class CGofUtils {
  public:

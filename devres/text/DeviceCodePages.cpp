@@ -1,4 +1,4 @@
-#include "devres/folder/DeviceCodePages.h"
+#include "devres/text/DeviceCodePages.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "label/CmdVariableSetData.h"
+#include "codes/fielddb/CmdVariableSetData.h"
 
 #include "codes/fielddb/LayoutFieldVar.h"
 

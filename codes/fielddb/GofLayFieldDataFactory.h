@@ -3,7 +3,7 @@
 // value and its device type.
 #include <memory>
 
-#include "devres/GofLayFieldData.h"
+#include "devres/fielddata/GofLayFieldData.h"
 
 class CLayoutFieldVar;
 

@@ -1,4 +1,4 @@
-#include "app/StringTable.h"
+#include "foundation/StringTable.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,13 +15,13 @@ struct Entry {
 
 // One fragment per subsystem, so that each keeps its own texts; together they are one table.
 const Entry kEntries[] = {
-#include "app/strings/foundation.inc"
-#include "app/strings/label.inc"
-#include "app/strings/devres.inc"
-#include "app/strings/codes.inc"
-#include "app/strings/project.inc"
-#include "app/strings/app.inc"
-#include "app/strings/exchange.inc"
+#include "foundation/strings/foundation.inc"
+#include "foundation/strings/label.inc"
+#include "foundation/strings/devres.inc"
+#include "foundation/strings/codes.inc"
+#include "foundation/strings/project.inc"
+#include "foundation/strings/app.inc"
+#include "foundation/strings/exchange.inc"
     {0, ""},
 };
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldDataFactory.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "codes/fielddb/GofLayFieldDataFactory.h"
 #include "devres/fielddata/GofLayFieldShapeData.h"
 #include "platform/Tick.h"
 

@@ -1,6 +1,6 @@
-#include "devres/folder/DeviceText.h"
+#include "devres/text/DeviceText.h"
 
-#include "devres/folder/GofUtils.h"
+#include "devres/text/GofUtils.h"
 #include "foundation/TextConv.h"
 
 namespace {

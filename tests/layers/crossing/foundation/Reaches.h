@@ -1,0 +1,3 @@
+#pragma once
+// A foundation header that reaches up into the label model.
+#include "label/Attrs.h"

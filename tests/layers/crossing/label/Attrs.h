@@ -1,0 +1,3 @@
+#pragma once
+#include "foundation/Reaches.h"
+#include "devres/text/Codes.h"
