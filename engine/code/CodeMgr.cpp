@@ -140,6 +140,11 @@ std::uint16_t CodeDispatch(CodeRequest* request, std::uint16_t command) {
   CodeModuleDesc* desc = MgrListFind(g_head, request->type);
   if (!desc) return kCodeNoModule;
   if (!desc->entry) return kCodeUnsupported;
+  // Every symbol but MaxiCode (sized by its resolution) is laid out in modules; a module of
+  // width 0 has no symbol, and the modules divide by it.
+  if ((command == kCodeCmdMeasure || command == kCodeCmdDraw) && request->moduleWidth == 0 &&
+      request->type != kCodeMaxicode)
+    return kCodeTooSmall;
   return static_cast<std::uint16_t>(desc->entry(desc, command, request) & 0xFFFF);
 }
 

@@ -64,7 +64,13 @@ struct List {
     open = true;
     return Append(static_cast<std::uint16_t>(30 * v));
   }
-  std::uint16_t ClosePair() { return open ? Value(kPairFill) : 0; }
+  // The filler is a punctuation shift in alpha, lower and mixed (a following byte shift
+  // takes it up), but in punctuation it latches to alpha, and the reader goes with it.
+  std::uint16_t ClosePair() {
+    if (!open) return 0;
+    if (sub == kPdfPunct) sub = kPdfAlpha;
+    return Value(kPairFill);
+  }
 };
 
 struct Data {

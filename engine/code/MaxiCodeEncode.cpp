@@ -23,7 +23,7 @@ constexpr std::uint8_t kShiftC = 60;                // C, D, E: 60, 61, 62
 constexpr int kPrimaryData = 10;
 constexpr int kSecondaryStart = 20;
 constexpr int kMode4Data = 93;  // codewords behind the mode codeword
-constexpr int kMode5Limit = 76;
+constexpr int kMode5Data = 77;  // the same for enhanced correction: 462 bits
 constexpr int kStructuredData = 84;
 const std::uint8_t kHeader[] = {'[', ')', '>', kRs, '0', '1', kGs};
 const std::uint8_t kHeaderCodewords[] = {59, 42, 41, 59, 40, 30, 48, 49, 29};
@@ -266,9 +266,9 @@ GofError MaxiCodeEncode(const std::uint8_t* d, int n, MaxiSymbol* sym) {
   if (s.mode == 4) {
     Secondary sec(d, n, kMode4Data, false);
     if (GofError err = sec.Encode(0)) return err;
-    const bool enhanced = static_cast<int>(sec.Codewords().size()) <= kMode5Limit;
+    const bool enhanced = static_cast<int>(sec.Codewords().size()) <= kMode5Data;
     sym->mode = enhanced ? 5 : 4;
-    sec.PadTo(enhanced ? kMode5Limit + 1 : kMode4Data);
+    sec.PadTo(enhanced ? kMode5Data : kMode4Data);
     const auto& cw = sec.Codewords();
     sym->codewords[0] = static_cast<std::uint8_t>(sym->mode);
     for (int i = 0; i < 9; ++i) sym->codewords[1 + i] = cw[static_cast<std::size_t>(i)];

@@ -365,7 +365,9 @@ GofError RightToLeft(TextRun& r, std::uint16_t n, const char* text) {
   while (len < n && text[len]) ++len;
   if (len == 0) return kGofOk;
   void* block = nullptr;
-  const std::size_t bytes = len * (1 + 2 + 1 + 1);
+  // codes, a pad byte for odd lengths so that the 16-bit positions are aligned, positions,
+  // classes, levels.
+  const std::size_t bytes = len * (1 + 2 + 1 + 1) + (len & 1);
   if (MemAlloc(0, bytes, &block) != kGofOk || !block) return kGofOutOfMemory;
   auto* codes = static_cast<std::uint8_t*>(block);
   auto* positions = reinterpret_cast<std::uint16_t*>(codes + len + (len & 1));

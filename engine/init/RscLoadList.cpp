@@ -63,6 +63,12 @@ bool LoadFile(const std::string& path, void** block, std::size_t* size) {
     return false;
   }
   std::size_t len = static_cast<std::size_t>(st.st_size);
+  // Size 0 means "length unknown" to the readers (the built-in resources); an empty file
+  // holds nothing they could use, so it is not taken.
+  if (len == 0) {
+    ::close(fd);
+    return false;
+  }
   void* p = nullptr;
   if (MemAlloc(0, len, &p) != kGofOk) {
     ::close(fd);

@@ -123,6 +123,20 @@ TEST_F(CompositeSymbol, FailuresEraseAndTheRequestKeepsItsFields) {
   EXPECT_EQ(CodeCheck(&r), 0);
 }
 
+// A module of width 0 is refused before any module lays it out (the layout over EAN-128
+// divides by it).
+TEST_F(CompositeSymbol, ModuleWidthZeroIsRefused) {
+  Canvas canvas(300, 300);
+  for (int linear : {kCodeEan128, kCodeEan13, kCodeRss14}) {
+    CodeRequest r = Composite(linear, linear == kCodeEan128 ? "0103312345678903" : "3312345678903", "2112", 0, 100);
+    r.gc = &canvas.gc;
+    r.rect = grtest::R(0, 0, 300, 300);
+    EXPECT_EQ(CodeMeasure(&r), kCodeTooSmall) << linear;
+    EXPECT_EQ(CodeDraw(&r), kCodeTooSmall) << linear;
+  }
+  EXPECT_TRUE(codetest::Blank(canvas.View()));
+}
+
 }  // namespace
 
 namespace {

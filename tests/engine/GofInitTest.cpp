@@ -170,6 +170,20 @@ TEST(ResourceList, ListedFileReplacesARegisteredEntryUntilTheNextStart) {
   EXPECT_EQ(MemLiveBlocks(), before - kGraphicsBlocks);
 }
 
+// Size 0 stands for "length unknown" to every reader, so an empty file must not become an
+// entry of size 0: the readers would take the data's own header past the block.
+TEST(ResourceList, EmptyFilesAreNotTaken) {
+  qeltest::TempDir dir;
+  for (const char* name : {"zgr1", "icn00001", "rgn00001"}) WriteFile(dir.file(name), "");
+  WriteFile(dir.file("fnt2"), "x");
+  WriteFile(dir.file("resource.inf"), "zgr1\nicn00001\nrgn00001\nfnt2\n");
+  RunningEngine engine(dir.str());
+  EXPECT_EQ(DataOf(kTagZgra, 1), "<none>");
+  EXPECT_EQ(DataOf(kTagIcon, 1), "<none>");
+  EXPECT_EQ(DataOf(kTagRgn, 1), "<none>");
+  EXPECT_EQ(DataOf(kTagFont, 2), "x");
+}
+
 TEST(ResourceList, FullTableStopsTheListAndKeepsNoBlock) {
   qeltest::TempDir dir;
   WriteFile(dir.file("fnt1"), "a");

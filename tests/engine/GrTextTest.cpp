@@ -248,6 +248,22 @@ TEST_F(GrTextTest, RightToLeftLineIsReorderedAndEndsAtThePen) {
   EXPECT_EQ(Measure(&c.gc, "\xC1\x11\xC2\x14"), 8);  // 0x11 and 0x14 are not drawn
 }
 
+// The work block of the reordering holds a pad byte for odd lengths; without it the last
+// level lands past the block (the sanitizer run catches that).
+TEST_F(GrTextTest, RightToLeftTextOfOddLength) {
+  for (const char* text : {"\xC1", "\xC1\xC2" "0", "01\xC1\xC2" "1"}) {
+    grtest::Canvas c(40, 3);
+    GrSetFont(&c.gc, kTiny);
+    GrSetTextSize(&c.gc, 3);
+    GrTextStyle st{};
+    GrGetTextStyle(&c.gc, &st);
+    st.flags = static_cast<std::int16_t>(kGrTextRtl);
+    GrSetTextStyle(&c.gc, &st);
+    ASSERT_EQ(GrStringAt(&c.gc, 255, text, 38, 3), kGofOk) << text;
+    EXPECT_EQ(c.gc.draw.x, 38 - Measure(&c.gc, text)) << text;
+  }
+}
+
 TEST_F(GrTextTest, UnicodeFontGlyphsAndThaiMarks) {
   grtest::Canvas c(12, 8);
   GrSetFont(&c.gc, kThai);

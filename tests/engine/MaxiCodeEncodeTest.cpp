@@ -97,9 +97,13 @@ TEST(MaxiCodeEncode, EveryModeDecodes) {
 
 TEST(MaxiCodeEncode, CapacityAndMode5Limit) {
   GofError err = 1;
-  // 76 data codewords after the mode codeword stay in mode 5; one more goes to mode 4.
+  // Up to 77 data codewords after the mode codeword (462 bits) take mode 5; one more goes
+  // to mode 4.
   EXPECT_EQ(Encode(std::string(76, 'A'), &err).mode, 5);
-  EXPECT_EQ(Encode(std::string(77, 'A'), &err).mode, 4);
+  const MaxiSymbol limit = Encode(std::string(77, 'A'), &err);
+  EXPECT_EQ(limit.mode, 5);
+  EXPECT_EQ(Decode(limit), std::string(77, 'A'));
+  EXPECT_EQ(Encode(std::string(78, 'A'), &err).mode, 4);
   MaxiSymbol full = Encode(std::string(93, 'A'), &err);
   EXPECT_EQ(err, 0);
   EXPECT_EQ(full.mode, 4);

@@ -73,6 +73,10 @@ TEST_F(Pdf417Test, ReadInEveryCompactionModeOrientationAndWidth) {
       {std::string("bytes \xC8\x01\x02\xFF\x80 and \xE4\xF6\xFC\xDF", 20), 4, 3, 0},
       {std::string("\x00\x10\x20\x30\x40\x50\x60\x70\x80\x90\xA0\xB0", 12), 0, 2, 0},
       {"lower UPPER lower Up ; <> @[\\]_`~ {}|? \"q\"", 5, 6, 0},
+      // A byte shift after punctuation with a pair open: the filler latches to alpha.
+      {"AB;<>\xE4" "abcde", 5, 0, 0},
+      {"AB;<>\xE4" "ABCDE;", 5, 0, 0},
+      {"XAB;<>\xE4" "abcde", 5, 0, 0},
   };
   for (const auto& c : cases) ExpectReadable(c.data, c.level, c.columns, c.ratio);
 }
