@@ -64,7 +64,7 @@ TransferJob connection_job(const TransferJob& job) {
 uint16_t hangup_between(TransferJob* cj, uint16_t* status) {
   dwu_run.linkstate = -3;
   uint16_t lv = dwu_batch_con(cj, status);
-  dwu_run.linkstate = dwu_run.prot == 1 ? 0 : -1;
+  dwu_run.linkstate = dwu_run.prot == PROT_TCP ? 0 : -1;
   return lv;
 }
 
@@ -78,7 +78,7 @@ uint16_t connect_attempts(TransferJob* cj, bool waitBetween) {
     ++dwu_run.attempt;
     if (lv == 0 || lv == 6) break;
     hangFailed = false;
-    if (modem_line() || dwu_run.prot == 1) {
+    if (modem_line() || dwu_run.prot == PROT_TCP) {
       uint16_t hs = 0;
       if (hangup_between(cj, &hs) != 0) hangFailed = true, status = hs ? hs : status;
       if (waitBetween) wait_speed();
@@ -147,7 +147,7 @@ void transfer_passes(TransferJob* job, const DeviceRecord* rec, bool selfConnect
     ++passes;
     ++dwu_run.attempt;
     job_entry(*job, 1, nullptr);
-    if (dwu_run.hdst == 1 && dwu_run.prot == 2) {
+    if (dwu_run.hdst == 1 && dwu_run.prot == PROT_HDLC) {
       DwuResult st = 0;
       dwu_hdlcstat(&st);
     }
@@ -166,7 +166,7 @@ void transfer_passes(TransferJob* job, const DeviceRecord* rec, bool selfConnect
       TransferJob cj = connection_job(*job);
       for (int t = 0; t < (dwu_run.rcmd > 0 ? dwu_run.rcmd : 1); ++t) {
         uint16_t st = 0, hl = 0;
-        if (modem_line() || dwu_run.prot == 1) {
+        if (modem_line() || dwu_run.prot == PROT_TCP) {
           hl = hangup_between(&cj, &st);
           if (hl <= 3) wait_speed();
         } else if (job->_E_Status != 52056) {
@@ -392,10 +392,10 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
     dwu_run.linkstate = 0;
     if (lv >= 2) return done(lv);
   }
-  if (dwu_run.prot == 2 || dwu_run.prot == 1) {
+  if (dwu_run.prot == PROT_HDLC || dwu_run.prot == PROT_TCP) {
     TransferJob lj = *job;
     std::string prog = dwu_initpath("prog");
-    if (dwu_run.prot == 2) {
+    if (dwu_run.prot == PROT_HDLC) {
       EdvClear();
       lj.letter = 'P';
       lj.scale = 0;
@@ -418,7 +418,7 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
     TransferJob keep = lj;
     for (; tries < 4; ++tries) {
       lj = keep;
-      lv = dwu_run.prot == 2 ? dwu_trans(&lj) : identity_fetch(&lj, prog.c_str());
+      lv = dwu_run.prot == PROT_HDLC ? dwu_trans(&lj) : identity_fetch(&lj, prog.c_str());
       if (lv < 2 || lv >= 5) break;
     }
     job->_E_Status = lj._E_Status;
@@ -427,7 +427,7 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
     dwu_settext(job->errtext, sizeof job->errtext, lj.errtext);
     if (lv < 2) {
       char t[229];
-      if (dwu_run.teln[0] && dwu_run.prot == 2)
+      if (dwu_run.teln[0] && dwu_run.prot == PROT_HDLC)
         std::snprintf(t, sizeof t, "%s[%s] : %.12s : %.80s", g_device.DEVI, dwu_run.teln, g_devident.progno, g_devident.kund);
       else
         std::snprintf(t, sizeof t, "%s : %.12s : %.80s", g_device.DEVI, g_devident.progno, g_devident.kund);

@@ -38,7 +38,7 @@ struct StoredBlock {
 };
 StoredBlock g_stored;
 
-// The TCP message of the running step (PROT 1).
+// The TCP message of the running step (PROT_TCP).
 TCPMSG* tcp_message() {
   static TCPMSG* m = new TCPMSG;
   tcp_reset(m);
@@ -194,7 +194,7 @@ uint16_t end_step(TransferJob* job, uint16_t number, uint16_t level) {
 
 // The packet options of this step.
 void step_options(const TransferJob* job) {
-  if (dwu_run.prot != 2) {
+  if (dwu_run.prot != PROT_HDLC) {
     edv_conf.kenn = edv_conf.comp = edv_conf.pack = 0;
     return;
   }
@@ -384,7 +384,7 @@ uint16_t fetch(TransferJob* job) {
   g_tel.scale = job->scale;
   pad_table(g_tel.table, job->table);
   if (fetch_simulation(job)) return 0;
-  if (dwu_run.prot == 2 && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+  if (dwu_run.prot == PROT_HDLC && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
   g_tel._datlen = static_cast<uint16_t>(job->P_len + 14);
   std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(job->P_len));
   bool boks = table_is("BOKS  "), boka = table_is("BOKA  ");
@@ -406,7 +406,7 @@ uint16_t fetch(TransferJob* job) {
     }
     pad_table(g_tel.table, "BOKA  ");
   }
-  if (dwu_run.prot == 1) {
+  if (dwu_run.prot == PROT_TCP) {
     TCPMSG* m = tcp_message();
     // The device's attribute list: from the data file's header, else asked for by K.
     std::vector<uint8_t> h;
@@ -489,12 +489,12 @@ uint16_t fetch(TransferJob* job) {
     }
     g_repblk = RepeatBlock{};
     g_stored.valid = false;
-    if (dwu_run.prot == 2) PCchkfbl(head_version(head), &differs, head, job, &fbl);
+    if (dwu_run.prot == PROT_HDLC) PCchkfbl(head_version(head), &differs, head, job, &fbl);
   }
   std::vector<uint8_t> buf(TEL_MAX);
   uint16_t blocks = 0;
   int guard = 0;
-  if (dwu_run.prot == 1) {
+  if (dwu_run.prot == PROT_TCP) {
     blocks = tcp_blocks(job, head, &fbl, differs, before);
     g_tel._FolgKenn = 0;
   }
@@ -558,7 +558,7 @@ uint16_t single(TransferJob* job) {
   std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
   g_tel._datlen = static_cast<uint16_t>(plen + 14);
   // On TCP the tables "FILTER" and "PARA  " answer with their attribute list (K).
-  bool tcp = dwu_run.prot == 1;
+  bool tcp = dwu_run.prot == PROT_TCP;
   uint16_t kind = 0;
   if (tcp) {
     TCPMSG* m = tcp_message();
@@ -738,7 +738,7 @@ uint16_t send(TransferJob* job) {
   uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
   std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
   g_tel._datlen = static_cast<uint16_t>(plen + 14);
-  if (dwu_run.prot == 1) {
+  if (dwu_run.prot == PROT_TCP) {
     // The device's attribute list first (K), unless the file's field list rules.
     TCPMSG* m = tcp_message();
     if (plen > 0 && job->letter == 'S') {
@@ -762,8 +762,8 @@ uint16_t send(TransferJob* job) {
       g_tel._reclen = static_cast<uint16_t>(sum);
       FieldBlockList fbl{};
       bool differs = false;
-      if (dwu_run.prot == 2 || job->dataletter == 'D') PCchkfbl(hv, &differs, head, job, &fbl);
-      if (dwu_run.prot == 1 && job->letter == 'R') {
+      if (dwu_run.prot == PROT_HDLC || job->dataletter == 'D') PCchkfbl(hv, &differs, head, job, &fbl);
+      if (dwu_run.prot == PROT_TCP && job->letter == 'R') {
         // A restricted send carries only the fields named in its parameter text.
         TcpDataField sel[TAB_MAX_FIELDS];
         for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
@@ -781,10 +781,10 @@ uint16_t send(TransferJob* job) {
       std::vector<uint8_t> buf(TEL_MAX);
       long noted = g_datafile ? std::ftell(g_datafile) : 0;
       while (g_tel._E_level < 2 && g_tel._arec < g_tel._maxrec) {
-        g_tel.letter = job->letter == 'R' && dwu_run.prot == 2 ? 'R' : 'S';  // TCP sends R's blocks as S
+        g_tel.letter = job->letter == 'R' && dwu_run.prot == PROT_HDLC ? 'R' : 'S';  // TCP sends R's blocks as S
         if (job->dataletter == 'D') {
           noted = std::ftell(g_datafile);
-          uint16_t lv = dwu_run.prot == 1
+          uint16_t lv = dwu_run.prot == PROT_TCP
                             ? PCread(g_datafile, g_tel._reclen, g_tcpmsg, &fbl, differs, hv, 4, 2)
                             : PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
           if (lv == 2 && (g_tel._Q_Nummer == DWU_E_KEYLOW || g_tel._Q_Nummer == DWU_E_KEYHIGH)) {
@@ -798,7 +798,7 @@ uint16_t send(TransferJob* job) {
             break;
           }
           if (lv > 1) job->_E_Status = g_tel._Q_Nummer, job->_E_level = lv;
-        } else if (dwu_run.prot == 1) {
+        } else if (dwu_run.prot == PROT_TCP) {
           uint16_t lv = tcp_memrecord(job);
           if (lv >= 2) {
             g_tel._E_level = lv;
@@ -834,7 +834,7 @@ uint16_t send(TransferJob* job) {
         g_resume.pos = noted;
         g_resume.blocks = static_cast<uint16_t>(g_resume.blocks + (pass > 0 ? pass - 1 : 0));
       }
-    } else if (dwu_run.prot == 1) {
+    } else if (dwu_run.prot == PROT_TCP) {
       tcp_command(job);
     } else {
       int guard = 0;
@@ -855,7 +855,7 @@ uint16_t send(TransferJob* job) {
 }
 
 uint16_t hangup(TransferJob* job) {
-  if (dwu_run.prot == 1) {
+  if (dwu_run.prot == PROT_TCP) {
     dwu_linedrop();
     return end_step(job, 0, 0);
   }
@@ -897,7 +897,7 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && dwu_run.prot != 1 && job->letter != 'T' && job->letter != 'B') {
+  if (dwu_run.prot != PROT_HDLC && dwu_run.prot != PROT_TCP && job->letter != 'T' && job->letter != 'B') {
     // Table telegrams need one of the two interfaces.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);
@@ -1016,7 +1016,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
       if (!list.empty()) list.back() = ';';
       dwu_settext(job->P_Feld, sizeof job->P_Feld, list.c_str());
       job->P_len = static_cast<uint32_t>(list.size());
-    } else if (dwu_run.prot == 1 && g_datafile && g_tcpmsg && job->parf[0]) {
+    } else if (dwu_run.prot == PROT_TCP && g_datafile && g_tcpmsg && job->parf[0]) {
       // The parameter record goes as the prepared request telegram, in the parameter file's fields.
       TelState keepTel = g_tel;
       g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : h.fields.size());
@@ -1031,7 +1031,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
         job->_E_Status = number;
         result = number;
       }
-    } else if (dwu_run.prot == 2 && g_datafile) {
+    } else if (dwu_run.prot == PROT_HDLC && g_datafile) {
       TelState keepTel = g_tel;
       g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size());
       for (size_t i = 0; i < h.fields.size(); ++i) g_tel._Q_Feld[i] = h.fields[i];

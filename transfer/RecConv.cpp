@@ -173,7 +173,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
   uint16_t perBlock = 1;
   // A restricted send with key ranges goes record by record, so that a record outside the
   // ranges is left out alone.
-  bool ranged = g_tel.letter == 'R' && g_keyranges.count > 0 && dwu_run.prot == 2;
+  bool ranged = g_tel.letter == 'R' && g_keyranges.count > 0 && dwu_run.prot == PROT_HDLC;
   if (mode == 4 && dwu_run.blck > reclen && reclen > 0 && !ranged) {
     perBlock = static_cast<uint16_t>(dwu_run.blck / reclen);
     uint32_t left = g_tel._maxrec > g_tel._arec ? g_tel._maxrec - g_tel._arec : 1;
@@ -426,7 +426,7 @@ uint16_t dwu_filter(int32_t* value, uint16_t field, uint16_t width, int filterMo
     if (level)
       dwu_debug(9, "dwu_filter: mode = SWF_FILTER (%4.4s) = %ld\n", f.sym, static_cast<long>(*value));
   }
-  if (!level && g_tel.letter == 'R' && dwu_run.prot == 2) {
+  if (!level && g_tel.letter == 'R' && dwu_run.prot == PROT_HDLC) {
     for (uint16_t k = 0; k < g_keyranges.count; ++k) {
       const KeyRange& r = g_keyranges.r[k];
       if (std::memcmp(r.sym, f.sym, 4) != 0) continue;
