@@ -317,9 +317,26 @@ void tcp_drain(const TCPMSG* m) {
   }
 }
 
+// What a fetch carries from step to step.
+struct FetchState {
+  std::string path;                 // the data file
+  bool boks = false, boka = false;  // the tables whose end is checked; BOKS arrives as BOKA
+  int32_t styp = 0;                 // the record count of a complete end of them
+  std::vector<uint8_t> head;        // header image of the data file
+  FieldBlockList fbl{};
+  bool differs = false;             // the file's field list is not the device's
+  uint32_t before = 0;              // records the file keeps ahead of this fetch
+  uint16_t blocks = 0;              // blocks received into the data file
+};
+
+// The field list of the transfer from a table file's header.
+void tel_fields(const std::vector<TabField>& fields) {
+  g_tel._Q_Feldanz = static_cast<uint16_t>(fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : fields.size());
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = fields[i];
+}
+
 // The block stream of a TCP fetch: each block one record, until the device's QUIT.
-uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlockList* fbl, bool differs,
-                    uint32_t before) {
+uint16_t tcp_blocks(TransferJob* job, FetchState& st) {
   TCPMSG* m = g_tcpmsg;
   m->t_kind = TCP_K_FETCH;
   g_tcptel._FolgKenn = 1;
@@ -338,8 +355,8 @@ uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlo
     }
     if (job->dataletter == 'D' && g_datafile) {
       long at = std::ftell(g_datafile);
-      uint32_t countNow = before + g_tel._arec;
-      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, m, fbl, differs, head_version(head));
+      uint32_t countNow = st.before + g_tel._arec;
+      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, m, &st.fbl, st.differs, head_version(st.head));
       if (lv >= 2) {
         g_tel._E_level = lv;
         break;
@@ -348,7 +365,7 @@ uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlo
         g_tel.lastblk = g_tcptel.blkno;
         g_stored = StoredBlock{true, g_tcptel.blkno, at, countNow};
         ++blocks;
-        set_count(head, before + g_tel._arec, job);
+        set_count(st.head, st.before + g_tel._arec, job);
       }
       g_tel._E_level = 0;
       g_tel._Q_Nummer = 0;
@@ -373,71 +390,92 @@ uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlo
     // The device asks for a block again: the next fetch of the run steps back over it.
     if (g_tel._Q_Nummer == 52050 || g_tel._Q_Nummer == 52079) g_repblk = RepeatBlock{true, g_tcptel.blkno};
   }
+  g_tel._FolgKenn = 0;
   return blocks;
 }
 
-uint16_t fetch(TransferJob* job) {
+void fetch_setup(const TransferJob* job) {
   g_tel._ablk = 0;
   g_tel._arec = 0;
   g_tel._maxrec = 1;
   g_tel._FolgKenn = 0;
   g_tel.scale = job->scale;
   pad_table(g_tel.table, job->table);
-  if (fetch_simulation(job)) return 0;
-  if (dwu_run.prot == PROT_HDLC && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
-  g_tel._datlen = static_cast<uint16_t>(job->P_len + 14);
-  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(job->P_len));
-  bool boks = table_is("BOKS  "), boka = table_is("BOKA  ");
-  int32_t styp = dwu_devversion() < 700 ? 4 : 10000;
-  if ((boks || boka) && job->resume && !dwu_chkstyp(job->_D_Name[0] ? job->_D_Name : "BOKA", styp))
+}
+
+const char* boka_name(const TransferJob* job) { return job->_D_Name[0] ? job->_D_Name : "BOKA"; }
+
+// BOKS and BOKA end with a record of a known count; a resumed fetch of them notes an
+// incomplete end.
+void special_tables(const TransferJob* job, FetchState& st) {
+  st.boks = table_is("BOKS  ");
+  st.boka = table_is("BOKA  ");
+  st.styp = dwu_devversion() < 700 ? 4 : 10000;
+  if ((st.boks || st.boka) && job->resume && !dwu_chkstyp(boka_name(job), st.styp))
     dwu_debug(1, "dwu_trans: incomplete data in file %s\n\n", job->_D_Name);
-  std::string path = data_name(job);
-  if (path.empty() && job->dataletter == 'D') return bad_name(job);
-  if (boks) {
-    std::vector<uint8_t> h;
-    std::string boka_path = dwu_openpath(job->_D_Name[0] ? job->_D_Name : "BOKA  ");
-    if (read_head(boka_path, h)) {
-      TabHead th;
-      tab_head_read(h.data(), h.size(), th);
-      if (th.dev.version != g_devident.version || th.dev.revision != g_devident.revision) {
-        dwu_debug(1, "dwu_trans: remove BOKS\n");
-        std::remove(dwu_openpath("BOKS").c_str());
-      }
-    }
-    pad_table(g_tel.table, "BOKA  ");
-  }
-  if (dwu_run.prot == PROT_TCP) {
-    TCPMSG* m = tcp_message();
-    // The device's attribute list: from the data file's header, else asked for by K.
-    std::vector<uint8_t> h;
+}
+
+// BOKS is fetched as BOKA; the BOKS file of another device program goes first.
+void boks_as_boka(const TransferJob* job) {
+  std::vector<uint8_t> h;
+  std::string boka_path = dwu_openpath(job->_D_Name[0] ? job->_D_Name : "BOKA  ");
+  if (read_head(boka_path, h)) {
     TabHead th;
-    if (job->dataletter == 'D' && read_head(path, h) && tab_head_read(h.data(), h.size(), th) && !th.fields.empty()) {
-      g_tel._Q_Feldanz = static_cast<uint16_t>(th.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : th.fields.size());
-      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = th.fields[i];
-    } else {
-      g_tel.letter = 'K';
-      m->t_kind = TCP_K_ATTLIST;
-      uint16_t lv = edv_req();
-      if (lv >= 2 || g_tel.letter != 'k' || g_tel._Q_Feldanz == 0) {
-        job_from_tel(job);
-        if (job->_E_level < 2) job->_E_Status = EDV_E_NOATT, job->_E_level = 4;
-        return job->_E_level;
-      }
-    }
-    m->t_kind = TCP_K_FETCH;
-    g_tel._datlen = 14;
-    if (job->parf[0]) {
-      g_tel.letter = 'H';
-      if (dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
-      m->t_kind = TCP_K_FETCHPAR;
+    tab_head_read(h.data(), h.size(), th);
+    if (th.dev.version != g_devident.version || th.dev.revision != g_devident.revision) {
+      dwu_debug(1, "dwu_trans: remove BOKS\n");
+      std::remove(dwu_openpath("BOKS").c_str());
     }
   }
+  pad_table(g_tel.table, "BOKA  ");
+}
+
+// TCP: the device's attribute list, from the data file's header, else asked for by K; false
+// when the device gives none.
+bool tcp_attributes(TransferJob* job, const std::string& path, TCPMSG* m) {
+  std::vector<uint8_t> h;
+  TabHead th;
+  if (job->dataletter == 'D' && read_head(path, h) && tab_head_read(h.data(), h.size(), th) && !th.fields.empty()) {
+    tel_fields(th.fields);
+    return true;
+  }
+  g_tel.letter = 'K';
+  m->t_kind = TCP_K_ATTLIST;
+  uint16_t lv = edv_req();
+  if (lv >= 2 || g_tel.letter != 'k' || g_tel._Q_Feldanz == 0) {
+    job_from_tel(job);
+    if (job->_E_level < 2) job->_E_Status = EDV_E_NOATT, job->_E_level = 4;
+    return false;
+  }
+  return true;
+}
+
+// TCP: attribute list and the kind of the request (with or without a parameter record);
+// false when the fetch ends with the job's level.
+bool tcp_fetch_setup(TransferJob* job, const std::string& path) {
+  TCPMSG* m = tcp_message();
+  if (!tcp_attributes(job, path, m)) return false;
+  m->t_kind = TCP_K_FETCH;
+  g_tel._datlen = 14;
+  if (job->parf[0]) {
+    g_tel.letter = 'H';
+    if (dwu_chkhead(job) != 0) {
+      end_step(job, job->_E_Status, 3);
+      return false;
+    }
+    m->t_kind = TCP_K_FETCHPAR;
+  }
+  return true;
+}
+
+// The request H and the record length of the answer; false when the device does not take it.
+bool fetch_request(TransferJob* job) {
   g_tel.letter = 'H';
   uint16_t level = edv_req();
   if (level >= 2 || g_tel.letter != 'h') {
     job_from_tel(job);
     if (job->_E_level < 2 && g_tel.letter != 'h' && g_tel.letter != 'e') job->_E_level = 3;
-    return job->_E_level;
+    return false;
   }
   g_tel._ablk = 0;
   g_tel._arec = 0;
@@ -446,94 +484,136 @@ uint16_t fetch(TransferJob* job) {
   PCgetlen(&sum, 1);
   g_tel._reclen = static_cast<uint16_t>(sum);
   job->reclen = static_cast<uint16_t>(sum);
-  std::vector<uint8_t> head;
-  FieldBlockList fbl{};
-  bool differs = false;
-  uint32_t before = 0;
-  if (job->dataletter == 'D') {
-    bool had = read_head(path, head);
-    if (!open_temp(path, job)) return job->_E_level;
-    if (had && job->append) {
-      copy_into(path);
-      before = head_count(head);
-    } else if (had) {
-      std::fwrite(head.data(), 1, head.size(), g_datafile);
-      dwu_mkhead(head, job, 2);
-      std::fseek(g_datafile, 0, SEEK_END);
-    } else {
-      head.clear();
-      dwu_mkhead(head, job, 1);
-    }
-    if (boks) {
-      std::vector<uint8_t> bh;
-      FILE* keep = g_datafile;
-      char keepPath[sizeof g_datapath];
-      std::memcpy(keepPath, g_datapath, sizeof keepPath);
-      g_datafile = std::fopen(dwu_openpath("BOKS").c_str(), "wb");
-      if (g_datafile) {
-        TransferJob bj = *job;
-        bj.letter = 'H';
-        dwu_mkhead(bh, &bj, 1);
-        dwu_datclose();
-      }
-      g_datafile = keep;
-      std::memcpy(g_datapath, keepPath, sizeof keepPath);
-    }
-    if (g_repblk.set && g_stored.valid && g_repblk.block == g_stored.number && !boks && !boka) {
-      std::fflush(g_datafile);
-      if (::ftruncate(::fileno(g_datafile), g_stored.offset) == 0) {
-        std::fseek(g_datafile, g_stored.offset, SEEK_SET);
-        before = g_stored.countBefore;
-        set_count(head, before, job);  // the count fits the records left, even if no block follows
-      }
-    }
-    g_repblk = RepeatBlock{};
-    g_stored.valid = false;
-    if (dwu_run.prot == PROT_HDLC) PCchkfbl(head_version(head), &differs, head, job, &fbl);
+  return true;
+}
+
+// A fetch of BOKS also leaves a BOKS file of its header only.
+void boks_header(const TransferJob* job) {
+  std::vector<uint8_t> bh;
+  FILE* keep = g_datafile;
+  char keepPath[sizeof g_datapath];
+  std::memcpy(keepPath, g_datapath, sizeof keepPath);
+  g_datafile = std::fopen(dwu_openpath("BOKS").c_str(), "wb");
+  if (g_datafile) {
+    TransferJob bj = *job;
+    bj.letter = 'H';
+    dwu_mkhead(bh, &bj, 1);
+    dwu_datclose();
   }
+  g_datafile = keep;
+  std::memcpy(g_datapath, keepPath, sizeof keepPath);
+}
+
+// A block the device sends again (52050/52079 in the run's last fetch) replaces the copy
+// the file got of it.
+void resume_at_repeated(TransferJob* job, FetchState& st) {
+  if (g_repblk.set && g_stored.valid && g_repblk.block == g_stored.number && !st.boks && !st.boka) {
+    std::fflush(g_datafile);
+    if (::ftruncate(::fileno(g_datafile), g_stored.offset) == 0) {
+      std::fseek(g_datafile, g_stored.offset, SEEK_SET);
+      st.before = g_stored.countBefore;
+      set_count(st.head, st.before, job);  // the count fits the records left, even if no block follows
+    }
+  }
+  g_repblk = RepeatBlock{};
+  g_stored.valid = false;
+}
+
+// The temporary data file with its header: the old file's records first when appending.
+bool start_data_file(TransferJob* job, FetchState& st) {
+  bool had = read_head(st.path, st.head);
+  if (!open_temp(st.path, job)) return false;
+  if (had && job->append) {
+    copy_into(st.path);
+    st.before = head_count(st.head);
+  } else if (had) {
+    std::fwrite(st.head.data(), 1, st.head.size(), g_datafile);
+    dwu_mkhead(st.head, job, 2);
+    std::fseek(g_datafile, 0, SEEK_END);
+  } else {
+    st.head.clear();
+    dwu_mkhead(st.head, job, 1);
+  }
+  if (st.boks) boks_header(job);
+  resume_at_repeated(job, st);
+  if (dwu_run.prot == PROT_HDLC) PCchkfbl(head_version(st.head), &st.differs, st.head, job, &st.fbl);
+  return true;
+}
+
+// An HDLC/A block's records appended to the data file; false when they cannot be written.
+bool file_block(TransferJob* job, FetchState& st, const uint8_t* data) {
+  long at = std::ftell(g_datafile);
+  uint32_t countNow = st.before + g_tel._arec;
+  uint16_t lv = PCwrite(g_datafile, g_tel._reclen, data, g_tel._datlen, &st.fbl, st.differs, head_version(st.head));
+  if (lv >= 2) {
+    g_tel._E_level = lv;
+    return false;
+  }
+  g_stored = StoredBlock{true, g_tel.lastblk, at, countNow};
+  ++st.blocks;
+  set_count(st.head, st.before + g_tel._arec, job);
+  return true;
+}
+
+// An HDLC/A block appended to the memory buffer; false when it does not fit.
+bool memory_block(TransferJob* job, const uint8_t* data) {
+  if (job->memused + g_tel._datlen > job->memcap || !job->membuf) {
+    g_tel._Q_Nummer = DWU_E_MEMFULL;
+    g_tel._E_level = 3;
+    return false;
+  }
+  std::memcpy(job->membuf + job->memused, data, g_tel._datlen);
+  job->memused += g_tel._datlen;
+  g_tel._arec += g_tel._datlen / (g_tel._reclen ? g_tel._reclen : 1);
+  return true;
+}
+
+// The data blocks of an HDLC/A fetch, until the device's last one.
+void hdlc_blocks(TransferJob* job, FetchState& st) {
   std::vector<uint8_t> buf(TEL_MAX);
-  uint16_t blocks = 0;
   int guard = 0;
-  if (dwu_run.prot == PROT_TCP) {
-    blocks = tcp_blocks(job, head, &fbl, differs, before);
-    g_tel._FolgKenn = 0;
-  }
   while (g_tel._E_level < 2 && g_tel._FolgKenn == 1 && guard++ < 1000000) {
     uint16_t len = 0;
     edv_re_data(buf.data(), &len);
     if (g_tel._E_level >= 2 || g_tel.letter != 'h' || g_tel._datlen == 0) continue;
     if (job->dataletter == 'D' && g_datafile) {
-      long at = std::ftell(g_datafile);
-      uint32_t countNow = before + g_tel._arec;
-      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, g_tel._datlen, &fbl, differs,
-                            head_version(head));
-      if (lv >= 2) {
-        g_tel._E_level = lv;
-        break;
-      }
-      g_stored = StoredBlock{true, g_tel.lastblk, at, countNow};
-      ++blocks;
-      set_count(head, before + g_tel._arec, job);
+      if (!file_block(job, st, buf.data() + TEL_HEAD)) break;
     } else if (job->dataletter == 'S') {
-      if (job->memused + g_tel._datlen > job->memcap || !job->membuf) {
-        g_tel._Q_Nummer = DWU_E_MEMFULL;
-        g_tel._E_level = 3;
-        break;
-      }
-      std::memcpy(job->membuf + job->memused, buf.data() + TEL_HEAD, g_tel._datlen);
-      job->memused += g_tel._datlen;
-      g_tel._arec += g_tel._datlen / (g_tel._reclen ? g_tel._reclen : 1);
+      if (!memory_block(job, buf.data() + TEL_HEAD)) break;
     }
   }
+}
+
+// The data file replaces the old one when the fetch got far enough; the job gets its counts.
+uint16_t fetch_end(TransferJob* job, const FetchState& st) {
   job_from_tel(job);
-  job->blocks = blocks;
+  job->blocks = st.blocks;
   bool keep = job->_E_level < 2 || job->append;
-  finish_temp(path, keep);
-  if ((boks || boka) && job->_E_level > 1) dwu_chkstyp(job->_D_Name[0] ? job->_D_Name : "BOKA", styp);
+  finish_temp(st.path, keep);
+  if ((st.boks || st.boka) && job->_E_level > 1) dwu_chkstyp(boka_name(job), st.styp);
   job->done = g_tel._arec;
   job->total = g_tel._arec;
   job->scale = g_tel.scale;
   return job->_E_level;
+}
+
+uint16_t fetch(TransferJob* job) {
+  fetch_setup(job);
+  if (fetch_simulation(job)) return 0;
+  if (dwu_run.prot == PROT_HDLC && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+  g_tel._datlen = static_cast<uint16_t>(job->P_len + 14);
+  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(job->P_len));
+  FetchState st;
+  special_tables(job, st);
+  st.path = data_name(job);
+  if (st.path.empty() && job->dataletter == 'D') return bad_name(job);
+  if (st.boks) boks_as_boka(job);
+  if (dwu_run.prot == PROT_TCP && !tcp_fetch_setup(job, st.path)) return job->_E_level;
+  if (!fetch_request(job)) return job->_E_level;
+  if (job->dataletter == 'D' && !start_data_file(job, st)) return job->_E_level;
+  if (dwu_run.prot == PROT_TCP) st.blocks = tcp_blocks(job, st);
+  else hdlc_blocks(job, st);
+  return fetch_end(job, st);
 }
 
 uint32_t local_seconds() {
@@ -657,8 +737,7 @@ uint32_t restricted_count(TransferJob* job, std::vector<uint8_t>& head, uint16_t
   TabHead th;
   uint32_t blocks = 0;
   if (tab_head_read(head.data(), head.size(), th)) {
-    g_tel._Q_Feldanz = static_cast<uint16_t>(th.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : th.fields.size());
-    for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = th.fields[i];
+    tel_fields(th.fields);
     uint32_t sum = 0;
     PCgetlen(&sum, 1);
     FieldBlockList fbl{};
@@ -1019,8 +1098,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
     } else if (dwu_run.prot == PROT_TCP && g_datafile && g_tcpmsg && job->parf[0]) {
       // The parameter record goes as the prepared request telegram, in the parameter file's fields.
       TelState keepTel = g_tel;
-      g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : h.fields.size());
-      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = h.fields[i];
+      tel_fields(h.fields);
       uint32_t sum = 0;
       PCgetlen(&sum, 1);
       FieldBlockList fbl{};
