@@ -176,7 +176,7 @@ void dwu_devdefaults(DeviceRecord* rec) {
   rec->BCHK = 1;
   rec->RETR = 3;
   rec->WIND = 1;
-  rec->PROT = 2;
+  rec->PROT = PROT_HDLC;
   dwu_settext(rec->STYP, sizeof rec->STYP, "S");
   dwu_settext(rec->IAKT, sizeof rec->IAKT, "N");
   dwu_settext(rec->IDNA, sizeof rec->IDNA, "UHR");
@@ -193,12 +193,12 @@ void dwu_devdefaults(DeviceRecord* rec) {
 }
 
 DwuResult dwu_devtcp(DeviceRecord* rec) {
-  if (rec->PROT != 2) return 0;
+  if (rec->PROT != PROT_HDLC) return 0;
   int dots = 0;
   for (const char* p = rec->DEVI; *p; ++p)
     if (*p == '.' && ++dots == 3) break;
   if (dots < 3) return 0;
-  rec->PROT = 1;
+  rec->PROT = PROT_TCP;
   rec->INTL = 0;
   rec->BASE = 1025;
   rec->DSTA = rec->SRCA = rec->DBIT = rec->STOP = 0;

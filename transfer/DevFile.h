@@ -5,6 +5,13 @@
 
 #include "transfer/DwuResult.h"
 
+// The device's interface, as the PROT key of the device file holds it. Any other value
+// reaches no device with table telegrams.
+enum DwuProtocol : int16_t {
+  PROT_TCP = 1,   // text telegrams over a TCP connection
+  PROT_HDLC = 2,  // HDLC/A frames on a serial line or a modem
+};
+
 // The 41 keys. Texts keep one byte more than their field so that they always end in a NUL.
 struct DeviceRecord {
   int16_t DDID, INTL;
@@ -18,7 +25,7 @@ struct DeviceRecord {
   int32_t PFTI, FRTI;
   int16_t RETR, WIND, SYNC;
   int32_t SYNT, IDLE;
-  int16_t PROT;
+  int16_t PROT;  // DwuProtocol
   char STYP[3];
   int16_t PASS;
   char PTXT[37];

@@ -28,7 +28,7 @@ void dwu_reset() {
   std::memset(&dwu_run, 0, sizeof dwu_run);
   dwu_run.linkstate = -1;
   dwu_run.displine = -1;
-  dwu_run.prot = 2;
+  dwu_run.prot = PROT_HDLC;
   dwu_run.styp = 'S';
   dwu_run.brk = 1;
   dwu_run.tco = true;

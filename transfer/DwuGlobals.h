@@ -156,7 +156,7 @@ extern SendResume g_resume;
 // Values of one run.
 struct DwuRun {
   int16_t devno;
-  int16_t prot;          // 2 HDLC/A, 1 TCP
+  int16_t prot;          // DwuProtocol of the device record
   char styp;
   int16_t linkstate;     // -3 hang-up requested, -1 hung up, 0 not connected, 1 connected
   int16_t attempt;

@@ -152,11 +152,11 @@ DwuResult dwu_open() {
   DwuResult r = dwu_dlock();
   if (r != 0) return r;
   dwu_debug(5, "dwuiop: dwu_open before EdvInit\n");
-  if (dwu_run.prot == 2) {
+  if (dwu_run.prot == PROT_HDLC) {
     dwu_run.speed = 3;
     dwu_run.dispstep = display_step(edv_conf.baud);
     r = EdvPackInit(&edv_chan, &edv_conf, &dwu_conf);
-  } else if (dwu_run.prot == 1) {
+  } else if (dwu_run.prot == PROT_TCP) {
     dwu_run.speed = 1;
     dwu_run.dispstep = 100;
     r = TCPInit(&edv_chan, &edv_conf, &dwu_conf);
@@ -173,17 +173,17 @@ DwuResult dwu_close() {
   if (!line_isopen()) return 0;
   DwuResult r = dwu_dlock();
   if (r != 0) return r;
-  if (dwu_run.prot == 2 && edv_connected()) EdvDisc();
+  if (dwu_run.prot == PROT_HDLC && edv_connected()) EdvDisc();
   return dwu_dunlock();
 }
 
 DwuResult dwu_release(int end) {
   dwu_status('C');
-  if (dwu_run.prot == 2 && end) EdvExit();
+  if (dwu_run.prot == PROT_HDLC && end) EdvExit();
   if (!line_isopen()) return 0;
   DwuResult r = dwu_dlock();
   if (r != 0) return r;
-  if (dwu_run.prot == 1) TCPExit();
+  if (dwu_run.prot == PROT_TCP) TCPExit();
   else dwu_linedrop();
   return dwu_dunlock();
 }

@@ -279,7 +279,7 @@ void elog_text(const char* text) {
 
 uint16_t dwu_hdlcstat(DwuResult* status) {
   *status = 0;
-  if (dwu_run.prot != 2) return 0;
+  if (dwu_run.prot != PROT_HDLC) return 0;
   if (!g_files.bat) {
     *status = DWU_E_LOGOPEN;
     return 3;

@@ -267,112 +267,149 @@ DwuResult dwu_inimo() {
   return bad ? static_cast<DwuResult>(25135) : static_cast<DwuResult>(0);
 }
 
-uint16_t sgm_w(TransferJob* job) {
-  job->_E_Status = job->_E_level = 0;
-  dwu_settext(job->modemtext, sizeof job->modemtext, "0");
-  if (job->P_len > 40) return result(job, DWU_E_DIALLEN, 4);
+namespace {
+
+// A dial: the number as the modem gets it and the time left for its answer.
+struct Dial {
+  std::string number;   // the job's number, ';' as blank
+  std::string command;  // "D" and the number
+  uint32_t budget;      // hundredths of a second beyond the first waits
+};
+
+void announce_init() {
   drain("sgm_w");
   dwu_status('H');
   status("Modem Init", 0);
   console("Initialize Modem\n");
   dwu_debug(5, "sgm_w: Initialize Modem\n");
-  int type = dwu_conf._modem;
-  if (type < 1 || type > 5) return result(job, DWU_E_STATUS, 5);
-  uint16_t lv = type == 3 ? init_type3(job) : init_at(job);
-  if (lv) return lv;
-  std::string number(job->P_Feld, static_cast<size_t>(job->P_len));
-  number = number.c_str();
-  for (char& c : number)
+}
+
+// The job's number as a dial, shown on the status line; MTMO a digit is the answer's budget.
+Dial dial_of(const TransferJob* job) {
+  Dial d;
+  d.number.assign(job->P_Feld, static_cast<size_t>(job->P_len));
+  d.number = d.number.c_str();
+  for (char& c : d.number)
     if (c == ';') c = ' ';
-  std::string dialcmd = "D" + number;
+  d.command = "D" + d.number;
   status("Modem Dial", 0);
-  dwu_statpos(40, dialcmd.c_str());
-  console((dialcmd + "\n").c_str());
-  dwu_debug(5, "sgm_w: Modem Dial: AT%s\n", dialcmd.c_str());
-  uint32_t budget = static_cast<uint32_t>(number.size()) * static_cast<uint32_t>(dwu_conf._modem_tmo > 0 ? dwu_conf._modem_tmo : 0);
-  if (budget > 32000) budget = 32000;
-  char b[48] = {};
-  if (type == 2) {
-    std::string d = dialcmd;
-    if (!d.empty()) d.back() = ';';
-    mwait(50);
-    std::string first = d, second = d;
-    if (first.size() > 1) first[1] = '+';
-    if (second.size() > 1) second[1] = ' ';
-    cmd(("AT" + first).c_str());
-    mwait(100);
-    cmd(("AT" + second).c_str());
-    // Each half of the dial is answered; the second answer tells.
-    rd(b, 2, 32000);
-    rd(b, 2, 32000);
-    if (!b[0]) rd(b, 2, 32000);
-    while (!b[0] && budget > 0) rd(b, 2, 1000), budget = budget > 10 ? budget - 10 : 0;
-    char a = b[0] ? answer(b) : '3';
-    if (a == '1') {
-      cmd("ATO");
-      status("Modem Connection", 100);
-      return 0;
-    }
-    if (a == '7') {
-      status("Modem no Connection", 100);
-      return result(job, DWU_E_MODEMCMD, 4);
-    }
-    cmd("ATZ");
-    status("Modem no Connection", 0);
-    mwait(1000);
-    return result(job, DWU_E_NOCARRIER, 3);
-  }
-  if (type == 3) {
-    mwait(50);
-    com_write(("CRN" + number).c_str(), static_cast<uint32_t>(number.size() + 3));
-    uint32_t n = rd(b, 8, 32000);
-    char code[3] = {'0', '0', 0};
-    if (n >= 6) {
-      code[0] = static_cast<char>(b[4] & 0x7F);
-      code[1] = static_cast<char>(b[5] & 0x7F);
-      if (code[0] == ' ' && code[1] == '0') {
-        char more[8];
-        if (!rd(more, 4, 32000)) rd(more, 4, budget);
-      }
-      if (b[2] == '\r' && b[3] == '\n') code[0] = '0', code[1] = '1';
-    } else {
-      code[1] = '3';
-    }
-    int c = std::atoi(code);
-    if (c == 1) {
-      status("Modem Connection", 100);
-      return 0;
-    }
-    if (c == 19) {
-      status("Modem no Connection", 500);
-      return result(job, DWU_E_MODEMCMD, 4);
-    }
-    com_write("\r", 1);
-    type3_escape();
-    cmd("DIC");
-    mwait(10);
-    cmd("VH0");
-    status("Modem no Connection", 0);
-    mwait(1000);
-    return result(job, DWU_E_NOCARRIER, 3);
-  }
+  dwu_statpos(40, d.command.c_str());
+  console((d.command + "\n").c_str());
+  dwu_debug(5, "sgm_w: Modem Dial: AT%s\n", d.command.c_str());
+  uint32_t perDigit = static_cast<uint32_t>(dwu_conf._modem_tmo > 0 ? dwu_conf._modem_tmo : 0);
+  d.budget = static_cast<uint32_t>(d.number.size()) * perDigit;
+  if (d.budget > 32000) d.budget = 32000;
+  return d;
+}
+
+// Type 2 dials in two halves; the answer to the second tells.
+uint16_t dial_type2(TransferJob* job, Dial& d) {
+  std::string half = d.command;
+  if (!half.empty()) half.back() = ';';
   mwait(50);
-  cmd(("AT" + dialcmd).c_str());
-  dial_answer(b, &budget, 3000, 30, "sgm_w: Dial Status[2]: %s \n");
-  if (type == 1 && answer(b) == '0') {
-    // The repeated dial ends with CR like every other command.
-    mwait(50);
-    cmd(("AT" + dialcmd).c_str());
-    b[0] = '\0';
-    dial_answer(b, &budget, 5000, 5, "sgm_w: Modem Dial: Status= %s\n");
+  std::string first = half, second = half;
+  if (first.size() > 1) first[1] = '+';
+  if (second.size() > 1) second[1] = ' ';
+  cmd(("AT" + first).c_str());
+  mwait(100);
+  cmd(("AT" + second).c_str());
+  char b[48] = {};
+  rd(b, 2, 32000);
+  rd(b, 2, 32000);
+  if (!b[0]) rd(b, 2, 32000);
+  while (!b[0] && d.budget > 0) rd(b, 2, 1000), d.budget = d.budget > 10 ? d.budget - 10 : 0;
+  char a = b[0] ? answer(b) : '3';
+  if (a == '1') {
+    cmd("ATO");
+    status("Modem Connection", 100);
+    return 0;
   }
-  char a = answer(b);
-  job->modemtext[0] = a;
-  job->modemtext[1] = '\0';
-  char t[64];
-  std::snprintf(t, sizeof t, "Modem Status %s\n", job->modemtext);
-  console(t);
-  uint16_t level = 0;
+  if (a == '7') {
+    status("Modem no Connection", 100);
+    return result(job, DWU_E_MODEMCMD, 4);
+  }
+  cmd("ATZ");
+  status("Modem no Connection", 0);
+  mwait(1000);
+  return result(job, DWU_E_NOCARRIER, 3);
+}
+
+// The code of a type 3 answer (its bytes 4 and 5); a connection that is still being made
+// sends more, which is read away.
+int type3_code(const char* b, uint32_t n, uint32_t budget) {
+  char code[3] = {'0', '0', 0};
+  if (n < 6) {
+    code[1] = '3';
+    return std::atoi(code);
+  }
+  code[0] = static_cast<char>(b[4] & 0x7F);
+  code[1] = static_cast<char>(b[5] & 0x7F);
+  if (code[0] == ' ' && code[1] == '0') {
+    char more[8];
+    if (!rd(more, 4, 32000)) rd(more, 4, budget);
+  }
+  if (b[2] == '\r' && b[3] == '\n') code[0] = '0', code[1] = '1';
+  return std::atoi(code);
+}
+
+uint16_t dial_type3(TransferJob* job, const Dial& d) {
+  mwait(50);
+  com_write(("CRN" + d.number).c_str(), static_cast<uint32_t>(d.number.size() + 3));
+  char b[48] = {};
+  uint32_t n = rd(b, 8, 32000);
+  int c = type3_code(b, n, d.budget);
+  if (c == 1) {
+    status("Modem Connection", 100);
+    return 0;
+  }
+  if (c == 19) {
+    status("Modem no Connection", 500);
+    return result(job, DWU_E_MODEMCMD, 4);
+  }
+  com_write("\r", 1);
+  type3_escape();
+  cmd("DIC");
+  mwait(10);
+  cmd("VH0");
+  status("Modem no Connection", 0);
+  mwait(1000);
+  return result(job, DWU_E_NOCARRIER, 3);
+}
+
+uint16_t no_carrier(TransferJob* job) {
+  status("Modem NO CARRIER", 500);
+  if (dwu_run.testlevel > 0) {
+    for (const char* q : {"ATS154?", "ATS155?"}) {
+      char r[48];
+      cmd(q);
+      mwait(100);
+      rd(r, 40, 1000);
+      dwu_debug(5, q[5] == '4' ? "sgm_w: ATS154=%s\n" : "sgm_w: ATS155=%s\n", r);
+    }
+  }
+  return result(job, DWU_E_NOCARRIER, 3);
+}
+
+// No answer: the modem is hung up and the line opened anew.
+uint16_t dial_timeout(TransferJob* job) {
+  status("Modem Timeout", 0);
+  console("Modem Timeout");
+  TransferJob hj = *job;
+  sgm_t(&hj);
+  dwu_debug(5, "sgm_w: dwu_close\n");
+  dwu_close();
+  dwu_debug(5, "sgm_w: dwu_release\n");
+  dwu_release(0);
+  mwait(300);
+  dwu_debug(5, "sgm_w: dwu_open\n");
+  dwu_open();
+  uint16_t level = result(job, DWU_E_DIALTMO, 3);
+  dwu_debug(1, "sgm_w: Modem time out error=%hu\n", static_cast<unsigned short>(DWU_E_DIALTMO));
+  return level;
+}
+
+// The numeric answer to an AT dial.
+uint16_t at_dial_result(TransferJob* job, char a, int type) {
   switch (a) {
     case '1':
       if (type == 1) cmd("ATO");
@@ -380,47 +417,58 @@ uint16_t sgm_w(TransferJob* job) {
       console("Modem CONNECT\n");
       dwu_debug(5, "sgm_w: Modem CONNECT\n");
       mwait(100);
-      break;
-    case '3':
-      status("Modem NO CARRIER", 500);
-      if (dwu_run.testlevel > 0) {
-        for (const char* q : {"ATS154?", "ATS155?"}) {
-          char r[48];
-          cmd(q);
-          mwait(100);
-          rd(r, 40, 1000);
-          dwu_debug(5, q[5] == '4' ? "sgm_w: ATS154=%s\n" : "sgm_w: ATS155=%s\n", r);
-        }
-      }
-      level = result(job, DWU_E_NOCARRIER, 3);
-      break;
-    case '4': status("Modem COMMAND ERROR", 500); level = result(job, DWU_E_MODEMCMD, 4); break;
-    case '6': status("Modem NO DIALTONE", 500); level = result(job, DWU_E_NODIALTONE, 3); break;
+      return 0;
+    case '3': return no_carrier(job);
+    case '4': status("Modem COMMAND ERROR", 500); return result(job, DWU_E_MODEMCMD, 4);
+    case '6': status("Modem NO DIALTONE", 500); return result(job, DWU_E_NODIALTONE, 3);
     case '7':
       status("Modem Busy", 0);
       console("Modem BUSY\n");
       mwait(500);
-      level = result(job, DWU_E_MODEMBUSY, 3);
-      break;
-    default: {
-      status("Modem Timeout", 0);
-      console("Modem Timeout");
-      TransferJob hj = *job;
-      sgm_t(&hj);
-      dwu_debug(5, "sgm_w: dwu_close\n");
-      dwu_close();
-      dwu_debug(5, "sgm_w: dwu_release\n");
-      dwu_release(0);
-      mwait(300);
-      dwu_debug(5, "sgm_w: dwu_open\n");
-      dwu_open();
-      level = result(job, DWU_E_DIALTMO, 3);
-      dwu_debug(1, "sgm_w: Modem time out error=%hu\n", static_cast<unsigned short>(DWU_E_DIALTMO));
-      break;
-    }
+      return result(job, DWU_E_MODEMBUSY, 3);
+    default: return dial_timeout(job);
   }
+}
+
+// Types 1, 4 and 5 dial with ATD; type 1 dials once more when its modem only says OK.
+uint16_t dial_at(TransferJob* job, Dial& d, int type) {
+  char b[48] = {};
+  mwait(50);
+  cmd(("AT" + d.command).c_str());
+  dial_answer(b, &d.budget, 3000, 30, "sgm_w: Dial Status[2]: %s \n");
+  if (type == 1 && answer(b) == '0') {
+    // The repeated dial ends with CR like every other command.
+    mwait(50);
+    cmd(("AT" + d.command).c_str());
+    b[0] = '\0';
+    dial_answer(b, &d.budget, 5000, 5, "sgm_w: Modem Dial: Status= %s\n");
+  }
+  char a = answer(b);
+  job->modemtext[0] = a;
+  job->modemtext[1] = '\0';
+  char t[64];
+  std::snprintf(t, sizeof t, "Modem Status %s\n", job->modemtext);
+  console(t);
+  uint16_t level = at_dial_result(job, a, type);
   dwu_debug(5, "sgm_w: Modem Dial end\n");
   return level;
+}
+
+}  // namespace
+
+uint16_t sgm_w(TransferJob* job) {
+  job->_E_Status = job->_E_level = 0;
+  dwu_settext(job->modemtext, sizeof job->modemtext, "0");
+  if (job->P_len > 40) return result(job, DWU_E_DIALLEN, 4);
+  announce_init();
+  int type = dwu_conf._modem;
+  if (type < 1 || type > 5) return result(job, DWU_E_STATUS, 5);
+  uint16_t lv = type == 3 ? init_type3(job) : init_at(job);
+  if (lv) return lv;
+  Dial d = dial_of(job);
+  if (type == 2) return dial_type2(job, d);
+  if (type == 3) return dial_type3(job, d);
+  return dial_at(job, d, type);
 }
 
 uint16_t sgm_t(TransferJob* job) {

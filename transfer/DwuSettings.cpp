@@ -91,7 +91,7 @@ const char* dwu_getenv(const char* name) {
 
 void dwu_init() {
   dwu_run.devno = 0;
-  dwu_run.prot = 2;
+  dwu_run.prot = PROT_HDLC;
   dwu_run.styp = 'S';
   dwu_run.linkstate = -1;
   dwu_conf._modem = 0;

@@ -64,7 +64,7 @@ TransferJob connection_job(const TransferJob& job) {
 uint16_t hangup_between(TransferJob* cj, uint16_t* status) {
   dwu_run.linkstate = -3;
   uint16_t lv = dwu_batch_con(cj, status);
-  dwu_run.linkstate = dwu_run.prot == 1 ? 0 : -1;
+  dwu_run.linkstate = dwu_run.prot == PROT_TCP ? 0 : -1;
   return lv;
 }
 
@@ -78,7 +78,7 @@ uint16_t connect_attempts(TransferJob* cj, bool waitBetween) {
     ++dwu_run.attempt;
     if (lv == 0 || lv == 6) break;
     hangFailed = false;
-    if (modem_line() || dwu_run.prot == 1) {
+    if (modem_line() || dwu_run.prot == PROT_TCP) {
       uint16_t hs = 0;
       if (hangup_between(cj, &hs) != 0) hangFailed = true, status = hs ? hs : status;
       if (waitBetween) wait_speed();
@@ -147,7 +147,7 @@ void transfer_passes(TransferJob* job, const DeviceRecord* rec, bool selfConnect
     ++passes;
     ++dwu_run.attempt;
     job_entry(*job, 1, nullptr);
-    if (dwu_run.hdst == 1 && dwu_run.prot == 2) {
+    if (dwu_run.hdst == 1 && dwu_run.prot == PROT_HDLC) {
       DwuResult st = 0;
       dwu_hdlcstat(&st);
     }
@@ -166,7 +166,7 @@ void transfer_passes(TransferJob* job, const DeviceRecord* rec, bool selfConnect
       TransferJob cj = connection_job(*job);
       for (int t = 0; t < (dwu_run.rcmd > 0 ? dwu_run.rcmd : 1); ++t) {
         uint16_t st = 0, hl = 0;
-        if (modem_line() || dwu_run.prot == 1) {
+        if (modem_line() || dwu_run.prot == PROT_TCP) {
           hl = hangup_between(&cj, &st);
           if (hl <= 3) wait_speed();
         } else if (job->_E_Status != 52056) {
@@ -344,8 +344,10 @@ void dwu_conlog(TransferJob* job) {
   elog_final(text, final ? 3 : 1, job->_E_Status, job->_E_level);
 }
 
-uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
-  dwu_debug(5, "dwucon: start of dwu_batch_con\n");
+namespace {
+
+// Every step of the set-up starts from a job without table, parameters or errors.
+void connection_start(TransferJob* job) {
   job->table[0] = '\0';
   job->resume = false;
   job->P_len = 0;
@@ -354,114 +356,154 @@ uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
   job->suppress = false;
   job->dataletter = 'S';
   elog_clear();
-  auto done = [&](uint16_t lv) {
-    *status = job->_E_Status;
-    if (lv < 2 && dwu_run.linkstate != -3) dwu_run.linkstate = 1;
-    dwu_debug(5, "dwucon: end of dwu_batch_con\n");
+}
+
+// The hang-up the caller asked for (link state -3).
+uint16_t con_hangup(TransferJob* job) {
+  job->letter = 'T';
+  std::memcpy(job->P_Feld, "T", 2);
+  job->P_len = 1;
+  job->scale = 0;
+  uint16_t lv = dwu_trans(job);
+  if (lv < 2) {
+    job_entry(*job, 1, nullptr);
+  } else {
+    if (lv == 6) dwu_run.attempt = dwu_run.rcmd;
+    dwu_conlog(job);
+  }
+  return job->_E_level;
+}
+
+// The modem dials the device's number; a failed dial waits before the next attempt.
+uint16_t con_dial(TransferJob* job) {
+  job->letter = 'W';
+  dwu_settext(job->P_Feld, sizeof job->P_Feld, dwu_run.teln);
+  job->P_len = static_cast<uint32_t>(std::strlen(job->P_Feld));
+  job->dataletter = 'S';
+  uint16_t lv = dwu_trans(job);
+  if (lv < 2) {
+    char t[80];
+    std::snprintf(t, sizeof t, ">DWU_CON Modem Status = %s", job->modemtext);
+    job_entry(*job, 1, t);
+  } else {
+    dwu_conlog(job);
+    if (lv == 6) dwu_run.attempt = dwu_run.rcmd;
+    else dwu_wait(9000 * dwu_modem_pace / 100);
+  }
+  dwu_run.linkstate = 0;
+  return lv;
+}
+
+// The login's job: on HDLC/A the password telegram P, on TCP the identity fetch, whose
+// connection is opened anew after a dial.
+TransferJob login_job(const TransferJob& job, const std::string& prog) {
+  TransferJob lj = job;
+  if (dwu_run.prot == PROT_HDLC) {
+    EdvClear();
+    lj.letter = 'P';
+    lj.scale = 0;
+    dwu_settext(lj.table, sizeof lj.table, "PASSW ");
+    lj.dataletter = 'S';
+    std::memset(lj.P_Feld, 0, 30);
+    lj.P_len = 8;
+    if (dwu_run.pass == 1) {
+      std::memcpy(lj.P_Feld + 8, dwu_run.ptxt, strnlen(dwu_run.ptxt, 20));
+      lj.P_len = 29;
+    }
+  } else {
+    if (dwu_run.linkstate == 0) dwu_open();
+    lj.answerkind = 2;
+    dwu_debug(2, "dwu_batch_con: file->_D_Name=%s\n", "PROG");
+    dwu_debug(2, "dwu_batch_con: file->_fsw=%s\n", prog.c_str());
+  }
+  return lj;
+}
+
+// The device's name, number and customer for the logs.
+void login_entry(const TransferJob& job) {
+  char t[229];
+  if (dwu_run.teln[0] && dwu_run.prot == PROT_HDLC)
+    std::snprintf(t, sizeof t, "%s[%s] : %.12s : %.80s", g_device.DEVI, dwu_run.teln, g_devident.progno, g_devident.kund);
+  else
+    std::snprintf(t, sizeof t, "%s : %.12s : %.80s", g_device.DEVI, g_devident.progno, g_devident.kund);
+  job_entry(job, 1, t);
+}
+
+// Login, up to four tries; a failure other than 5 ends the set-up with 6.
+uint16_t con_login(TransferJob* job) {
+  std::string prog = dwu_initpath("prog");
+  const TransferJob keep = login_job(*job, prog);
+  TransferJob lj = keep;
+  uint16_t lv = 0;
+  for (int tries = 0; tries < 4; ++tries) {
+    lj = keep;
+    lv = dwu_run.prot == PROT_HDLC ? dwu_trans(&lj) : identity_fetch(&lj, prog.c_str());
+    if (lv < 2 || lv >= 5) break;
+  }
+  job->_E_Status = lj._E_Status;
+  job->_E_level = lj._E_level;
+  job->suppress = lj.suppress;
+  dwu_settext(job->errtext, sizeof job->errtext, lj.errtext);
+  if (lv < 2) {
+    login_entry(*job);
     return lv;
-  };
-  if (dwu_run.linkstate == -3) {
-    job->letter = 'T';
-    std::memcpy(job->P_Feld, "T", 2);
-    job->P_len = 1;
-    job->scale = 0;
-    uint16_t lv = dwu_trans(job);
-    if (lv < 2) {
-      job_entry(*job, 1, nullptr);
-    } else {
-      if (lv == 6) dwu_run.attempt = dwu_run.rcmd;
-      dwu_conlog(job);
-    }
-    return done(job->_E_level);
   }
+  if (lv == 5) return 5;
+  dwu_conlog(job);
+  job->_E_level = 6;
+  return 6;
+}
+
+// The device record's initial action (IAKT on the table IDNA), repeated while it fails with
+// level 2 or 3.
+void con_initial_action(TransferJob* job) {
+  if (dwu_run.iakt == ' ' || dwu_run.iakt == '\0' || !dwu_run.idna[0]) return;
+  for (int k = 0; k <= dwu_run.rcmd; ++k) {
+    TransferJob aj = *job;
+    aj.letter = dwu_run.iakt;
+    aj.resume = false;
+    dwu_settext(aj.table, sizeof aj.table, dwu_run.idna);
+    aj.dataletter = aj.letter == 'N' ? 'S' : 'D';
+    aj.P_len = 0;
+    aj.scale = 0;
+    uint16_t lv = dwu_trans(&aj);
+    job->_E_Status = aj._E_Status;
+    job->_E_level = aj._E_level;
+    if (lv < 2) {
+      job_entry(aj, 1, nullptr);
+      break;
+    }
+    dwu_conlog(&aj);
+    if (lv != 2 && lv != 3) break;
+    dwu_wait(1000);
+  }
+}
+
+// Hang-up, or dial, login and initial action: the level the set-up ends with.
+uint16_t connection_steps(TransferJob* job) {
+  if (dwu_run.linkstate == -3) return con_hangup(job);
   if (dwu_conf._modem != 0) {
-    job->letter = 'W';
-    dwu_settext(job->P_Feld, sizeof job->P_Feld, dwu_run.teln);
-    job->P_len = static_cast<uint32_t>(std::strlen(job->P_Feld));
-    job->dataletter = 'S';
-    uint16_t lv = dwu_trans(job);
-    if (lv < 2) {
-      char t[80];
-      std::snprintf(t, sizeof t, ">DWU_CON Modem Status = %s", job->modemtext);
-      job_entry(*job, 1, t);
-    } else {
-      dwu_conlog(job);
-      if (lv == 6) dwu_run.attempt = dwu_run.rcmd;
-      else dwu_wait(9000 * dwu_modem_pace / 100);
-    }
-    dwu_run.linkstate = 0;
-    if (lv >= 2) return done(lv);
+    uint16_t lv = con_dial(job);
+    if (lv >= 2) return lv;
   }
-  if (dwu_run.prot == 2 || dwu_run.prot == 1) {
-    TransferJob lj = *job;
-    std::string prog = dwu_initpath("prog");
-    if (dwu_run.prot == 2) {
-      EdvClear();
-      lj.letter = 'P';
-      lj.scale = 0;
-      dwu_settext(lj.table, sizeof lj.table, "PASSW ");
-      lj.dataletter = 'S';
-      std::memset(lj.P_Feld, 0, 30);
-      lj.P_len = 8;
-      if (dwu_run.pass == 1) {
-        std::memcpy(lj.P_Feld + 8, dwu_run.ptxt, strnlen(dwu_run.ptxt, 20));
-        lj.P_len = 29;
-      }
-    } else {
-      if (dwu_run.linkstate == 0) dwu_open();
-      lj.answerkind = 2;
-      dwu_debug(2, "dwu_batch_con: file->_D_Name=%s\n", "PROG");
-      dwu_debug(2, "dwu_batch_con: file->_fsw=%s\n", prog.c_str());
-    }
-    uint16_t lv = 0;
-    int tries = 0;
-    TransferJob keep = lj;
-    for (; tries < 4; ++tries) {
-      lj = keep;
-      lv = dwu_run.prot == 2 ? dwu_trans(&lj) : identity_fetch(&lj, prog.c_str());
-      if (lv < 2 || lv >= 5) break;
-    }
-    job->_E_Status = lj._E_Status;
-    job->_E_level = lj._E_level;
-    job->suppress = lj.suppress;
-    dwu_settext(job->errtext, sizeof job->errtext, lj.errtext);
-    if (lv < 2) {
-      char t[229];
-      if (dwu_run.teln[0] && dwu_run.prot == 2)
-        std::snprintf(t, sizeof t, "%s[%s] : %.12s : %.80s", g_device.DEVI, dwu_run.teln, g_devident.progno, g_devident.kund);
-      else
-        std::snprintf(t, sizeof t, "%s : %.12s : %.80s", g_device.DEVI, g_devident.progno, g_devident.kund);
-      job_entry(*job, 1, t);
-    } else if (lv == 5) {
-      return done(5);
-    } else {
-      dwu_conlog(job);
-      job->_E_level = 6;
-      return done(6);
-    }
+  if (dwu_run.prot == PROT_HDLC || dwu_run.prot == PROT_TCP) {
+    uint16_t lv = con_login(job);
+    if (lv >= 2) return lv;
   }
-  if (dwu_run.iakt != ' ' && dwu_run.iakt != '\0' && dwu_run.idna[0]) {
-    for (int k = 0; k <= dwu_run.rcmd; ++k) {
-      TransferJob aj = *job;
-      aj.letter = dwu_run.iakt;
-      aj.resume = false;
-      dwu_settext(aj.table, sizeof aj.table, dwu_run.idna);
-      aj.dataletter = aj.letter == 'N' ? 'S' : 'D';
-      aj.P_len = 0;
-      aj.scale = 0;
-      uint16_t lv = dwu_trans(&aj);
-      job->_E_Status = aj._E_Status;
-      job->_E_level = aj._E_level;
-      if (lv < 2) {
-        job_entry(aj, 1, nullptr);
-        break;
-      }
-      dwu_conlog(&aj);
-      if (lv != 2 && lv != 3) break;
-      dwu_wait(1000);
-    }
-  }
-  return done(job->_E_level);
+  con_initial_action(job);
+  return job->_E_level;
+}
+
+}  // namespace
+
+uint16_t dwu_batch_con(TransferJob* job, uint16_t* status) {
+  dwu_debug(5, "dwucon: start of dwu_batch_con\n");
+  connection_start(job);
+  uint16_t lv = connection_steps(job);
+  *status = job->_E_Status;
+  if (lv < 2 && dwu_run.linkstate != -3) dwu_run.linkstate = 1;
+  dwu_debug(5, "dwucon: end of dwu_batch_con\n");
+  return lv;
 }
 
 DwuResult dwu_tcm(TransferJob* job, DeviceRecord* rec) {

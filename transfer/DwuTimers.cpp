@@ -7,7 +7,7 @@
 #include "transfer/DwuRun.h"
 
 uint32_t dwu_deftimer(int kind, uint32_t b, uint32_t p) {
-  if (dwu_run.prot == 1) return kind == 1 ? 1250 : 0;
+  if (dwu_run.prot == PROT_TCP) return kind == 1 ? 1250 : 0;
   if (b == 0) return 0;
   uint32_t n = (p == 0 || p > 1000) ? 1000 : p;
   switch (kind) {
@@ -27,7 +27,7 @@ void dwu_timers(const DeviceRecord* r) {
   uint32_t b = r->BAUD < 0 ? 0 : static_cast<uint32_t>(r->BAUD);
   uint32_t p = r->PACK < 0 ? 0 : static_cast<uint32_t>(r->PACK);
   dwu_conf._tmo_exec = r->TOUT != 0 ? static_cast<uint32_t>(static_cast<uint16_t>(r->TOUT)) : dwu_deftimer(1, b, p);
-  if (dwu_run.prot != 2) return;
+  if (dwu_run.prot != PROT_HDLC) return;
   auto pick = [&](int32_t key, int kind) { return key != 0 ? static_cast<uint32_t>(key) : dwu_deftimer(kind, b, p); };
   edv_conf.pfTimer = pick(r->PFTI, 2);
   edv_conf.frameTimer = pick(r->FRTI, 3);

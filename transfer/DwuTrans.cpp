@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,7 +39,7 @@ struct StoredBlock {
 };
 StoredBlock g_stored;
 
-// The TCP message of the running step (PROT 1).
+// The TCP message of the running step (PROT_TCP).
 TCPMSG* tcp_message() {
   static TCPMSG* m = new TCPMSG;
   tcp_reset(m);
@@ -194,7 +195,7 @@ uint16_t end_step(TransferJob* job, uint16_t number, uint16_t level) {
 
 // The packet options of this step.
 void step_options(const TransferJob* job) {
-  if (dwu_run.prot != 2) {
+  if (dwu_run.prot != PROT_HDLC) {
     edv_conf.kenn = edv_conf.comp = edv_conf.pack = 0;
     return;
   }
@@ -317,13 +318,72 @@ void tcp_drain(const TCPMSG* m) {
   }
 }
 
+// What a fetch carries from step to step.
+struct FetchState {
+  std::string path;                 // the data file
+  bool boks = false, boka = false;  // the tables whose end is checked; BOKS arrives as BOKA
+  int32_t styp = 0;                 // the record count of a complete end of them
+  std::vector<uint8_t> head;        // header image of the data file
+  FieldBlockList fbl{};
+  bool differs = false;             // the file's field list is not the device's
+  uint32_t before = 0;              // records the file keeps ahead of this fetch
+  uint16_t blocks = 0;              // blocks received into the data file
+};
+
+// The field list of the transfer from a table file's header.
+void tel_fields(const std::vector<TabField>& fields) {
+  g_tel._Q_Feldanz = static_cast<uint16_t>(fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : fields.size());
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = fields[i];
+}
+
+// A TCP block's record appended to the data file; false when it cannot be written.
+bool tcp_file_block(TransferJob* job, FetchState& st, TCPMSG* m) {
+  long at = std::ftell(g_datafile);
+  uint32_t countNow = st.before + g_tel._arec;
+  uint16_t lv = PCwrite(g_datafile, g_tel._reclen, m, &st.fbl, st.differs, head_version(st.head));
+  if (lv >= 2) {
+    g_tel._E_level = lv;
+    return false;
+  }
+  if (lv == 0) {  // a waiting frame (1) brings no record
+    g_tel.lastblk = g_tcptel.blkno;
+    g_stored = StoredBlock{true, g_tcptel.blkno, at, countNow};
+    ++st.blocks;
+    set_count(st.head, st.before + g_tel._arec, job);
+  }
+  g_tel._E_level = 0;
+  g_tel._Q_Nummer = 0;
+  return true;
+}
+
+// A TCP block's record appended to the memory buffer; false when it does not fit.
+bool tcp_memory_block(TransferJob* job, FetchState& st, TCPMSG* m) {
+  uint16_t lv = PCwritemem(m, job->membuf, job->memcap, &job->memused);
+  if (lv >= 2) {
+    g_tel._E_level = lv;
+    return false;
+  }
+  if (lv == 0) g_tel.lastblk = g_tcptel.blkno, ++st.blocks;
+  g_tel._E_level = 0;
+  g_tel._Q_Nummer = 0;
+  return true;
+}
+
+// The error number the device sent with its end, when the transfer has none of its own.
+bool take_device_error(TransferJob* job) {
+  if (g_tcptel._TCP_Nummer == 0 || g_tel._E_level >= 2) return false;
+  g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
+  g_tel._E_level = g_tcptel._TCP_Level;
+  if (g_tcptel.errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tcptel.errtext);
+  return true;
+}
+
 // The block stream of a TCP fetch: each block one record, until the device's QUIT.
-uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlockList* fbl, bool differs,
-                    uint32_t before) {
+void tcp_blocks(TransferJob* job, FetchState& st) {
   TCPMSG* m = g_tcpmsg;
   m->t_kind = TCP_K_FETCH;
   g_tcptel._FolgKenn = 1;
-  uint16_t blocks = 0, len = 0;
+  uint16_t len = 0;
   for (int guard = 0; g_tel._E_level < 2 && guard < 1000000; ++guard) {
     if (m->r_bstat != TCP_BUF_COMPL) {
       if (g_tcptel._FolgKenn == 0) break;  // QUIT came and no block is left
@@ -337,107 +397,102 @@ uint16_t tcp_blocks(TransferJob* job, std::vector<uint8_t>& head, const FieldBlo
       break;
     }
     if (job->dataletter == 'D' && g_datafile) {
-      long at = std::ftell(g_datafile);
-      uint32_t countNow = before + g_tel._arec;
-      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, m, fbl, differs, head_version(head));
-      if (lv >= 2) {
-        g_tel._E_level = lv;
-        break;
-      }
-      if (lv == 0) {
-        g_tel.lastblk = g_tcptel.blkno;
-        g_stored = StoredBlock{true, g_tcptel.blkno, at, countNow};
-        ++blocks;
-        set_count(head, before + g_tel._arec, job);
-      }
-      g_tel._E_level = 0;
-      g_tel._Q_Nummer = 0;
+      if (!tcp_file_block(job, st, m)) break;
     } else if (job->dataletter == 'S') {
-      uint16_t lv = PCwritemem(m, job->membuf, job->memcap, &job->memused);
-      if (lv >= 2) {
-        g_tel._E_level = lv;
-        break;
-      }
-      if (lv == 0) g_tel.lastblk = g_tcptel.blkno, ++blocks;
-      g_tel._E_level = 0;
-      g_tel._Q_Nummer = 0;
+      if (!tcp_memory_block(job, st, m)) break;
     }
     if (!TCPReadBlock(m)) m->r_bstat = TCP_BUF_DATMI;
   }
   if (g_tcptel._FolgKenn == 0) tcp_stream_end(m);
   else if (g_tel._E_level >= 2 && g_tel._Q_Nummer != TCP_E_READ) tcp_drain(m);
-  if (g_tcptel._TCP_Nummer != 0 && g_tel._E_level < 2) {
-    g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
-    g_tel._E_level = g_tcptel._TCP_Level;
-    if (g_tcptel.errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tcptel.errtext);
-    // The device asks for a block again: the next fetch of the run steps back over it.
-    if (g_tel._Q_Nummer == 52050 || g_tel._Q_Nummer == 52079) g_repblk = RepeatBlock{true, g_tcptel.blkno};
-  }
-  return blocks;
+  // The device asks for a block again: the next fetch of the run steps back over it.
+  if (take_device_error(job) && (g_tel._Q_Nummer == 52050 || g_tel._Q_Nummer == 52079))
+    g_repblk = RepeatBlock{true, g_tcptel.blkno};
+  g_tel._FolgKenn = 0;
 }
 
-uint16_t fetch(TransferJob* job) {
+void fetch_setup(const TransferJob* job) {
   g_tel._ablk = 0;
   g_tel._arec = 0;
   g_tel._maxrec = 1;
   g_tel._FolgKenn = 0;
   g_tel.scale = job->scale;
   pad_table(g_tel.table, job->table);
-  if (fetch_simulation(job)) return 0;
-  if (dwu_run.prot == 2 && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
-  g_tel._datlen = static_cast<uint16_t>(job->P_len + 14);
-  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(job->P_len));
-  bool boks = table_is("BOKS  "), boka = table_is("BOKA  ");
-  int32_t styp = dwu_devversion() < 700 ? 4 : 10000;
-  if ((boks || boka) && job->resume && !dwu_chkstyp(job->_D_Name[0] ? job->_D_Name : "BOKA", styp))
+}
+
+const char* boka_name(const TransferJob* job) { return job->_D_Name[0] ? job->_D_Name : "BOKA"; }
+
+// BOKS and BOKA end with a record of a known count; a resumed fetch of them notes an
+// incomplete end.
+void special_tables(const TransferJob* job, FetchState& st) {
+  st.boks = table_is("BOKS  ");
+  st.boka = table_is("BOKA  ");
+  st.styp = dwu_devversion() < 700 ? 4 : 10000;
+  if ((st.boks || st.boka) && job->resume && !dwu_chkstyp(boka_name(job), st.styp))
     dwu_debug(1, "dwu_trans: incomplete data in file %s\n\n", job->_D_Name);
-  std::string path = data_name(job);
-  if (path.empty() && job->dataletter == 'D') return bad_name(job);
-  if (boks) {
-    std::vector<uint8_t> h;
-    std::string boka_path = dwu_openpath(job->_D_Name[0] ? job->_D_Name : "BOKA  ");
-    if (read_head(boka_path, h)) {
-      TabHead th;
-      tab_head_read(h.data(), h.size(), th);
-      if (th.dev.version != g_devident.version || th.dev.revision != g_devident.revision) {
-        dwu_debug(1, "dwu_trans: remove BOKS\n");
-        std::remove(dwu_openpath("BOKS").c_str());
-      }
-    }
-    pad_table(g_tel.table, "BOKA  ");
-  }
-  if (dwu_run.prot == 1) {
-    TCPMSG* m = tcp_message();
-    // The device's attribute list: from the data file's header, else asked for by K.
-    std::vector<uint8_t> h;
+}
+
+// BOKS is fetched as BOKA; the BOKS file of another device program goes first.
+void boks_as_boka(const TransferJob* job) {
+  std::vector<uint8_t> h;
+  std::string boka_path = dwu_openpath(job->_D_Name[0] ? job->_D_Name : "BOKA  ");
+  if (read_head(boka_path, h)) {
     TabHead th;
-    if (job->dataletter == 'D' && read_head(path, h) && tab_head_read(h.data(), h.size(), th) && !th.fields.empty()) {
-      g_tel._Q_Feldanz = static_cast<uint16_t>(th.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : th.fields.size());
-      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = th.fields[i];
-    } else {
-      g_tel.letter = 'K';
-      m->t_kind = TCP_K_ATTLIST;
-      uint16_t lv = edv_req();
-      if (lv >= 2 || g_tel.letter != 'k' || g_tel._Q_Feldanz == 0) {
-        job_from_tel(job);
-        if (job->_E_level < 2) job->_E_Status = EDV_E_NOATT, job->_E_level = 4;
-        return job->_E_level;
-      }
-    }
-    m->t_kind = TCP_K_FETCH;
-    g_tel._datlen = 14;
-    if (job->parf[0]) {
-      g_tel.letter = 'H';
-      if (dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
-      m->t_kind = TCP_K_FETCHPAR;
+    tab_head_read(h.data(), h.size(), th);
+    if (th.dev.version != g_devident.version || th.dev.revision != g_devident.revision) {
+      dwu_debug(1, "dwu_trans: remove BOKS\n");
+      std::remove(dwu_openpath("BOKS").c_str());
     }
   }
+  pad_table(g_tel.table, "BOKA  ");
+}
+
+// TCP: the device's attribute list, from the data file's header, else asked for by K; false
+// when the device gives none.
+bool tcp_attributes(TransferJob* job, const std::string& path, TCPMSG* m) {
+  std::vector<uint8_t> h;
+  TabHead th;
+  if (job->dataletter == 'D' && read_head(path, h) && tab_head_read(h.data(), h.size(), th) && !th.fields.empty()) {
+    tel_fields(th.fields);
+    return true;
+  }
+  g_tel.letter = 'K';
+  m->t_kind = TCP_K_ATTLIST;
+  uint16_t lv = edv_req();
+  if (lv >= 2 || g_tel.letter != 'k' || g_tel._Q_Feldanz == 0) {
+    job_from_tel(job);
+    if (job->_E_level < 2) job->_E_Status = EDV_E_NOATT, job->_E_level = 4;
+    return false;
+  }
+  return true;
+}
+
+// TCP: attribute list and the kind of the request (with or without a parameter record);
+// false when the fetch ends with the job's level.
+bool tcp_fetch_setup(TransferJob* job, const std::string& path) {
+  TCPMSG* m = tcp_message();
+  if (!tcp_attributes(job, path, m)) return false;
+  m->t_kind = TCP_K_FETCH;
+  g_tel._datlen = 14;
+  if (job->parf[0]) {
+    g_tel.letter = 'H';
+    if (dwu_chkhead(job) != 0) {
+      end_step(job, job->_E_Status, 3);
+      return false;
+    }
+    m->t_kind = TCP_K_FETCHPAR;
+  }
+  return true;
+}
+
+// The request H and the record length of the answer; false when the device does not take it.
+bool fetch_request(TransferJob* job) {
   g_tel.letter = 'H';
   uint16_t level = edv_req();
   if (level >= 2 || g_tel.letter != 'h') {
     job_from_tel(job);
     if (job->_E_level < 2 && g_tel.letter != 'h' && g_tel.letter != 'e') job->_E_level = 3;
-    return job->_E_level;
+    return false;
   }
   g_tel._ablk = 0;
   g_tel._arec = 0;
@@ -446,94 +501,144 @@ uint16_t fetch(TransferJob* job) {
   PCgetlen(&sum, 1);
   g_tel._reclen = static_cast<uint16_t>(sum);
   job->reclen = static_cast<uint16_t>(sum);
-  std::vector<uint8_t> head;
-  FieldBlockList fbl{};
-  bool differs = false;
-  uint32_t before = 0;
-  if (job->dataletter == 'D') {
-    bool had = read_head(path, head);
-    if (!open_temp(path, job)) return job->_E_level;
-    if (had && job->append) {
-      copy_into(path);
-      before = head_count(head);
-    } else if (had) {
-      std::fwrite(head.data(), 1, head.size(), g_datafile);
-      dwu_mkhead(head, job, 2);
-      std::fseek(g_datafile, 0, SEEK_END);
-    } else {
-      head.clear();
-      dwu_mkhead(head, job, 1);
-    }
-    if (boks) {
-      std::vector<uint8_t> bh;
-      FILE* keep = g_datafile;
-      char keepPath[sizeof g_datapath];
-      std::memcpy(keepPath, g_datapath, sizeof keepPath);
-      g_datafile = std::fopen(dwu_openpath("BOKS").c_str(), "wb");
-      if (g_datafile) {
-        TransferJob bj = *job;
-        bj.letter = 'H';
-        dwu_mkhead(bh, &bj, 1);
-        dwu_datclose();
-      }
-      g_datafile = keep;
-      std::memcpy(g_datapath, keepPath, sizeof keepPath);
-    }
-    if (g_repblk.set && g_stored.valid && g_repblk.block == g_stored.number && !boks && !boka) {
-      std::fflush(g_datafile);
-      if (::ftruncate(::fileno(g_datafile), g_stored.offset) == 0) {
-        std::fseek(g_datafile, g_stored.offset, SEEK_SET);
-        before = g_stored.countBefore;
-        set_count(head, before, job);  // the count fits the records left, even if no block follows
-      }
-    }
-    g_repblk = RepeatBlock{};
-    g_stored.valid = false;
-    if (dwu_run.prot == 2) PCchkfbl(head_version(head), &differs, head, job, &fbl);
+  return true;
+}
+
+// A fetch of BOKS also leaves a BOKS file of its header only.
+void boks_header(const TransferJob* job) {
+  std::vector<uint8_t> bh;
+  FILE* keep = g_datafile;
+  char keepPath[sizeof g_datapath];
+  std::memcpy(keepPath, g_datapath, sizeof keepPath);
+  g_datafile = std::fopen(dwu_openpath("BOKS").c_str(), "wb");
+  if (g_datafile) {
+    TransferJob bj = *job;
+    bj.letter = 'H';
+    dwu_mkhead(bh, &bj, 1);
+    dwu_datclose();
   }
+  g_datafile = keep;
+  std::memcpy(g_datapath, keepPath, sizeof keepPath);
+}
+
+// A block the device sends again (52050/52079 in the run's last fetch) replaces the copy
+// the file got of it.
+void resume_at_repeated(TransferJob* job, FetchState& st) {
+  if (g_repblk.set && g_stored.valid && g_repblk.block == g_stored.number && !st.boks && !st.boka) {
+    std::fflush(g_datafile);
+    if (::ftruncate(::fileno(g_datafile), g_stored.offset) == 0) {
+      std::fseek(g_datafile, g_stored.offset, SEEK_SET);
+      st.before = g_stored.countBefore;
+      set_count(st.head, st.before, job);  // the count fits the records left, even if no block follows
+    }
+  }
+  g_repblk = RepeatBlock{};
+  g_stored.valid = false;
+}
+
+// The temporary data file with its header: the old file's records first when appending.
+bool start_data_file(TransferJob* job, FetchState& st) {
+  bool had = read_head(st.path, st.head);
+  if (!open_temp(st.path, job)) return false;
+  if (had && job->append) {
+    copy_into(st.path);
+    st.before = head_count(st.head);
+  } else if (had) {
+    std::fwrite(st.head.data(), 1, st.head.size(), g_datafile);
+    dwu_mkhead(st.head, job, 2);
+    std::fseek(g_datafile, 0, SEEK_END);
+  } else {
+    st.head.clear();
+    dwu_mkhead(st.head, job, 1);
+  }
+  if (st.boks) boks_header(job);
+  resume_at_repeated(job, st);
+  if (dwu_run.prot == PROT_HDLC) PCchkfbl(head_version(st.head), &st.differs, st.head, job, &st.fbl);
+  return true;
+}
+
+// An HDLC/A block's records appended to the data file; false when they cannot be written.
+bool file_block(TransferJob* job, FetchState& st, const uint8_t* data) {
+  long at = std::ftell(g_datafile);
+  uint32_t countNow = st.before + g_tel._arec;
+  uint16_t lv = PCwrite(g_datafile, g_tel._reclen, data, g_tel._datlen, &st.fbl, st.differs, head_version(st.head));
+  if (lv >= 2) {
+    g_tel._E_level = lv;
+    return false;
+  }
+  g_stored = StoredBlock{true, g_tel.lastblk, at, countNow};
+  ++st.blocks;
+  set_count(st.head, st.before + g_tel._arec, job);
+  return true;
+}
+
+// An HDLC/A block appended to the memory buffer; false when it does not fit.
+bool memory_block(TransferJob* job, const uint8_t* data) {
+  if (job->memused + g_tel._datlen > job->memcap || !job->membuf) {
+    g_tel._Q_Nummer = DWU_E_MEMFULL;
+    g_tel._E_level = 3;
+    return false;
+  }
+  std::memcpy(job->membuf + job->memused, data, g_tel._datlen);
+  job->memused += g_tel._datlen;
+  g_tel._arec += g_tel._datlen / (g_tel._reclen ? g_tel._reclen : 1);
+  return true;
+}
+
+// The data blocks of an HDLC/A fetch, until the device's last one.
+void hdlc_blocks(TransferJob* job, FetchState& st) {
   std::vector<uint8_t> buf(TEL_MAX);
-  uint16_t blocks = 0;
   int guard = 0;
-  if (dwu_run.prot == 1) {
-    blocks = tcp_blocks(job, head, &fbl, differs, before);
-    g_tel._FolgKenn = 0;
-  }
   while (g_tel._E_level < 2 && g_tel._FolgKenn == 1 && guard++ < 1000000) {
     uint16_t len = 0;
     edv_re_data(buf.data(), &len);
     if (g_tel._E_level >= 2 || g_tel.letter != 'h' || g_tel._datlen == 0) continue;
     if (job->dataletter == 'D' && g_datafile) {
-      long at = std::ftell(g_datafile);
-      uint32_t countNow = before + g_tel._arec;
-      uint16_t lv = PCwrite(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, g_tel._datlen, &fbl, differs,
-                            head_version(head));
-      if (lv >= 2) {
-        g_tel._E_level = lv;
-        break;
-      }
-      g_stored = StoredBlock{true, g_tel.lastblk, at, countNow};
-      ++blocks;
-      set_count(head, before + g_tel._arec, job);
+      if (!file_block(job, st, buf.data() + TEL_HEAD)) break;
     } else if (job->dataletter == 'S') {
-      if (job->memused + g_tel._datlen > job->memcap || !job->membuf) {
-        g_tel._Q_Nummer = DWU_E_MEMFULL;
-        g_tel._E_level = 3;
-        break;
-      }
-      std::memcpy(job->membuf + job->memused, buf.data() + TEL_HEAD, g_tel._datlen);
-      job->memused += g_tel._datlen;
-      g_tel._arec += g_tel._datlen / (g_tel._reclen ? g_tel._reclen : 1);
+      if (!memory_block(job, buf.data() + TEL_HEAD)) break;
     }
   }
+}
+
+// The data file replaces the old one when the fetch got far enough; the job gets its counts.
+uint16_t fetch_end(TransferJob* job, const FetchState& st) {
   job_from_tel(job);
-  job->blocks = blocks;
+  job->blocks = st.blocks;
   bool keep = job->_E_level < 2 || job->append;
-  finish_temp(path, keep);
-  if ((boks || boka) && job->_E_level > 1) dwu_chkstyp(job->_D_Name[0] ? job->_D_Name : "BOKA", styp);
+  finish_temp(st.path, keep);
+  if ((st.boks || st.boka) && job->_E_level > 1) dwu_chkstyp(boka_name(job), st.styp);
   job->done = g_tel._arec;
   job->total = g_tel._arec;
   job->scale = g_tel.scale;
   return job->_E_level;
+}
+
+uint16_t fetch(TransferJob* job) {
+  fetch_setup(job);
+  if (fetch_simulation(job)) return 0;
+  if (dwu_run.prot == PROT_HDLC && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+  g_tel._datlen = static_cast<uint16_t>(job->P_len + 14);
+  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(job->P_len));
+  FetchState st;
+  special_tables(job, st);
+  st.path = data_name(job);
+  if (st.path.empty() && job->dataletter == 'D') return bad_name(job);
+  if (st.boks) boks_as_boka(job);
+  if (dwu_run.prot == PROT_TCP && !tcp_fetch_setup(job, st.path)) return job->_E_level;
+  if (!fetch_request(job)) return job->_E_level;
+  if (job->dataletter == 'D' && !start_data_file(job, st)) return job->_E_level;
+  if (dwu_run.prot == PROT_TCP) tcp_blocks(job, st);
+  else hdlc_blocks(job, st);
+  return fetch_end(job, st);
+}
+
+// The job's parameter data as the request's data, cut to what a telegram holds.
+uint32_t tel_parameters(const TransferJob* job) {
+  uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
+  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
+  g_tel._datlen = static_cast<uint16_t>(plen + 14);
+  return plen;
 }
 
 uint32_t local_seconds() {
@@ -554,11 +659,9 @@ uint16_t single(TransferJob* job) {
     inmo_put32(reinterpret_cast<uint8_t*>(job->P_Feld), t, dwu_run.inmo);
     job->P_len = 4;
   }
-  uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
-  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
-  g_tel._datlen = static_cast<uint16_t>(plen + 14);
+  tel_parameters(job);
   // On TCP the tables "FILTER" and "PARA  " answer with their attribute list (K).
-  bool tcp = dwu_run.prot == 1;
+  bool tcp = dwu_run.prot == PROT_TCP;
   uint16_t kind = 0;
   if (tcp) {
     TCPMSG* m = tcp_message();
@@ -641,11 +744,7 @@ void tcp_command(TransferJob* job) {
     }
   }
   g_tel._FolgKenn = 0;
-  if (g_tcptel._TCP_Nummer != 0 && g_tel._E_level < 2) {
-    g_tel._Q_Nummer = g_tcptel._TCP_Nummer;
-    g_tel._E_level = g_tcptel._TCP_Level;
-    if (g_tcptel.errtext[0]) dwu_settext(job->errtext, sizeof job->errtext, g_tcptel.errtext);
-  }
+  take_device_error(job);
 }
 
 // A restricted send with a parameter file counts its blocks before the request: the data
@@ -657,8 +756,7 @@ uint32_t restricted_count(TransferJob* job, std::vector<uint8_t>& head, uint16_t
   TabHead th;
   uint32_t blocks = 0;
   if (tab_head_read(head.data(), head.size(), th)) {
-    g_tel._Q_Feldanz = static_cast<uint16_t>(th.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : th.fields.size());
-    for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = th.fields[i];
+    tel_fields(th.fields);
     uint32_t sum = 0;
     PCgetlen(&sum, 1);
     FieldBlockList fbl{};
@@ -684,157 +782,200 @@ uint32_t restricted_count(TransferJob* job, std::vector<uint8_t>& head, uint16_t
 
 bool starts_delall(const TransferJob* job) { return job->P_len >= 6 && std::memcmp(job->P_Feld, "DELALL", 6) == 0; }
 
-uint16_t send(TransferJob* job) {
-  if (job->dataletter != 'D' && job->dataletter != 'S') return end_step(job, DWU_E_DATALETTER, 3);
-  pad_table(g_tel.table, job->table);
-  g_tel.letter = job->letter;
-  if (dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
-  dwu_debug(9, "dwu_trans : P_len %hd P_Feld: %.40s \n", static_cast<short>(job->P_len), job->P_Feld);
-  std::vector<uint8_t> head;
-  uint16_t hv = 0, hs = 0, bl = 0;
-  uint32_t total = 0;
-  if (job->dataletter == 'D') {
-    uint16_t lv = dwu_rdhead(head, job, &hv, &hs, &bl, 4);
-    if (lv >= 2 || !g_datafile) return job->_E_level ? job->_E_level : 3;
-    long start = std::ftell(g_datafile);
-    if (hv == 0) start = 0;
-    total = head_count(head);
-    if (total == 0) {
-      uint16_t err = 0;
-      int32_t n = count_records(g_datafile, start, &err);
-      if (n < 0) {
-        dwu_datclose();
-        return end_step(job, err, 3);
-      }
-      total = static_cast<uint32_t>(n);
+// What a send carries from step to step.
+struct SendState {
+  std::vector<uint8_t> head;  // header image of the data file
+  uint16_t hv = 0;            // its header version
+  uint32_t total = 0;         // records to send
+  bool noblock = false;       // a restricted send with no record inside its key ranges
+};
+
+// How the records of the data file become the device's.
+struct RecordForm {
+  FieldBlockList fbl{};
+  bool differs = false;  // the file's field list is not the device's
+};
+
+// The level a step ends the transfer with; none to go on.
+using Stop = std::optional<uint16_t>;
+
+// A resumed send goes on after the blocks the device has taken; any other send notes where
+// its records start.
+Stop resume_point(TransferJob* job, SendState& st, long start) {
+  if (job->resume && g_resume.pos > start) {
+    if (std::fseek(g_datafile, g_resume.pos, SEEK_SET) != 0) {
+      dwu_datclose();
+      return end_step(job, DWU_E_DATAEMPTY, 3);
     }
-    if (job->resume && g_resume.pos > start) {
-      if (std::fseek(g_datafile, g_resume.pos, SEEK_SET) != 0) {
-        dwu_datclose();
-        return end_step(job, DWU_E_DATAEMPTY, 3);
-      }
-      total = total > g_resume.blocks ? total - g_resume.blocks : 0;
-    } else {
-      g_resume = SendResume{start, 0};
-    }
+    st.total = st.total > g_resume.blocks ? st.total - g_resume.blocks : 0;
   } else {
-    total = job->P_len == 0 ? job->done : 0;
+    g_resume = SendResume{start, 0};
   }
-  if (total == 0 && !starts_delall(job)) {
-    dwu_datclose();
-    return end_step(job, DWU_E_EOFDATA, 0);
-  }
-  bool noblock = false;
-  if (job->letter == 'R' && job->parf[0] && job->dataletter == 'D') {
-    total = restricted_count(job, head, &hv);
-    if (!g_datafile) return end_step(job, job->_E_Status ? job->_E_Status : static_cast<uint16_t>(DWU_E_DATAEMPTY), 3);
-    noblock = total == 0;
-  }
-  g_tel._arec = 0;
-  g_tel._maxrec = total;
-  g_tel.letter = job->letter;
-  g_tel._FolgKenn = 0;
-  g_tel.scale = job->scale;
-  uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
-  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
-  g_tel._datlen = static_cast<uint16_t>(plen + 14);
-  if (dwu_run.prot == 1) {
-    // The device's attribute list first (K), unless the file's field list rules.
-    TCPMSG* m = tcp_message();
-    if (plen > 0 && job->letter == 'S') {
-      g_tel.letter = 'L';  // a command to the device: its request goes out below
-    } else if (g_tel.option & 1) {
-      g_tel.letter = 's';
-    } else {
-      g_tel.letter = 'K';
-      m->t_kind = TCP_K_ATTLIST;
-      edv_req();
-      if (g_tel._E_level < 2 && g_tel.letter == 'k') g_tel.letter = job->letter == 'R' ? 'r' : 's';
+  return std::nullopt;
+}
+
+// The data file opened at its records, their count from the header or by walking them.
+Stop open_send_file(TransferJob* job, SendState& st) {
+  uint16_t hs = 0, bl = 0;
+  uint16_t lv = dwu_rdhead(st.head, job, &st.hv, &hs, &bl, 4);
+  if (lv >= 2 || !g_datafile) return job->_E_level ? job->_E_level : 3;
+  long start = std::ftell(g_datafile);
+  if (st.hv == 0) start = 0;
+  st.total = head_count(st.head);
+  if (st.total == 0) {
+    uint16_t err = 0;
+    int32_t n = count_records(g_datafile, start, &err);
+    if (n < 0) {
+      dwu_datclose();
+      return end_step(job, err, 3);
     }
-  } else {
+    st.total = static_cast<uint32_t>(n);
+  }
+  return resume_point(job, st, start);
+}
+
+// The send's request: on TCP the device's attribute list first (K), unless the file's field
+// list rules or the send is a command.
+void send_request(const TransferJob* job, uint32_t plen) {
+  if (dwu_run.prot != PROT_TCP) {
     edv_req();
+    return;
   }
+  TCPMSG* m = tcp_message();
+  if (plen > 0 && job->letter == 'S') {
+    g_tel.letter = 'L';  // a command to the device: its request goes out later
+  } else if (g_tel.option & 1) {
+    g_tel.letter = 's';
+  } else {
+    g_tel.letter = 'K';
+    m->t_kind = TCP_K_ATTLIST;
+    edv_req();
+    if (g_tel._E_level < 2 && g_tel.letter == 'k') g_tel.letter = job->letter == 'R' ? 'r' : 's';
+  }
+}
+
+// A restricted TCP send carries only the fields named in its parameter text.
+void tcp_selected_fields(TransferJob* job, FieldBlockList& fbl) {
+  TcpDataField sel[TAB_MAX_FIELDS];
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
+    std::memcpy(sel[i].sym, g_tel._Q_Feld[i].sym, 4);
+    sel[i].present = true;
+  }
+  dwu_selfields(job, sel, g_tel._Q_Feldanz);
+  for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i)
+    if (!sel[i].present) g_tel._Q_Feld[i].opt = 0, fbl.fb[i].opt = 0;
+}
+
+// The telegram record length, and where the device's fields lie in the file's records.
+void record_form(TransferJob* job, SendState& st, RecordForm& form) {
+  uint32_t sum = 0;
+  PCgetlen(&sum, 1);
+  g_tel._reclen = static_cast<uint16_t>(sum);
+  if (dwu_run.prot == PROT_HDLC || job->dataletter == 'D') PCchkfbl(st.hv, &form.differs, st.head, job, &form.fbl);
+  if (dwu_run.prot == PROT_TCP && job->letter == 'R') tcp_selected_fields(job, form.fbl);
+}
+
+// What the next record does to the send.
+enum class Next { Send, Skip, Stop };
+
+// The next records of the data file packed into buf (HDLC/A) or the TCP message.
+Next file_records(TransferJob* job, const RecordForm& form, uint16_t hv, uint8_t* buf) {
+  uint16_t lv = dwu_run.prot == PROT_TCP
+                    ? PCread(g_datafile, g_tel._reclen, g_tcpmsg, &form.fbl, form.differs, hv, 4, 2)
+                    : PCread(g_datafile, g_tel._reclen, buf + TEL_HEAD, &form.fbl, form.differs, hv, 4, 2);
+  if (lv == 2 && (g_tel._Q_Nummer == DWU_E_KEYLOW || g_tel._Q_Nummer == DWU_E_KEYHIGH)) {
+    // Outside the key ranges of a restricted send: left out, as the count was.
+    g_tel._arec -= g_tel._recblk;
+    g_tel._Q_Nummer = 0;
+    return Next::Skip;
+  }
+  if (lv > 1 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN) {
+    g_tel._E_level = lv;
+    return Next::Stop;
+  }
+  if (lv > 1) job->_E_Status = g_tel._Q_Nummer, job->_E_level = lv;
+  return Next::Send;
+}
+
+// The next record of a memory buffer into buf, one record a block on HDLC/A.
+Next hdlc_memrecord(TransferJob* job, uint8_t* buf) {
+  uint16_t n = job->reclen;
+  size_t at = static_cast<size_t>(g_tel._arec) * n;
+  // The buffer holds what its caller put there: never read past it.
+  if (!job->membuf || n == 0 || n > BLK_MAXDATA || at + n > job->memcap) {
+    g_tel._Q_Nummer = DWU_E_MEMFULL;
+    g_tel._E_level = 3;
+    return Next::Stop;
+  }
+  std::memcpy(buf + TEL_HEAD, job->membuf + at, n);
+  g_tel._datlen = n;
+  g_tel._recblk = 1;
+  ++g_tel._arec;
+  return Next::Send;
+}
+
+// The next block from the send's source: the data file or the memory buffer.
+Next next_records(TransferJob* job, const RecordForm& form, uint16_t hv, uint8_t* buf) {
+  if (job->dataletter == 'D') return file_records(job, form, hv, buf);
+  if (dwu_run.prot != PROT_TCP) return hdlc_memrecord(job, buf);
+  uint16_t lv = tcp_memrecord(job);
+  if (lv < 2) return Next::Send;
+  g_tel._E_level = lv;
+  return Next::Stop;
+}
+
+void send_block(uint8_t* buf) {
+  ++g_tel._ablk;
+  g_tel._FolgKenn = g_tel._arec != g_tel._maxrec ? 1 : 0;
+  dwu_debug(9, "dwu_trans: before edv_se_data: file->_ablk=%hu \n", g_tel._ablk);
+  uint16_t r = edv_se_data(buf);
+  dwu_debug(9, "dwu_trans: after edv_se_data: tel_err=%hu \n", r);
+  dwu_status('R');
+}
+
+// A complete pass needs no resumption; a failed one goes on from the last block sent, which
+// the device may not have taken.
+void note_resume(const TransferJob* job, long noted, uint16_t pass) {
+  if (g_tel._E_level < 2) {
+    g_resume = SendResume{};
+    if (job->_E_level >= 2) g_tel._E_level = job->_E_level, g_tel._Q_Nummer = job->_E_Status;
+  } else {
+    g_resume.pos = noted;
+    g_resume.blocks = static_cast<uint16_t>(g_resume.blocks + (pass > 0 ? pass - 1 : 0));
+  }
+}
+
+// The records of a send, one data telegram a block.
+void send_records(TransferJob* job, SendState& st) {
+  RecordForm form;
+  record_form(job, st, form);
+  g_tel._maxrec = st.total;
+  g_tel._ablk = g_resume.blocks;
+  g_tel._arec = 0;
+  uint16_t pass = 0;
+  std::vector<uint8_t> buf(TEL_MAX);
+  long noted = g_datafile ? std::ftell(g_datafile) : 0;
+  while (g_tel._E_level < 2 && g_tel._arec < g_tel._maxrec) {
+    g_tel.letter = job->letter == 'R' && dwu_run.prot == PROT_HDLC ? 'R' : 'S';  // TCP sends R's blocks as S
+    if (job->dataletter == 'D') noted = std::ftell(g_datafile);
+    Next next = next_records(job, form, st.hv, buf.data());
+    if (next == Next::Skip) continue;
+    if (next == Next::Stop) break;
+    ++job->blocks;
+    ++pass;
+    send_block(buf.data());
+  }
+  note_resume(job, noted, pass);
+}
+
+// The device's answer to the request: records, a command's answers, or the parameter
+// telegram's follow-ups.
+void send_answer(TransferJob* job, SendState& st, uint32_t plen) {
   char got = g_tel.letter;
   if (g_tel._E_level < 2 && (got == 's' || got == 'r' || got == 'L')) {
     if ((plen == 0 || got == 'r') && got != 'L') {
-      uint32_t sum = 0;
-      PCgetlen(&sum, 1);
-      g_tel._reclen = static_cast<uint16_t>(sum);
-      FieldBlockList fbl{};
-      bool differs = false;
-      if (dwu_run.prot == 2 || job->dataletter == 'D') PCchkfbl(hv, &differs, head, job, &fbl);
-      if (dwu_run.prot == 1 && job->letter == 'R') {
-        // A restricted send carries only the fields named in its parameter text.
-        TcpDataField sel[TAB_MAX_FIELDS];
-        for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
-          std::memcpy(sel[i].sym, g_tel._Q_Feld[i].sym, 4);
-          sel[i].present = true;
-        }
-        dwu_selfields(job, sel, g_tel._Q_Feldanz);
-        for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i)
-          if (!sel[i].present) g_tel._Q_Feld[i].opt = 0, fbl.fb[i].opt = 0;
-      }
-      g_tel._maxrec = total;
-      g_tel._ablk = g_resume.blocks;
-      g_tel._arec = 0;
-      uint16_t pass = 0;
-      std::vector<uint8_t> buf(TEL_MAX);
-      long noted = g_datafile ? std::ftell(g_datafile) : 0;
-      while (g_tel._E_level < 2 && g_tel._arec < g_tel._maxrec) {
-        g_tel.letter = job->letter == 'R' && dwu_run.prot == 2 ? 'R' : 'S';  // TCP sends R's blocks as S
-        if (job->dataletter == 'D') {
-          noted = std::ftell(g_datafile);
-          uint16_t lv = dwu_run.prot == 1
-                            ? PCread(g_datafile, g_tel._reclen, g_tcpmsg, &fbl, differs, hv, 4, 2)
-                            : PCread(g_datafile, g_tel._reclen, buf.data() + TEL_HEAD, &fbl, differs, hv, 4, 2);
-          if (lv == 2 && (g_tel._Q_Nummer == DWU_E_KEYLOW || g_tel._Q_Nummer == DWU_E_KEYHIGH)) {
-            // Outside the key ranges of a restricted send: left out, as the count was.
-            g_tel._arec -= g_tel._recblk;
-            g_tel._Q_Nummer = 0;
-            continue;
-          }
-          if (lv > 1 && g_tel._Q_Nummer != DWU_E_ABOVEMAX && g_tel._Q_Nummer != DWU_E_BELOWMIN) {
-            g_tel._E_level = lv;
-            break;
-          }
-          if (lv > 1) job->_E_Status = g_tel._Q_Nummer, job->_E_level = lv;
-        } else if (dwu_run.prot == 1) {
-          uint16_t lv = tcp_memrecord(job);
-          if (lv >= 2) {
-            g_tel._E_level = lv;
-            break;
-          }
-        } else {
-          uint16_t n = job->reclen;
-          size_t at = static_cast<size_t>(g_tel._arec) * n;
-          // The buffer holds what its caller put there: never read past it.
-          if (!job->membuf || n == 0 || n > BLK_MAXDATA || at + n > job->memcap) {
-            g_tel._Q_Nummer = DWU_E_MEMFULL;
-            g_tel._E_level = 3;
-            break;
-          }
-          std::memcpy(buf.data() + TEL_HEAD, job->membuf + at, n);
-          g_tel._datlen = n;
-          g_tel._recblk = 1;
-          ++g_tel._arec;
-        }
-        ++job->blocks;
-        ++pass;
-        ++g_tel._ablk;
-        g_tel._FolgKenn = g_tel._arec != g_tel._maxrec ? 1 : 0;
-        dwu_debug(9, "dwu_trans: before edv_se_data: file->_ablk=%hu \n", g_tel._ablk);
-        uint16_t r = edv_se_data(buf.data());
-        dwu_debug(9, "dwu_trans: after edv_se_data: tel_err=%hu \n", r);
-        dwu_status('R');
-      }
-      if (g_tel._E_level < 2) {
-        g_resume = SendResume{};
-        if (job->_E_level >= 2) g_tel._E_level = job->_E_level, g_tel._Q_Nummer = job->_E_Status;
-      } else {
-        g_resume.pos = noted;
-        g_resume.blocks = static_cast<uint16_t>(g_resume.blocks + (pass > 0 ? pass - 1 : 0));
-      }
-    } else if (dwu_run.prot == 1) {
+      send_records(job, st);
+    } else if (dwu_run.prot == PROT_TCP) {
       tcp_command(job);
     } else {
       int guard = 0;
@@ -847,15 +988,46 @@ uint16_t send(TransferJob* job) {
     job_from_tel(job);
     job->_E_level = 3;
   }
+}
+
+uint16_t send(TransferJob* job) {
+  if (job->dataletter != 'D' && job->dataletter != 'S') return end_step(job, DWU_E_DATALETTER, 3);
+  pad_table(g_tel.table, job->table);
+  g_tel.letter = job->letter;
+  if (dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
+  dwu_debug(9, "dwu_trans : P_len %hd P_Feld: %.40s \n", static_cast<short>(job->P_len), job->P_Feld);
+  SendState st;
+  if (job->dataletter == 'D') {
+    if (Stop stop = open_send_file(job, st)) return *stop;
+  } else {
+    st.total = job->P_len == 0 ? job->done : 0;
+  }
+  if (st.total == 0 && !starts_delall(job)) {
+    dwu_datclose();
+    return end_step(job, DWU_E_EOFDATA, 0);
+  }
+  if (job->letter == 'R' && job->parf[0] && job->dataletter == 'D') {
+    st.total = restricted_count(job, st.head, &st.hv);
+    if (!g_datafile) return end_step(job, job->_E_Status ? job->_E_Status : static_cast<uint16_t>(DWU_E_DATAEMPTY), 3);
+    st.noblock = st.total == 0;
+  }
+  g_tel._arec = 0;
+  g_tel._maxrec = st.total;
+  g_tel.letter = job->letter;
+  g_tel._FolgKenn = 0;
+  g_tel.scale = job->scale;
+  uint32_t plen = tel_parameters(job);
+  send_request(job, plen);
+  send_answer(job, st, plen);
   dwu_datclose();
-  if (noblock && job->_E_level == 0) job->_E_Status = DWU_E_NOBLOCK, job->_E_level = 1;
+  if (st.noblock && job->_E_level == 0) job->_E_Status = DWU_E_NOBLOCK, job->_E_level = 1;
   job->done = g_tel._arec;
   job->total = g_tel._maxrec;
   return job->_E_level;
 }
 
 uint16_t hangup(TransferJob* job) {
-  if (dwu_run.prot == 1) {
+  if (dwu_run.prot == PROT_TCP) {
     dwu_linedrop();
     return end_step(job, 0, 0);
   }
@@ -897,7 +1069,7 @@ uint16_t dwu_trans(TransferJob* job) {
   g_tel.option = job->option;
   dwu_datclose();
   uint16_t level;
-  if (dwu_run.prot != 2 && dwu_run.prot != 1 && job->letter != 'T' && job->letter != 'B') {
+  if (dwu_run.prot != PROT_HDLC && dwu_run.prot != PROT_TCP && job->letter != 'T' && job->letter != 'B') {
     // Table telegrams need one of the two interfaces.
     dwu_debug(1, "dwutrans: PROT %hd: no table telegrams\n", dwu_run.prot);
     level = end_step(job, EDV_PARNOTOK_E, 6);
@@ -1016,11 +1188,10 @@ uint16_t dwu_chkhead(TransferJob* job) {
       if (!list.empty()) list.back() = ';';
       dwu_settext(job->P_Feld, sizeof job->P_Feld, list.c_str());
       job->P_len = static_cast<uint32_t>(list.size());
-    } else if (dwu_run.prot == 1 && g_datafile && g_tcpmsg && job->parf[0]) {
+    } else if (dwu_run.prot == PROT_TCP && g_datafile && g_tcpmsg && job->parf[0]) {
       // The parameter record goes as the prepared request telegram, in the parameter file's fields.
       TelState keepTel = g_tel;
-      g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size() > TAB_MAX_FIELDS ? TAB_MAX_FIELDS : h.fields.size());
-      for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) g_tel._Q_Feld[i] = h.fields[i];
+      tel_fields(h.fields);
       uint32_t sum = 0;
       PCgetlen(&sum, 1);
       FieldBlockList fbl{};
@@ -1031,7 +1202,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
         job->_E_Status = number;
         result = number;
       }
-    } else if (dwu_run.prot == 2 && g_datafile) {
+    } else if (dwu_run.prot == PROT_HDLC && g_datafile) {
       TelState keepTel = g_tel;
       g_tel._Q_Feldanz = static_cast<uint16_t>(h.fields.size());
       for (size_t i = 0; i < h.fields.size(); ++i) g_tel._Q_Feld[i] = h.fields[i];

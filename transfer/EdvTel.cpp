@@ -464,7 +464,7 @@ uint16_t tcp_req(TCPMSG* m) {
 }  // namespace
 
 uint16_t edv_req() {
-  if (dwu_run.prot == 1 && g_tcpmsg) {
+  if (dwu_run.prot == PROT_TCP && g_tcpmsg) {
     g_tel._E_level = 0;
     g_tel._Q_Nummer = 0;
     dwu_debug(9, "edv_req: %s\n", dwu_ctime().c_str());
@@ -545,7 +545,7 @@ uint16_t edv_req() {
 
 uint16_t edv_se_data(uint8_t* buf) {
   dwu_debug(9, "edv_se_data: %s\n", dwu_ctime().c_str());
-  if (dwu_run.prot == 1 && g_tcpmsg) {
+  if (dwu_run.prot == PROT_TCP && g_tcpmsg) {
     g_tcpmsg->t_kind = TCP_K_DATA;
     if (tcp_put_check(TCPPut(g_tcpmsg))) return g_tel._Q_Nummer;
     uint16_t r = edv_se_get(-1, 0);
@@ -580,7 +580,7 @@ uint16_t edv_se_data(uint8_t* buf) {
 
 uint16_t edv_se_get(int wait, uint16_t dummies) {
   dwu_debug(9, "edv_se_get: %s\n", dwu_ctime().c_str());
-  if (dwu_run.prot == 1 && g_tcpmsg) {
+  if (dwu_run.prot == PROT_TCP && g_tcpmsg) {
     TCPMSG* m = g_tcpmsg;
     tcp_clear_receive(m);
     m->t_kind = TCP_K_DATA;
@@ -658,7 +658,7 @@ uint16_t edv_se_get(int wait, uint16_t dummies) {
 uint16_t edv_re_data(uint8_t* buf, uint16_t* len) {
   dwu_debug(9, "edv_re_data: %s\n", dwu_ctime().c_str());
   *len = 0;
-  if (dwu_run.prot == 1 && g_tcpmsg) {
+  if (dwu_run.prot == PROT_TCP && g_tcpmsg) {
     // The blocks stay in the message; the driver unpacks them.
     g_tcpmsg->t_kind = g_tcpmsg->t_kind == TCP_K_FETCHPAR ? TCP_K_FETCHPAR : TCP_K_FETCH;
     tcp_recv_check(g_tcpmsg);

@@ -39,6 +39,6 @@ void edv_trace(char letter, uint16_t len, const uint8_t* data);
 // The telegram head at p.
 void tel_puthead(uint8_t* p, uint16_t ablk, uint16_t han, char letter, uint8_t folge);
 
-// The TCP message of the running transfer (PROT 1); its t_kind tells the telegram layer
+// The TCP message of the running transfer (PROT_TCP); its t_kind tells the telegram layer
 // what to send and expect. Set by the transfer driver.
 extern TCPMSG* g_tcpmsg;

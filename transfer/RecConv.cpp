@@ -14,10 +14,8 @@ KeyRanges g_keyranges;
 
 namespace {
 
-bool is_number(uint8_t typ) {
-  return typ == TF_DATUM || typ == TF_GELD || typ == TF_INTEGER || typ == TF_INTBFDB || typ == TF_INTBFEX ||
-         typ == TF_INTBFHX;
-}
+// GEWICHT has no telegram width (PCgetlen refuses it): the conversion takes it for no number.
+bool tel_number(uint8_t typ) { return typ != TF_GEWICHT && tf_isnumber(typ); }
 bool is_text(uint8_t typ) {
   return typ == TF_STRING || typ == TF_VARSTR || typ == TF_VARDATA || typ == TF_VARSTRUCT;
 }
@@ -102,7 +100,7 @@ uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t
     const Where& w = where[i];
     uint16_t tw = g_tel._Q_Width[i];
     uint16_t dl = f.len < 0 ? 0 : static_cast<uint16_t>(f.len);
-    if (!is_number(f.typ) && !is_text(f.typ)) {
+    if (!tel_number(f.typ) && !is_text(f.typ)) {
       *level = fail(EDV_ATRTYP, 4);
       return pos;
     }
@@ -112,8 +110,8 @@ uint16_t pack_record(const uint8_t* rec, uint16_t reclen, uint8_t* out, uint16_t
     }
     // A record may end early (a last text kept short): numbers need their whole width,
     // texts take what there is.
-    bool take = w.present && w.opt && (is_number(f.typ) ? w.ofs + w.width <= reclen : w.ofs < reclen);
-    if (is_number(f.typ)) {
+    bool take = w.present && w.opt && (tel_number(f.typ) ? w.ofs + w.width <= reclen : w.ofs < reclen);
+    if (tel_number(f.typ)) {
       if (take) {
         int64_t v = get_file(rec + w.ofs, w.width);
         if (tw <= 4 || w.width <= 4) {
@@ -173,7 +171,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
   uint16_t perBlock = 1;
   // A restricted send with key ranges goes record by record, so that a record outside the
   // ranges is left out alone.
-  bool ranged = g_tel.letter == 'R' && g_keyranges.count > 0 && dwu_run.prot == 2;
+  bool ranged = g_tel.letter == 'R' && g_keyranges.count > 0 && dwu_run.prot == PROT_HDLC;
   if (mode == 4 && dwu_run.blck > reclen && reclen > 0 && !ranged) {
     perBlock = static_cast<uint16_t>(dwu_run.blck / reclen);
     uint32_t left = g_tel._maxrec > g_tel._arec ? g_tel._maxrec - g_tel._arec : 1;
@@ -276,9 +274,9 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, c
       uint16_t dl = fd.len < 0 ? 0 : static_cast<uint16_t>(fd.len);
       uint8_t tmp[REC_MAXLEN] = {};
       uint16_t avail = pos < room ? static_cast<uint16_t>(room - pos) : 0;
-      uint16_t span = is_number(fd.typ) ? tw : dl;
+      uint16_t span = tel_number(fd.typ) ? tw : dl;
       std::memcpy(tmp, t + pos, span < avail ? span : avail);
-      if (is_number(fd.typ)) {
+      if (tel_number(fd.typ)) {
         if (fd.opt == 1 && w.present) put_file(rec + w.ofs, w.width, get_tel(tmp, tw));
         pos = static_cast<uint16_t>(pos + tw);
       } else if (is_text(fd.typ)) {
@@ -426,7 +424,7 @@ uint16_t dwu_filter(int32_t* value, uint16_t field, uint16_t width, int filterMo
     if (level)
       dwu_debug(9, "dwu_filter: mode = SWF_FILTER (%4.4s) = %ld\n", f.sym, static_cast<long>(*value));
   }
-  if (!level && g_tel.letter == 'R' && dwu_run.prot == 2) {
+  if (!level && g_tel.letter == 'R' && dwu_run.prot == PROT_HDLC) {
     for (uint16_t k = 0; k < g_keyranges.count; ++k) {
       const KeyRange& r = g_keyranges.r[k];
       if (std::memcmp(r.sym, f.sym, 4) != 0) continue;
@@ -561,7 +559,7 @@ void place_tel(Where* w) {
   for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
     const TabField& f = g_tel._Q_Feld[i];
     uint16_t dl = f.len < 0 ? 0 : static_cast<uint16_t>(f.len);
-    uint16_t width = is_number(f.typ) ? g_tel._Q_Width[i] : static_cast<uint16_t>(dl + (dl & 1));
+    uint16_t width = tel_number(f.typ) ? g_tel._Q_Width[i] : static_cast<uint16_t>(dl + (dl & 1));
     w[i] = Where{true, ofs, width, f.opt == 1};
     ofs = static_cast<uint16_t>(ofs + width);
   }
@@ -599,14 +597,14 @@ uint16_t pack_text(const uint8_t* rec, uint16_t len, const Where* where, bool te
   for (uint16_t i = 0; i < g_tel._Q_Feldanz && !o.full; ++i) {
     const TabField& fd = g_tel._Q_Feld[i];
     const Where& w = where[i];
-    if (!is_number(fd.typ) && !is_text(fd.typ)) return fail(EDV_ATRTYP, 4);
+    if (!tel_number(fd.typ) && !is_text(fd.typ)) return fail(EDV_ATRTYP, 4);
     if (!w.present || !w.opt) continue;
     dwu_debug(9, "PCread: Attribut %4.4s definiert \n", fd.sym);
     uint16_t tw = g_tel._Q_Width[i];
     uint16_t dl = fd.len < 0 ? 0 : static_cast<uint16_t>(fd.len);
     bool whole = w.ofs + w.width <= len;
     o.put(fd.sym, 4);
-    if (is_number(fd.typ)) {
+    if (tel_number(fd.typ)) {
       int64_t v = !whole ? 0 : tel ? get_tel(rec + w.ofs, tw) : get_file(rec + w.ofs, w.width);
       char t[32];
       if (tw == 8) {
@@ -701,14 +699,14 @@ uint16_t unpack_text(TCPMSG* m, const Where* where, bool tel, uint16_t headVersi
   for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
     const TabField& fd = g_tel._Q_Feld[i];
     const Where& w = where[i];
-    if (!is_number(fd.typ) && !is_text(fd.typ)) return fail(EDV_ATRTYP, 4);
+    if (!tel_number(fd.typ) && !is_text(fd.typ)) return fail(EDV_ATRTYP, 4);
     if (!w.present || w.ofs + w.width > REC_MAXLEN) continue;
     uint16_t dl = fd.len < 0 ? 0 : static_cast<uint16_t>(fd.len);
     uint16_t tw = g_tel._Q_Width[i];
     const TcpDataField& d = fields[i];
     if (fd.opt == 1 && d.present) {
       std::string t = value_text(m, d);
-      if (is_number(fd.typ)) {
+      if (tel_number(fd.typ)) {
         int64_t v = 0;
         if (tw == 8) {
           dwu_debug(9, "PCwrite: INT64: tel->TCPMSG.r_ridx=%hu\n", m->r_ridx);

@@ -77,10 +77,8 @@ bool index_get(TabHandle* h, uint32_t k, uint32_t* ofs) {
 
 bool is_text(uint8_t t) { return t == TF_STRING || t == TF_VARSTR; }
 bool is_var(uint8_t t) { return t == TF_VARDATA || t == TF_VARSTRUCT; }
-bool is_number(uint8_t t) {
-  return t == TF_DATUM || t == TF_GEWICHT || t == TF_GELD || t == TF_INTEGER || t == TF_INTBFEX ||
-         t == TF_INTBFHX;
-}
+// The library has no calls for INTBFDB fields (tf_fieldtype gives 106): no number here.
+bool served_number(uint8_t t) { return tf_isnumber(t) && t != TF_INTBFDB; }
 
 uint16_t width_of(const TabHandle* h, size_t i) { return tab_width(tf_desctype(h->desc[i]), h->desc[i].len); }
 uint8_t* field_ptr(TabHandle* h, size_t i) { return h->image.data() + 2 + h->offset[i]; }
@@ -375,6 +373,14 @@ int var_count_check(TabHandle* h, int i, uint16_t* count) {
 
 bool tf_valid(TabHandle* h) { return h && h->magic == TF_MAGIC_OPEN; }
 
+bool tf_isnumber(uint8_t typ) {
+  switch (typ) {
+    case TF_DATUM: case TF_GEWICHT: case TF_GELD: case TF_INTEGER: case TF_INTBFDB: case TF_INTBFEX: case TF_INTBFHX:
+      return true;
+    default: return false;
+  }
+}
+
 int tf_findany(TabHandle* h, const char* sym) {
   if (sym) {
     char key[4] = {0, 0, 0, 0};
@@ -571,7 +577,7 @@ int tf_getshort(TabHandle* h, const char* sym, int16_t* out) {
   int i = find_checked(h, sym);
   if (i < 0) return -1;
   uint8_t t = tf_desctype(h->desc[i]);
-  if (!is_number(t)) return fail(TF_E_TYPEMISMATCH);
+  if (!served_number(t)) return fail(TF_E_TYPEMISMATCH);
   if (t == TF_DATUM || width_of(h, i) != 2) return fail(TF_E_WIDTH);
   *out = static_cast<int16_t>(get_le16(field_ptr(h, i)));
   return 0;
@@ -580,7 +586,7 @@ int tf_getshort(TabHandle* h, const char* sym, int16_t* out) {
 int tf_getlong(TabHandle* h, const char* sym, int32_t* out) {
   int i = find_checked(h, sym);
   if (i < 0) return -1;
-  if (!is_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
+  if (!served_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
   int64_t v = get_number(field_ptr(h, i), width_of(h, i));
   // An 8-byte field gives its value when it fits, never its high word.
   if (v < INT32_MIN || v > INT32_MAX) {
@@ -593,7 +599,7 @@ int tf_getlong(TabHandle* h, const char* sym, int32_t* out) {
 int tf_get64(TabHandle* h, const char* sym, l64* out) {
   int i = find_checked(h, sym);
   if (i < 0) return -1;
-  if (!is_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
+  if (!served_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
   *out = l64_make(get_number(field_ptr(h, i), width_of(h, i)));
   return 0;
 }
@@ -631,7 +637,7 @@ int tf_puttext(TabHandle* h, const char* sym, const char* text) {
 int tf_putint(TabHandle* h, const char* sym, int16_t value) {
   int i = find_checked(h, sym);
   if (i < 0) return -1;
-  if (!is_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
+  if (!served_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
   if (!can_put(h)) return -1;
   put_number(field_ptr(h, i), width_of(h, i), value);  // sign-extended into the width
   h->flags |= TF_F_RECCHANGED;
@@ -641,7 +647,7 @@ int tf_putint(TabHandle* h, const char* sym, int16_t value) {
 int tf_putlong(TabHandle* h, const char* sym, int32_t value) {
   int i = find_checked(h, sym);
   if (i < 0) return -1;
-  if (!is_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
+  if (!served_number(tf_desctype(h->desc[i]))) return fail(TF_E_TYPEMISMATCH);
   uint16_t w = width_of(h, i);
   if (w < 4) return fail(TF_E_WIDTH);
   if (!can_put(h)) return -1;
@@ -654,7 +660,7 @@ int tf_put64(TabHandle* h, const char* sym, const l64* value) {
   int i = find_checked(h, sym);
   if (i < 0) return -1;
   uint8_t t = tf_desctype(h->desc[i]);
-  if (!is_number(t)) return fail(TF_E_TYPEMISMATCH);
+  if (!served_number(t)) return fail(TF_E_TYPEMISMATCH);
   uint16_t w = width_of(h, i);
   int64_t v = l64_value(*value);
   if (w < 4) return fail(TF_E_WIDTH);
@@ -701,9 +707,9 @@ int tf_getmany(TabHandle* h, const TabGetItem* items, size_t n) {
       r = tf_gettext(h, it.sym, static_cast<char*>(it.addr), it.capacity);
     } else if (is_var(t)) {
       r = tf_getvar(h, it.sym, static_cast<TabVar*>(it.addr));
-    } else if (is_number(t) && t != TF_DATUM && width_of(h, i) == 2) {
+    } else if (served_number(t) && t != TF_DATUM && width_of(h, i) == 2) {
       r = tf_getshort(h, it.sym, static_cast<int16_t*>(it.addr));
-    } else if (is_number(t)) {
+    } else if (served_number(t)) {
       r = tf_getlong(h, it.sym, static_cast<int32_t*>(it.addr));
     } else {
       return fail(TF_E_TYPE);
@@ -723,8 +729,8 @@ int tf_putmany(TabHandle* h, const TabPutItem* items, size_t n) {
     int r;
     if (is_text(t)) r = tf_puttext(h, it.sym, it.text);
     else if (is_var(t)) r = tf_putvar(h, it.sym, it.count, it.data);
-    else if (is_number(t) && t != TF_DATUM && width_of(h, i) == 2) r = tf_putint(h, it.sym, static_cast<int16_t>(it.number));
-    else if (is_number(t)) r = tf_putlong(h, it.sym, it.number);
+    else if (served_number(t) && t != TF_DATUM && width_of(h, i) == 2) r = tf_putint(h, it.sym, static_cast<int16_t>(it.number));
+    else if (served_number(t)) r = tf_putlong(h, it.sym, it.number);
     else return fail(TF_E_TYPE);
     if (r != 0) return -1;
   }

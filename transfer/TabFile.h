@@ -169,6 +169,10 @@ int tf_listfields(TabHandle* h, char* buffer, size_t bufsize, size_t* size);
 // 0, 100, 109 or 110.
 int tf_waredesc(const char* path, int* count, char* text, size_t textsize);
 const char* tf_typename(uint8_t typ);
+// True for the field types stored as binary numbers: DATUM, GEWICHT, GELD, INTEGER, INTBFDB,
+// INTBFEX and INTBFHX. The library has no calls for INTBFDB fields and the transfer no
+// telegram form for GEWICHT; each refuses that type on its own.
+bool tf_isnumber(uint8_t typ);
 
 // Library internals shared by its two source files.
 inline uint8_t tf_desctype(const TabDesc& d) { return static_cast<uint8_t>((d.typeword >> 12) & 0xF); }

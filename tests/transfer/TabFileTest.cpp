@@ -7,6 +7,7 @@
 
 #include "DwuFixture.h"
 #include "transfer/ByteOrder.h"
+#include "transfer/RecConv.h"
 #include "transfer/TabFile.h"
 #include "transfer/TabFormat.h"
 
@@ -548,6 +549,82 @@ TEST(TabFormat, WidthsAndDescriptorSizes) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()) + 258, 78), std::string(78, ' '));
   h.size = 1000;
   EXPECT_FALSE(tab_head_write(h, out));
+}
+
+// Every field type: whether it is a number, and how the table-file library and the transfer's
+// record conversion treat it. Each side refuses one number type of its own.
+enum class Conv { Number, Text, Refused, Skip };
+struct TypeRow {
+  uint8_t typ;
+  int16_t len;
+  bool number;
+  int getlong;  // tf_error of tf_getlong, 0 when it reads the field
+  Conv tel;     // what a received block of one such field becomes in the data file
+};
+const TypeRow kTypes[] = {
+    {TF_STRING, 2, false, TF_E_TYPEMISMATCH, Conv::Text},  {TF_VARSTR, 2, false, TF_E_TYPEMISMATCH, Conv::Text},
+    {TF_DATUM, 0, true, 0, Conv::Number},                   {TF_GEWICHT, 3, true, 0, Conv::Refused},
+    {TF_GELD, 3, true, 0, Conv::Number},                    {TF_INTEGER, 3, true, 0, Conv::Number},
+    {TF_INTBFDB, 3, true, TF_E_TYPEMISMATCH, Conv::Number}, {TF_INTBFEX, 3, true, 0, Conv::Number},
+    {TF_VARDATA, 4, false, TF_E_TYPEMISMATCH, Conv::Skip},  {TF_INTBFHX, 3, true, 0, Conv::Number},
+    {TF_VARSTRUCT, 4, false, TF_E_TYPEMISMATCH, Conv::Skip},
+};
+
+TEST(FieldTypes, NumbersAreTheTypesOfNumberWidths) {
+  for (const TypeRow& r : kTypes) {
+    SCOPED_TRACE(tf_typename(r.typ));
+    EXPECT_EQ(tf_isnumber(r.typ), r.number);
+    // A number's width follows its digits (or is fixed); a text or variable field is as wide as its length.
+    for (int16_t len : {3, 11}) EXPECT_EQ(tab_width(r.typ, len) != static_cast<uint16_t>(len), r.number) << len;
+  }
+  for (uint8_t t : {0, 12, 13, 15, 255}) EXPECT_FALSE(tf_isnumber(t)) << int(t);
+}
+
+TEST_F(TabLib, EachSideRefusesItsOwnNumberType) {
+  std::vector<TabField> fields;
+  for (const TypeRow& r : kTypes) fields.push_back(F(("F" + std::to_string(r.typ) + "___").c_str(), r.typ, r.len));
+  TabHandle* h = tf_open(make_table(dir.file("types.dat"), TAB_HEAD_HE93, fields).c_str());
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(tf_append(h), 0);
+  dwu_run.inmo = 1;  // telegram numbers most significant byte first
+  for (size_t i = 0; i < std::size(kTypes); ++i) {
+    const TypeRow& r = kTypes[i];
+    SCOPED_TRACE(tf_typename(r.typ));
+    tf_error = 0;
+    int32_t v = -1;
+    EXPECT_EQ(tf_getlong(h, fields[i].sym, &v), r.getlong ? -1 : 0);
+    EXPECT_EQ(tf_error, r.getlong);
+    if (r.tel == Conv::Skip) continue;
+    // One received field, 01 02 (01 02 03 04 for DATUM), into a record of the data file.
+    uint16_t w = r.typ == TF_DATUM ? 4 : 2;
+    const uint8_t block[4] = {1, 2, 3, 4};
+    g_tel._Q_Feldanz = 1;
+    g_tel._Q_Feld[0] = fields[i];
+    g_tel._Q_Width[0] = w;
+    FieldBlockList fbl{};
+    fbl.count = 1;
+    fbl.fb[0] = FieldBlock{true, 0, {}, 0, w, 0, 1, r.typ, {}, {}};
+    std::memcpy(fbl.fb[0].sym, fields[i].sym, 4);
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    uint16_t lv = PCwrite(f, w, block, w, &fbl, true, 250);
+    std::string rec(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    ASSERT_EQ(std::fread(rec.data(), 1, rec.size(), f), rec.size());
+    std::fclose(f);
+    if (r.tel == Conv::Refused) {
+      EXPECT_EQ(lv, 4);
+      EXPECT_EQ(g_tel._Q_Nummer, 25099);
+      EXPECT_TRUE(rec.empty());
+      continue;
+    }
+    ASSERT_EQ(lv, 0);
+    ASSERT_EQ(rec.size(), w + 2u);
+    std::string want = w == 4 ? "\x04\x03\x02\x01" : "\x02\x01";  // a number turns to the file's order
+    if (r.tel == Conv::Text) want = "\x01\x02";                       // a text keeps its bytes
+    EXPECT_EQ(rec.substr(2), want);
+  }
+  tf_close(h);
 }
 
 }  // namespace
