@@ -614,12 +614,19 @@ uint16_t fetch_end(TransferJob* job, const FetchState& st) {
   return job->_E_level;
 }
 
+// The job's parameter data as the request's data, cut to what a telegram holds.
+uint32_t tel_parameters(const TransferJob* job) {
+  uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
+  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
+  g_tel._datlen = static_cast<uint16_t>(plen + 14);
+  return plen;
+}
+
 uint16_t fetch(TransferJob* job) {
   fetch_setup(job);
   if (fetch_simulation(job)) return 0;
   if (dwu_run.prot == PROT_HDLC && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
-  g_tel._datlen = static_cast<uint16_t>(job->P_len + 14);
-  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(job->P_len));
+  tel_parameters(job);
   FetchState st;
   special_tables(job, st);
   st.path = data_name(job);
@@ -631,14 +638,6 @@ uint16_t fetch(TransferJob* job) {
   if (dwu_run.prot == PROT_TCP) tcp_blocks(job, st);
   else hdlc_blocks(job, st);
   return fetch_end(job, st);
-}
-
-// The job's parameter data as the request's data, cut to what a telegram holds.
-uint32_t tel_parameters(const TransferJob* job) {
-  uint32_t plen = job->P_len > TEL_MAXDATA ? TEL_MAXDATA : job->P_len;
-  std::memcpy(g_tel._data, job->P_Feld, static_cast<size_t>(plen));
-  g_tel._datlen = static_cast<uint16_t>(plen + 14);
-  return plen;
 }
 
 uint32_t local_seconds() {

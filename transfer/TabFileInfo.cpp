@@ -16,7 +16,8 @@ int fail(int code) {
 bool is_text(uint8_t t) { return t == TF_STRING || t == TF_VARSTR; }
 bool is_var(uint8_t t) { return t == TF_VARDATA || t == TF_VARSTRUCT; }
 bool is_plainnum(uint8_t t) { return t == TF_GEWICHT || t == TF_GELD || t == TF_INTEGER; }
-bool is_num(uint8_t t) { return is_plainnum(t) || t == TF_INTBFEX || t == TF_INTBFHX; }
+// The numbers with a range and a decimal form; dates and the DB fields go their own way here.
+bool is_num(uint8_t t) { return tf_isnumber(t) && t != TF_DATUM && t != TF_INTBFDB; }
 
 // Descriptor of an open table's field, checked for handle and symbol.
 const TabDesc* lookup(TabHandle* h, const char* sym, bool any, int* index = nullptr) {
