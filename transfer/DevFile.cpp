@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuText.h"
@@ -62,7 +62,7 @@ bool read_key(FILE* f, DeviceRecord* rec, const DevKey& k) {
     std::memset(p, 0, k.cap);
     std::memcpy(p, buf, w < k.cap ? w : k.cap - 1);
   } else {
-    int32_t v = w == 2 ? static_cast<int16_t>(dwu::get_le16(buf)) : static_cast<int32_t>(dwu::get_le32(buf));
+    int32_t v = w == 2 ? static_cast<int16_t>(plat::GetLe16(buf)) : static_cast<int32_t>(plat::GetLe32(buf));
     if (k.held == H16) {
       int16_t s = static_cast<int16_t>(v);  // 16-bit keys keep their file width
       std::memcpy(p, &s, sizeof s);
@@ -91,8 +91,8 @@ void put_key(std::vector<uint8_t>& out, const DeviceRecord* rec, const DevKey& k
   } else {
     std::memcpy(&v, p, sizeof v);
   }
-  if (w == 2) dwu::put_le16(out.data() + at, static_cast<uint16_t>(v));
-  else dwu::put_le32(out.data() + at, static_cast<uint32_t>(v));
+  if (w == 2) plat::PutLe16(out.data() + at, static_cast<uint16_t>(v));
+  else plat::PutLe32(out.data() + at, static_cast<uint32_t>(v));
 }
 
 long file_size(FILE* f) {
@@ -142,7 +142,7 @@ DwuResult create_default(const std::string& path, DeviceRecord* rec) {
   dwu_devdefaults(rec);
   out.push_back(0);
   out.push_back(0);
-  dwu::put_le16(out.data() + h.size, static_cast<uint16_t>(sum + 2));
+  plat::PutLe16(out.data() + h.size, static_cast<uint16_t>(sum + 2));
   for (const DevKey& k : kKeys) put_key(out, rec, k);
   bool ok = true;
   for (size_t done = 0; ok && done < out.size();) {
@@ -232,7 +232,7 @@ DwuResult dwu_filldev(const char* devicePath, DeviceRecord* rec) {
   long size = file_size(f);
   uint8_t b[2];
   if (std::fread(b, 1, 2, f) != 2) return give_up(DWU_E_DEVREAD, "dwu_filldev: error = %hd: read error devicefile \n");
-  uint16_t hs = dwu::get_le16(b);
+  uint16_t hs = plat::GetLe16(b);
   // A header larger than the largest kind is damage, not something to read.
   if (hs < 2 || hs > TAB_HEAD_HE93)
     return give_up(DWU_E_DEVREAD, "dwu_filldev: error = %hd: read error devicefile \n");
@@ -242,7 +242,7 @@ DwuResult dwu_filldev(const char* devicePath, DeviceRecord* rec) {
     return give_up(DWU_E_DEVREAD, "dwu_filldev: error = %hd: read error devicefile \n");
   if (hs >= size) return give_up(DWU_E_DEVEMPTY, "dwu_filldev: error = %hd: devicefile empty \n");
   if (std::fread(b, 1, 2, f) != 2) return give_up(DWU_E_DEVREAD, "dwu_filldev: error = %hd: slen read error \n");
-  int slen = static_cast<int16_t>(dwu::get_le16(b)) - 2;
+  int slen = static_cast<int16_t>(plat::GetLe16(b)) - 2;
   if (slen > 296) slen = 296;
   dwu_debug(9, "dwu_filldev: fread: slen=%hd \n", static_cast<short>(slen));
   int count = 0;

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DwuConsole.h"
 #include "transfer/DwuLine.h"
 #include "transfer/DwuLog.h"
@@ -113,7 +113,7 @@ bool read_state(const char* name) {
   ssize_t n = ::read(fd, b, sizeof b);
   ::close(fd);
   if (n < 2) return false;
-  uint16_t size = dwu::get_le16(b);
+  uint16_t size = plat::GetLe16(b);
   TabHead h;
   if ((size == TAB_HEAD_HE922 || size == TAB_HEAD_HE93) && n >= size && tab_head_read(b, size, h)) {
     g_devident = h.dev;

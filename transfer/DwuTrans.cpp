@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DwuConsole.h"
 #include "transfer/DwuExit.h"
 #include "transfer/DwuLine.h"
@@ -148,7 +148,7 @@ bool read_head(const std::string& path, std::vector<uint8_t>& head) {
   if (n >= TAB_HEAD_HE922) {
     uint8_t sw[2];
     if (std::fread(sw, 1, 2, f) == 2) {
-      uint16_t size = dwu::get_le16(sw);
+      uint16_t size = plat::GetLe16(sw);
       if ((size == TAB_HEAD_HE922 || size == TAB_HEAD_HE93) && n >= size) {
         head.assign(size, 0);
         std::rewind(f);
@@ -169,7 +169,7 @@ uint16_t head_version(const std::vector<uint8_t>& head) {
 
 void set_count(std::vector<uint8_t>& head, uint32_t count, TransferJob* job) {
   if (head.size() < TAB_HEAD_HE922) return;
-  dwu::put_le32(head.data() + tab_countofs(static_cast<uint16_t>(head.size())), count);
+  plat::PutLe32(head.data() + tab_countofs(static_cast<uint16_t>(head.size())), count);
   dwu_debug(9, head.size() == TAB_HEAD_HE93 ? "dwu_trans: HEAD.HE93._blkanz=%ld \n" : "dwu_trans: HEAD.HE922._blkanz=%ld \n",
             static_cast<long>(count));
   dwu_mkhead(head, job, 3);
@@ -177,7 +177,7 @@ void set_count(std::vector<uint8_t>& head, uint32_t count, TransferJob* job) {
 
 uint32_t head_count(const std::vector<uint8_t>& head) {
   if (head.size() < TAB_HEAD_HE922) return 0;
-  return dwu::get_le32(head.data() + tab_countofs(static_cast<uint16_t>(head.size())));
+  return plat::GetLe32(head.data() + tab_countofs(static_cast<uint16_t>(head.size())));
 }
 
 void job_from_tel(TransferJob* job) {
@@ -216,7 +216,7 @@ int32_t count_records(FILE* f, long start, uint16_t* err) {
   int32_t n = 0;
   uint8_t lw[2];
   while (std::fread(lw, 1, 2, f) == 2) {
-    uint16_t l = dwu::get_le16(lw);
+    uint16_t l = plat::GetLe16(lw);
     if (l > REC_MAXLEN || l < 2) return *err = EDV_BLKLEN, -1;
     if (std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
     ++n;

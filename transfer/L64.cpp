@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DwuResult.h"
 
 l64 l64_make(int64_t v) {
@@ -175,34 +175,34 @@ l64 l64_fromdouble(double x) {
 
 l64 l64_get_file(const uint8_t* p) {
   l64 v;
-  v.high = static_cast<int32_t>(dwu::get_le32(p));
-  v.low = dwu::get_le32(p + 4);
+  v.high = static_cast<int32_t>(plat::GetLe32(p));
+  v.low = plat::GetLe32(p + 4);
   return v;
 }
 
 void l64_put_file(uint8_t* p, const l64& v) {
-  dwu::put_le32(p, static_cast<uint32_t>(v.high));
-  dwu::put_le32(p + 4, v.low);
+  plat::PutLe32(p, static_cast<uint32_t>(v.high));
+  plat::PutLe32(p + 4, v.low);
 }
 
 uint16_t inmo_get16(const uint8_t* buf, int inmo) {
-  return inmo == 1 ? dwu::get_be16(buf) : dwu::get_le16(buf);
+  return inmo == 1 ? plat::GetBe16(buf) : plat::GetLe16(buf);
 }
 
 void inmo_put16(uint8_t* buf, uint16_t v, int inmo) {
-  if (inmo == 1) dwu::put_be16(buf, v);
-  else dwu::put_le16(buf, v);
+  if (inmo == 1) plat::PutBe16(buf, v);
+  else plat::PutLe16(buf, v);
 }
 
 uint32_t inmo_get32(const uint8_t* buf, int inmo) {
-  if (inmo != 1) return dwu::get_le32(buf);
+  if (inmo != 1) return plat::GetLe32(buf);
   return (static_cast<uint32_t>(buf[0]) << 24) | (static_cast<uint32_t>(buf[1]) << 16) |
          (static_cast<uint32_t>(buf[2]) << 8) | buf[3];
 }
 
 void inmo_put32(uint8_t* buf, uint32_t v, int inmo) {
   if (inmo != 1) {
-    dwu::put_le32(buf, v);
+    plat::PutLe32(buf, v);
     return;
   }
   buf[0] = static_cast<uint8_t>(v >> 24);

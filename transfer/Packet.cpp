@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLog.h"
 #include "transfer/EdvLink.h"
@@ -54,9 +54,9 @@ bool motorola() { return dwu_run.inmo == 1; }
 void set_envelope(uint16_t flags) {
   std::memcpy(g_pack.envelope, kMagic, 3);
   g_pack.envelope[3] = kVersion;
-  dwu::put_le16(g_pack.envelope + 4, flags);
-  dwu::put_le16(g_pack.envelope + 6, 0);
-  dwu::put_le32(g_pack.envelope + 8, 0);
+  plat::PutLe16(g_pack.envelope + 4, flags);
+  plat::PutLe16(g_pack.envelope + 6, 0);
+  plat::PutLe32(g_pack.envelope + 8, 0);
 }
 
 bool has_magic(const EdvBuf& b) { return b.len >= 3 && std::memcmp(b.data, kMagic, 3) == 0; }
@@ -82,7 +82,7 @@ DwuResult pack_get_low(void*, EdvBuf* buf, uint32_t tmo) {
   std::memcpy(env, buf->data, buf->len < PACK_ENVELOPE ? buf->len : PACK_ENVELOPE);
   if (motorola()) pack_swapfmt(env, PACK_ENVELOPE, kEnvelopeOnly);
   // A frame too short for both heads cannot be a packet.
-  if (buf->len < SEG_ROOM || env[3] != kVersion || dwu::get_le32(env + 8) != 0) {
+  if (buf->len < SEG_ROOM || env[3] != kVersion || plat::GetLe32(env + 8) != 0) {
     g_pack.lower.free_low(g_pack.lower.link, buf);
     return PACK_E_ENVELOPE;
   }
@@ -212,8 +212,8 @@ namespace {
 // Puts the reassembled message into the receive buffer by its envelope.
 DwuResult unwrap(const SegMsg& m, const uint8_t* env, EdvBuf* rec) {
   bool enveloped = std::memcmp(env, kMagic, 3) == 0;
-  uint16_t flags = dwu::get_le16(env + 4);
-  if (enveloped && (env[3] != kVersion || dwu::get_le32(env + 8) != 0)) return PACK_E_ENVELOPE;
+  uint16_t flags = plat::GetLe16(env + 4);
+  if (enveloped && (env[3] != kVersion || plat::GetLe32(env + 8) != 0)) return PACK_E_ENVELOPE;
   if (enveloped && (flags & PACK_FLAG_COMPRESSED)) {
     RleBuf out{rec->cap, 0, g_pack.recv};
     DwuResult r = rle_expand(m.data, m.len, &out);

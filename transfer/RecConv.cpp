@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
 #include "transfer/DwuTrans.h"
@@ -22,13 +22,13 @@ bool is_text(uint8_t typ) {
 
 int64_t get_file(const uint8_t* p, uint16_t w) {
   if (w == 8) return l64_value(l64_get_file(p));
-  if (w == 4) return static_cast<int32_t>(dwu::get_le32(p));
-  return static_cast<int16_t>(dwu::get_le16(p));
+  if (w == 4) return static_cast<int32_t>(plat::GetLe32(p));
+  return static_cast<int16_t>(plat::GetLe16(p));
 }
 void put_file(uint8_t* p, uint16_t w, int64_t v) {
   if (w == 8) l64_put_file(p, l64_make(v));
-  else if (w == 4) dwu::put_le32(p, static_cast<uint32_t>(v));
-  else if (w == 2) dwu::put_le16(p, static_cast<uint16_t>(v));
+  else if (w == 4) plat::PutLe32(p, static_cast<uint32_t>(v));
+  else if (w == 2) plat::PutLe16(p, static_cast<uint16_t>(v));
 }
 int64_t get_tel(const uint8_t* p, uint16_t w) {
   int inmo = dwu_run.inmo;
@@ -197,7 +197,7 @@ uint16_t PCread(FILE* f, uint16_t reclen, uint8_t* out, const FieldBlockList* li
         }
         break;
       }
-      uint16_t slen = dwu::get_le16(lw);
+      uint16_t slen = plat::GetLe16(lw);
       if (slen > REC_MAXLEN || slen < 2) {
         dwu_debug(1, "PCread: EDV_BLKLEN slen=%d \n", slen);
         dwu_datclose();
@@ -312,7 +312,7 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, c
       }
     }
     uint8_t lw[2];
-    dwu::put_le16(lw, static_cast<uint16_t>(out + 2));
+    plat::PutLe16(lw, static_cast<uint16_t>(out + 2));
     if ((header && std::fwrite(lw, 1, 2, f) != 2) || std::fwrite(rec, 1, out, f) != out) {
       dwu_datclose();
       return fail(DWU_E_FILEWRITE, 4);
@@ -358,15 +358,15 @@ DwuResult PCvarconv(const uint8_t* src, uint8_t* dst, uint16_t width, int direct
     return 0;
   }
   int inmo = dwu_run.inmo;
-  uint16_t count = direction == 1 ? dwu::get_le16(src) : inmo_get16(src, inmo);
-  uint16_t kind = direction == 1 ? dwu::get_le16(src + 2) : inmo_get16(src + 2, inmo);
+  uint16_t count = direction == 1 ? plat::GetLe16(src) : inmo_get16(src, inmo);
+  uint16_t kind = direction == 1 ? plat::GetLe16(src + 2) : inmo_get16(src + 2, inmo);
   if (kind > 5) return DWU_E_VARTYP;
   if (direction == 1) {
     inmo_put16(dst, count, inmo);
     inmo_put16(dst + 2, kind, inmo);
   } else {
-    dwu::put_le16(dst, count);
-    dwu::put_le16(dst + 2, kind);
+    plat::PutLe16(dst, count);
+    plat::PutLe16(dst + 2, kind);
   }
   static const uint16_t size[6] = {1, 2, 4, 8, 4, 2};
   bool s = dwu_run.styp != 'A';
@@ -478,7 +478,7 @@ int read_record(FILE* f, uint16_t reclen, bool header, uint8_t* rec, uint16_t* l
   if (header) {
     uint8_t lw[2];
     if (std::fread(lw, 1, 2, f) != 2) return 1;
-    uint16_t slen = dwu::get_le16(lw);
+    uint16_t slen = plat::GetLe16(lw);
     if (slen > REC_MAXLEN || slen < 2) {
       dwu_debug(1, "PCread: EDV_BLKLEN slen=%d \n", slen);
       return 2;
@@ -494,7 +494,7 @@ int read_record(FILE* f, uint16_t reclen, bool header, uint8_t* rec, uint16_t* l
 // Appends one record (length word with a header) and returns 0 or the failing level.
 uint16_t store_record(FILE* f, const uint8_t* rec, uint16_t out, bool header) {
   uint8_t lw[2];
-  dwu::put_le16(lw, static_cast<uint16_t>(out + 2));
+  plat::PutLe16(lw, static_cast<uint16_t>(out + 2));
   if ((header && std::fwrite(lw, 1, 2, f) != 2) || std::fwrite(rec, 1, out, f) != out) {
     dwu_datclose();
     return fail(DWU_E_FILEWRITE, 4);
@@ -533,7 +533,7 @@ DwuResult dwu_lsvvst(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t ca
     // The byte count covers the kind word and the elements.
     uint16_t used = len;
     if (len >= 4) {
-      uint16_t count = dwu::get_le16(src);
+      uint16_t count = plat::GetLe16(src);
       uint32_t total = 2u + count;
       if (total < used) used = static_cast<uint16_t>(total);
     }

@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/EdvLink.h"
 
-using dwu::get_le16;
-using dwu::put_le16;
 
 namespace {
 
@@ -16,9 +14,9 @@ constexpr int kMaxRepeatRounds = 2;  // repeat requests served for one message
 
 void put_seghead(uint8_t* h, uint16_t number, uint16_t size, uint16_t count, uint8_t mode, uint8_t sum,
                  uint8_t kind) {
-  put_le16(h + SEGH_NUMBER, number);
-  put_le16(h + SEGH_SIZE, size);
-  put_le16(h + SEGH_COUNT, count);
+  plat::PutLe16(h + SEGH_NUMBER, number);
+  plat::PutLe16(h + SEGH_SIZE, size);
+  plat::PutLe16(h + SEGH_COUNT, count);
   h[SEGH_MODE] = mode;
   h[SEGH_SUM] = sum;
   h[SEGH_KIND] = kind;
@@ -130,7 +128,7 @@ DwuResult seg_repeat(const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, uint8_
       tab.free_high(tab.link, &b);
       return SEG_E_ANSWER;
     }
-    uint16_t n = get_le16(b.data + hl);
+    uint16_t n = plat::GetLe16(b.data + hl);
     if (b.len < hl + 2 + 2u * n) {
       tab.free_high(tab.link, &b);
       return SEG_E_ANSWER;
@@ -139,7 +137,7 @@ DwuResult seg_repeat(const EdvLinkTab& tab, uint32_t tmo, uint16_t tries, uint8_
     uint16_t nagain = 0;
     bool failed = false;
     for (uint16_t i = 0; i < n; ++i) {
-      uint16_t k = get_le16(b.data + hl + 2 + 2 * i);
+      uint16_t k = plat::GetLe16(b.data + hl + 2 + 2 * i);
       if (k == SEG_E_INCOMPL) failed = true;
       // Only numbers of this message: anything else would point outside it.
       if (k >= 1 && k <= count && nagain < SEG_MAXPACKETS) again[nagain++] = k;
@@ -241,7 +239,7 @@ DwuResult take_packet(Assembly& a, const EdvBuf& b) {
   const uint8_t* h = b.data + a.xlen;
   const uint8_t* p = b.data + hl;
   uint16_t n = static_cast<uint16_t>(b.len - hl);
-  uint16_t number = get_le16(h + SEGH_NUMBER), size = get_le16(h + SEGH_SIZE), count = get_le16(h + SEGH_COUNT);
+  uint16_t number = plat::GetLe16(h + SEGH_NUMBER), size = plat::GetLe16(h + SEGH_SIZE), count = plat::GetLe16(h + SEGH_COUNT);
   switch (h[SEGH_KIND]) {
     case SEG_KIND_DATA:
       if (a.mode == -1) {
@@ -311,15 +309,15 @@ void answer(const Assembly& a, const uint16_t* numbers, uint16_t n) {
   uint8_t buf[SEG_XHEAD_MAX + SEG_HEAD + 2 + 2 * SEG_MAXPACKETS];
   std::memcpy(buf, a.xhead, a.xlen);
   uint8_t* h = buf + a.xlen;
-  put_le16(h + SEGH_NUMBER, 0x00FF);
-  put_le16(h + SEGH_SIZE, 0x00FF);
-  put_le16(h + SEGH_COUNT, 0x00FF);
+  plat::PutLe16(h + SEGH_NUMBER, 0x00FF);
+  plat::PutLe16(h + SEGH_SIZE, 0x00FF);
+  plat::PutLe16(h + SEGH_COUNT, 0x00FF);
   h[SEGH_MODE] = h[SEGH_SUM] = 0xFF;
   h[SEGH_KIND] = SEG_KIND_REPEAT;
   h[9] = h[10] = h[11] = 0xFF;
   uint8_t* p = h + SEG_HEAD;
-  put_le16(p, n);
-  for (uint16_t i = 0; i < n; ++i) put_le16(p + 2 + 2 * i, numbers[i]);
+  plat::PutLe16(p, n);
+  for (uint16_t i = 0; i < n; ++i) plat::PutLe16(p + 2 + 2 * i, numbers[i]);
   uint16_t len = static_cast<uint16_t>(a.xlen + SEG_HEAD + 2 + 2 * n);
   EdvBuf b{len, len, buf};
   a.tab->put_high(a.tab->link, &b, a.tmo);

@@ -5,14 +5,8 @@
 #include <new>
 #include <unistd.h>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
-using dwu::get_be16;
-using dwu::get_le16;
-using dwu::get_le32;
-using dwu::put_be16;
-using dwu::put_le16;
-using dwu::put_le32;
 
 int tf_error = 0;
 
@@ -56,7 +50,7 @@ bool index_sync(TabHandle* h) {
   size_t from = h->entrieswritten, n = h->entries.size();
   if (from >= n) return true;
   std::vector<uint8_t> b((n - from) * 4);
-  for (size_t k = from; k < n; ++k) put_le32(b.data() + (k - from) * 4, h->entries[k]);
+  for (size_t k = from; k < n; ++k) plat::PutLe32(b.data() + (k - from) * 4, h->entries[k]);
   if (!write_at(h->index, static_cast<long>(from) * 4, b.data(), b.size())) return false;
   h->entrieswritten = static_cast<uint32_t>(n);
   return true;
@@ -123,7 +117,7 @@ void newrec(TabHandle* h) {
       if (w > keep) len = static_cast<uint16_t>(len - (w - keep));
     }
   }
-  put_le16(h->image.data(), len);
+  plat::PutLe16(h->image.data(), len);
   off_t end = ::lseek(fileno(h->data), 0, SEEK_END);
   h->recofs = end < 0 ? 0 : static_cast<uint32_t>(end);
   h->filelen = 0;
@@ -157,8 +151,8 @@ int readrec(TabHandle* h, int32_t n) {
       len = h->filelen;  // walking on: the current record's length is known
     } else {
       // A length word below 2 would never move on: the chain of records is broken.
-      if (!read_at(h->data, ofs, lw, 2) || get_le16(lw) < 2) return fail(TF_E_READ);
-      len = get_le16(lw);
+      if (!read_at(h->data, ofs, lw, 2) || plat::GetLe16(lw) < 2) return fail(TF_E_READ);
+      len = plat::GetLe16(lw);
     }
     if (!index_put(h, h->indexcount + 1, ofs + len)) return fail(TF_E_INDEX);
     ++h->indexcount;
@@ -167,9 +161,9 @@ int readrec(TabHandle* h, int32_t n) {
   if (!index_get(h, static_cast<uint32_t>(n), &ofs)) return fail(TF_E_INDEX);
   uint8_t* buf = h->scratch.data();
   size_t got = read_some(h->data, ofs, buf, h->imagesize);
-  if (got < 2 || get_le16(buf) < 2) return fail(TF_E_READ);
+  if (got < 2 || plat::GetLe16(buf) < 2) return fail(TF_E_READ);
   // Bytes past the record's own length belong to the next record: keep them out.
-  size_t own = get_le16(buf);
+  size_t own = plat::GetLe16(buf);
   if (own > got) return fail(TF_E_READ);  // record cut short by the end of the file
   h->filelen = static_cast<uint16_t>(own);
   if (own > h->imagesize) own = h->imagesize;
@@ -223,7 +217,7 @@ TabHandle* open_table(const char* path) {
     tf_error = TF_E_READ;
     return nullptr;
   }
-  uint16_t size = get_le16(sw);
+  uint16_t size = plat::GetLe16(sw);
   std::string iname = tab_indexname(path);
   FILE* index = std::fopen(iname.c_str(), "w+b");
   if (!index) {
@@ -238,7 +232,7 @@ TabHandle* open_table(const char* path) {
     return nullptr;
   };
   uint8_t first[4];
-  put_le32(first, size);
+  plat::PutLe32(first, size);
   if (!write_at(index, 0, first, 4)) return give_up(TF_E_INDEX);
   if (tab_descsize(size) == 0) return give_up(TF_E_HEADSIZE);
   std::vector<uint8_t> hb(size);
@@ -326,17 +320,17 @@ bool can_put(TabHandle* h) {
 
 void put_number(uint8_t* p, uint16_t w, int64_t v) {
   if (w == 2) {
-    put_le16(p, static_cast<uint16_t>(v));
+    plat::PutLe16(p, static_cast<uint16_t>(v));
   } else if (w == 4) {
-    put_le32(p, static_cast<uint32_t>(v));
+    plat::PutLe32(p, static_cast<uint32_t>(v));
   } else if (w == 8) {
     l64_put_file(p, l64_make(v));
   }
 }
 
 int64_t get_number(const uint8_t* p, uint16_t w) {
-  if (w == 2) return static_cast<int16_t>(get_le16(p));
-  if (w == 4) return static_cast<int32_t>(get_le32(p));
+  if (w == 2) return static_cast<int16_t>(plat::GetLe16(p));
+  if (w == 4) return static_cast<int32_t>(plat::GetLe32(p));
   if (w == 8) return l64_value(l64_get_file(p));
   return 0;
 }
@@ -363,7 +357,7 @@ int var_count_check(TabHandle* h, int i, uint16_t* count) {
   const uint8_t* p = field_ptr(h, i);
   uint16_t w = width_of(h, i);
   if (w < 2) return fail(TF_E_WIDTH);
-  uint16_t c = tf_desctype(h->desc[i]) == TF_VARDATA ? get_be16(p) : get_le16(p);
+  uint16_t c = tf_desctype(h->desc[i]) == TF_VARDATA ? plat::GetBe16(p) : plat::GetLe16(p);
   if (c > w - 2) return fail(TF_E_WIDTH);  // damaged count: it would read past the field
   *count = c;
   return 0;
@@ -417,14 +411,14 @@ const char* tf_texttag(TabHandle* h) {
 int tf_flush(TabHandle* h) {
   if (h->flags & TF_F_RECCHANGED) {
     // Never more than the image holds, whatever the length word says.
-    size_t n = get_le16(h->image.data());
+    size_t n = plat::GetLe16(h->image.data());
     if (n > h->imagesize) n = h->imagesize;
     if (!write_at(h->data, h->recofs, h->image.data(), n)) return fail(TF_E_OPEN);
     h->filelen = static_cast<uint16_t>(n);
   }
   if (h->flags & TF_F_COUNTCHANGED) {
     uint8_t b[4];
-    put_le32(b, h->reccount);
+    plat::PutLe32(b, h->reccount);
     if (!write_at(h->data, h->countofs, b, 4)) return fail(TF_E_OPEN);
     h->flags &= ~TF_F_COUNTCHANGED;
   }
@@ -486,7 +480,7 @@ int tf_truncate(const char* path) {
     std::fclose(f);
     return fail(TF_E_HEADSIZE);
   }
-  uint16_t size = get_le16(sw);
+  uint16_t size = plat::GetLe16(sw);
   if (tab_descsize(size) == 0) {
     std::fclose(f);
     return fail(TF_E_HEADSIZE);
@@ -497,7 +491,7 @@ int tf_truncate(const char* path) {
     return fail(TF_E_HEADSIZE);
   }
   std::fclose(f);
-  put_le32(hb.data() + tab_countofs(size), 0);
+  plat::PutLe32(hb.data() + tab_countofs(size), 0);
   // Header alone, written beside and renamed, so a failure leaves the old table whole.
   std::string tmp = std::string(path) + ".tf~";
   FILE* o = std::fopen(tmp.c_str(), "wb");
@@ -579,7 +573,7 @@ int tf_getshort(TabHandle* h, const char* sym, int16_t* out) {
   uint8_t t = tf_desctype(h->desc[i]);
   if (!served_number(t)) return fail(TF_E_TYPEMISMATCH);
   if (t == TF_DATUM || width_of(h, i) != 2) return fail(TF_E_WIDTH);
-  *out = static_cast<int16_t>(get_le16(field_ptr(h, i)));
+  *out = static_cast<int16_t>(plat::GetLe16(field_ptr(h, i)));
   return 0;
 }
 
@@ -688,8 +682,8 @@ int tf_putvar(TabHandle* h, const char* sym, int16_t count, const uint8_t* data)
   if (!data) n = 0;
   uint8_t* p = field_ptr(h, i);
   std::memset(p, 0, w);
-  if (t == TF_VARDATA) put_be16(p, static_cast<uint16_t>(n));
-  else put_le16(p, static_cast<uint16_t>(n));
+  if (t == TF_VARDATA) plat::PutBe16(p, static_cast<uint16_t>(n));
+  else plat::PutLe16(p, static_cast<uint16_t>(n));
   if (n) std::memcpy(p + 2, data, n);
   h->flags |= TF_F_RECCHANGED;
   return 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/TabFile.h"
 
 namespace {
@@ -332,14 +332,14 @@ int tf_waredesc(const char* path, int* count, char* text, size_t textsize) {
     std::fclose(f);
     return TF_E_READ;
   }
-  uint16_t hs = dwu::get_le16(sw);
+  uint16_t hs = plat::GetLe16(sw);
   uint8_t rec[10];
   bool atrec = std::fseek(f, hs, SEEK_SET) == 0;
   size_t got = atrec ? std::fread(rec, 1, sizeof rec, f) : 0;
   std::fclose(f);
   if (atrec && got == 0) return TF_E_EMPTY;
   if (got < 2) return TF_E_READ;
-  uint16_t lw = dwu::get_le16(rec);
+  uint16_t lw = plat::GetLe16(rec);
   std::string s;
   if (lw == 10) {
     if (got < 10) return TF_E_READ;

@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
-using dwu::get_le16;
-using dwu::get_le32;
-using dwu::put_le16;
-using dwu::put_le32;
 
 size_t tab_descsize(uint16_t headsize) {
   switch (headsize) {
@@ -46,7 +42,7 @@ void tab_setname(TabHead& h, const char* name) {
 
 void tab_desc_write(uint8_t* p, const TabField& f, uint16_t headsize) {
   std::memcpy(p, f.sym, 4);
-  put_le16(p + 4, static_cast<uint16_t>(f.len));
+  plat::PutLe16(p + 4, static_cast<uint16_t>(f.len));
   if (headsize == TAB_HEAD_HE93) {
     l64_put_file(p + 6, f.min);
     l64_put_file(p + 14, f.max);
@@ -54,7 +50,7 @@ void tab_desc_write(uint8_t* p, const TabField& f, uint16_t headsize) {
   } else if (headsize == TAB_HEAD_OLD) {
     uint16_t w = static_cast<uint16_t>(((f.typ & 0xF) << 12) | (f.key ? 0x800 : 0) |
                                        (f.opt ? 0x400 : 0) | (f.flag4 ? 0x200 : 0));
-    put_le16(p + 6, w);
+    plat::PutLe16(p + 6, w);
     return;
   }
   p[6] = f.typ;
@@ -66,9 +62,9 @@ void tab_desc_write(uint8_t* p, const TabField& f, uint16_t headsize) {
 TabField tab_desc_read(const uint8_t* p, uint16_t headsize) {
   TabField f;
   std::memcpy(f.sym, p, 4);
-  f.len = static_cast<int16_t>(get_le16(p + 4));
+  f.len = static_cast<int16_t>(plat::GetLe16(p + 4));
   if (headsize == TAB_HEAD_OLD) {
-    uint16_t w = get_le16(p + 6);
+    uint16_t w = plat::GetLe16(p + 6);
     f.typ = static_cast<uint8_t>(w >> 12);
     f.key = (w & 0x800) ? 1 : 0;
     f.opt = (w & 0x400) ? 1 : 0;
@@ -93,46 +89,46 @@ void put_text(uint8_t* p, const char* s, size_t n) { std::memcpy(p, s, n); }
 
 void write_blocks(uint8_t* b, const TabHead& h) {
   const DeviceIdentity& d = h.dev;
-  put_le16(b + 16, d.version);
-  put_le16(b + 18, d.revision);
-  put_le32(b + 20, d.date);
+  plat::PutLe16(b + 16, d.version);
+  plat::PutLe16(b + 18, d.revision);
+  plat::PutLe32(b + 20, d.date);
   put_text(b + 24, d.progno, 12);
   put_text(b + 36, d.kund, 80);
   put_text(b + 116, d.sond, 20);
-  put_le16(b + 136, d.ldbv);
-  put_le16(b + 138, d.ldbr);
-  put_le32(b + 140, d.ibdt);
+  plat::PutLe16(b + 136, d.ldbv);
+  plat::PutLe16(b + 138, d.ldbr);
+  plat::PutLe32(b + 140, d.ibdt);
   std::memset(b + 144, ' ', 12);
   const CreatorIdentity& c = h.creator;
-  put_le16(b + 156, c.version);
-  put_le16(b + 158, c.revision);
-  put_le32(b + 160, c.date);
+  plat::PutLe16(b + 156, c.version);
+  plat::PutLe16(b + 158, c.revision);
+  plat::PutLe32(b + 160, c.date);
   put_text(b + 164, c.artno, 12);
   put_text(b + 176, c.text, 80);
-  put_le16(b + 256, d.flags);
+  plat::PutLe16(b + 256, d.flags);
   std::memset(b + 258, ' ', 78);
-  put_le16(b + 336, h.scale);
+  plat::PutLe16(b + 336, h.scale);
 }
 
 void read_blocks(const uint8_t* b, TabHead& h) {
   DeviceIdentity& d = h.dev;
-  d.version = get_le16(b + 16);
-  d.revision = get_le16(b + 18);
-  d.date = get_le32(b + 20);
+  d.version = plat::GetLe16(b + 16);
+  d.revision = plat::GetLe16(b + 18);
+  d.date = plat::GetLe32(b + 20);
   std::memcpy(d.progno, b + 24, 12);
   std::memcpy(d.kund, b + 36, 80);
   std::memcpy(d.sond, b + 116, 20);
-  d.ldbv = get_le16(b + 136);
-  d.ldbr = get_le16(b + 138);
-  d.ibdt = get_le32(b + 140);
+  d.ldbv = plat::GetLe16(b + 136);
+  d.ldbr = plat::GetLe16(b + 138);
+  d.ibdt = plat::GetLe32(b + 140);
   CreatorIdentity& c = h.creator;
-  c.version = get_le16(b + 156);
-  c.revision = get_le16(b + 158);
-  c.date = get_le32(b + 160);
+  c.version = plat::GetLe16(b + 156);
+  c.revision = plat::GetLe16(b + 158);
+  c.date = plat::GetLe32(b + 160);
   std::memcpy(c.artno, b + 164, 12);
   std::memcpy(c.text, b + 176, 80);
-  d.flags = get_le16(b + 256);
-  h.scale = get_le16(b + 336);
+  d.flags = plat::GetLe16(b + 256);
+  h.scale = plat::GetLe16(b + 336);
 }
 
 }  // namespace
@@ -142,34 +138,34 @@ bool tab_head_write(const TabHead& h, std::vector<uint8_t>& out) {
   if (ds == 0 || h.fields.size() > TAB_MAX_FIELDS) return false;
   out.assign(h.size, 0);
   uint8_t* b = out.data();
-  put_le16(b, h.size);
+  plat::PutLe16(b, h.size);
   std::memcpy(b + 2, h.name, 14);
   write_blocks(b, h);
-  put_le16(b + 338, static_cast<uint16_t>(h.fields.size() * ds));
+  plat::PutLe16(b + 338, static_cast<uint16_t>(h.fields.size() * ds));
   for (size_t i = 0; i < h.fields.size(); ++i) tab_desc_write(b + TAB_DESC_OFS + i * ds, h.fields[i], h.size);
   size_t cnt = tab_countofs(h.size);
-  put_le16(b + cnt - 2, h.blklen);
-  put_le32(b + cnt, h.blkanz);
+  plat::PutLe16(b + cnt - 2, h.blklen);
+  plat::PutLe32(b + cnt, h.blkanz);
   return true;
 }
 
 bool tab_head_read(const uint8_t* buf, size_t n, TabHead& h) {
   if (n < 2) return false;
-  uint16_t size = get_le16(buf);
+  uint16_t size = plat::GetLe16(buf);
   size_t ds = tab_descsize(size);
   if (ds == 0 || n < size) return false;
   h = TabHead{};
   h.size = size;
   std::memcpy(h.name, buf + 2, 14);
   read_blocks(buf, h);
-  uint16_t feldlen = get_le16(buf + 338);
+  uint16_t feldlen = plat::GetLe16(buf + 338);
   size_t count = feldlen / ds;
   if (count > TAB_MAX_FIELDS || count * ds != feldlen) return false;
   h.fields.reserve(count);
   for (size_t i = 0; i < count; ++i) h.fields.push_back(tab_desc_read(buf + TAB_DESC_OFS + i * ds, size));
   size_t cnt = tab_countofs(size);
-  h.blklen = get_le16(buf + cnt - 2);
-  h.blkanz = get_le32(buf + cnt);
+  h.blklen = plat::GetLe16(buf + cnt - 2);
+  h.blkanz = plat::GetLe32(buf + cnt);
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
 #include "transfer/FieldWidth.h"
@@ -74,12 +74,12 @@ void write_filter_records() {
   for (uint16_t i = 0; i < g_tel._Q_Feldanz; ++i) {
     const TabField& f = g_tel._Q_Feld[i];
     uint8_t r[19] = {};
-    dwu::put_le16(r, 19);
-    dwu::put_le16(r + 2, f.opt);
-    dwu::put_le32(r + 4, f.min.low);
-    dwu::put_le32(r + 8, f.max.low);
+    plat::PutLe16(r, 19);
+    plat::PutLe16(r + 2, f.opt);
+    plat::PutLe32(r + 4, f.min.low);
+    plat::PutLe32(r + 8, f.max.low);
     std::memcpy(r + 12, f.sym, 4);
-    dwu::put_le16(r + 17, f.key);
+    plat::PutLe16(r + 17, f.key);
     write_bytes(r, sizeof r);
   }
 }
@@ -87,13 +87,13 @@ void write_filter_records() {
 void write_ware_record() {
   if (ware_list() && dwu_headsize() == TAB_HEAD_HE93) {
     uint8_t r[132] = {};
-    dwu::put_le16(r, 132);
-    dwu::put_le16(r + 2, static_cast<uint16_t>(g_tel.warecount - 1));
+    plat::PutLe16(r, 132);
+    plat::PutLe16(r + 2, static_cast<uint16_t>(g_tel.warecount - 1));
     std::memcpy(r + 4, g_tel.warelist, 128);
     write_bytes(r, sizeof r);
   } else {
     uint8_t r[10] = {};
-    dwu::put_le16(r, 10);
+    plat::PutLe16(r, 10);
     l64_put_file(r + 2, l64_make(static_cast<int64_t>(g_tel.wareval)));
     write_bytes(r, sizeof r);
   }
@@ -241,7 +241,7 @@ uint16_t dwu_rdhead(std::vector<uint8_t>& head, TransferJob* job, uint16_t* head
     job->_E_level = 3;
     return 3;
   }
-  uint16_t size = dwu::get_le16(sw);
+  uint16_t size = plat::GetLe16(sw);
   *headSize = size;
   if (size == TAB_HEAD_HE922 || size == TAB_HEAD_HE93) {
     head.assign(size, 0);
@@ -321,9 +321,9 @@ uint16_t PCfbl(FieldBlockList* list, const std::vector<uint8_t>& head, uint16_t*
   *err = 0;
   *list = FieldBlockList{};
   TabHead h;
-  uint16_t size = head.size() >= 2 ? dwu::get_le16(head.data()) : 0;
+  uint16_t size = head.size() >= 2 ? plat::GetLe16(head.data()) : 0;
   size_t ds = tab_descsize(size);
-  if (ds && head.size() >= TAB_DESC_OFS && dwu::get_le16(head.data() + 338) / ds > TAB_MAX_FIELDS) {
+  if (ds && head.size() >= TAB_DESC_OFS && plat::GetLe16(head.data() + 338) / ds > TAB_MAX_FIELDS) {
     *err = EDV_MAXATT;
     return 3;
   }

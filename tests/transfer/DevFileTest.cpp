@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DwuFixture.h"
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/DevFile.h"
 #include "transfer/TabFormat.h"
 
@@ -27,7 +27,7 @@ class DevFile : public dwutest::DwuTest {
     std::string b = base.substr(0, TAB_HEAD_HE922 + 2);
     std::string rec = base.substr(TAB_HEAD_HE922 + 2);
     rec.resize(static_cast<size_t>(datalen), 'Z');
-    dwu::put_le16(reinterpret_cast<uint8_t*>(b.data()) + TAB_HEAD_HE922, static_cast<uint16_t>(datalen + 2));
+    plat::PutLe16(reinterpret_cast<uint8_t*>(b.data()) + TAB_HEAD_HE922, static_cast<uint16_t>(datalen + 2));
     return b + rec;
   }
   std::string created() {
@@ -54,7 +54,7 @@ TEST_F(DevFile, MissingFileIsCreatedWithDefaultsAndOwnerOnly) {
   EXPECT_EQ(h.fields[21].opt, 1);
   EXPECT_EQ(h.blklen, 244);
   EXPECT_EQ(h.blkanz, 1u);
-  EXPECT_EQ(dwu::get_le16(reinterpret_cast<const uint8_t*>(b.data()) + 1346), 246);
+  EXPECT_EQ(plat::GetLe16(reinterpret_cast<const uint8_t*>(b.data()) + 1346), 246);
 
   // The second run reads the defaults back.
   ASSERT_EQ(fill(r), 0);
@@ -88,7 +88,7 @@ TEST_F(DevFile, TheFiveRecordForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.datalen);
     std::string b = with_length(c.datalen, base);
-    if (c.datalen == 234) dwu::put_le16(reinterpret_cast<uint8_t*>(b.data()) + 1348 + 232, 9);  // MTMO
+    if (c.datalen == 234) plat::PutLe16(reinterpret_cast<uint8_t*>(b.data()) + 1348 + 232, 9);  // MTMO
     spit(path(), b);
     DeviceRecord r;
     ASSERT_EQ(fill(r), 0);
@@ -112,7 +112,7 @@ TEST_F(DevFile, OtherLengthsReadNoKey) {
   }
   // A length word above 298 counts as 296: no key read.
   std::string b = base;
-  dwu::put_le16(reinterpret_cast<uint8_t*>(b.data()) + 1346, 400);
+  plat::PutLe16(reinterpret_cast<uint8_t*>(b.data()) + 1346, 400);
   spit(path(), b);
   DeviceRecord r;
   ASSERT_EQ(fill(r), 0);
@@ -133,7 +133,7 @@ TEST_F(DevFile, DamagedFiles) {
   spit(path(), base.substr(0, 1346 + 100));
   EXPECT_EQ(fill(r), DWU_E_DEVINCOMPLETE) << "record ends before its keys";
   std::string huge = base + std::string(5000, '\0');
-  dwu::put_le16(reinterpret_cast<uint8_t*>(huge.data()), 4000);
+  plat::PutLe16(reinterpret_cast<uint8_t*>(huge.data()), 4000);
   spit(path(), huge);
   EXPECT_EQ(fill(r), DWU_E_DEVREAD) << "header larger than any kind";
   ::chmod(dir.str().c_str(), 0500);
@@ -157,7 +157,7 @@ TEST_F(DevFile, DottedAddressSwitchesToTcp) {
     uint8_t* rec = reinterpret_cast<uint8_t*>(b.data()) + 1348;
     std::memset(rec + 8, 0, 22);
     std::memcpy(rec + 8, c.devi, std::strlen(c.devi));
-    dwu::put_le16(rec + 60, static_cast<uint16_t>(c.prot));  // PROT
+    plat::PutLe16(rec + 60, static_cast<uint16_t>(c.prot));  // PROT
     spit(path(), b);
     DeviceRecord r;
     ASSERT_EQ(fill(r), 0);

@@ -5,7 +5,7 @@
 #include "DwuFixture.h"
 #include "SegmentFakeLink.h"
 #include "tools/simdevice/SimPacket.h"
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/Packet.h"
 #include "transfer/Rle.h"
 
@@ -161,8 +161,8 @@ TEST_F(Packet, StaleRepeatRequestIsThrownAway) {
 
 Frame enveloped(uint8_t version, uint16_t flags, uint32_t id, uint8_t kind, const Frame& payload) {
   Frame f = {'@', 'H', 'W', version, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 100, 0, 1, 0, 1, 0xFF, kind, 0, 0, 0};
-  dwu::put_le16(&f[4], flags);
-  dwu::put_le32(&f[8], id);
+  plat::PutLe16(&f[4], flags);
+  plat::PutLe32(&f[8], id);
   for (uint8_t v : payload) f.push_back(v);
   return f;
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "DwuFixture.h"
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ class Run : public ::testing::Test {
     }
     std::string b = slurp(path);
     uint8_t* rec = reinterpret_cast<uint8_t*>(b.data()) + 1348;
-    for (const auto& [ofs, v] : words) dwu::put_le16(rec + ofs, static_cast<uint16_t>(v));
+    for (const auto& [ofs, v] : words) plat::PutLe16(rec + ofs, static_cast<uint16_t>(v));
     if (devi) {
       std::memset(rec + 8, 0, 22);
       std::memcpy(rec + 8, devi, std::strlen(devi));
@@ -114,7 +114,7 @@ TEST_F(Run, DeviceFileResults) {
   spit(dev, good.substr(0, 1400));
   EXPECT_EQ(run({"/devf" + dev, "/cmdU", "/tabX", "/tid0"}), 7) << "devicefile incomplete.";
   std::string huge = good;
-  dwu::put_le16(reinterpret_cast<uint8_t*>(huge.data()), 9000);
+  plat::PutLe16(reinterpret_cast<uint8_t*>(huge.data()), 9000);
   spit(dev, huge + std::string(9000, '\0'));
   EXPECT_EQ(run({"/devf" + dev, "/cmdU", "/tabX", "/tid0"}), 5) << "read error devicefile.";
   spit(dev, good);

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "SegmentFakeLink.h"
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ std::vector<std::vector<uint16_t>> answers(FakeLink& link) {
   for (const Frame& f : link.sent(1, 1)) {
     EXPECT_EQ(f[12 + SEGH_KIND], SEG_KIND_REPEAT);
     std::vector<uint16_t> list;
-    uint16_t n = dwu::get_le16(&f[24]);
-    for (uint16_t i = 0; i < n; ++i) list.push_back(dwu::get_le16(&f[26 + 2 * i]));
+    uint16_t n = plat::GetLe16(&f[24]);
+    for (uint16_t i = 0; i < n; ++i) list.push_back(plat::GetLe16(&f[26 + 2 * i]));
     r.push_back(list);
   }
   return r;
@@ -96,9 +96,9 @@ TEST(Segment, MessagesFromOneByteToManyPackets) {
     ASSERT_EQ(pk.size(), count);
     for (size_t k = 0; k < count; ++k) {
       const uint8_t* h = pk[k].data() + 12;
-      EXPECT_EQ(dwu::get_le16(h + SEGH_NUMBER), k + 1);
-      EXPECT_EQ(dwu::get_le16(h + SEGH_SIZE), kPack);
-      EXPECT_EQ(dwu::get_le16(h + SEGH_COUNT), count);
+      EXPECT_EQ(plat::GetLe16(h + SEGH_NUMBER), k + 1);
+      EXPECT_EQ(plat::GetLe16(h + SEGH_SIZE), kPack);
+      EXPECT_EQ(plat::GetLe16(h + SEGH_COUNT), count);
       EXPECT_EQ(h[SEGH_MODE], SEG_MODE_SEGMENTED);
       EXPECT_EQ(h[SEGH_KIND], SEG_KIND_DATA);
       size_t payload = k + 1 < count ? kPayload : len - k * kPayload;
@@ -221,8 +221,8 @@ TEST(Segment, RepeatRequestsAreChecked) {
     Frame f(24 + 2 + 2 * list.size(), 0xFF);
     std::copy(kEnvelope, kEnvelope + 12, f.begin());
     f[12 + SEGH_KIND] = kind;
-    dwu::put_le16(&f[24], static_cast<uint16_t>(list.size()));
-    for (size_t i = 0; i < list.size(); ++i) dwu::put_le16(&f[26 + 2 * i], list[i]);
+    plat::PutLe16(&f[24], static_cast<uint16_t>(list.size()));
+    for (size_t i = 0; i < list.size(); ++i) plat::PutLe16(&f[26 + 2 * i], list[i]);
     f.resize(f.size() - cut);
     return f;
   };
@@ -257,9 +257,9 @@ Frame packet(uint16_t number, uint16_t size, uint16_t count, uint8_t sum, uint8_
   Frame f(24 + payload, fill);
   std::copy(kEnvelope, kEnvelope + 12, f.begin());
   uint8_t* h = f.data() + 12;
-  dwu::put_le16(h + SEGH_NUMBER, number);
-  dwu::put_le16(h + SEGH_SIZE, size);
-  dwu::put_le16(h + SEGH_COUNT, count);
+  plat::PutLe16(h + SEGH_NUMBER, number);
+  plat::PutLe16(h + SEGH_SIZE, size);
+  plat::PutLe16(h + SEGH_COUNT, count);
   h[SEGH_MODE] = 2;
   h[SEGH_SUM] = sum;
   h[SEGH_KIND] = kind;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DwuFixture.h"
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/RecConv.h"
 #include "transfer/TabFile.h"
 #include "transfer/TabFormat.h"
@@ -132,8 +132,8 @@ TEST_P(TabFileTest, WritesAndReadsBackEveryFieldType) {
   uint16_t reclen = static_cast<uint16_t>(tab_reclen(all_types()));
   ASSERT_EQ(bytes.size(), GetParam() + 5u * (reclen + 2u));
   const uint8_t* b = reinterpret_cast<const uint8_t*>(bytes.data());
-  EXPECT_EQ(dwu::get_le32(b + GetParam() - 4), 5u) << "record count";
-  EXPECT_EQ(dwu::get_le16(b + GetParam()), reclen + 2) << "record length word";
+  EXPECT_EQ(plat::GetLe32(b + GetParam() - 4), 5u) << "record count";
+  EXPECT_EQ(plat::GetLe16(b + GetParam()), reclen + 2) << "record length word";
 
   h = tf_open(path.c_str());
   ASSERT_NE(h, nullptr) << tf_error;
@@ -203,7 +203,7 @@ TEST_F(TabLib, NavigationThroughTheIndex) {
   ASSERT_GE(idx.size(), 20u);
   uint16_t rec = static_cast<uint16_t>(tab_reclen(all_types()) + 2);
   for (uint32_t k = 0; k < 5; ++k)
-    EXPECT_EQ(dwu::get_le32(reinterpret_cast<const uint8_t*>(idx.data()) + 4 * k), TAB_HEAD_HE93 + k * rec);
+    EXPECT_EQ(plat::GetLe32(reinterpret_cast<const uint8_t*>(idx.data()) + 4 * k), TAB_HEAD_HE93 + k * rec);
   ASSERT_EQ(tf_goto(h, 3), 0);
   ASSERT_EQ(tf_reindex(h), 0);
   EXPECT_EQ(tf_recno(h), 3);
@@ -246,9 +246,9 @@ TEST_F(TabLib, AppendToAnEmptyTableWritesRecordAndCount) {
   std::string b = slurp(path);
   ASSERT_EQ(b.size(), TAB_HEAD_HE922 + 2u + 2u + 6u);
   const uint8_t* p = reinterpret_cast<const uint8_t*>(b.data());
-  EXPECT_EQ(dwu::get_le32(p + 1342), 1u);
-  EXPECT_EQ(dwu::get_le16(p + 1346), 10);
-  EXPECT_EQ(dwu::get_le16(p + 1348), 9999);
+  EXPECT_EQ(plat::GetLe32(p + 1342), 1u);
+  EXPECT_EQ(plat::GetLe16(p + 1346), 10);
+  EXPECT_EQ(plat::GetLe16(p + 1348), 9999);
   EXPECT_EQ(std::memcmp(p + 1350, "ab\0\0\0\0", 6), 0) << "two letters, four NULs";
 }
 
@@ -274,8 +274,8 @@ TEST_F(TabLib, PutWidthsAndTypeChecks) {
   ASSERT_EQ(tf_puttext(h, "NAME", "123456789"), 0);
   ASSERT_EQ(tf_puttext(h, "LAST", "abcdefgh"), 0);
   const uint8_t* rec = h->image.data() + 2;
-  EXPECT_EQ(dwu::get_le16(rec), 9999);
-  EXPECT_EQ(dwu::get_le32(rec + 2), 0xFFFFFFFEu) << "sign-extended into 4 bytes";
+  EXPECT_EQ(plat::GetLe16(rec), 9999);
+  EXPECT_EQ(plat::GetLe32(rec + 2), 0xFFFFFFFEu) << "sign-extended into 4 bytes";
   EXPECT_EQ(std::memcmp(rec + 6, "12345\0", 6), 0) << "at most length - 1 characters";
   EXPECT_EQ(std::memcmp(rec + 14, "abcdef", 6), 0) << "the last field may use its full length";
   char t[8];
@@ -308,12 +308,12 @@ TEST_F(TabLib, FieldCopiesStayInsideFieldAndCallerBuffer) {
   EXPECT_STREQ(big, "ABCDEF") << "never runs on into the next field";
 
   // A damaged count larger than the field is refused, not copied.
-  dwu::put_be16(rec + 12, 200);
+  plat::PutBe16(rec + 12, 200);
   uint8_t out[300];
   TabVar v{0, out, sizeof out};
   EXPECT_EQ(tf_getvar(h, "VDAT", &v), -1);
   EXPECT_EQ(tf_error, TF_E_WIDTH);
-  dwu::put_be16(rec + 12, 4);
+  plat::PutBe16(rec + 12, 4);
   uint8_t two[2];
   TabVar tiny{0, two, sizeof two};
   EXPECT_EQ(tf_getvar(h, "VDAT", &tiny), -1) << "count above the caller's capacity";
@@ -321,7 +321,7 @@ TEST_F(TabLib, FieldCopiesStayInsideFieldAndCallerBuffer) {
   // A put of more than the field holds keeps to the field, also as the last field.
   const uint8_t data[20] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
   ASSERT_EQ(tf_putvar(h, "VSTC", 20, data), 0);
-  EXPECT_EQ(dwu::get_le16(rec + 18), 4) << "VARSTRUCT count little-endian, cut to length - 2";
+  EXPECT_EQ(plat::GetLe16(rec + 18), 4) << "VARSTRUCT count little-endian, cut to length - 2";
   EXPECT_EQ(h->image.back(), 0) << "spare byte untouched";
   ASSERT_EQ(tf_putvar(h, "VDAT", 3, data), 0);
   EXPECT_EQ(rec[12], 0);
@@ -333,7 +333,7 @@ TEST_F(TabLib, WriteBackNeverPassesTheRecordImage) {
   std::string path = table(2);
   TabHandle* h = tf_open(path.c_str());
   ASSERT_EQ(tf_goto(h, 1), 0);
-  dwu::put_le16(h->image.data(), 60000);  // a length word far beyond the image
+  plat::PutLe16(h->image.data(), 60000);  // a length word far beyond the image
   tf_putint(h, "INT1", 77);
   EXPECT_EQ(tf_sync(h), 0);
   tf_close(h);
@@ -463,13 +463,13 @@ TEST_F(TabLib, DamagedAndTruncatedFiles) {
   EXPECT_EQ(tf_error, TF_E_READ);
   // Descriptor count that does not fit 100 fields.
   std::string many = bytes;
-  dwu::put_le16(reinterpret_cast<uint8_t*>(many.data()) + 338, 26 * 101);
+  plat::PutLe16(reinterpret_cast<uint8_t*>(many.data()) + 338, 26 * 101);
   spit(p, many);
   EXPECT_EQ(tf_open(p.c_str()), nullptr);
   EXPECT_EQ(tf_error, TF_E_READ);
   // Record length too small for its fields.
   std::string shortrec = bytes;
-  dwu::put_le16(reinterpret_cast<uint8_t*>(shortrec.data()) + 2940, 3);
+  plat::PutLe16(reinterpret_cast<uint8_t*>(shortrec.data()) + 2940, 3);
   spit(p, shortrec);
   EXPECT_EQ(tf_open(p.c_str()), nullptr);
   EXPECT_EQ(tf_error, TF_E_READ);
@@ -485,7 +485,7 @@ TEST_F(TabLib, DamagedAndTruncatedFiles) {
   tf_close(h);
   // A length word of 0 would never move on.
   std::string zero = bytes;
-  dwu::put_le16(reinterpret_cast<uint8_t*>(zero.data()) + TAB_HEAD_HE93 + rec, 0);
+  plat::PutLe16(reinterpret_cast<uint8_t*>(zero.data()) + TAB_HEAD_HE93 + rec, 0);
   spit(p, zero);
   h = tf_open(p.c_str());
   ASSERT_NE(h, nullptr);
@@ -504,7 +504,7 @@ TEST_F(TabLib, TruncateKeepsTheHeaderOnly) {
   ASSERT_EQ(tf_truncate(path.c_str()), 0);
   std::string b = slurp(path);
   ASSERT_EQ(b.size(), TAB_HEAD_HE922);
-  EXPECT_EQ(dwu::get_le32(reinterpret_cast<const uint8_t*>(b.data()) + 1342), 0u);
+  EXPECT_EQ(plat::GetLe32(reinterpret_cast<const uint8_t*>(b.data()) + 1342), 0u);
   EXPECT_EQ(tf_truncate(dir.file("none").c_str()), -1);
   EXPECT_EQ(tf_error, TF_E_OPEN);
 }
@@ -542,10 +542,10 @@ TEST(TabFormat, WidthsAndDescriptorSizes) {
   std::vector<uint8_t> out;
   h.size = TAB_HEAD_HE922;
   ASSERT_TRUE(tab_head_write(h, out));
-  EXPECT_EQ(dwu::get_le16(out.data() + 338), 410);
+  EXPECT_EQ(plat::GetLe16(out.data() + 338), 410);
   h.size = TAB_HEAD_HE93;
   ASSERT_TRUE(tab_head_write(h, out));
-  EXPECT_EQ(dwu::get_le16(out.data() + 338), 1066);
+  EXPECT_EQ(plat::GetLe16(out.data() + 338), 1066);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()) + 258, 78), std::string(78, ' '));
   h.size = 1000;
   EXPECT_FALSE(tab_head_write(h, out));

@@ -14,7 +14,7 @@
 #include "TelFixture.h"
 #include "platform/File.h"
 #include "tools/simdevice/SimTcpText.h"
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/EdvTel.h"
 #include "transfer/FieldWidth.h"
 #include "transfer/RecConv.h"
@@ -79,21 +79,21 @@ class TcpRecords : public dwutest::DwuTest {
   std::vector<uint8_t> record(int32_t numm, const std::string& name, int16_t kurz, int64_t gros,
                               const std::string& data, uint32_t hexw) {
     std::vector<uint8_t> r(reclen, 0);
-    dwu::put_le32(&r[offset[0]], static_cast<uint32_t>(numm));
+    plat::PutLe32(&r[offset[0]], static_cast<uint32_t>(numm));
     std::memcpy(&r[offset[1]], name.data(), name.size());
-    dwu::put_le16(&r[offset[2]], static_cast<uint16_t>(kurz));
+    plat::PutLe16(&r[offset[2]], static_cast<uint16_t>(kurz));
     l64_put_file(&r[offset[3]], l64_make(gros));
     inmo_put16(&r[offset[4]], static_cast<uint16_t>(data.size()), dwu_run.inmo);
     std::memcpy(&r[offset[4] + 2], data.data(), data.size());
-    dwu::put_le32(&r[offset[5]], hexw);
-    dwu::put_le32(&r[offset[6]], 99);
+    plat::PutLe32(&r[offset[5]], hexw);
+    plat::PutLe32(&r[offset[6]], 99);
     return r;
   }
   FILE* file_with(const std::vector<std::vector<uint8_t>>& recs) {
     FILE* f = std::tmpfile();
     for (const auto& r : recs) {
       uint8_t lw[2];
-      dwu::put_le16(lw, static_cast<uint16_t>(r.size() + 2));
+      plat::PutLe16(lw, static_cast<uint16_t>(r.size() + 2));
       std::fwrite(lw, 1, 2, f);
       std::fwrite(r.data(), 1, r.size(), f);
     }
@@ -104,7 +104,7 @@ class TcpRecords : public dwutest::DwuTest {
     std::rewind(f);
     uint8_t lw[2];
     if (std::fread(lw, 1, 2, f) != 2) return {};
-    std::vector<uint8_t> r(dwu::get_le16(lw) - 2u, 0);
+    std::vector<uint8_t> r(plat::GetLe16(lw) - 2u, 0);
     if (std::fread(r.data(), 1, r.size(), f) != r.size()) return {};
     return r;
   }
@@ -162,14 +162,14 @@ TEST_F(TcpRecords, RoundTripOverLoopbackFieldByField) {
   std::vector<uint8_t> got = read_back(out);
   std::fclose(out);
   ASSERT_EQ(got.size(), orig.size());
-  EXPECT_EQ(static_cast<int32_t>(dwu::get_le32(&got[offset[0]])), -5);
+  EXPECT_EQ(static_cast<int32_t>(plat::GetLe32(&got[offset[0]])), -5);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(&got[offset[1]])), name);
-  EXPECT_EQ(static_cast<int16_t>(dwu::get_le16(&got[offset[2]])), 32000);
+  EXPECT_EQ(static_cast<int16_t>(plat::GetLe16(&got[offset[2]])), 32000);
   EXPECT_EQ(l64_value(l64_get_file(&got[offset[3]])), -9000000000LL);
   EXPECT_EQ(inmo_get16(&got[offset[4]], dwu_run.inmo), 4);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(&got[offset[4] + 2]), 4), data);
-  EXPECT_EQ(dwu::get_le32(&got[offset[5]]), 0xFFFFFFFFu);
-  EXPECT_EQ(dwu::get_le32(&got[offset[6]]), 0u) << "not sent, not filled";
+  EXPECT_EQ(plat::GetLe32(&got[offset[5]]), 0xFFFFFFFFu);
+  EXPECT_EQ(plat::GetLe32(&got[offset[6]]), 0u) << "not sent, not filled";
 }
 
 TEST_F(TcpRecords, BlockWithoutListFieldsIsAWaitingFrame) {
@@ -192,10 +192,10 @@ TEST_F(TcpRecords, BlockWithoutListFieldsIsAWaitingFrame) {
 
 TEST_F(TcpRecords, VarstructTextForm) {
   uint8_t vs[12] = {};
-  dwu::put_le16(vs, 6);  // kind word and two 16-bit numbers
-  dwu::put_le16(vs + 2, 1);
-  dwu::put_le16(vs + 4, 0x0140);
-  dwu::put_le16(vs + 6, 0x1B00);
+  plat::PutLe16(vs, 6);  // kind word and two 16-bit numbers
+  plat::PutLe16(vs + 2, 1);
+  plat::PutLe16(vs + 4, 0x0140);
+  plat::PutLe16(vs + 6, 0x1B00);
   uint8_t text[64];
   uint16_t n = 0;
   ASSERT_EQ(dwu_lsvvst(vs, sizeof vs, text, sizeof text, &n, 1), RET_OK);
@@ -204,7 +204,7 @@ TEST_F(TcpRecords, VarstructTextForm) {
   ASSERT_EQ(dwu_lsvvst(text, n, back, sizeof back, &w, 2), RET_OK);
   EXPECT_EQ(std::memcmp(vs, back, 8), 0);
   for (uint16_t i = 0; i < n; ++i) EXPECT_GE(text[i], 32) << "no control byte in the text";
-  dwu::put_le16(vs + 2, 6);
+  plat::PutLe16(vs + 2, 6);
   EXPECT_EQ(dwu_lsvvst(vs, sizeof vs, text, sizeof text, &n, 1), DWU_E_VARTYP);
   EXPECT_EQ(dwu_lsvvst(vs, sizeof vs, text, 3, &n, 1), DWU_E_VARTYP);
 }
@@ -536,9 +536,9 @@ TEST_F(TcpTransfer, DelallWithKeepAliveFrames) {
       dev->setTable("ARTI", t);
       // The file keeps its header and loses its records.
       std::string b = dwutest::slurp(dir.file("arti"));
-      uint16_t hs = dwu::get_le16(reinterpret_cast<const uint8_t*>(b.data()));
+      uint16_t hs = plat::GetLe16(reinterpret_cast<const uint8_t*>(b.data()));
       b.resize(hs);
-      dwu::put_le32(reinterpret_cast<uint8_t*>(b.data()) + tab_countofs(hs), 0);
+      plat::PutLe32(reinterpret_cast<uint8_t*>(b.data()) + tab_countofs(hs), 0);
       dwutest::spit(dir.file("arti"), b);
     }
     size_t before = dev->requests().size();
@@ -724,7 +724,7 @@ TEST_F(TcpTransfer, WareAndProgAnswers) {
       ASSERT_GE(b.size(), 2u);
       TabHead h;
       ASSERT_TRUE(tab_head_read(reinterpret_cast<const uint8_t*>(b.data()),
-                                dwu::get_le16(reinterpret_cast<const uint8_t*>(b.data())), h));
+                                plat::GetLe16(reinterpret_cast<const uint8_t*>(b.data())), h));
       EXPECT_EQ(std::string(h.dev.progno, 8), "SIM-4711") << "the identity as block A";
       EXPECT_EQ(h.dev.version, g_devident.version);
     }
@@ -768,8 +768,8 @@ TEST_F(TcpTransfer, RepeatedBlockOfAResumedFetch) {
     EXPECT_EQ(tf_reccount(h), static_cast<int32_t>(c.records)) << "the header's count";
     tf_close(h);
     std::string b = dwutest::slurp(dir.file("data"));
-    uint16_t hs = dwu::get_le16(reinterpret_cast<const uint8_t*>(b.data()));
-    EXPECT_EQ(dwu::get_le32(reinterpret_cast<const uint8_t*>(b.data()) + tab_countofs(hs)), c.records);
+    uint16_t hs = plat::GetLe16(reinterpret_cast<const uint8_t*>(b.data()));
+    EXPECT_EQ(plat::GetLe32(reinterpret_cast<const uint8_t*>(b.data()) + tab_countofs(hs)), c.records);
     if (c.records == 8) expect_same(got, t.records, t.fields);
     EXPECT_FALSE(g_repblk.set) << "used once";
   }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "transfer/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "transfer/Rle.h"
 
 namespace {
@@ -71,7 +71,7 @@ DwuResult sim_pack_recv(const EdvLinkTab& raw, const SimPackConf& conf, uint32_t
   uint8_t env[12] = {};
   DwuResult r = seg_recv(wrap(&ctx, conf.paketSize), tmo, 1, &m, &mode, env, 12);
   if (r != RET_OK) return r;
-  *flags = mode == 0 ? 0 : dwu::get_le16(env + 4);
+  *flags = mode == 0 ? 0 : plat::GetLe16(env + 4);
   if (*flags & 2) {
     std::vector<uint8_t> out(kMaxMsg);
     RleBuf b{kMaxMsg, 0, out.data()};
@@ -108,7 +108,7 @@ DwuResult sim_pack_send(const EdvLinkTab& raw, const SimPackConf& conf, uint32_t
     return raw.put_low(raw.link, &b, tmo);
   }
   uint8_t env[12] = {'@', 'H', 'W', 1};
-  dwu::put_le16(env + 4, flags);
+  plat::PutLe16(env + 4, flags);
   Ctx ctx{&raw, conf.motorola};
   return seg_send(flags & 1 ? SEG_MODE_SEGMENTED : SEG_MODE_SINGLE, wrap(&ctx, conf.paketSize), tmo, 2, body, len,
                   env, 12);
