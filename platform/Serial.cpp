@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/Signal.h"
 #include "platform/Tick.h"
 
 namespace plat {
@@ -104,6 +105,8 @@ long ReadTimed(int fd, void* buf, size_t size, int timeoutMs) {
   int n;
   do {
     n = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    // A console break cuts the wait short, so that the program can answer it at once.
+    if (n < 0 && errno == EINTR && SignalBreakPending()) return 0;
   } while (n < 0 && errno == EINTR);
   if (n < 0) return -1;
   if (n == 0) return 0;
@@ -132,6 +135,7 @@ long WriteTimed(int fd, const void* data, size_t size, int timeoutMs) {
     if (now >= end) break;
     pollfd p{fd, POLLOUT, 0};
     int n = ::poll(&p, 1, static_cast<int>(end - now));
+    if (n < 0 && errno == EINTR && SignalBreakPending()) break;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;

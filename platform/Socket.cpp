@@ -1,6 +1,7 @@
 #include "platform/Socket.h"
 
 #include "platform/Serial.h"
+#include "platform/Signal.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -114,7 +115,7 @@ long SocketWrite(int fd, const void* data, size_t size) {
   while (done < size) {
     ssize_t w = ::send(fd, b + done, size - done, MSG_NOSIGNAL);
     if (w < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && !SignalBreakPending()) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         pollfd p{fd, POLLOUT, 0};
         if (::poll(&p, 1, 1000) <= 0) return done > 0 ? static_cast<long>(done) : -1;

@@ -1,6 +1,7 @@
 #include "transfer/DwuExit.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -13,6 +14,7 @@
 #include "transfer/DwuLog.h"
 #include "transfer/DwuModem.h"
 #include "transfer/DwuRun.h"
+#include "transfer/TransHead.h"
 
 void (*dwu_exit_hook)(int) = std::exit;
 
@@ -27,6 +29,13 @@ void errexit(const char* text, int code) {
     if (text && dwu_run.displine >= 0) dwu_statpos(0, ("   " + std::string(text)).c_str());
     dwu_console_restore();
     dwu_debug(5, "errexit : status=%lu\n", static_cast<unsigned long>(code));
+    // A step cut short leaves neither its temporary data file nor its marker file behind.
+    if (g_datapath[0]) {
+      dwu_datclose();
+      std::remove(g_datapath);
+      g_datapath[0] = '\0';
+    }
+    dwu_tmp_abandon();
     dwu_log_close();
     dwu_dbgtst_close();
     dwu_linedrop();  // also on the debug-limit exit, so no port or socket stays held

@@ -193,6 +193,10 @@ void dwu_linedrop() {
   hdlc_rxreset();
 }
 
+namespace {
+std::string g_marker;  // the marker file while it stands
+}  // namespace
+
 DwuResult dwu_tmp(const char* dataFile, int mode) {
   if (!dataFile || !dataFile[0]) return DWU_E_TABNAME;
   std::string name = dwu_openpath(dataFile) + ".tmp";
@@ -201,11 +205,19 @@ DwuResult dwu_tmp(const char* dataFile, int mode) {
     FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return DWU_E_MARKER;
     std::fclose(f);
+    g_marker = name;
   } else if (mode == 2) {
     dwu_debug(5, "dwu_tmp: Remove tmp file: %s\n", name.c_str());
     std::remove(name.c_str());
+    g_marker.clear();
   }
   return 0;
+}
+
+void dwu_tmp_abandon() {
+  if (g_marker.empty()) return;
+  std::remove(g_marker.c_str());
+  g_marker.clear();
 }
 
 int32_t dwu_reccount(const char* name) {

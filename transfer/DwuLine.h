@@ -17,6 +17,8 @@ DwuResult dwu_dlock();
 DwuResult dwu_dunlock();
 // mode 1 creates the marker file "<data file>.tmp", mode 2 removes it.
 DwuResult dwu_tmp(const char* dataFile, int mode);
+// Removes the marker file of a run that ends before its dispatcher returns.
+void dwu_tmp_abandon();
 // Records of a table file, 0 when it cannot be opened.
 int32_t dwu_reccount(const char* name);
 // State file "dwuinit.<DDID>" in DWU_INIT.

@@ -222,6 +222,8 @@ int32_t read_line(uint8_t* buf, uint32_t size, bool* err, bool wait) {
   }
   const int ms = !wait ? 0 : g_line.socket ? LINE_SOCKET_READMS : LINE_SERIAL_READMS;
   long n = g_line.socket ? plat::SocketRead(g_line.fd, buf, size, ms) : plat::ReadTimed(g_line.fd, buf, size, ms);
+  // A fast transfer never sleeps: a break is answered here, between reads.
+  dwu_breakpoll();
   if (n < 0) {
     dwu_debug(3, "os_read       : read error: %s\n", std::strerror(errno));
     if (err) *err = true;
@@ -237,6 +239,7 @@ int32_t os_read_now(uint8_t* buf, uint32_t size, bool* err) { return read_line(b
 
 int32_t os_write(const uint8_t* data, uint32_t size) {
   if (g_line.fd < 0) return 0;
+  dwu_breakpoll();
   if (!g_line.socket) {
     // The port's write time-out: 100 ms per byte plus 100 ms.
     const uint64_t ms = 100 + 100 * static_cast<uint64_t>(size);

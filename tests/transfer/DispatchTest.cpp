@@ -102,6 +102,36 @@ TEST_F(Dispatch, TwoProcessesForOneDevice) {
   EXPECT_EQ(read_table(dir.file("arti"), sim::sim_sample_table(5).fields).size(), 5u);
 }
 
+// A fetch that never waits long still answers a break between two reads: the run ends with
+// the break's exit code and takes its unfinished data file with it.
+TEST_F(Dispatch, BreakDuringAFastFetchOverAPty) {
+  device();
+  dev->setTable("ARTI", sim::sim_sample_table(3000));
+  std::map<std::string, std::string> env{{"DWU_INIT", dir.file("init")}, {"DWU_LOG", dir.str()},
+                                         {"DWU_RCMD", "0"}};
+  DeviceRecord rec{};
+  dwu_filldev(dir.file("dev").c_str(), &rec);
+  std::vector<std::string> args{"/devfdev", "/host" + line.slavePath(), "/cmdH", "/tabARTI", "/tid0", "/datfarti"};
+  pid_t pid = dwutest::dwuwin_start(dir.str(), env, args, dir.file("out.txt"));
+  ASSERT_GT(pid, 0);
+  auto temporary = [&] {
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind("arti.", 0) == 0) return true;
+    return false;
+  };
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!temporary() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(temporary()) << "the fetch has begun";
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(dwutest::dwuwin_wait(pid, 20000), 6) << slurp(dir.file("out.txt"));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+  EXPECT_FALSE(temporary()) << "no temporary data file and no marker file are left";
+  EXPECT_FALSE(fs::exists(dir.file("arti")));
+  EXPECT_NE(slurp(dir.file("dwu_err.log")).find("Q25128"), std::string::npos);
+}
+
 TEST_F(Dispatch, StateFileThroughALinkIsNotRead) {
   device();
   dev->setTable("ARTI", sim::sim_sample_table(2));

@@ -7,7 +7,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -16,6 +19,7 @@
 
 #include "DwuFixture.h"
 #include "platform/ByteOrder.h"
+#include "transfer/TabFile.h"
 
 namespace {
 
@@ -212,6 +216,43 @@ TEST_P(Breaks, SignalEndsTheRunThroughTheExitRoutine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Breaks, ::testing::Values(SIGINT, SIGQUIT, SIGHUP, SIGTERM));
+
+// A device that takes the connection and never answers: the run waits for its answer, and a
+// break ends that wait at once instead of after the device's time-outs.
+TEST_F(Run, BreakDuringATcpWait) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const int port = ntohs(a.sin_port);
+  std::string dev = device({{LOZE, 0}, {RCMD, 0}}, "127.0.0.1");
+  TabHandle* d = tf_open(dev.c_str());
+  ASSERT_NE(d, nullptr);
+  tf_goto(d, 1);
+  tf_putint(d, "PROT", 1);  // text telegrams
+  tf_putint(d, "MOST", 4);  // over TCP
+  tf_putlong(d, "BASE", port);
+  tf_close(d);
+  env["TESTMODE"] = "9";
+  pid_t pid = start({"/devf" + dev, "/cmdH", "/tabARTI", "/tid0", "/datf" + dir.file("arti")});
+  pollfd p{listener, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the run connects";
+  int peer = ::accept(listener, nullptr, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the run waits for the answer
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(wait_for(pid), 6);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << "not after the time-outs";
+  EXPECT_NE(errfile().find("Q25128"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.file("arti.tmp")));
+  ::close(peer);
+  ::close(listener);
+}
 
 TEST_F(Run, BreakSwitchedOffIgnoresCtrlC) {
   std::string dev = device({{LOZE, 0}, {MTMO, 1}, {RCMD, 0}});
