@@ -6,6 +6,10 @@
 #include <new>
 
 #include "app/StringTable.h"
+#include "devres/fonts/CorrelationTable.h"
+#include "devres/fonts/DeviceFontGlyphReader.h"
+#include "foundation/TextConv.h"
+#include "platform/Path.h"
 #include "devres/fonts/FontConverterException.h"
 
 namespace {
@@ -64,6 +68,34 @@ bool CCharacterInfo::SetBlackBox(const GlyphMetrics& metrics, std::uint32_t size
   m_runs.clear();
   m_metrics = metrics;
   return AllocateBits(size);
+}
+
+bool CCharacterInfo::LoadFromFontFile(const CCorrelation* row) {
+  if (!row) return false;
+  // The path goes to the file system as UTF-8, whatever characters it holds.
+  const std::string path = plat::ToPosixPath(qel::Utf16ToUtf8(row->sourceFontFile));
+  glyphreader::FontGlyphTableClear(row->ucs2);
+  if (glyphreader::do_hlv_Font(path.c_str(), row->devicePosition, row->ucs2) != 0) {
+    const std::u16string text =
+        FormatMessageInserts(qel::LoadQelString(kIdsFontGlyphRead),
+                             {row->sourceFontFile, static_cast<std::int64_t>(row->devicePosition),
+                              static_cast<std::int64_t>(row->ucs2)});
+    throw CVyFontconverterException(text, FontConvErrGlyph);
+  }
+  glyphreader::FontGlyphRecord& record = glyphreader::FontGlyphTableRecord(row->ucs2);
+  FreeBits();
+  m_runs.clear();
+  m_fromDeviceFont = 1;
+  m_bits = std::move(record.bits);
+  m_bitsSize = m_bits ? record.size : 0;
+  m_metrics = GlyphMetrics{};
+  m_metrics.blackBoxX = record.width;
+  m_metrics.blackBoxY = record.rows;
+  m_metrics.originX = static_cast<std::int32_t>(record.kerning);
+  m_metrics.originY = static_cast<std::int32_t>(record.ascent);
+  m_metrics.cellIncX = static_cast<std::int16_t>(record.cellWidth);
+  glyphreader::FontGlyphTableClear(row->ucs2);
+  return true;
 }
 
 bool CCharacterInfo::RenderTrueType(const CTrueTypeDc& dc, int& reportErrors) {

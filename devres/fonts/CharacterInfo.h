@@ -7,6 +7,8 @@
 
 #include "devres/fonts/TrueTypeDc.h"
 
+class CCorrelation;
+
 // A rectangle of ink: adjacent columns whose ink starts at the same row with the same length.
 // Each value lies in 0..255, as the Vy font stores each in one byte.
 struct GlyphRun {
@@ -35,6 +37,11 @@ class CCharacterInfo {
   virtual void Assign(const CCharacterInfo& source);
   // Metrics zero, no bits, no runs, errors reported; code, position and origin stay.
   virtual void Clear();
+  // Bits and metrics of the row's device position in the row's source font file (a Vy font
+  // file), through the glyph reader; rows of 16 bits, no runs. False without a row; a file or
+  // position that cannot be read throws CVyFontconverterException (FontConvErrGlyph, message
+  // 148) and leaves the glyph as it was.
+  virtual bool LoadFromFontFile(const CCorrelation* row);
   // Bits, metrics and runs of the code in the font selected into dc. True when rendered.
   // A character the font cannot render throws CVyFontconverterException (FontConvErrFailed)
   // when reportErrors is set, else leaves the glyph without bits and returns false.
