@@ -107,6 +107,9 @@ void CGofFont::RenderGlyph(CCharacterInfo& glyph, int& reportErrors) {
   } catch (const CVyFontconverterException& e) {
     if (e.GetCode() != FontConvErrFailed) throw;
     glyph.Clear();
+    // A control code is no character a TrueType font is expected to hold: it stays empty.
+    const std::uint16_t code = glyph.GetCode();
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return;
     // The message asks whether further errors are to be reported; the conversion goes on.
     if (qel::QelAppMessageBox(e.GetErrorMessage(), qel::MB_YESNO | qel::MB_ICONWARNING) != qel::IDYES)
       reportErrors = 0;
