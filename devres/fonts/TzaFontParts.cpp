@@ -51,7 +51,7 @@ bool CTzaFontHeader::Read(const std::uint8_t* image) {
   return true;
 }
 
-void CTzaFontHeader::Write(qel::CBasicIO& io) {
+void CTzaFontHeader::Write(qel::CBasicIO& io) const {
   WriteStart(io);
   for (std::uint16_t w : m_words) io.PutWord(w);
   io.PutDword(m_mark);
@@ -59,7 +59,7 @@ void CTzaFontHeader::Write(qel::CBasicIO& io) {
   for (std::uint16_t w : m_reserved) io.PutWord(w);
 }
 
-void CTzaFontHeader::Dump(qel::CBasicIO& io) {
+void CTzaFontHeader::Dump(qel::CBasicIO& io) const {
   DumpName(io);
   io.DumpWordLine(m_number, kHeaderLabels[0]);
   io.DumpWordLine(m_flags, kHeaderLabels[1]);
@@ -83,7 +83,7 @@ const TzaDirectoryEntry* CTzaFontDirectory::FindEntry(std::uint32_t index) const
   return nullptr;
 }
 
-void CTzaFontDirectory::Write(qel::CBasicIO& io) {
+void CTzaFontDirectory::Write(qel::CBasicIO& io) const {
   io.PutDword(static_cast<std::uint32_t>(m_entries.size()));
   for (const TzaDirectoryEntry& e : m_entries) {
     io.PutDword(e.index);
@@ -93,7 +93,7 @@ void CTzaFontDirectory::Write(qel::CBasicIO& io) {
   }
 }
 
-void CTzaFontDirectory::Dump(qel::CBasicIO& io) {
+void CTzaFontDirectory::Dump(qel::CBasicIO& io) const {
   io.DumpDwordLine(static_cast<std::uint32_t>(m_entries.size()), "entries");
   for (std::size_t i = 0; i < m_entries.size(); ++i) {
     char label[16];
@@ -126,7 +126,7 @@ const TzaOffsetEntry* CTzaOffsetTable::FindCode(std::uint16_t code) const {
   return it != m_entries.end() && it->code == code ? &*it : nullptr;
 }
 
-void CTzaOffsetTable::Write(qel::CBasicIO& io) {
+void CTzaOffsetTable::Write(qel::CBasicIO& io) const {
   io.PutDword(m_format);
   io.PutDword(m_low);
   io.PutDword(m_high);
@@ -137,7 +137,7 @@ void CTzaOffsetTable::Write(qel::CBasicIO& io) {
   }
 }
 
-void CTzaOffsetTable::Dump(qel::CBasicIO& io) {
+void CTzaOffsetTable::Dump(qel::CBasicIO& io) const {
   io.DumpDwordLine(m_format, "format");
   io.DumpDwordLine(m_low, "lowCode");
   io.DumpDwordLine(m_high, "highCode");
@@ -157,7 +157,7 @@ std::uint32_t CTzaGlyphTable::AddGlyph(std::unique_ptr<TzaGlyphRecord> record) {
   return static_cast<std::uint32_t>(m_records.size());
 }
 
-void CTzaGlyphTable::Write(qel::CBasicIO& io) {
+void CTzaGlyphTable::Write(qel::CBasicIO& io) const {
   for (const auto& r : m_records) {
     for (std::uint16_t w : {r->flags, r->code, r->width, r->rows, static_cast<std::uint16_t>(r->bearingX),
                             static_cast<std::uint16_t>(r->bearingY), static_cast<std::uint16_t>(r->advance), r->pitch,
@@ -167,7 +167,7 @@ void CTzaGlyphTable::Write(qel::CBasicIO& io) {
   }
 }
 
-void CTzaGlyphTable::Dump(qel::CBasicIO& io) {
+void CTzaGlyphTable::Dump(qel::CBasicIO& io) const {
   for (const auto& r : m_records) {
     char label[24];
     std::snprintf(label, sizeof label, "glyph 0x%04x", static_cast<unsigned>(r->code));

@@ -20,9 +20,9 @@ enum TzaHeaderField : std::uint32_t {
 
 class CTzaFontHeader : public CGofFontHeader {
  public:
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
-  std::uint32_t GetSize() override { return kTzaFontHeaderSize; }
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
+  std::uint32_t GetSize() const override { return kTzaFontHeaderSize; }
   // Zeroes the header; with metrics: name, flags 2, ascent, descent, height and the mark.
   virtual void Create(const std::u16string& name, const TextMetrics* metrics);
   // The first 48 bytes of an image; the caller has checked the length.
@@ -48,9 +48,9 @@ struct TzaDirectoryEntry {
 
 class CTzaFontDirectory : public CGofFontBase {
  public:
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
-  std::uint32_t GetSize() override { return 4 + 16 * static_cast<std::uint32_t>(m_entries.size()); }
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
+  std::uint32_t GetSize() const override { return 4 + 16 * static_cast<std::uint32_t>(m_entries.size()); }
   virtual void Clear() { m_entries.clear(); }
   // Appends an entry for a part of size bytes; the entries before it move 16 bytes on.
   virtual void AddEntry(std::uint32_t size);
@@ -85,9 +85,9 @@ struct TzaOffsetEntry {
 
 class CTzaOffsetTable : public CGofFontBase {
  public:
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
-  std::uint32_t GetSize() override { return 16 + 6 * static_cast<std::uint32_t>(m_entries.size()); }
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
+  std::uint32_t GetSize() const override { return 16 + 6 * static_cast<std::uint32_t>(m_entries.size()); }
   virtual void Clear();
   // The record's entry behind the earlier ones (records come in ascending code order).
   virtual void AddGlyph(const TzaGlyphRecord& record);
@@ -105,9 +105,9 @@ class CTzaOffsetTable : public CGofFontBase {
 
 class CTzaGlyphTable : public CGofFontBase {
  public:
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
-  std::uint32_t GetSize() override { return m_size; }
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
+  std::uint32_t GetSize() const override { return m_size; }
   virtual void Clear() {
     m_records.clear();
     m_size = 0;

@@ -89,13 +89,13 @@ bool CVyFontHeader::Read(const std::uint8_t* image) {
   return true;
 }
 
-void CVyFontHeader::Write(qel::CBasicIO& io) {
+void CVyFontHeader::Write(qel::CBasicIO& io) const {
   WriteStart(io);
   for (std::uint16_t v : m_words) io.PutWord(v);
   for (std::uint32_t v : m_offsets) io.PutDword(v);
 }
 
-void CVyFontHeader::Dump(qel::CBasicIO& io) {
+void CVyFontHeader::Dump(qel::CBasicIO& io) const {
   DumpName(io);
   io.DumpWordLine(m_number, kWordLabels[0]);
   io.DumpWordLine(m_flags, kWordLabels[1]);

@@ -31,9 +31,9 @@ enum VyHeaderField : std::uint32_t {
 
 class CVyFontHeader : public CGofFontHeader {
  public:
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
-  std::uint32_t GetSize() override { return kVyFontHeaderSize; }
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
+  std::uint32_t GetSize() const override { return kVyFontHeaderSize; }
   // A fresh header for a conversion with the metrics of the rendering font; without metrics
   // only the 76 bytes become zero.
   virtual void Create(const std::u16string& name, const TextMetrics* metrics, bool longVectorPositions,

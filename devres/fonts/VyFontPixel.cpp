@@ -51,7 +51,7 @@ const std::uint8_t* CVyFontPixel::GetStrikeRow(std::uint32_t r) const {
   return r < m_rows && m_stride ? m_strike.data() + static_cast<std::size_t>(r) * m_stride : nullptr;
 }
 
-std::uint32_t CVyFontPixel::GetSize() {
+std::uint32_t CVyFontPixel::GetSize() const {
   return GetBitmapSize() + GetPositionTableSize() + GetKerningTableSize() + m_cellWidths.GetCount();
 }
 
@@ -172,7 +172,7 @@ bool CVyFontPixel::ReadWordTables(const std::uint8_t* image, std::uint32_t lengt
   return true;
 }
 
-void CVyFontPixel::Write(qel::CBasicIO& io) {
+void CVyFontPixel::Write(qel::CBasicIO& io) const {
   const std::uint32_t rowBytes = GetRowBytes();
   for (std::uint32_t r = 0; r < m_rows; ++r) {
     const std::uint8_t* row = GetStrikeRow(r);
@@ -183,12 +183,12 @@ void CVyFontPixel::Write(qel::CBasicIO& io) {
   m_cellWidths.Write(io);
 }
 
-void CVyFontPixel::WriteWordTables(qel::CBasicIO& io) {
+void CVyFontPixel::WriteWordTables(qel::CBasicIO& io) const {
   m_wordKerning.Write(io);
   m_wordCellWidths.Write(io);
 }
 
-void CVyFontPixel::Dump(qel::CBasicIO& io) {
+void CVyFontPixel::Dump(qel::CBasicIO& io) const {
   const std::uint32_t rowBytes = GetRowBytes();
   for (std::uint32_t r = 0; r < m_rows; ++r) {
     const std::uint8_t* row = GetStrikeRow(r);
@@ -202,7 +202,7 @@ void CVyFontPixel::Dump(qel::CBasicIO& io) {
   m_cellWidths.Dump(io);
 }
 
-void CVyFontPixel::DumpWordTables(qel::CBasicIO& io) {
+void CVyFontPixel::DumpWordTables(qel::CBasicIO& io) const {
   io.Finish("PIXEL KERNING WORD", true);
   m_wordKerning.Dump(io);
   io.Finish("PIXEL ZELLBREITE WORD", true);

@@ -18,9 +18,9 @@ class CVyFontPixel : public CGofFontBase {
   CVyFontPixel();
 
   // The strike, then the position, kerning and cell-width tables.
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
-  std::uint32_t GetSize() override;
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
+  std::uint32_t GetSize() const override;
 
   virtual void Clear();
   // Lays out the glyphs of positions 0 to 768 in ascending order: each glyph's bits go into
@@ -35,8 +35,8 @@ class CVyFontPixel : public CGofFontBase {
   virtual bool ReadWordTables(const std::uint8_t* image, std::uint32_t length, std::uint32_t offset,
                               const CVyFontHeader& header);
   virtual std::uint32_t GetWordTablesSize() const;
-  virtual void DumpWordTables(qel::CBasicIO& io);
-  virtual void WriteWordTables(qel::CBasicIO& io);
+  virtual void DumpWordTables(qel::CBasicIO& io) const;
+  virtual void WriteWordTables(qel::CBasicIO& io) const;
   virtual std::uint32_t GetBitmapSize() const { return GetRowBytes() * m_rows; }
   virtual std::uint32_t GetPositionTableSize() const { return m_positions.GetByteSize(); }
   virtual std::uint32_t GetKerningTableSize() const { return m_kerning.GetCount(); }

@@ -27,11 +27,11 @@ bool CVyFontPixelSubTables::Add(std::int32_t value, bool force) {
   return true;
 }
 
-void CVyFontPixelSubTables::Dump(qel::CBasicIO& io) {
+void CVyFontPixelSubTables::Dump(qel::CBasicIO& io) const {
   for (std::int32_t v : m_entries) io.DumpByte(static_cast<std::uint8_t>(v), kOnePerLine);
 }
 
-void CVyFontPixelSubTables::Write(qel::CBasicIO& io) {
+void CVyFontPixelSubTables::Write(qel::CBasicIO& io) const {
   for (std::int32_t v : m_entries) io.PutByte(static_cast<std::uint8_t>(v));
 }
 
@@ -41,11 +41,11 @@ bool CVyFontPixelSubTables::Read(const std::uint8_t* bytes, std::uint32_t length
   return true;
 }
 
-void CVyFontPositionTable::Dump(qel::CBasicIO& io) {
+void CVyFontPositionTable::Dump(qel::CBasicIO& io) const {
   for (std::int32_t v : m_entries) io.DumpWord(static_cast<std::uint16_t>(v), kWordPerLine);
 }
 
-void CVyFontPositionTable::Write(qel::CBasicIO& io) {
+void CVyFontPositionTable::Write(qel::CBasicIO& io) const {
   for (std::int32_t v : m_entries) io.PutWord(static_cast<std::uint16_t>(v));
 }
 
@@ -67,12 +67,12 @@ void CVyFontPositionTable::RemoveLast() {
   if (!m_entries.empty()) m_entries.pop_back();
 }
 
-void CVyFontVectorPositionTable::DumpAs(qel::CBasicIO& io, bool wide) {
+void CVyFontVectorPositionTable::DumpAs(qel::CBasicIO& io, bool wide) const {
   if (!wide) return CVyFontPositionTable::Dump(io);
   for (std::int32_t v : m_entries) io.DumpDword(static_cast<std::uint32_t>(v), kDwordPerLine);
 }
 
-void CVyFontVectorPositionTable::WriteAs(qel::CBasicIO& io, bool wide) {
+void CVyFontVectorPositionTable::WriteAs(qel::CBasicIO& io, bool wide) const {
   if (!wide) return CVyFontPositionTable::Write(io);
   for (std::int32_t v : m_entries) io.PutDword(static_cast<std::uint32_t>(v));
 }

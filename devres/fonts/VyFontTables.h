@@ -13,10 +13,10 @@ class CVyFontPixelSubTables : public CGofFontBase {
   CVyFontPixelSubTables(std::int32_t lower, std::int32_t upper) : m_lower(lower), m_upper(upper) {}
 
   // One value a line.
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
   // The number of entries (for a byte table its size in bytes).
-  std::uint32_t GetSize() override { return GetCount(); }
+  std::uint32_t GetSize() const override { return GetCount(); }
   virtual std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_entries.size()); }
   virtual void Clear() { m_entries.clear(); }
   // One entry per byte, each through the checked Add. Throws as Add does.
@@ -45,8 +45,8 @@ class CVyFontPositionTable : public CVyFontPixelSubTables {
   using CVyFontPixelSubTables::CVyFontPixelSubTables;
 
   // One value a line.
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
   // One entry per big-endian byte pair.
   bool Read(const std::uint8_t* bytes, std::uint32_t length) override;
   // Appends the last entry (0 for an empty table) + delta, checked as Add without force.
@@ -61,12 +61,12 @@ class CVyFontVectorPositionTable : public CVyFontPositionTable {
  public:
   using CVyFontPositionTable::CVyFontPositionTable;
 
-  void Dump(qel::CBasicIO& io) override { DumpAs(io, true); }
-  void Write(qel::CBasicIO& io) override { WriteAs(io, true); }
-  std::uint32_t GetSize() override { return GetCount() * 4; }
+  void Dump(qel::CBasicIO& io) const override { DumpAs(io, true); }
+  void Write(qel::CBasicIO& io) const override { WriteAs(io, true); }
+  std::uint32_t GetSize() const override { return GetCount() * 4; }
   // 32-bit entries (four a line) when wide, else the 16-bit forms (their low 16 bits).
-  virtual void DumpAs(qel::CBasicIO& io, bool wide);
-  virtual void WriteAs(qel::CBasicIO& io, bool wide);
+  virtual void DumpAs(qel::CBasicIO& io, bool wide) const;
+  virtual void WriteAs(qel::CBasicIO& io, bool wide) const;
   virtual bool ReadAs(const std::uint8_t* bytes, std::uint32_t length, bool wide);
   // Every entry fits a 16-bit entry.
   bool FitsShortEntries() const { return GetLast() <= 0xFFFF; }

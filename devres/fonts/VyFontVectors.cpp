@@ -76,7 +76,7 @@ bool CVyFontVectors::Read(const std::uint8_t* image, std::uint32_t length, const
   return true;
 }
 
-void CVyFontVectors::Write(qel::CBasicIO& io) {
+void CVyFontVectors::Write(qel::CBasicIO& io) const {
   for (const VyVectorRecord& r : m_records) {
     io.PutByte(r.x);
     io.PutByte(r.y);
@@ -85,19 +85,19 @@ void CVyFontVectors::Write(qel::CBasicIO& io) {
   }
 }
 
-void CVyFontVectors::Dump(qel::CBasicIO& io) {
+void CVyFontVectors::Dump(qel::CBasicIO& io) const {
   // Records two to a line; the last line stays open, so that a section after it keeps the
   // separator after its last value.
   for (const VyVectorRecord& r : m_records)
     for (std::uint8_t b : {r.x, r.y, r.width, r.height}) io.DumpByte(b, kRecordsPerLine);
 }
 
-void CVyFontVectors::WriteAll(qel::CBasicIO& io, bool wide) {
+void CVyFontVectors::WriteAll(qel::CBasicIO& io, bool wide) const {
   m_positions.WriteAs(io, wide);
   Write(io);
 }
 
-void CVyFontVectors::DumpAll(qel::CBasicIO& io, bool wide) {
+void CVyFontVectors::DumpAll(qel::CBasicIO& io, bool wide) const {
   io.Finish("VEKTOREN POSITION", true);
   m_positions.DumpAs(io, wide);
   io.Finish("VEKTOREN", true);

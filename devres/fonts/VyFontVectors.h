@@ -19,10 +19,10 @@ class CVyFontVectors : public CGofFontBase {
   CVyFontVectors();
 
   // The records alone.
-  void Dump(qel::CBasicIO& io) override;
-  void Write(qel::CBasicIO& io) override;
+  void Dump(qel::CBasicIO& io) const override;
+  void Write(qel::CBasicIO& io) const override;
   // The part with 32-bit positions.
-  std::uint32_t GetSize() override { return GetSizeAs(true); }
+  std::uint32_t GetSize() const override { return GetSizeAs(true); }
 
   virtual void Clear();
   // The vector part of a file image at offset, where the pixel part ends. Nothing to read
@@ -32,8 +32,8 @@ class CVyFontVectors : public CGofFontBase {
   virtual bool Read(const std::uint8_t* image, std::uint32_t length, const CVyFontHeader& header,
                     std::uint32_t offset);
   virtual std::uint32_t GetSizeAs(bool wide) const;
-  virtual void DumpAll(qel::CBasicIO& io, bool wide);
-  virtual void WriteAll(qel::CBasicIO& io, bool wide);
+  virtual void DumpAll(qel::CBasicIO& io, bool wide) const;
+  virtual void WriteAll(qel::CBasicIO& io, bool wide) const;
   // Appends the rectangles of the glyphs of positions 0 to 769 in ascending order.
   // CVyFontconverterException passes to the caller.
   virtual bool Build(const CGofFont::CharacterMap* map, qel::CProgressControl* progress);

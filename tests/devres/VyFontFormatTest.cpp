@@ -460,9 +460,9 @@ TEST(FontCText, TheBufferGrowsUntilTheTextFits) {
   auto font = Convert({});
   const auto dump = [&](qel::CBasicIO& io) {
     io.Finish("HEADER", true);
-    const_cast<CVyFontHeader*>(font->GetHeader())->Dump(io);
+    font->GetHeader()->Dump(io);
     io.Finish("PIXEL", true);
-    const_cast<CVyFontPixel*>(font->GetPixel())->Dump(io);
+    font->GetPixel()->Dump(io);
   };
   const std::string roomy = BuildFontCText(dump, 64ull << 20);
   ASSERT_GT(roomy.size(), 6u * font->GetFileSize());
