@@ -94,6 +94,10 @@ class CCharacterInfo {
 
  private:
   void FreeBits();
+  // Widens into by width columns, or appends the run (x, y, width, height) when there is no
+  // run to widen; throws CVyFontconverterException (FontConvErrVector) when a new run does
+  // not fit 0..255.
+  bool MergeRun(GlyphRun* into, int x, int y, int width, int height);
   bool AllocateBits(std::uint32_t size);
 
   GlyphMetrics m_metrics;

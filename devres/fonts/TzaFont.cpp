@@ -170,9 +170,10 @@ std::uint32_t CTzaFont::Serialize(std::uint8_t* buffer, std::uint32_t capacity) 
 }
 
 std::vector<std::uint8_t> CTzaFont::GetImage() const {
-  const std::uint32_t size = Serialize(nullptr, 0);
+  // The parts tell their sizes without a counting pass.
+  const std::uint32_t size = GetFileSize();
   std::vector<std::uint8_t> image(size, 0);
-  if (size) Serialize(image.data(), size);
+  if (!size || Serialize(image.data(), size) != size) image.clear();
   return image;
 }
 

@@ -34,10 +34,15 @@ void CVyFont::RemoveAllCharacters() {
 }
 
 bool CVyFont::CreateParts() {
-  RemoveAllCharacters();
-  m_header.reset(new (std::nothrow) CVyFontHeader);
-  m_pixel.reset(new (std::nothrow) CVyFontPixel);
-  m_vectors.reset(new (std::nothrow) CVyFontVectors);
+  // The glyphs go; parts already there start again empty, keeping the memory they hold, so
+  // that converting anew does not hand it back and fetch it again.
+  CGofFont::RemoveAllCharacters();
+  if (m_header) *m_header = CVyFontHeader{};
+  else m_header.reset(new (std::nothrow) CVyFontHeader);
+  if (m_pixel) m_pixel->Clear();
+  else m_pixel.reset(new (std::nothrow) CVyFontPixel);
+  if (m_vectors) m_vectors->Clear();
+  else m_vectors.reset(new (std::nothrow) CVyFontVectors);
   return HasParts();
 }
 
@@ -175,9 +180,10 @@ std::uint32_t CVyFont::Serialize(std::uint8_t* buffer, std::uint32_t capacity) c
 }
 
 std::vector<std::uint8_t> CVyFont::GetImage() const {
-  const std::uint32_t size = Serialize(nullptr, 0);
+  // The parts tell their sizes without a counting pass.
+  const std::uint32_t size = GetFileSize();
   std::vector<std::uint8_t> image(size, 0);
-  if (size) Serialize(image.data(), size);
+  if (!size || Serialize(image.data(), size) != size) image.clear();
   return image;
 }
 

@@ -33,7 +33,6 @@ CVyFontPixel::CVyFontPixel()
 void CVyFontPixel::Clear() {
   m_rows = m_widest = m_columns = m_ascent = 0;
   m_strike.clear();
-  m_strike.shrink_to_fit();
   m_stride = 0;
   m_fileRowBytes = 0;
   m_positions.Clear();
@@ -65,6 +64,11 @@ bool CVyFontPixel::ReserveColumns(std::uint32_t n) {
   const std::uint64_t stride = std::max<std::uint64_t>(needed, 2ull * m_stride);
   if (stride * m_rows > 0xFFFFFFFFull) return false;
   try {
+    if (m_stride == 0) {
+      m_strike.assign(static_cast<std::size_t>(stride * m_rows), 0);  // the memory it had, when enough
+      m_stride = static_cast<std::uint32_t>(stride);
+      return true;
+    }
     std::vector<std::uint8_t> grown(static_cast<std::size_t>(stride * m_rows), 0);
     for (std::uint32_t r = 0; r < m_rows && m_stride; ++r)
       std::memcpy(grown.data() + r * stride, m_strike.data() + static_cast<std::size_t>(r) * m_stride, m_stride);
@@ -93,6 +97,11 @@ bool CVyFontPixel::Build(const TextMetrics* metrics, const CGofFont::CharacterMa
   m_ascent = static_cast<std::uint32_t>(std::max(0, metrics->ascent));
   const int descent = static_cast<int>(m_rows) - static_cast<int>(m_ascent);
   m_positions.AddRelative(0);
+  // The whole strike at once: the sum of the glyphs' widths.
+  std::uint64_t total = 0;
+  for (const auto& [position, glyph] : *map)
+    if (position <= kVyBoxPosition && glyph) total += UsedWidth(*glyph);
+  if (!ReserveColumns(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0x7FFFFFFF)))) return false;
   for (std::uint32_t position = 0; position <= kVyBoxPosition; ++position) {
     const auto found = map->find(static_cast<std::uint16_t>(position));
     if (found == map->end() || !found->second) continue;
@@ -174,9 +183,11 @@ bool CVyFontPixel::ReadWordTables(const std::uint8_t* image, std::uint32_t lengt
 
 void CVyFontPixel::Write(qel::CBasicIO& io) const {
   const std::uint32_t rowBytes = GetRowBytes();
+  const std::vector<std::uint8_t> blank(rowBytes > m_stride ? rowBytes - m_stride : 0, 0);
   for (std::uint32_t r = 0; r < m_rows; ++r) {
-    const std::uint8_t* row = GetStrikeRow(r);
-    for (std::uint32_t b = 0; b < rowBytes; ++b) io.PutByte(row && b < m_stride ? row[b] : 0);
+    const std::uint32_t kept = std::min(rowBytes, m_stride);
+    io.PutBytes(GetStrikeRow(r), kept);
+    if (kept < rowBytes) io.PutBytes(blank.data(), rowBytes - kept);
   }
   m_positions.Write(io);
   m_kerning.Write(io);
