@@ -79,7 +79,7 @@ class CTzaCorrelationTable : public CCorrelationTable {
   void SetCorrelation(std::unique_ptr<CCorrelation> row);
   const std::u16string& GetSourceFontFile() const { return m_sourceFontFile; }
   // The Vy font file from which the rows made after this take the glyphs of their digits, ','
-  // and '.' (Part 5.130); empty: those glyphs are rendered too.
+  // and '.'; empty: those glyphs are rendered too.
   void SetSourceFontFile(std::u16string path) { m_sourceFontFile = std::move(path); }
 
  protected:

@@ -1,5 +1,5 @@
 #pragma once
-// The device font glyph reader (Part 5.124): plain functions that take one glyph out of an
+// The device font glyph reader: plain functions that take one glyph out of an
 // existing Vy font file and hand it over in the glyph table, one record per UCS-2 code. Every
 // offset and size is checked against the file before anything is read through it.
 //

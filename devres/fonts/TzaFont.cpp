@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "devres/fonts/DeviceFontFile.h"
 #include "devres/fonts/FontCText.h"
 #include "foundation/UtilsSystemOps.h"
 #include "platform/File.h"
@@ -169,18 +170,11 @@ std::uint32_t CTzaFont::Serialize(std::uint8_t* buffer, std::uint32_t capacity) 
   return io.GetPosition();
 }
 
-std::vector<std::uint8_t> CTzaFont::GetImage() const {
-  // The parts tell their sizes without a counting pass.
-  const std::uint32_t size = GetFileSize();
-  std::vector<std::uint8_t> image(size, 0);
-  if (!size || Serialize(image.data(), size) != size) image.clear();
-  return image;
-}
+std::vector<std::uint8_t> CTzaFont::GetImage() const { return SerializeFontImage(*this); }
 
 bool CTzaFont::WriteBinary(const std::u16string& path) {
   const std::vector<std::uint8_t> image = GetImage();
-  if (image.empty()) return false;
-  return qel::CUtilsSystemOps::WriteFileData(path, image.data(), static_cast<std::uint32_t>(image.size()));
+  return WriteFontFile(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 void CTzaFont::DumpText(qel::CBasicIO& io) const {
@@ -206,7 +200,5 @@ bool CTzaFont::WriteSource(const std::u16string& path) {
   if (!HasParts()) return false;
   const std::string text =
       BuildFontCText([this](qel::CBasicIO& io) { DumpText(io); }, 8ull * GetFileSize() + 65536);
-  if (text.empty()) return false;
-  return qel::CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                             static_cast<std::uint32_t>(text.size()));
+  return WriteFontFile(path, text);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The device font of the Tza families (Part 5.123): a font indexed by UCS-2 code with one
+// The device font of the Tza families: a font indexed by UCS-2 code with one
 // small bitmap per glyph, built from a correlation table of UCS-2 codes (Thai, Hangul,
 // GB2312), each glyph rendered from the TrueType font or taken from a Vy font file, and
 // written as a device font file or as a C array.

@@ -1,6 +1,6 @@
 #pragma once
 // The mark that tells a Tza font file from a Vy font file: the four letters "Tovk" at bytes
-// 32 to 35 of its header (`TzaFontMark`, Part 5.123).
+// 32 to 35 of its header (`TzaFontMark`).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

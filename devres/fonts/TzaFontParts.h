@@ -1,5 +1,5 @@
 #pragma once
-// The parts of a Tza font file (Part 5.123): the 48-byte header with the mark "Tovk", the
+// The parts of a Tza font file: the 48-byte header with the mark "Tovk", the
 // directory of the two tables, the offset table (format 1: code and offset per glyph) and the
 // glyph records with their bits. All numbers big-endian.
 #include <cstdint>

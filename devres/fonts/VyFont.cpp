@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "devres/fonts/DeviceFontFile.h"
 #include "devres/fonts/FontCText.h"
 #include "devres/fonts/FontConverterException.h"
 #include "devres/fonts/TzaFontMark.h"
@@ -179,13 +180,7 @@ std::uint32_t CVyFont::Serialize(std::uint8_t* buffer, std::uint32_t capacity) c
   return io.GetPosition();
 }
 
-std::vector<std::uint8_t> CVyFont::GetImage() const {
-  // The parts tell their sizes without a counting pass.
-  const std::uint32_t size = GetFileSize();
-  std::vector<std::uint8_t> image(size, 0);
-  if (!size || Serialize(image.data(), size) != size) image.clear();
-  return image;
-}
+std::vector<std::uint8_t> CVyFont::GetImage() const { return SerializeFontImage(*this); }
 
 bool CVyFont::LoadFromBuffer(const std::uint8_t* image, std::uint32_t length) {
   if (!image || IsTzaFontFile(image, length) || length <= kVyFontHeaderSize - 1) return false;
@@ -226,8 +221,7 @@ bool CVyFont::ReadFile(const std::u16string& path) {
 
 bool CVyFont::WriteBinary(const std::u16string& path) {
   const std::vector<std::uint8_t> image = GetImage();
-  if (image.empty()) return false;
-  return qel::CUtilsSystemOps::WriteFileData(path, image.data(), static_cast<std::uint32_t>(image.size()));
+  return WriteFontFile(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 void CVyFont::DumpText(qel::CBasicIO& io) const {
@@ -251,9 +245,7 @@ bool CVyFont::WriteSource(const std::u16string& path) {
   // Each file byte takes six or seven characters; the comments come on top.
   const std::string text =
       BuildFontCText([this](qel::CBasicIO& io) { DumpText(io); }, 7ull * GetFileSize() + 65536);
-  if (text.empty()) return false;
-  return qel::CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                             static_cast<std::uint32_t>(text.size()));
+  return WriteFontFile(path, text);
 }
 
 bool CVyFont::ExportVyNet(CVyFontCommandList* commands, const VyNetTarget* device, qel::CProgressControl* progress) {

@@ -1,7 +1,7 @@
 #pragma once
-// The device font of the Vy family as an object (Part 5.122): converted from a TrueType font
+// The device font of the Vy family as an object: converted from a TrueType font
 // through a correlation table, loaded from Vy font files and images, written as a Vy font
-// file (Part 5.121), as C-array text and as VyNet commands.
+// file, as C-array text and as VyNet commands.
 #include <array>
 #include <cstdint>
 #include <memory>

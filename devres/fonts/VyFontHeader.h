@@ -1,5 +1,5 @@
 #pragma once
-// The 76-byte header of a Vy font file (Part 5.121), held as host numbers and written
+// The 76-byte header of a Vy font file, held as host numbers and written
 // big-endian, field by field.
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 #pragma once
-// The pixel part of a Vy font file (Part 5.121): the strike of all glyphs side by side and its
+// The pixel part of a Vy font file: the strike of all glyphs side by side and its
 // tables (positions, kerning, cell widths and the two word tables).
 #include <cstdint>
 #include <memory>

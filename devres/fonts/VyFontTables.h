@@ -1,5 +1,5 @@
 #pragma once
-// The tables of a Vy font file (Part 5.121): byte tables (kerning, cell widths), 16-bit tables
+// The tables of a Vy font file: byte tables (kerning, cell widths), 16-bit tables
 // (glyph positions in the strike, the word tables) and the vector position table of 16- or
 // 32-bit entries. Every entry is checked against the bounds the table was made with.
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The vector part of a Vy font file (Part 5.121, flag 0x100): each glyph as filled
+// The vector part of a Vy font file (flag 0x100): each glyph as filled
 // rectangles, located by a position table of 16- or 32-bit byte offsets.
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // How a Vy font travels as VyNet commands. The VyNet resource writer and reader belong to the
-// exchange layer (Part 0.9, `CParserVyResourcen`), above the device resources; a Vy font
+// exchange layer (`CParserVyResourcen`), above the device resources; a Vy font
 // reaches them only through this interface, which the exchange layer implements around its
 // command list (`CVyNetCommands`). Until it does, nothing implements it here.
 #include <cstdint>
@@ -30,7 +30,7 @@ class CVyFontCommandList {
   virtual bool ReadFont(CVyFont& font, qel::CProgressControl* progress) = 0;
 };
 
-// What the font needs to know of the device it is sent to (Part 5.106).
+// What the font needs to know of the device it is sent to.
 struct VyNetTarget {
   DeviceType deviceType = 0;
   std::int32_t transferKind = 0;  // `TransferKind`; 3 sends Vy devices plain "!" records

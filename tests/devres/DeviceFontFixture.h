@@ -22,6 +22,14 @@ namespace fonttest {
 
 using Dots = std::set<std::pair<int, int>>;
 
+// Big-endian numbers of a file image, range-checked.
+inline std::uint16_t Be16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b.at(at) << 8 | b.at(at + 1));
+}
+inline std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(Be16(b, at)) << 16 | Be16(b, at + 2);
+}
+
 inline LogicalFont Face(const char16_t* name) {
   LogicalFont lf;
   lf.faceName = name;

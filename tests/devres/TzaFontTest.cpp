@@ -1,4 +1,4 @@
-// Tza fonts: the file's parts as Part 5.123 lays them out, and the engine as the judge of the
+// Tza fonts: the file's parts byte by byte, and the engine as the judge of the
 // three editions (Thai, Hangul, GB2312) drawn dot for dot as FreeType renders them, with the
 // digits taken from a Vy font file.
 #include <gtest/gtest.h>
@@ -27,12 +27,8 @@ namespace {
 using fonttest::Dots;
 using fonttest::Face;
 
-std::uint16_t Be16(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b.at(at) << 8 | b.at(at + 1));
-}
-std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint32_t>(Be16(b, at)) << 16 | Be16(b, at + 2);
-}
+using fonttest::Be16;
+using fonttest::Be32;
 
 // A Tza table of a few codes.
 class CodesTable : public CTzaCorrelationTable {

@@ -22,12 +22,8 @@ namespace {
 using fonttest::Convert;
 using fonttest::ConvertOptions;
 
-std::uint16_t Be16(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b.at(at) << 8 | b.at(at + 1));
-}
-std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint32_t>(Be16(b, at)) << 16 | Be16(b, at + 2);
-}
+using fonttest::Be16;
+using fonttest::Be32;
 
 // A glyph drawn from rows of '#' and '.', in the rendered layout (rows of 32 bits).
 std::unique_ptr<CCharacterInfo> Glyph(std::uint16_t position, const std::vector<std::string>& rows, int originX,
@@ -362,7 +358,9 @@ TEST(VyFontObject, ImagesReadBackByteForByte) {
       EXPECT_EQ(back.GetPixel()->GetWordCellWidths().GetEntries(),
                 font->GetPixel()->GetWordCellWidths().GetEntries());
     }
-    if (c.vectorMode) EXPECT_EQ(back.GetMaxVectorCount(), font->GetMaxVectorCount());
+    if (c.vectorMode) {
+      EXPECT_EQ(back.GetMaxVectorCount(), font->GetMaxVectorCount());
+    }
 
     back.SetName(u"Umbenannt");
     back.SetFontNumber(61);

@@ -2,10 +2,6 @@
 // engine loads; wrong arguments are a usage error, a missing face a failure.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,40 +13,22 @@
 #include "devres/fonts/TzaFontMark.h"
 #include "devres/fonts/VyFont.h"
 #include "foundation/TextConv.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
-std::string ToolPath() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / ".." / "tools" / "qeltool" / "qeltool")
-      .lexically_normal()
-      .string();
-}
+std::string ToolPath() { return QELTOOL_PATH; }
 
 std::string Read(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// The tool's exit status, its output and its errors in files.
 int RunTool(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
   std::vector<std::string> all{ToolPath()};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t io;
-  posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_addopen(&io, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&io, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&io);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return qeltest::RunProgram(all, out, err);
 }
 
 class QelToolFont : public ::testing::Test {
