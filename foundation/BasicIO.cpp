@@ -40,6 +40,14 @@ void CBasicIO::PutByte(uint8_t value) {
   ++m_position;
 }
 
+void CBasicIO::PutBytes(const uint8_t* bytes, uint32_t count) {
+  if (m_buffer && bytes && m_position < m_capacity) {
+    const uint32_t fitting = count < m_capacity - m_position ? count : m_capacity - m_position;
+    std::memcpy(m_buffer + m_position, bytes, fitting);
+  }
+  m_position += count;
+}
+
 void CBasicIO::PutWord(uint16_t value) {
   PutByte(static_cast<uint8_t>(value >> 8));
   PutByte(static_cast<uint8_t>(value));

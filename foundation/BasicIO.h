@@ -29,6 +29,8 @@ class CBasicIO {
   virtual void PutByte(uint8_t value);
   virtual void PutWord(uint16_t value);
   virtual void PutDword(uint32_t value);
+  // count bytes as PutByte would put them one by one.
+  virtual void PutBytes(const uint8_t* bytes, uint32_t count);
 
   virtual void NewLine();
   virtual void Comment(const char* text);

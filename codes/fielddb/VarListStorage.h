@@ -24,12 +24,7 @@ inline constexpr int kVarLanguageCount = 7;
 // The section name of a language; empty outside 0 to 6.
 std::u16string VarLanguageSection(std::int32_t language);
 
-// A progress bar whose range and position the caller sets before stepping it.
-class CRangeProgressControl : public qel::CProgressControl {
- public:
-  virtual void SetRange(int lower, int upper) = 0;
-  virtual void SetPos(int position) = 0;
-};
+using qel::CRangeProgressControl;
 
 class CVarListStorage {
  public:

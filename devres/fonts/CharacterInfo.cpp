@@ -1,11 +1,16 @@
 #include "devres/fonts/CharacterInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
 
+#include "devres/fonts/CorrelationTable.h"
+#include "devres/fonts/DeviceFontGlyphReader.h"
 #include "foundation/StringTable.h"
+#include "foundation/TextConv.h"
+#include "platform/Path.h"
 #include "devres/fonts/FontConverterException.h"
 
 namespace {
@@ -66,6 +71,34 @@ bool CCharacterInfo::SetBlackBox(const GlyphMetrics& metrics, std::uint32_t size
   return AllocateBits(size);
 }
 
+bool CCharacterInfo::LoadFromFontFile(const CCorrelation* row) {
+  if (!row) return false;
+  // The path goes to the file system as UTF-8, whatever characters it holds.
+  const std::string path = plat::ToPosixPath(qel::Utf16ToUtf8(row->sourceFontFile));
+  glyphreader::FontGlyphTableClear(row->ucs2);
+  if (glyphreader::do_hlv_Font(path.c_str(), row->devicePosition, row->ucs2) != 0) {
+    const std::u16string text =
+        FormatMessageInserts(qel::LoadQelString(kIdsFontGlyphRead),
+                             {row->sourceFontFile, static_cast<std::int64_t>(row->devicePosition),
+                              static_cast<std::int64_t>(row->ucs2)});
+    throw CVyFontconverterException(text, FontConvErrGlyph);
+  }
+  glyphreader::FontGlyphRecord& record = glyphreader::FontGlyphTableRecord(row->ucs2);
+  FreeBits();
+  m_runs.clear();
+  m_fromDeviceFont = 1;
+  m_bits = std::move(record.bits);
+  m_bitsSize = m_bits ? record.size : 0;
+  m_metrics = GlyphMetrics{};
+  m_metrics.blackBoxX = record.width;
+  m_metrics.blackBoxY = record.rows;
+  m_metrics.originX = static_cast<std::int32_t>(record.kerning);
+  m_metrics.originY = static_cast<std::int32_t>(record.ascent);
+  m_metrics.cellIncX = static_cast<std::int16_t>(record.cellWidth);
+  glyphreader::FontGlyphTableClear(row->ucs2);
+  return true;
+}
+
 bool CCharacterInfo::RenderTrueType(const CTrueTypeDc& dc, int& reportErrors) {
   m_reportErrors = reportErrors;
   // The context renders upright glyphs only: the identity transformation.
@@ -113,6 +146,19 @@ void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int d
     if (above < 0 || above >= stripHeight) continue;
     const std::uint8_t* from = m_bits.get() + g * stride;
     std::uint8_t* to = strip + (stripHeight - 1 - above) * stripStride;
+    if (x >= 0 && x + width <= stripColumns) {
+      // The whole row fits: its bytes are shifted into place, the bits past the width masked.
+      const std::int64_t shift = x & 7;
+      std::uint8_t* out = to + (x >> 3);
+      const std::int64_t bytes = (width + 7) / 8;
+      for (std::int64_t b = 0; b < bytes; ++b) {
+        std::uint8_t v = from[b];
+        if (b == bytes - 1) v &= static_cast<std::uint8_t>(0xFF00u >> (width - b * 8));
+        out[b] |= static_cast<std::uint8_t>(v >> shift);
+        if (shift && (v << (8 - shift) & 0xFF)) out[b + 1] |= static_cast<std::uint8_t>(v << (8 - shift));
+      }
+      continue;
+    }
     for (std::int64_t c = width - 1; c >= 0; --c) {
       const std::int64_t column = x + c;
       if (column < 0 || column >= stripColumns || !InkAt(from, static_cast<std::uint32_t>(c))) continue;
@@ -154,30 +200,95 @@ bool CCharacterInfo::BuildRuns() {
   if (!m_bits || stride == 0) return true;
   const std::uint32_t width = std::min<std::uint32_t>(m_metrics.blackBoxX, stride * 8);
   const std::uint32_t height = m_metrics.blackBoxY;
-  for (std::uint32_t x = 0; x < width; ++x) {
-    std::uint32_t start = 0;
-    bool inRun = false;
-    for (std::uint32_t y = 0; y <= height; ++y) {
-      const bool ink = y < height && InkAt(m_bits.get() + y * stride, x);
-      if (ink && !inRun) {
-        start = y;
-        inRun = true;
-      } else if (!ink && inRun) {
-        inRun = false;
-        if (!AddRun(static_cast<int>(x), static_cast<int>(start), 1, static_cast<int>(y - start))) return false;
+  const std::uint32_t bytes = (width + 7) / 8;
+  if (width == 0 || height == 0) return true;
+  // The vertical ink runs of every column, found row by row from the changes between one
+  // row and the next (a blank row stands above the first and below the last), then taken
+  // column by column, each column's runs from the top.
+  struct ColumnRun {
+    std::uint32_t x, y, length;
+  };
+  // Scratch kept from glyph to glyph (glyphs are built on one thread at a time).
+  thread_local std::vector<ColumnRun> found, sorted;
+  thread_local std::vector<std::uint32_t> start, perColumn;
+  thread_local std::vector<std::uint8_t> previous, current;
+  thread_local std::vector<std::size_t> before, now;
+  found.clear();
+  start.assign(width, 0);
+  perColumn.assign(width + 1, 0);
+  previous.assign(bytes, 0);
+  current.assign(bytes, 0);
+  before.clear();
+  now.clear();
+  const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF00u >> (width - (bytes - 1) * 8));
+  std::uint32_t* starts = start.data();
+  std::uint32_t* counts = perColumn.data();
+  std::uint8_t* above = previous.data();
+  std::uint8_t* here = current.data();
+  std::vector<ColumnRun>& ends = found;
+  for (std::uint32_t y = 0; y <= height; ++y) {
+    const std::uint8_t* row = y < height ? m_bits.get() + y * stride : nullptr;
+    for (std::uint32_t b = 0; b < bytes; ++b) {
+      std::uint8_t v = row ? row[b] : 0;
+      if (b + 1 == bytes) v &= lastMask;
+      here[b] = v;
+      for (std::uint8_t change = v ^ above[b]; change; change &= static_cast<std::uint8_t>(change - 1)) {
+        const int bit = 7 - std::countr_zero(static_cast<unsigned>(change));
+        const std::uint32_t x = b * 8 + static_cast<std::uint32_t>(bit);
+        if (v & (0x80u >> bit)) {
+          starts[x] = y;
+        } else {
+          ends.push_back({x, starts[x], y - starts[x]});
+          ++counts[x + 1];
+        }
       }
     }
+    std::swap(above, here);
+  }
+  // In column order, each column's runs in the order they ended (from the top).
+  for (std::uint32_t x = 0; x < width; ++x) perColumn[x + 1] += perColumn[x];
+  sorted.resize(found.size());
+  for (const ColumnRun& r : found) sorted[perColumn[r.x]++] = r;
+  // A column run widens the run of the column before it that starts at the same row with the
+  // same length, as AddRun does; only the runs of the column before can end just left of it.
+  std::uint32_t column = 0;
+  for (const ColumnRun& r : sorted) {
+    if (r.x != column) {
+      if (r.x == column + 1) before.swap(now);
+      else before.clear();
+      now.clear();
+      column = r.x;
+    }
+    GlyphRun* into = nullptr;
+    for (std::size_t i : before) {
+      GlyphRun& run = m_runs[i];
+      if (run.y == static_cast<int>(r.y) && run.height == static_cast<int>(r.length)) {
+        if (run.width + 1 <= kRunLimit) into = &run;
+        break;
+      }
+    }
+    const std::size_t index = into ? static_cast<std::size_t>(into - m_runs.data()) : m_runs.size();
+    if (!MergeRun(into, static_cast<int>(r.x), static_cast<int>(r.y), 1, static_cast<int>(r.length))) return false;
+    now.push_back(index);
   }
   return true;
 }
 
 bool CCharacterInfo::AddRun(int x, int y, int width, int height) {
+  GlyphRun* into = nullptr;
   for (GlyphRun& run : m_runs) {
     if (run.y != y || run.height != height || run.x + run.width != x) continue;
     // A run at its widest takes no more columns; the column then starts a run of its own
     // below, so that no ink is left out of the list.
-    if (run.width + width > kRunLimit) break;
-    run.width += width;
+    if (run.width + width <= kRunLimit) into = &run;
+    break;
+  }
+  return MergeRun(into, x, y, width, height);
+}
+
+bool CCharacterInfo::MergeRun(GlyphRun* into, int x, int y, int width, int height) {
+  if (into) {
+    into->width += width;
     return true;
   }
   const auto inRange = [](int v) { return v >= 0 && v <= kRunLimit; };

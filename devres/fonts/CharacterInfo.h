@@ -7,6 +7,8 @@
 
 #include "devres/fonts/TrueTypeDc.h"
 
+class CCorrelation;
+
 // A rectangle of ink: adjacent columns whose ink starts at the same row with the same length.
 // Each value lies in 0..255, as the Vy font stores each in one byte.
 struct GlyphRun {
@@ -35,6 +37,11 @@ class CCharacterInfo {
   virtual void Assign(const CCharacterInfo& source);
   // Metrics zero, no bits, no runs, errors reported; code, position and origin stay.
   virtual void Clear();
+  // Bits and metrics of the row's device position in the row's source font file (a Vy font
+  // file), through the glyph reader; rows of 16 bits, no runs. False without a row; a file or
+  // position that cannot be read throws CVyFontconverterException (FontConvErrGlyph, message
+  // 148) and leaves the glyph as it was.
+  virtual bool LoadFromFontFile(const CCorrelation* row);
   // Bits, metrics and runs of the code in the font selected into dc. True when rendered.
   // A character the font cannot render throws CVyFontconverterException (FontConvErrFailed)
   // when reportErrors is set, else leaves the glyph without bits and returns false.
@@ -87,6 +94,10 @@ class CCharacterInfo {
 
  private:
   void FreeBits();
+  // Widens into by width columns, or appends the run (x, y, width, height) when there is no
+  // run to widen; throws CVyFontconverterException (FontConvErrVector) when a new run does
+  // not fit 0..255.
+  bool MergeRun(GlyphRun* into, int x, int y, int width, int height);
   bool AllocateBits(std::uint32_t size);
 
   GlyphMetrics m_metrics;

@@ -78,6 +78,9 @@ class CTzaCorrelationTable : public CCorrelationTable {
   // Takes the row; digits, ',' and '.' come from the source font file. Null does nothing.
   void SetCorrelation(std::unique_ptr<CCorrelation> row);
   const std::u16string& GetSourceFontFile() const { return m_sourceFontFile; }
+  // The Vy font file from which the rows made after this take the glyphs of their digits, ','
+  // and '.'; empty: those glyphs are rendered too.
+  void SetSourceFontFile(std::u16string path) { m_sourceFontFile = std::move(path); }
 
  protected:
   CTzaCorrelationTable() : CCorrelationTable(kPositions) {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devres/fonts/FontConverterException.h"
+#include "foundation/Message.h"
 #include "foundation/MulDiv.h"
 #include "foundation/TextConv.h"
 #include "platform/File.h"
@@ -98,3 +100,18 @@ void CGofFont::AddBoxCharacter(std::uint16_t code) {
 }
 
 void CGofFont::RemoveAllCharacters() { m_characters.clear(); }
+
+void CGofFont::RenderGlyph(CCharacterInfo& glyph, int& reportErrors) {
+  try {
+    if (!glyph.RenderTrueType(m_dc, reportErrors)) glyph.Clear();
+  } catch (const CVyFontconverterException& e) {
+    if (e.GetCode() != FontConvErrFailed) throw;
+    glyph.Clear();
+    // A control code is no character a TrueType font is expected to hold: it stays empty.
+    const std::uint16_t code = glyph.GetCode();
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return;
+    // The message asks whether further errors are to be reported; the conversion goes on.
+    if (qel::QelAppMessageBox(e.GetErrorMessage(), qel::MB_YESNO | qel::MB_ICONWARNING) != qel::IDYES)
+      reportErrors = 0;
+  }
+}

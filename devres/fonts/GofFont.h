@@ -55,6 +55,12 @@ class CGofFont {
   const LogicalFont& GetLogicalFont() const { return m_logicalFont; }
 
  protected:
+  // Renders a glyph with the selected font. A character the font cannot give leaves the glyph
+  // empty; while reportErrors is set the user is asked (message 1280) whether to hear of
+  // further ones, and "No" clears it. A glyph whose runs do not fit throws
+  // CVyFontconverterException (FontConvErrVector) to the caller.
+  void RenderGlyph(CCharacterInfo& glyph, int& reportErrors);
+
   CharacterMap m_characters;
   std::u16string m_name;
   int m_size = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -18,6 +19,16 @@
 struct CTrueTypeFont::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  // The glyph rendered last: the converter asks for each character twice, first for the
+  // size, then for the bits, and FreeType renders it only once.
+  bool cached = false;
+  char16_t cachedCode = 0;
+  std::uint32_t cachedResult = 0;
+  GlyphMetrics cachedMetrics;
+  std::vector<std::uint8_t> cachedBits;  // rows padded to 32 bits
+  // Renders the character into the cache: its metrics, its bits in rows of 32 bits and the
+  // size they need, or kGlyphError.
+  void Render(char16_t code);
   ~Impl() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
@@ -161,42 +172,57 @@ std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, st
   return made;
 }
 
-std::uint32_t CTrueTypeFont::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics, std::uint32_t size,
-                                            std::uint8_t* buffer) const {
-  FT_Face face = m_impl->face;
+void CTrueTypeFont::Impl::Render(char16_t code) {
+  Impl& impl = *this;
+  impl.cached = true;
+  impl.cachedCode = code;
+  impl.cachedResult = kGlyphError;
+  impl.cachedMetrics = GlyphMetrics{};
+  impl.cachedBits.clear();
+  FT_Face face = impl.face;
   const FT_UInt index = FT_Get_Char_Index(face, code);
-  if (index == 0) return kGlyphError;
-  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return kGlyphError;
+  if (index == 0) return;
+  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return;
   const FT_GlyphSlot slot = face->glyph;
   // FreeType gives an outline without points a blank pixel; a screen font gives no bitmap.
   const bool noOutline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0;
   if (!noOutline && slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-    return kGlyphError;
+    return;
   const FT_Bitmap& bitmap = slot->bitmap;
   const std::uint32_t width = noOutline ? 0 : bitmap.width;
   const std::uint32_t rows = noOutline ? 0 : bitmap.rows;
   const bool blank = width == 0 || rows == 0;
-  if (!blank && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return kGlyphError;
+  if (!blank && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
   const std::uint32_t stride = (width + 31) / 32 * 4;
   const std::uint32_t needed = blank ? 0 : stride * rows;
-  if (metrics) {
-    // A blank still reports a black box of one pixel, as screen fonts do.
-    metrics->blackBoxX = blank ? 1 : width;
-    metrics->blackBoxY = blank ? 1 : rows;
-    metrics->originX = noOutline ? 0 : slot->bitmap_left;
-    metrics->originY = noOutline ? 0 : slot->bitmap_top;
-    metrics->cellIncX = static_cast<std::int16_t>((slot->advance.x + 32) >> 6);
-    metrics->cellIncY = static_cast<std::int16_t>((slot->advance.y + 32) >> 6);
-  }
-  if (!buffer || size == 0 || needed == 0) return needed;
-  if (size < needed) return kGlyphError;
-  std::memset(buffer, 0, needed);
+  GlyphMetrics& m = impl.cachedMetrics;
+  // A blank still reports a black box of one pixel, as screen fonts do.
+  m.blackBoxX = blank ? 1 : width;
+  m.blackBoxY = blank ? 1 : rows;
+  m.originX = noOutline ? 0 : slot->bitmap_left;
+  m.originY = noOutline ? 0 : slot->bitmap_top;
+  m.cellIncX = static_cast<std::int16_t>((slot->advance.x + 32) >> 6);
+  m.cellIncY = static_cast<std::int16_t>((slot->advance.y + 32) >> 6);
+  impl.cachedBits.assign(needed, 0);
   const std::uint32_t pitch = static_cast<std::uint32_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
   const std::uint32_t copy = std::min(pitch, (width + 7) / 8);
-  for (std::uint32_t r = 0; r < rows; ++r) {
+  for (std::uint32_t r = 0; r < rows && needed; ++r) {
     const std::uint32_t from = bitmap.pitch < 0 ? rows - 1 - r : r;
-    std::memcpy(buffer + r * stride, bitmap.buffer + from * pitch, copy);
+    std::memcpy(impl.cachedBits.data() + r * stride, bitmap.buffer + from * pitch, copy);
   }
+  impl.cachedResult = needed;
+}
+
+std::uint32_t CTrueTypeFont::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics, std::uint32_t size,
+                                            std::uint8_t* buffer) const {
+  Impl& impl = *m_impl;
+  if (!impl.cached || impl.cachedCode != code) impl.Render(code);
+  const std::uint32_t needed = impl.cachedResult;
+  if (needed == kGlyphError) return kGlyphError;
+  if (metrics) *metrics = impl.cachedMetrics;
+  if (!buffer || size == 0 || needed == 0) return needed;
+  if (size < needed) return kGlyphError;
+  std::memcpy(buffer, impl.cachedBits.data(), needed);
   return needed;
 }
 

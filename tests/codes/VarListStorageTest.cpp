@@ -69,6 +69,7 @@ struct Progress : CRangeProgressControl {
   int lower = -1, upper = -1, pos = -1, steps = 0;
   void SetRange(int l, int u) override { lower = l, upper = u; }
   void SetPos(int p) override { pos = p; }
+  void SetStep(int) override {}
   void StepIt() override { ++steps; }
 };
 

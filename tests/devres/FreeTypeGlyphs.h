@@ -47,12 +47,12 @@ struct ReferenceGlyph {
 };
 
 // A character of a font file at an em height of `pixels`, hinted for black and white.
-inline ReferenceGlyph RenderReference(const std::string& file, unsigned pixels, std::uint32_t code) {
+inline ReferenceGlyph RenderReference(const std::string& file, unsigned pixels, std::uint32_t code, int faceIndex = 0) {
   ReferenceGlyph g;
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return g;
   FT_Face face = nullptr;
-  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+  if (FT_New_Face(library, file.c_str(), faceIndex, &face) == 0) {
     if (FT_Set_Pixel_Sizes(face, 0, pixels) == 0 && FT_Get_Char_Index(face, code) != 0 &&
         FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
       const FT_Bitmap& b = face->glyph->bitmap;

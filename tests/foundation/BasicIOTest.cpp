@@ -188,3 +188,21 @@ TEST(BasicIO, SetBufferRestartsPositionOnly) {
 }
 
 }  // namespace
+
+TEST(BasicIO, PutBytesAsByteByByte) {
+  const uint8_t bytes[] = {1, 2, 3, 4, 5};
+  Guarded g(3);
+  CBasicIO io(g.data(), g.capacity);
+  io.PutByte(9);
+  io.PutBytes(bytes, 5);  // two fit, the position counts all five
+  EXPECT_EQ(io.GetPosition(), 6u);
+  EXPECT_EQ(g.data()[0], 9);
+  EXPECT_EQ(g.data()[1], 1);
+  EXPECT_EQ(g.data()[2], 2);
+  EXPECT_TRUE(g.GuardsIntact());
+  CBasicIO counting;
+  counting.PutBytes(bytes, 5);
+  counting.PutBytes(nullptr, 2);
+  EXPECT_EQ(counting.GetPosition(), 7u);
+}
+

@@ -5,6 +5,7 @@
 namespace qeltool {
 
 int RunVersion(int argc, char** argv);
+int RunFont(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -14,6 +15,8 @@ struct Subcommand {
 
 inline constexpr Subcommand kSubcommands[] = {
     {"version", RunVersion, "version"},
+    {"font", RunFont,
+     "font FAMILY SIZE DPM OUT [--tza thai|korea|china] [--pages BITS] [--number N] [--source OUT.c]"},
 };
 
 }  // namespace qeltool

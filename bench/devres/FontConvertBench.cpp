@@ -1,0 +1,104 @@
+// Converting a font: 256 glyphs of DejaVu Sans at 24 points and 8000 dots per metre into a Vy
+// font file image (rendering, runs, strike, tables, vectors, the image), set against FreeType
+// rendering the same glyphs alone in black and white at the same pixel size. "ratio" is the
+// conversion's time over FreeType's; the conversion should cost at most about 1.5 times.
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "devres/fonts/CorrelationTable.h"
+#include "devres/fonts/VyFont.h"
+#include "foundation/Message.h"
+
+namespace {
+
+constexpr int kGlyphs = 256;
+constexpr int kSize = 240;  // tenths of a point
+constexpr int kDotsPerMetre = 8000;
+constexpr std::uint32_t kPages = kFontPage0 | kFontPage1;
+
+struct Setup {
+  CHalvornCorrelationTable table{1};
+  std::unique_ptr<CVyFont> font = std::make_unique<CVyFont>();
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  std::vector<std::uint32_t> codes;  // the characters the conversion renders
+  std::uint16_t last = 0;            // the last position rendered
+
+  bool Open() {
+    qel::SetMessageHandler([](const qel::Message&) { return qel::IDNO; });
+    table.Fill();
+    LogicalFont lf;
+    lf.faceName = u"DejaVu Sans";
+    lf.weight = 400;
+    if (!font->CreateGdiFont(lf, kSize, kDotsPerMetre)) return false;
+    const CTrueTypeFont* ttf = font->GetDc().GetFont();
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, ttf->GetFile().c_str(), ttf->GetFaceIndex(), &face) ||
+        FT_Set_Pixel_Sizes(face, 0, ttf->GetPixelHeight()))
+      return false;
+    // The first 256 positions from 32 on whose character the face holds.
+    for (std::uint32_t p = 32; p < font->GetLastPosition(kPages) && codes.size() < kGlyphs; ++p) {
+      const CCorrelation* row = table.GetAt(p);
+      if (!row || !font->IsPositionSelected(p, kPages) || !FT_Get_Char_Index(face, row->ucs2)) continue;
+      codes.push_back(row->ucs2);
+      last = static_cast<std::uint16_t>(p);
+    }
+    return codes.size() == kGlyphs;
+  }
+  ~Setup() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  double Convert() {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::uint32_t result = font->ConvertFromTrueType(&table, false, 32, last, kPages, nullptr);
+    std::vector<std::uint8_t> image = font->GetImage();
+    benchmark::DoNotOptimize(image.data());
+    const auto t1 = std::chrono::steady_clock::now();
+    if (result != 0 || image.empty()) return -1;
+    return std::chrono::duration<double>(t1 - t0).count();
+  }
+  double RenderAlone() {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::uint32_t code : codes) {
+      FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+      benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+};
+
+void BM_ConvertFont(benchmark::State& state) {
+  Setup s;
+  if (!s.Open()) return state.SkipWithError("DejaVu Sans is not installed");
+  double convert = 0, alone = 0;
+  for (auto _ : state) {
+    const double c = s.Convert();
+    if (c < 0) return state.SkipWithError("the conversion failed");
+    const double f = s.RenderAlone();
+    state.SetIterationTime(c);
+    convert += c;
+    alone += f;
+  }
+  state.counters["glyphs"] = kGlyphs;
+  state.counters["freetype_us"] = benchmark::Counter(1e6 * alone / static_cast<double>(state.iterations()));
+  state.counters["ratio"] = alone > 0 ? convert / alone : 0;
+}
+BENCHMARK(BM_ConvertFont)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FreeTypeAlone(benchmark::State& state) {
+  Setup s;
+  if (!s.Open()) return state.SkipWithError("DejaVu Sans is not installed");
+  for (auto _ : state) state.SetIterationTime(s.RenderAlone());
+  state.counters["glyphs"] = kGlyphs;
+}
+BENCHMARK(BM_FreeTypeAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
