@@ -5,6 +5,8 @@
 namespace qeltool {
 
 int RunVersion(int argc, char** argv);
+int RunCodeStructure(int argc, char** argv);
+int RunOldCodes(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -14,6 +16,8 @@ struct Subcommand {
 
 inline constexpr Subcommand kSubcommands[] = {
     {"version", RunVersion, "version"},
+    {"codestructure", RunCodeStructure, "codestructure FILE.xml [--device TYPE] [--content ID=TEXT ...]"},
+    {"oldcodes", RunOldCodes, "oldcodes FILE.xml"},
 };
 
 }  // namespace qeltool
