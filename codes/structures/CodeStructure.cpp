@@ -98,6 +98,12 @@ bool CCodeStructure::BuildCodeString(CCedListFieldData* contents, std::u16string
                                      std::u16string& composite, std::u16string& plain,
                                      std::int32_t* error, std::int32_t* firstPartError) {
   ResetBuild(contents);
+  // The contents are borrowed for this build only: no later step may reach a list its
+  // owner has deleted in the meantime.
+  struct Forget {
+    CCedListFieldData*& contents;
+    ~Forget() { contents = nullptr; }
+  } forget{m_contents};
   if (error) *error = kCsErrNone;
   if (firstPartError) *firstPartError = kCsErrNone;
   if (CurrentDeviceType() == kDeviceRy) {

@@ -47,9 +47,10 @@ class CCodeStructure {
   virtual bool LoadXmlString(std::u16string_view xml);
   virtual bool GetXml(std::u16string& xml) const;
 
-  // Builds the three strings from the contents (none: the lines' own values). The outs
-  // receive them in any case; error and firstPartError (the 2D part of a composite) are
-  // optional. Ry combinations build by position only.
+  // Builds the three strings from the contents (none: the lines' own values), which it
+  // borrows for this build only. The outs receive them in any case; error and
+  // firstPartError (the 2D part of a composite) are optional. Ry combinations build by
+  // position only.
   virtual bool BuildCodeString(CCedListFieldData* contents, std::u16string& code,
                                std::u16string& composite, std::u16string& plain,
                                std::int32_t* error = nullptr, std::int32_t* firstPartError = nullptr);
@@ -132,7 +133,7 @@ class CCodeStructure {
   std::int32_t m_codeLength = -1;
   std::int32_t m_aiNumber = -1;
   bool m_unsaved = false;
-  CCedListFieldData* m_contents = nullptr;  // borrowed, for the current build
+  CCedListFieldData* m_contents = nullptr;  // borrowed while a build runs
   TYSymbology m_info;
   std::u16string m_code;
   std::u16string m_plain;

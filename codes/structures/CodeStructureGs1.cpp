@@ -73,8 +73,11 @@ bool CCodeStructure::AppendAiPiece(CCodeStructure& sub, bool more, bool& result)
   bool separator = false;
   // Every AI counts: a structure with one bad element string fails, wherever it stands.
   if (!g_aiInformation.CheckAiValue(ai, data, separator, m_error)) result = false;
+  // The lines checked again with the contents: a value cut to its digits is reported.
   std::int32_t decimals = 0;
+  sub.m_contents = m_contents;
   if (!sub.CheckLines(&decimals)) m_error = sub.m_error;
+  sub.m_contents = nullptr;
   std::u16string aiText;
   g_aiInformation.FormatAiNumber(ai, decimals, aiText);
   if (m_info.symbology == kSymbologyRss14) {

@@ -172,6 +172,17 @@ TEST(CodeStructureBuild, ContentsFillTheVariablesAndConstantsStay) {
   EXPECT_EQ(U8(Build(cs, &contents).code), "neuer-K42") << "the last item of a variable wins";
 }
 
+TEST(CodeStructureBuild, ContentsAreBorrowedForTheBuildOnly) {
+  CCodeStructure cs = Make(303, {{kTextfeld01, -1, -1, u"alt"}});
+  {
+    Contents contents{{kVarText, u"neu"}};
+    EXPECT_EQ(U8(Build(cs, &contents).code), "neu");
+  }
+  cs.GetLines(1)[0].WERT = u"eigen";
+  EXPECT_TRUE(cs.CheckLines()) << "a later check reaches no deleted list";
+  EXPECT_EQ(U8(cs.GetLines(1)[0].WERT), "eigen");
+}
+
 // Every element format pads a value to its digits and keeps the last ones of a longer one.
 TEST(CodeStructureBuild, EveryElementFormatPadsAndCuts) {
   const std::u16string longValue = u"123456789012345678901234567890123";

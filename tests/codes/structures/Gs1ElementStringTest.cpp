@@ -151,6 +151,15 @@ TEST(Gs1ElementString, DataThatDoNotFitTheirAi) {
   }
 }
 
+TEST(Gs1ElementString, ValueCutToItsDigitsIsReported) {
+  CCodeStructure cs = Make(302, {{kAi3102}, {kGewicht, kSixDigits}, {kAi10}, {kKonstante, -1, -1, u"A"}});
+  Contents contents{{kVarWeight, u"12345678"}};
+  const Built b = Build(cs, &contents);
+  EXPECT_TRUE(b.ok) << "the element string itself is sound";
+  EXPECT_EQ(b.error, kCsErrValueTooLong);
+  EXPECT_EQ(U8(b.code), "310234567810A");
+}
+
 TEST(Gs1ElementString, LinesBeforeTheFirstAiAndEmptyLines) {
   // An empty first line lets a non-AI line stand before the first AI; it is dropped.
   CCodeStructure cs = Make(302, {{kCsNone}, {kKonstante, -1, -1, u"lost"}, {kAi10}, {kCsNone}, {kKonstante, -1, -1, u"A"}});
