@@ -33,9 +33,6 @@ class CCedListFieldData {
   // False when no item has the id; else copies its text and kind to the outputs given.
   virtual bool GetItem(std::int32_t id, std::u16string* text = nullptr, std::int32_t* kind = nullptr) const;
 
-  std::size_t GetCount() const { return m_items.size(); }
-  const TYCedItem* GetAt(std::size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
-
  private:
   std::vector<std::unique_ptr<TYCedItem>> m_items;
 };

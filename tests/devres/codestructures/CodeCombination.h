@@ -84,6 +84,8 @@ class CodeCombination : public restest::FakeCombination, public CCodeStructureHo
   CodeDeviceMask m_mask;
 };
 
+inline constexpr std::int32_t kTextVariable = 61;
+
 // The code-structure editor for the test's duration: its answer and what it does while open.
 class ScriptedEditor : public CCodeStructureEditor {
  public:
@@ -96,7 +98,7 @@ class ScriptedEditor : public CCodeStructureEditor {
     ry = isRy;
     codeField = field.GetCodeFieldNumber();
     projectNumber = field.GetProjectStructureNumber();
-    contentCount = contents ? static_cast<int>(contents->GetCount()) : -1;
+    sawText = contents && contents->Find(kTextVariable);
     if (whileOpen) whileOpen(m, contents);
     delivered = deliver;
     if (deliver) result.Copy(final);
@@ -110,7 +112,7 @@ class ScriptedEditor : public CCodeStructureEditor {
   int runs = 0;
   bool ry = false;
   std::int32_t codeField = -1, projectNumber = -1;
-  int contentCount = -2;
+  bool sawText = false;  // the contents held the text variable
 };
 
 }  // namespace cstest

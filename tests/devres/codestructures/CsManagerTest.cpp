@@ -256,11 +256,14 @@ TEST_F(CsManager, ValuesBoundToVariables) {
   m_.StoreCodeStructure(0, &cs);
   CCedListFieldData list;
   EXPECT_EQ(m_.ListCodeFields(0, 5, &list), 2);
-  ASSERT_EQ(list.GetCount(), 2u);
-  EXPECT_EQ(list.GetAt(0)->id, 7);
-  EXPECT_EQ(list.GetAt(0)->text, u"1234");
-  EXPECT_EQ(list.GetAt(0)->kind, 2);
-  EXPECT_EQ(list.GetAt(1)->id, 11);
+  std::u16string text;
+  std::int32_t kind = -1;
+  ASSERT_TRUE(list.GetItem(7, &text, &kind));
+  EXPECT_EQ(text, u"1234");
+  EXPECT_EQ(kind, 2) << "listed from a code structure";
+  ASSERT_TRUE(list.GetItem(11, &text, &kind));
+  EXPECT_EQ(text, u"42");
+  EXPECT_EQ(list.Find(1), nullptr) << "the second part is not listed";
   EXPECT_EQ(m_.ListCodeFields(0, 6, &list), 0);
   EXPECT_EQ(m_.ListCodeFields(0, 5, nullptr), 0);
 }
@@ -281,7 +284,7 @@ TEST_F(CsManager, EditorOkStoresAndSaves) {
   CCedListFieldData contents;
   EXPECT_TRUE(m_.EditCodeStructure(&field, &contents));
   EXPECT_FALSE(editor.ry);
-  EXPECT_EQ(editor.contentCount, 0);
+  EXPECT_FALSE(editor.sawText);
   EXPECT_EQ(m_.GetCodeStructure(31, 0)->GetName(), u"edited");
   ASSERT_NE(combi_.Code(1), nullptr) << "the structure made while editing is saved";
   EXPECT_FALSE(m_.GetCodeStructure(31, 1)->IsUnsaved());

@@ -146,14 +146,14 @@ TEST_F(HalvornCodeInCombination, EditPropertiesOpensTheEditorOfTheStructure) {
   ScriptedEditor editor;
   editor.deliver = false;
   auto* text = new TYCedItem;
-  text->id = 61;
+  text->id = kTextVariable;
   text->text = u"Wert";
   combi_.texts.Add(text);
   CHalvornCode* standard = combi_.AddCode(1031, true, CsXml(1031, kVy, u"Standard"));
   EXPECT_TRUE(standard->EditProperties());
   EXPECT_EQ(editor.projectNumber, 0);
   EXPECT_EQ(editor.codeField, 31);
-  EXPECT_EQ(editor.contentCount, 1) << "the variables' texts";
+  EXPECT_TRUE(editor.sawText) << "the variables' texts";
   EXPECT_FALSE(editor.ry);
   EXPECT_EQ(combi_.applies, 1) << "the edited texts go back to the variables";
 
@@ -169,7 +169,7 @@ TEST_F(HalvornCodeInCombination, EditPropertiesOpensTheEditorOfTheStructure) {
   EXPECT_TRUE(ry.AddCode(2, false, CsXml(2, 256))->EditProperties());
   EXPECT_EQ(editor.codeField, 110);
   EXPECT_TRUE(editor.ry);
-  EXPECT_EQ(editor.contentCount, 0);
+  EXPECT_FALSE(editor.sawText);
   EXPECT_EQ(ry.applies, 0) << "no variable database";
 
   CHalvornCode loose;
