@@ -55,7 +55,7 @@ class CCodeStructure {
                                std::u16string& composite, std::u16string& plain,
                                std::int32_t* error = nullptr, std::int32_t* firstPartError = nullptr);
 
-  // Part 2: the second part; any other number: the first.
+  // kPartSecond: the lines of the second part; any other number: those of the first.
   virtual CodeStructureLines& GetLines(int part);
   const CodeStructureLines& GetLines(int part) const;
   // The characters of s that the current symbology allows.
