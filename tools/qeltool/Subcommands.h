@@ -6,6 +6,8 @@ namespace qeltool {
 
 int RunVersion(int argc, char** argv);
 int RunFont(int argc, char** argv);
+int RunCodeStructure(int argc, char** argv);
+int RunOldCodes(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -17,6 +19,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"version", RunVersion, "version"},
     {"font", RunFont,
      "font FAMILY SIZE DPM OUT [--tza thai|korea|china] [--pages BITS] [--number N] [--source OUT.c]"},
+    {"codestructure", RunCodeStructure, "codestructure FILE.xml [--device TYPE] [--content ID=TEXT ...]"},
+    {"oldcodes", RunOldCodes, "oldcodes FILE.xml"},
 };
 
 }  // namespace qeltool

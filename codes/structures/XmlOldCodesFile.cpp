@@ -1,0 +1,90 @@
+#include "codes/structures/XmlOldCodesFile.h"
+
+#include "foundation/Numbers.h"
+#include "foundation/TextConv.h"
+
+namespace {
+
+constexpr char16_t kCode[] = u"CODE";
+constexpr char16_t kFirstLine[] = u"Aufbauvorschrift";
+constexpr char16_t kSecondLine[] = u"Aufbauvorschrift2";
+
+// An empty number text leaves the field as it was.
+void ReadNumber(std::u16string_view text, std::int32_t& field) {
+  if (!text.empty()) field = static_cast<std::int32_t>(qel::ParseUnsigned32(text));
+}
+
+// The structure's numbers by their element names; the device mask is stored unchanged.
+struct NumberField {
+  const char16_t* name;
+  std::int32_t (CCodeStructure::*get)() const;
+  void (CCodeStructure::*set)(std::int32_t);
+};
+
+constexpr NumberField kNumberFields[] = {
+    {u"Nummer", &CCodeStructure::GetNumber, &CCodeStructure::SetNumber},
+    {u"Codetyp", &CCodeStructure::GetSymbology, &CCodeStructure::SetSymbology},
+    {u"Composite", &CCodeStructure::GetCompositeSymbology, &CCodeStructure::SetCompositeSymbology},
+    {u"Devicetyp", &CCodeStructure::GetDeviceMask, &CCodeStructure::SetDeviceMask},
+};
+
+}  // namespace
+
+bool CXmlOldCodesFile::LoadFile(std::u16string_view path, CodeStructureList* list) {
+  if (!list || !FileExists(path)) return false;
+  list->clear();
+  qel::XmlDocument document = qel::XmlDocument::Create();
+  if (!document) return false;
+  if (!document.Load(qel::Utf16ToUtf8(path))) {
+    CheckDocError(document);
+    return false;
+  }
+  std::int32_t count = 0;
+  const qel::XmlNodeList codes = GetNodeList(document, kCode, count);
+  for (const qel::XmlNode& code : codes) {
+    auto cs = std::make_unique<CCodeStructure>();
+    if (!FillCodeStruktur(code, cs.get())) return false;
+    list->push_back(std::move(cs));
+  }
+  return true;
+}
+
+bool CXmlOldCodesFile::FillCodeStruktur(qel::XmlNode code, CCodeStructure* cs) {
+  if (!code || !cs) return false;
+  for (qel::XmlNode child = code.FirstChild(); child; child = child.NextSibling()) {
+    if (child.Type() != qel::XmlNodeType::kElement) continue;
+    const std::u16string name = child.Name();
+    if (name == kFirstLine || name == kSecondLine) {
+      // A line element without children is an empty line; the file reads on.
+      CCodeStructureLine line;
+      if (qel::XmlNode first = child.FirstChild()) FillCodeStructureLine(first, &line);
+      cs->GetLines(name == kFirstLine ? CCodeStructure::kPartFirst : CCodeStructure::kPartSecond).push_back(line);
+      continue;
+    }
+    const std::u16string text = child.Text();
+    if (name == u"Bezeichnung") cs->SetName(text);
+    else if (name == u"Kommentar") cs->SetComment(text);
+    for (const NumberField& field : kNumberFields) {
+      if (name != field.name) continue;
+      std::int32_t value = (cs->*field.get)();
+      ReadNumber(text, value);
+      (cs->*field.set)(value);
+    }
+  }
+  return true;
+}
+
+bool CXmlOldCodesFile::FillCodeStructureLine(qel::XmlNode first, CCodeStructureLine* line) {
+  if (!first || !line) return false;
+  for (qel::XmlNode node = first; node; node = node.NextSibling()) {
+    if (node.Type() != qel::XmlNodeType::kElement) continue;
+    const std::u16string name = node.Name();
+    const std::u16string text = node.Text();
+    if (name == u"Position") ReadNumber(text, line->POSITION);
+    else if (name == u"Codeinhalt") ReadNumber(text, line->CODEINHALT);
+    else if (name == u"Stellen") ReadNumber(text, line->STELLEN);
+    else if (name == u"Gewichtung") ReadNumber(text, line->GEWICHTUNG);
+    else if (name == u"Wert") line->WERT = text;
+  }
+  return true;
+}
