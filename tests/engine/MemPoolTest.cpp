@@ -142,7 +142,7 @@ TEST_F(Pools, FreeListLeadingOutsideThePoolIsReported) {
   EXPECT_EQ(PoolAlloc(kPool, 200, &q), kGofBlockOutsidePool);
 }
 
-TEST_F(Pools, BitElevenIsNoPartOfThePoolNumber) {
+TEST_F(Pools, BitElevenIsStrippedFromThePoolNumber) {
   void* p = nullptr;
   ASSERT_EQ(PoolAlloc(kGofPoolFlagBit11 | kPool, 5, &p), kGofOk);
   EXPECT_EQ(SizeOf(p), 8u);
