@@ -6,6 +6,7 @@ GOF_ERROR(kGofOk, 0, "Ok")
 GOF_ERROR(kGofTaskUnknown, 1, "TaskUnknown")               // task unknown or id taken
 GOF_ERROR(kGofNoTaskId, 2, "NoTaskId")                     // no free dynamic task id
 GOF_ERROR(kGofNoMemory, 3, "NoMemory")                     // no memory or element pool exhausted
+GOF_ERROR(kGofTaskEnding, 4, "TaskEnding")                 // the calling task is being deleted
 GOF_ERROR(kGofMboxFull, 5, "MboxFull")                     // mailbox already holds a message
 GOF_ERROR(kGofMessageZero, 6, "MessageZero")               // message 0
 GOF_ERROR(kGofUnlockWithoutLock, 9, "UnlockWithoutLock")
@@ -35,6 +36,7 @@ GOF_ERROR(kGofBadPool, 2354, "BadPool")
 GOF_ERROR(kGofPoolTooSmall, 2357, "PoolTooSmall")
 GOF_ERROR(kGofDamagedBlock, 2358, "DamagedBlock")
 GOF_ERROR(kGofBlockOutsidePool, 2383, "BlockOutsidePool")
+GOF_ERROR(kGofTmrStartFailed, 2404, "TmrStartFailed")      // timer manager could not start
 GOF_ERROR(kGofWidthOverflow, 3301, "WidthOverflow")        // measured text wider than 32767
 GOF_ERROR(kGofPointOutside, 3350, "PointOutside")          // empty rectangle or point outside
 GOF_ERROR(kGofNoGraphicsContext, 3352, "NoGraphicsContext")

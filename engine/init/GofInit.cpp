@@ -13,6 +13,7 @@
 #include "engine/init/Trace.h"
 #include "engine/lay/LayField.h"
 #include "engine/lay/LayLabel.h"
+#include "engine/mem/MemPool.h"
 #include "engine/tas/Kernel.h"
 #include "engine/tas/Sem.h"
 
@@ -75,6 +76,8 @@ void GofInit() {
   Step(GofRscInit());
   MgrTableInit();
   Step(KernelInit());
+  // No pool is set up in the designer; a pool of an earlier run is forgotten.
+  PoolReset();
   g_prFlags[0] = 0;
   g_prFlags[1] = 1;
   g_prFlags[2] = 3;
@@ -102,7 +105,9 @@ GofError GofExit() {
   Step(GrMgrExit());
   if (g_grSem) Step(SemDelete(g_grSem, 0));
   g_laySem = g_grSem = 0;
+  // Ends the timer manager and every task the engine's callers started.
   Step(KernelExit());
+  PoolReset();
   Step(RscFreeLoaded());
   g_running = false;
   GofTrace("\n%s", "GofExit-Ende");

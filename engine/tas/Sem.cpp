@@ -3,23 +3,30 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/tas/Ticks.h"
+#include "engine/tas/TasWait.h"
 #include "platform/Sync.h"
 
 namespace {
+
+constexpr std::int32_t kMaxCount = 0x7FFFFFFF;
+
+// Shared with the waiters, which hold it over a wait that runs without the table lock.
+struct SemObject {
+  explicit SemObject(std::int32_t initial) : sem(initial, kMaxCount), count(initial) {}
+  plat::Semaphore sem;
+  std::atomic<std::int32_t> count;
+  std::atomic<bool> deleted{false};
+};
 
 struct SemRecord {
   bool used = false;
   std::int32_t initial = 0;
   std::uint16_t mode = 0;
-  std::shared_ptr<std::atomic<std::int32_t>> count;
-  std::shared_ptr<plat::Semaphore> sem;
+  std::shared_ptr<SemObject> object;
 };
 
 plat::CriticalSection g_table;
 SemRecord g_sems[kGofSemCount];
-
-constexpr std::int32_t kMaxCount = 0x7FFFFFFF;
 
 // The record of a used id, or null; call with the table held.
 SemRecord* Find(std::uint16_t id) {
@@ -39,8 +46,7 @@ GofError SemCreate(std::int32_t initialCount, std::uint16_t mode, std::uint16_t*
     r.used = true;
     r.initial = initialCount;
     r.mode = mode;
-    r.count = std::make_shared<std::atomic<std::int32_t>>(initialCount);
-    r.sem = std::make_shared<plat::Semaphore>(initialCount, kMaxCount);
+    r.object = std::make_shared<SemObject>(initialCount);
     g_table.Leave();
     if (id) *id = i;
     return kGofOk;
@@ -53,7 +59,10 @@ GofError SemDelete(std::uint16_t id, std::uint16_t mode) {
   if (mode > 1) return kGofBadArgument;
   g_table.Enter();
   SemRecord* r = Find(id);
-  if (r) *r = SemRecord{};
+  if (r) {
+    r->object->deleted = true;  // a waiter ends with 49
+    *r = SemRecord{};
+  }
   g_table.Leave();
   return r ? kGofOk : kGofBadSemOrFlag;
 }
@@ -65,8 +74,8 @@ GofError SemSignal(std::uint16_t id) {
     g_table.Leave();
     return kGofBadSemOrFlag;
   }
-  bool ok = r->sem->Release(1);
-  if (ok) ++*r->count;
+  bool ok = r->object->sem.Release(1);
+  if (ok) ++r->object->count;
   g_table.Leave();
   return ok ? kGofOk : kGofBadArgument;
 }
@@ -78,19 +87,19 @@ GofError SemWait(std::uint16_t id, std::uint32_t timeoutTicks) {
     g_table.Leave();
     return kGofBadSemOrFlag;
   }
-  // Keep the objects alive over the wait, which runs without the table lock.
-  auto sem = r->sem;
-  auto count = r->count;
+  std::shared_ptr<SemObject> object = r->object;
   g_table.Leave();
-  if (!sem->Wait(TasTimeoutMs(timeoutTicks))) return kGofTimeout;
-  --*count;
-  return kGofOk;
+  GofError err = TasWaitFor(
+      timeoutTicks, kGofBadSemOrFlag, [&](std::int64_t ms) { return object->sem.Wait(ms); },
+      [&] { return object->deleted.load(); });
+  if (err == kGofOk) --object->count;
+  return err;
 }
 
 GofError SemCount(std::uint16_t id, std::int32_t* count) {
   g_table.Enter();
   SemRecord* r = Find(id);
-  std::int32_t c = r ? r->count->load() : 0;
+  std::int32_t c = r ? r->object->count.load() : 0;
   g_table.Leave();
   if (!r) return kGofBadSemOrFlag;
   if (count) *count = c < 0 ? 0 : c;
@@ -99,7 +108,10 @@ GofError SemCount(std::uint16_t id, std::int32_t* count) {
 
 void SemTableInit() {
   g_table.Enter();
-  for (SemRecord& r : g_sems) r = SemRecord{};
+  for (SemRecord& r : g_sems) {
+    if (r.object) r.object->deleted = true;
+    r = SemRecord{};
+  }
   g_table.Leave();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/fmt/FmtCompact.h"
 #include "engine/init/Trace.h"
+#include "engine/tas/TasTask.h"
 #include "engine/tas/Ticks.h"
 #include "platform/Sync.h"
 
@@ -15,14 +16,22 @@ std::atomic<std::uint64_t> g_owner{0};
 int g_nesting = 0;
 std::uint32_t g_entryTick = 0;
 std::uint32_t g_maxHold = 0;
+// The outermost holder's platform priority, given back when it leaves (tasks only).
+int g_savedPriority = 0;
+bool g_savedForTask = false;
 
 }  // namespace
 
 GofError TasLock() {
-  // Raising the holder to time-critical priority has no stand-in here.
+  // The holder runs time-critical; the number is kept in its task record.
+  int previous = 0;
+  bool task = TasSetThreadPriority(0, kGofTimeCritical, &previous) == kGofOk;
   g_section.Enter();
   g_owner.store(plat::CurrentThreadId());
-  ++g_nesting;
+  if (g_nesting++ == 0) {
+    g_savedPriority = previous;
+    g_savedForTask = task;
+  }
   TasTicks(&g_entryTick);
   return kGofOk;
 }
@@ -34,8 +43,14 @@ GofError TasUnlock() {
   TasTickDiff(g_entryTick, now, &hold);
   if (hold > g_maxHold) g_maxHold = hold;
   std::uint32_t longest = g_maxHold;
-  if (--g_nesting == 0) g_owner.store(0);
+  bool restore = false;
+  int saved = g_savedPriority;
+  if (--g_nesting == 0) {
+    g_owner.store(0);
+    restore = g_savedForTask;
+  }
   g_section.Leave();
+  if (restore) TasSetThreadPriority(0, saved, nullptr);
   if (hold >= kGofLockReportTicks) {
     char text[32];
     FmtCompact(text, sizeof text, "LockTimeMax=%d", static_cast<std::int32_t>(longest));

@@ -1,5 +1,6 @@
 #pragma once
 // The engine's global lock: recursive for its holder, guarding the engine's linked lists.
+// A task holding it runs at time-critical priority (15) until its outermost unlock.
 // A hold of 51 ticks or more is reported to the error hook as "LockTimeMax=%d".
 #include <cstdint>
 

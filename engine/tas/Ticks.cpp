@@ -1,5 +1,7 @@
 #include "engine/tas/Ticks.h"
 
+#include "engine/tas/TasTask.h"
+#include "engine/tas/TasWait.h"
 #include "platform/Tick.h"
 
 GofError TasTicks(std::uint32_t* ticks) {
@@ -8,8 +10,16 @@ GofError TasTicks(std::uint32_t* ticks) {
 }
 
 GofError TasSleep(std::uint32_t ticks) {
-  plat::SleepMs(ticks * kGofTickMs);
-  return kGofOk;
+  if (ticks == 0) return TasPausePoint();
+  // In slices, so that a task that is suspended or deleted meanwhile notices it.
+  GofError err = TasWaitFor(
+      ticks, kGofOk,
+      [](std::int64_t ms) {
+        plat::SleepMs(static_cast<std::uint32_t>(ms));
+        return false;
+      },
+      [] { return false; });
+  return err == kGofTimeout ? kGofOk : err;
 }
 
 GofError TasTickDiff(std::uint32_t a, std::uint32_t b, std::uint32_t* diff) {

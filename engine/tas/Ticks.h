@@ -7,6 +7,7 @@
 inline constexpr std::uint32_t kGofTickMs = 10;
 
 GofError TasTicks(std::uint32_t* ticks);
+// A task that is deleted meanwhile wakes early with 4.
 GofError TasSleep(std::uint32_t ticks);
 // b - a, modulo 2^32.
 GofError TasTickDiff(std::uint32_t a, std::uint32_t b, std::uint32_t* diff);

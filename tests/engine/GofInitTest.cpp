@@ -1,6 +1,8 @@
 #include "engine/init/GofInit.h"
 
+#include <atomic>
 #include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -8,8 +10,11 @@
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
 #include "engine/mem/Mem.h"
+#include "engine/mem/MemPool.h"
 #include "engine/tas/Kernel.h"
 #include "engine/tas/Sem.h"
+#include "engine/tas/TasQueue.h"
+#include "engine/tas/TasTimer.h"
 
 namespace {
 
@@ -81,6 +86,35 @@ TEST(GofInit, KernelTablesWithCallerAsTaskSeven) {
   EXPECT_EQ(slot, RscManager());
   EXPECT_EQ(PrMgrFlags()[1], 1);
   EXPECT_EQ(PrMgrFlags()[2], 3);
+}
+
+std::atomic<int> g_endedTasks{0};
+
+TEST(GofInit, KernelObjectsLiveFromStartToStop) {
+  qeltest::TempDir dir;
+  g_endedTasks = 0;
+  std::size_t before = MemLiveBlocks();
+  std::vector<std::uint8_t> area(256);
+  GofSetResourcePath(dir.str().c_str());
+  GofInit();
+  ASSERT_EQ(QueueCreate(5, 4), kGofOk);
+  ASSERT_EQ(TasCreate(
+                [] {
+                  std::uint32_t e = 0;
+                  if (QueueReceive(5, 0, &e) == kGofTaskEnding) ++g_endedTasks;
+                },
+                30, 100, nullptr),
+            kGofOk);
+  ASSERT_EQ(TmrMgrInit(20), kGofOk);
+  ASSERT_EQ(PoolInit(1, area.data(), area.data() + area.size()), kGofOk);
+  GofExit();
+  EXPECT_EQ(g_endedTasks, 1);
+  EXPECT_EQ(QueueSend(5, 1), kGofBadQueue);
+  EXPECT_EQ(TmrCreate(0, 10, 0, [](GofTimer*) {}, nullptr), kGofSlotEmpty);
+  void* p = nullptr;
+  EXPECT_EQ(PoolAlloc(1, 4, &p), kGofBadPool);
+  EXPECT_EQ(MemLiveBlocks(), before);
+  GofSetResourcePath(nullptr);
 }
 
 TEST(GofInit, ResourcePathDefaultsToCurrentFolder) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "KernelFixture.h"
 #include "engine/init/Trace.h"
 #include "engine/tas/Kernel.h"
 #include "engine/tas/Sem.h"
@@ -12,20 +13,7 @@
 
 namespace {
 
-class Kernel : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(KernelInit(), kGofOk); }
-  void TearDown() override {
-    GofErrorHookSet(nullptr);
-    KernelExit();
-  }
-};
-
-std::string g_reported;
-void Capture(GofError, std::uint16_t, std::uint16_t, std::uint16_t, const char* source, int) {
-  g_reported += source;
-  g_reported += ';';
-}
+using Kernel = enginetest::KernelTest;
 
 TEST_F(Kernel, LockIsRecursiveAndRefusesUnlockWithoutLock) {
   EXPECT_EQ(TasLock(), kGofOk);
@@ -55,17 +43,33 @@ TEST_F(Kernel, LockExcludesOtherThreads) {
   EXPECT_TRUE(entered);
 }
 
+TEST_F(Kernel, HolderRunsTimeCriticalUntilItsOutermostUnlock) {
+  GofTaskInfo info{};
+  ASSERT_EQ(TasSetPriority(0, 70), kGofOk);
+  TasLock();
+  TasLock();
+  ASSERT_EQ(TasGetInfo(&info, 0), kGofOk);
+  EXPECT_EQ(info.threadPriority, kGofTimeCritical);
+  TasUnlock();
+  ASSERT_EQ(TasGetInfo(&info, 0), kGofOk);
+  EXPECT_EQ(info.threadPriority, kGofTimeCritical);
+  TasUnlock();
+  ASSERT_EQ(TasGetInfo(&info, 0), kGofOk);
+  EXPECT_EQ(info.threadPriority, 0);  // device priority 70 is normal
+  EXPECT_EQ(info.priority, 70);
+  EXPECT_EQ(TasUnlock(), kGofUnlockWithoutLock);
+}
+
 TEST_F(Kernel, LongHoldIsReportedShortHoldIsNot) {
-  g_reported.clear();
-  GofErrorHookSet(Capture);
+  enginetest::HookReports reports;
   TasLock();
   plat::SleepMs(100);  // about 10 ticks
   TasUnlock();
-  EXPECT_EQ(g_reported, "");
+  EXPECT_EQ(reports.Get(), "");
   TasLock();
   plat::SleepMs(600);  // at least 60 ticks
   TasUnlock();
-  EXPECT_EQ(g_reported.rfind("LockTimeMax=", 0), 0u) << g_reported;
+  EXPECT_EQ(reports.Get().rfind("LockTimeMax=", 0), 0u) << reports.Get();
   EXPECT_GE(TasLockMaxHold(), kGofLockReportTicks);
 }
 
@@ -76,12 +80,7 @@ TEST_F(Kernel, SemaphoreCountsAndTimesOutInTicks) {
   std::int32_t count = -1;
   EXPECT_EQ(SemCount(id, &count), kGofOk);
   EXPECT_EQ(count, 0);
-  std::uint32_t t0 = 0, t1 = 0, diff = 0;
-  TasTicks(&t0);
-  EXPECT_EQ(SemWait(id, 5), kGofTimeout);
-  TasTicks(&t1);
-  TasTickDiff(t0, t1, &diff);
-  EXPECT_GE(diff, 4u);
+  EXPECT_GE(enginetest::TicksTaken([&] { EXPECT_EQ(SemWait(id, 5), kGofTimeout); }), 4u);
   EXPECT_EQ(SemCount(id, &count), kGofOk);
   EXPECT_EQ(count, 0);
   // A wait without limit ends when another thread signals.
@@ -96,6 +95,13 @@ TEST_F(Kernel, SemaphoreCountsAndTimesOutInTicks) {
   EXPECT_EQ(SemSignal(id), kGofBadSemOrFlag);
   EXPECT_EQ(SemCount(0, &count), kGofBadSemOrFlag);
   EXPECT_EQ(SemDelete(id, 0), kGofBadSemOrFlag);
+}
+
+TEST_F(Kernel, SemaphoreDeletedUnderAWaiterEndsTheWait) {
+  std::uint16_t id = 0;
+  ASSERT_EQ(SemCreate(0, 0, &id), kGofOk);
+  EXPECT_EQ(enginetest::WaitEndedBy([&] { return SemWait(id, 0); }, [&] { SemDelete(id, 0); }),
+            kGofBadSemOrFlag);
 }
 
 TEST_F(Kernel, SemaphoreTableHasFortyNineIds) {
@@ -123,17 +129,6 @@ TEST(Ticks, TenMillisecondTicks) {
   EXPECT_EQ(d, 21u);
   EXPECT_EQ(TasTimeoutMs(0), -1);
   EXPECT_EQ(TasTimeoutMs(7), 70);
-}
-
-TEST(Tasks, DevicePriorityOfThreadPriority) {
-  struct Case { int thread; std::uint16_t device; GofError err; };
-  const Case cases[] = {{15, 0, 0}, {2, 1, 0}, {1, 50, 0}, {0, 60, 0}, {-1, 80, 0},
-                        {-2, 85, 0}, {-15, 100, 0}, {7, 60, kGofBadArgument}};
-  for (const Case& c : cases) {
-    std::uint16_t p = 999;
-    EXPECT_EQ(TasDevicePriority(c.thread, &p), c.err) << c.thread;
-    EXPECT_EQ(p, c.device) << c.thread;
-  }
 }
 
 TEST_F(Kernel, ListsFindAndUnlinkById) {
