@@ -92,24 +92,30 @@ class LineReader {
   std::uint8_t m_runValue = 0;
 };
 
-void SetColours(PictureBytes file, const PcxHeader& h, PixelBitmap& out) {
+constexpr std::uint8_t kVersionWithPalette = 5;
+
+PictureError SetColours(PictureBytes file, const PcxHeader& h, PixelBitmap& out) {
   const std::uint8_t* c = file.data() + kHeaderColoursAt;
   std::size_t count = std::size_t{1} << (h.bits * h.planes);
   if (h.bits == 8 && h.planes == 1) {
-    // The 256 colours follow the picture; without them the values are greys.
+    // The 256 colours follow the picture. Version 5 always writes them, so a file without them
+    // was cut short; older versions hold greys.
     if (file.size() >= kHeaderSize + kEndPaletteSize && file[file.size() - kEndPaletteSize] == kEndPaletteMark) {
       c = file.data() + file.size() - kEndPaletteSize + 1;
+    } else if (h.version == kVersionWithPalette) {
+      return PictureError::kTruncated;
     } else {
       SetGreyColours(out);
-      return;
+      return PictureError::kNone;
     }
   } else if (count == 2 && c[0] == c[3] && c[1] == c[4] && c[2] == c[5]) {
     // Two equal header colours mean the header holds none: black on white.
     out.colours[0] = kBlack;
     out.colours[1] = kWhite;
-    return;
+    return PictureError::kNone;
   }
   for (std::size_t i = 0; i < count && i < out.colours.size(); ++i) out.colours[i] = {c[3 * i], c[3 * i + 1], c[3 * i + 2]};
+  return PictureError::kNone;
 }
 
 void StoreLine(const PcxHeader& h, const std::uint8_t* line, std::uint8_t* row, std::int32_t width) {
@@ -152,7 +158,8 @@ PictureError DecodePcx(PictureBytes file, const PictureLimits& limits, PixelBitm
   if (std::int64_t{h.bytesPerLine} * 8 < std::int64_t{h.width} * h.bits) return PictureError::kDamaged;
 
   PixelBitmap pic = MakePicture(h.width, h.height, outBits);
-  if (outBits <= 8) SetColours(file, h, pic);
+  if (outBits <= 8)
+    if (const PictureError e = SetColours(file, h, pic); e != PictureError::kNone) return e;
   std::vector<std::uint8_t> line(std::size_t{h.planes} * h.bytesPerLine);
   LineReader lines(file, h.encoding == 1);
   for (std::int32_t y = 0; y < h.height; ++y) {

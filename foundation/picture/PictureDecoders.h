@@ -31,7 +31,8 @@ PictureError DecodeDib(PictureBytes dib, std::size_t bitsAt, DibUse use, const P
 
 // For recognising formats without a signature.
 bool LooksLikePcx(PictureBytes file);
-bool LooksLikeWbmp(PictureBytes file);  // the length matches the header exactly
+// A WBMP header of a picture with pixels; with exactLength the file is exactly as long as it says.
+bool LooksLikeWbmp(PictureBytes file, bool exactLength);
 bool LooksLikeTga(PictureBytes file);
 // An icon directory whose every entry lies within the file; an uncompressed TGA can begin
 // with the bytes of an icon or cursor signature, never with a directory that fits.

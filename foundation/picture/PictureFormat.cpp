@@ -55,8 +55,10 @@ PictureFormat RecognisePictureFormat(std::span<const std::uint8_t> file) {
     return PictureFormat::kIco;
   }
   if (LooksLikePcx(file)) return PictureFormat::kPcx;
-  if (LooksLikeWbmp(file)) return PictureFormat::kWbmp;
+  if (LooksLikeWbmp(file, true)) return PictureFormat::kWbmp;
   if (LooksLikeTga(file)) return PictureFormat::kTga;
+  // Last, a WBMP header whose data do not match: cut short, or too large to be read.
+  if (LooksLikeWbmp(file, false)) return PictureFormat::kWbmp;
   return PictureFormat::kUnknown;
 }
 

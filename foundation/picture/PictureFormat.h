@@ -10,9 +10,9 @@ namespace qel {
 
 enum class PictureFormat { kUnknown, kBmp, kGif, kIco, kTga, kPcx, kJpeg, kPng, kWbmp, kWmf };
 
-// The format of a file by its first bytes. Formats with a signature are tried first; PCX,
-// WBMP (whose length must match its header exactly) and TGA (a plausible header) after them.
-// kWmf is recognised so that it can be refused by name.
+// The format of a file by its first bytes. Formats with a signature are tried first; then PCX,
+// WBMP (whose length matches its header exactly), TGA (a plausible header), and last a WBMP
+// header whose length does not match. kWmf is recognised so that it can be refused by name.
 PictureFormat RecognisePictureFormat(std::span<const std::uint8_t> file);
 
 // Whether the bytes begin with the eight-byte PNG signature (also inside icons).

@@ -49,10 +49,10 @@ std::uint64_t DataSize(const WbmpHeader& h) { return (h.width + 7) / 8 * h.heigh
 
 }  // namespace
 
-bool LooksLikeWbmp(PictureBytes file) {
+bool LooksLikeWbmp(PictureBytes file, bool exactLength) {
   WbmpHeader h;
   return ReadHeader(file, h) == PictureError::kNone && h.width > 0 && h.height > 0 &&
-         file.size() - h.bitsAt == DataSize(h);
+         (!exactLength || file.size() - h.bitsAt == DataSize(h));
 }
 
 PictureError DecodeWbmp(PictureBytes file, const PictureLimits& limits, PixelBitmap& out) {
