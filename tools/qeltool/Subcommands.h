@@ -5,6 +5,7 @@
 namespace qeltool {
 
 int RunVersion(int argc, char** argv);
+int RunLogo(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -14,6 +15,7 @@ struct Subcommand {
 
 inline constexpr Subcommand kSubcommands[] = {
     {"version", RunVersion, "version"},
+    {"logo", RunLogo, "logo PICTURE OUT [--size W H] [--dither N]"},
 };
 
 }  // namespace qeltool

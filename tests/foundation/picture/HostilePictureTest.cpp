@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "PictureFixtures.h"
+#include "support/BmpBytes.h"
 #include "foundation/TextConv.h"
 #include "foundation/picture/Picture.h"
 
@@ -18,35 +19,9 @@ using qel::PictureError;
 using qel::PictureLimits;
 using Bytes = std::vector<std::uint8_t>;
 
-void Le16(Bytes& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Le32(Bytes& b, std::uint32_t v) {
-  Le16(b, v & 0xFFFF);
-  Le16(b, v >> 16);
-}
-
-// A bitmap file: file header, 40-byte information header, colours, then the bits given.
 Bytes Bmp(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression = 0,
           std::uint32_t colourUsed = 0, const Bytes& colours = {}, const Bytes& pixels = {}) {
-  Bytes b = {'B', 'M'};
-  const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(colours.size());
-  Le32(b, offset + static_cast<std::uint32_t>(pixels.size()));
-  Le32(b, 0);
-  Le32(b, offset);
-  Le32(b, 40);
-  Le32(b, static_cast<std::uint32_t>(width));
-  Le32(b, static_cast<std::uint32_t>(height));
-  Le16(b, 1);
-  Le16(b, bits);
-  Le32(b, compression);
-  for (int i = 0; i < 3; ++i) Le32(b, 0);  // image size, resolution
-  Le32(b, colourUsed);
-  Le32(b, 0);
-  b.insert(b.end(), colours.begin(), colours.end());
-  b.insert(b.end(), pixels.begin(), pixels.end());
-  return b;
+  return qeltest::BmpFile({width, height, bits, compression, colourUsed, colours, pixels});
 }
 
 PictureError DecodeError(const Bytes& file, const PictureLimits& limits = {}) {
