@@ -76,7 +76,68 @@ void SampleRow(const PixelBitmap& in, std::int32_t y, int channels, std::uint8_t
   }
 }
 
+// One row across: every new pixel the weighted sum of the old pixels it takes.
+template <int kChannels>
+void Across(const AxisWeights& a, const std::uint8_t* source, std::int32_t width, float* dst) {
+  for (std::int32_t x = 0; x < width; ++x) {
+    float sum[kChannels] = {};
+    for (std::uint32_t k = a.first[x]; k < a.first[x + 1]; ++k) {
+      const float w = a.weight[k];
+      const std::uint8_t* s = source + static_cast<std::size_t>(a.index[k]) * kChannels;
+      for (int c = 0; c < kChannels; ++c) sum[c] += w * s[c];
+    }
+    for (int c = 0; c < kChannels; ++c) dst[x * kChannels + c] = sum[c];
+  }
+}
+
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(std::floor(v + 0.5f), 0.0f, 255.0f)); }
+
+// The old rows resampled across, kept only while new rows still take them: as many as the
+// widest span of old rows that one new row takes.
+class AcrossRows {
+ public:
+  AcrossRows(const PixelBitmap& in, const AxisWeights& across, const AxisWeights& down, std::int32_t width,
+             int channels)
+      : m_in(in), m_across(across), m_width(width), m_channels(channels),
+        m_rowSize(static_cast<std::size_t>(width) * channels), m_source(static_cast<std::size_t>(in.width) * channels) {
+    std::int32_t span = 1;
+    for (std::size_t y = 0; y + 1 < down.first.size(); ++y) {
+      const auto [low, high] = std::minmax_element(down.index.begin() + down.first[y], down.index.begin() + down.first[y + 1]);
+      span = std::max(span, *high - *low + 1);
+    }
+    m_slots = static_cast<std::size_t>(span);
+    m_rows.resize(m_slots * m_rowSize);
+    m_held.assign(m_slots, -1);
+  }
+
+  // Old row y across; valid until a row span or more further on is asked for.
+  const float* Row(std::int32_t y) {
+    const std::size_t slot = static_cast<std::size_t>(y) % m_slots;
+    float* row = m_rows.data() + slot * m_rowSize;
+    if (m_held[slot] != y) {
+      SampleRow(m_in, y, m_channels, m_source.data());
+      if (m_channels == 1)
+        Across<1>(m_across, m_source.data(), m_width, row);
+      else
+        Across<3>(m_across, m_source.data(), m_width, row);
+      m_held[slot] = y;
+    }
+    return row;
+  }
+
+  std::size_t RowSize() const { return m_rowSize; }
+
+ private:
+  const PixelBitmap& m_in;
+  const AxisWeights& m_across;
+  std::int32_t m_width;
+  int m_channels;
+  std::size_t m_rowSize;
+  std::size_t m_slots = 1;
+  std::vector<std::uint8_t> m_source;
+  std::vector<float> m_rows;
+  std::vector<std::int32_t> m_held;  // the old row each slot holds, -1 for none
+};
 
 }  // namespace
 
@@ -87,38 +148,23 @@ PictureError ResamplePicture(const PixelBitmap& in, std::int32_t width, std::int
   const int channels = grey ? 1 : 3;
   const std::uint16_t bits = grey ? 8 : 24;
   if (const PictureError e = CheckPictureSize(width, height, bits, limits); e != PictureError::kNone) return e;
-  // The working copy: the new width at the old height, four bytes a sample.
-  if (const PictureError e = CheckPictureSize(width, in.height, 32u * channels, limits); e != PictureError::kNone)
-    return e;
 
   const AxisWeights across = MakeWeights(in.width, width);
   const AxisWeights down = MakeWeights(in.height, height);
-  const std::size_t wideRow = static_cast<std::size_t>(width) * channels;
-  std::vector<float> wide(wideRow * static_cast<std::size_t>(in.height));
-  std::vector<std::uint8_t> source(static_cast<std::size_t>(in.width) * channels);
-  for (std::int32_t y = 0; y < in.height; ++y) {
-    SampleRow(in, y, channels, source.data());
-    float* dst = wide.data() + static_cast<std::size_t>(y) * wideRow;
-    for (std::int32_t x = 0; x < width; ++x)
-      for (std::uint32_t k = across.first[x]; k < across.first[x + 1]; ++k) {
-        const float w = across.weight[k];
-        const std::uint8_t* s = source.data() + static_cast<std::size_t>(across.index[k]) * channels;
-        for (int c = 0; c < channels; ++c) dst[x * channels + c] += w * s[c];
-      }
-  }
-
+  AcrossRows rows(in, across, down, width, channels);
   PixelBitmap result = MakePicture(width, height, bits);
   if (grey) SetGreyColours(result);
-  std::vector<float> sum(wideRow);
+  std::vector<float> sum(rows.RowSize());
   for (std::int32_t y = 0; y < height; ++y) {
     std::fill(sum.begin(), sum.end(), 0.0f);
+    float* __restrict acc = sum.data();
     for (std::uint32_t k = down.first[y]; k < down.first[y + 1]; ++k) {
       const float w = down.weight[k];
-      const float* s = wide.data() + static_cast<std::size_t>(down.index[k]) * wideRow;
-      for (std::size_t i = 0; i < wideRow; ++i) sum[i] += w * s[i];
+      const float* __restrict s = rows.Row(down.index[k]);
+      for (std::size_t i = 0; i < sum.size(); ++i) acc[i] += w * s[i];
     }
     std::uint8_t* row = result.bits.data() + static_cast<std::size_t>(y) * result.stride;
-    for (std::size_t i = 0; i < wideRow; ++i) row[i] = ToByte(sum[i]);
+    for (std::size_t i = 0; i < sum.size(); ++i) row[i] = ToByte(acc[i]);
   }
   out = std::move(result);
   return PictureError::kNone;
