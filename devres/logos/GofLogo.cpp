@@ -157,7 +157,7 @@ std::vector<uint8_t> CGofLogo::GetFileBytes() const {
 int32_t CGofLogo::Pack(int32_t mode, std::vector<uint8_t>* data, int32_t* used) const {
   if (mode != kLogoRowRuns && mode != kLogoImageRuns) mode = kLogoUncompressed;
   *used = kLogoUncompressed;
-  if (mode != kLogoUncompressed && !m_rows.empty()) {
+  if (mode != kLogoUncompressed && !m_rows.empty() && RowsFitSize()) {
     // The codec may set padding dots in its input: it gets a copy.
     std::vector<uint8_t> image = m_rows;
     std::vector<uint8_t> out(m_rows.size());
@@ -174,6 +174,11 @@ int32_t CGofLogo::Pack(int32_t mode, std::vector<uint8_t>* data, int32_t* used) 
   // Uncompressed: the rows as they are, without the codec's padding.
   if (data) *data = m_rows;
   return static_cast<int32_t>(m_rows.size());
+}
+
+bool CGofLogo::RowsFitSize() const {
+  return m_info.width >= 0 && m_info.height >= 0 &&
+         m_rows.size() == RowBytes(m_info.width) * static_cast<size_t>(m_info.height);
 }
 
 int32_t CGofLogo::Compress(TYLogoPacked* packed) const {
@@ -205,7 +210,7 @@ int32_t CGofLogo::ChooseCompression(int32_t requested, bool warn) {
 }
 
 std::optional<qel::PixelBitmap> CGofLogo::CreateBitmap() const {
-  if (m_rows.empty()) return std::nullopt;
+  if (m_rows.empty() || !RowsFitSize()) return std::nullopt;
   qel::PixelBitmap bm;
   bm.width = m_info.width;
   bm.height = m_info.height;

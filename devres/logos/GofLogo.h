@@ -85,7 +85,7 @@ class CGofLogo {
   // row first); bits beyond the width stay clear. False for none or another depth.
   virtual bool LoadFromBitmap(const qel::PixelBitmap* bitmap);
   // A bitmap file image (the 14-byte file header, then an information header of any version):
-  // the logo takes its width and height; *colourCount the colours used, or 2^bits when the
+  // the logo takes its width and height (its rows stay until LoadFromBitmap gives new ones); *colourCount the colours used, or 2^bits when the
   // header says 0; *notWhite 0 when the first colour of the table is pure white, else 1. False
   // when the header or the first colour lies beyond length.
   virtual bool ReadDibHeader(const uint8_t* image, size_t length, int32_t* colourCount, int32_t* notWhite);
@@ -99,6 +99,9 @@ class CGofLogo {
   std::vector<uint8_t> GetFileBytes() const;
 
  private:
+  // Whether the rows are as many bytes as width and height say (ReadDibHeader sets the size
+  // alone); the codec and the display bitmap take them only then.
+  bool RowsFitSize() const;
   // The codec's result in mode (0, 1 or 2; any other counts as 0): the mode used and the data.
   int32_t Pack(int32_t mode, std::vector<uint8_t>* data, int32_t* used) const;
 

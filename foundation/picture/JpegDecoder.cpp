@@ -109,6 +109,8 @@ struct Decompressor {
 }  // namespace
 
 PictureError DecodeJpeg(PictureBytes file, const PictureLimits& limits, PixelBitmap& out) {
+  // libjpeg would report an empty source before any jump back is set.
+  if (file.empty()) return PictureError::kTruncated;
   auto dec = std::make_unique<Decompressor>();
   jpeg_decompress_struct* d = &dec->d;
   d->mem->max_memory_to_use = static_cast<long>(limits.maxPixelBytes);

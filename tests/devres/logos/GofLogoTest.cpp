@@ -336,6 +336,15 @@ TEST(GofLogo, ReadDibHeaderOfEveryHeaderVersion) {
   EXPECT_EQ(logo.GetInfo().width, 10);
   EXPECT_EQ(logo.GetInfo().height, 3);
   EXPECT_FALSE(logo.ReadDibHeader(nullptr, 100, nullptr, nullptr));
+
+  // The header's size without rows of that size: nothing reads rows that are not there.
+  CGofLogo small = LogoOf(17, 2, Bytes(8, 0xFF));
+  const Bytes large = qeltest::BmpFile({4000, 3000, 1, 0, 0, whiteBlack, {}});
+  ASSERT_TRUE(small.ReadDibHeader(large.data(), large.size(), nullptr, nullptr));
+  small.SetInfo(1, u"", 1);
+  EXPECT_EQ(small.Compress(nullptr), 8);
+  EXPECT_EQ(small.ChooseCompression(2, false), 0);
+  EXPECT_FALSE(small.CreateBitmap().has_value());
 }
 
 TEST(GofLogo, CheckMonochromeMirrorsAndInverts) {

@@ -181,6 +181,24 @@ TEST(Dither, ColoursAreDitheredByTheirGreyLevel) {
     EXPECT_EQ(Dots(Dither(colour, method)), Dots(Dither(grey, method))) << method;
 }
 
+TEST(Dither, GrayScaleTurnsEveryColourGrey) {
+  // 24 bits become 8 bits of grey; a colour table becomes greys with the pixels kept.
+  PixelBitmap colour = qel::MakePicture(2, 1, 24);
+  colour.bits = {0, 0, 255, 0, 255, 0};  // red, green
+  const PixelBitmap grey = qel::ToGrey(colour);
+  EXPECT_EQ(grey.bitsPerPixel, 8);
+  EXPECT_EQ(grey.bits, (std::vector<std::uint8_t>{76, 150}));
+  EXPECT_EQ(grey.colours[76], (qel::PaletteColour{76, 76, 76}));
+  PixelBitmap indexed = qel::MakePicture(2, 1, 4);
+  indexed.bits = {0x10};
+  indexed.colours[1] = {0, 0, 255};
+  const PixelBitmap greyIndexed = qel::ToGrey(indexed);
+  EXPECT_EQ(greyIndexed.bits, indexed.bits);
+  EXPECT_EQ(greyIndexed.colours[1], (qel::PaletteColour{29, 29, 29}));
+  qel::CPicture none;
+  EXPECT_FALSE(none.GrayScale());
+}
+
 TEST(Dither, OneBitPicturesStayAndBadMethodsAreRefused) {
   PixelBitmap mono = qel::MakePicture(9, 3, 1);
   mono.colours = {qel::kWhite, qel::kBlack};
