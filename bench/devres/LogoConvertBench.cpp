@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <malloc.h>
 
 #include "devres/logos/GofLogo.h"
 #include "foundation/TextConv.h"
@@ -61,18 +62,19 @@ const std::u16string& Photo() {
   return path;
 }
 
+bool Convert() {
+  qel::CPicture picture;
+  if (!picture.Load(Photo()) || !picture.Resample(kLogoWidth, kLogoHeight) || !picture.Dither(0)) return false;
+  CGofLogo logo;
+  logo.LoadFromImage(&picture);
+  benchmark::DoNotOptimize(logo.ChooseCompression(0, false));
+  return true;
+}
+
 void BM_LogoFromJpeg(benchmark::State& state) {
   Photo();  // made once, outside the timing
-  for (auto _ : state) {
-    qel::CPicture picture;
-    if (!picture.Load(Photo()) || !picture.Resample(kLogoWidth, kLogoHeight) || !picture.Dither(0)) {
-      state.SkipWithError("conversion failed");
-      return;
-    }
-    CGofLogo logo;
-    logo.LoadFromImage(&picture);
-    benchmark::DoNotOptimize(logo.ChooseCompression(0, false));
-  }
+  for (auto _ : state)
+    if (!Convert()) return state.SkipWithError("conversion failed");
 }
 BENCHMARK(BM_LogoFromJpeg)->Unit(benchmark::kMillisecond);
 
@@ -105,5 +107,19 @@ void BM_FloydSteinberg(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloydSteinberg)->Unit(benchmark::kMillisecond);
+
+// The same with the memory of one conversion kept for the next. glibc returns blocks above
+// 32 MB (the 36 MB picture) to the system at once, so every conversion above maps its picture
+// afresh; where mapping pages is slow (a virtual machine) that cost can outweigh the work.
+// Runs last: the setting stays for the rest of the process.
+void BM_LogoFromJpegMemoryKept(benchmark::State& state) {
+  mallopt(M_MMAP_THRESHOLD, 512 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1024 << 20);
+  Photo();
+  if (!Convert()) return state.SkipWithError("conversion failed");
+  for (auto _ : state)
+    if (!Convert()) return state.SkipWithError("conversion failed");
+}
+BENCHMARK(BM_LogoFromJpegMemoryKept)->Unit(benchmark::kMillisecond);
 
 }  // namespace
