@@ -18,7 +18,7 @@ inline void PutLe32(Bytes& b, std::uint32_t v) {
   PutLe16(b, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpFields {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::uint16_t bits = 24;
@@ -29,7 +29,7 @@ struct BmpSpec {
   std::uint32_t headerSize = 40;
 };
 
-inline Bytes BmpFile(const BmpSpec& s) {
+inline Bytes BmpFile(const BmpFields& s) {
   Bytes b = {'B', 'M'};
   const std::uint32_t offset = 14 + s.headerSize + static_cast<std::uint32_t>(s.colours.size());
   PutLe32(b, offset + static_cast<std::uint32_t>(s.pixels.size()));
