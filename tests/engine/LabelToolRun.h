@@ -21,7 +21,7 @@ inline std::string ToolPath() {
 // Runs the tool with its standard output and error in files; its exit status, or -1.
 inline int RunTool(const std::vector<std::string>& args, const std::string& out = "/dev/null",
                    const std::string& err = "/dev/null") {
-  return qeltest::RunProgram(args, out, err);
+  return qeltest::RunProgram(args, {"/dev/null", out, err});
 }
 
 inline std::string ReadAll(const std::string& path) {

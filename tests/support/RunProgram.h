@@ -1,5 +1,6 @@
 #pragma once
-// Runs a program as a child process (no shell) with its standard output and error in files.
+// Runs an outside program for a test: from an argument vector (the program looked up in PATH),
+// never through a shell, with standard input, output and error taken from and given to files.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,22 +12,35 @@ extern char** environ;
 
 namespace qeltest {
 
-// args[0] is the program's path. Its exit status, or -1 when it could not run or was killed.
-inline int RunProgram(const std::vector<std::string>& args, const std::string& out = "/dev/null",
-                      const std::string& err = "/dev/null") {
+struct ProgramFiles {
+  std::string in = "/dev/null";
+  std::string out = "/dev/null";
+  std::string err = "/dev/null";
+};
+
+// The program's exit code; -1 when it could not be started or did not end normally.
+inline int RunProgram(const std::vector<std::string>& args, const ProgramFiles& files = {}) {
+  if (args.empty()) return -1;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t io;
   posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_addopen(&io, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&io, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&io, 0, files.in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&io, 1, files.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&io, 2, files.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&io);
   int status = 0;
   if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// The same with standard output and error in the files named.
+inline int RunProgram(const std::vector<std::string>& args, const std::string& out,
+                      const std::string& err = "/dev/null") {
+  return RunProgram(args, ProgramFiles{"/dev/null", out, err});
 }
 
 }  // namespace qeltest

@@ -8,6 +8,7 @@ int RunVersion(int argc, char** argv);
 int RunFont(int argc, char** argv);
 int RunCodeStructure(int argc, char** argv);
 int RunOldCodes(int argc, char** argv);
+int RunLogo(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -21,6 +22,7 @@ inline constexpr Subcommand kSubcommands[] = {
      "font FAMILY SIZE DPM OUT [--tza thai|korea|china] [--pages BITS] [--number N] [--source OUT.c]"},
     {"codestructure", RunCodeStructure, "codestructure FILE.xml [--device TYPE] [--content ID=TEXT ...]"},
     {"oldcodes", RunOldCodes, "oldcodes FILE.xml"},
+    {"logo", RunLogo, "logo PICTURE OUT [--size W H] [--dither N]"},
 };
 
 }  // namespace qeltool
