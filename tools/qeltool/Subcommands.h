@@ -5,6 +5,7 @@
 namespace qeltool {
 
 int RunVersion(int argc, char** argv);
+int RunFieldDb(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -14,6 +15,7 @@ struct Subcommand {
 
 inline constexpr Subcommand kSubcommands[] = {
     {"version", RunVersion, "version"},
+    {"fielddb", RunFieldDb, "fielddb TYPE [--find ID]   TYPE: 1 qo, 2 vy, 6 printer, 8 ry, 16 fe2, 32 tza-china, 64 tza-korea, 128 tza-thailand"},
 };
 
 }  // namespace qeltool
