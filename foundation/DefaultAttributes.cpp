@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/DataFolder.h"
 #include "foundation/Registry.h"
 #include "foundation/TextConv.h"
 #include "foundation/UserFolders.h"
@@ -46,10 +47,11 @@ bool CDefaultAttributes::Load() {
   CRegistry machine(HKEY_LOCAL_MACHINE);
   CRegistry user(HKEY_CURRENT_USER);
 
-  AppPath = machine.ReadStringOr(kPathes, u"AppPath", u".");
-  WinPYMExchange = machine.ReadStringOr(kPathes, u"WinPYMExchange", AppPath);
+  // The data folder; the machine's value may place it, QEL_DATA_DIR moves it.
+  const std::u16string machineAppPath = machine.ReadStringOr(kPathes, u"AppPath", u"");
+  AppPath = GetDataFolder(machineAppPath);
+  WinPYMExchange = machine.ReadStringOr(kPathes, u"WinPYMExchange", machineAppPath.empty() ? AppPath : machineAppPath);
   WinPYMStandard = user.ReadStringOr(kPathes, u"WinPYMStandard", u"");
-  AppPath = CUtilsSystemOps::RemoveTrailingSlash(AppPath);
 
   if (!user.ReadString(kPathes, u"SaveFolder", SaveFolder)) {
     SaveFolder = GetPersonalFolder(true);

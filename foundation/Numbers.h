@@ -15,4 +15,9 @@ namespace qel {
 std::uint32_t ParseUnsigned32(std::u16string_view text, std::size_t* consumed = nullptr);
 std::uint32_t ParseUnsigned32(std::string_view text, std::size_t* consumed = nullptr);
 
+// Reads a signed decimal number as "%d" does: the same white space, sign and digits. False,
+// and value untouched, when the text does not begin with a number; a value beyond 32 bits
+// saturates at -2147483648 or 2147483647.
+bool ParseSigned32(std::u16string_view text, std::int32_t* value);
+
 }  // namespace qel

@@ -24,6 +24,10 @@ std::u16string BytesToUnits(std::string_view bytes);
 // Units above 0xFF are cut to their low byte, as a byte string of codes holds them.
 std::string UnitsToBytes(std::u16string_view units);
 
+// Names compared ignoring the case of ASCII and Latin-1 letters, as the names of stored
+// files (XML elements and attributes, profile sections and keys) are compared.
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+
 // Convenience for literals and tests.
 inline std::u16string U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
 

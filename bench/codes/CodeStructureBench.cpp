@@ -32,10 +32,10 @@ CCodeStructure Gs1Structure() {
 }
 
 void AddContent(CCedListFieldData& list, std::int32_t id, const char16_t* text) {
-  auto* item = new TYCedItem;
+  auto item = std::make_unique<TYCedItem>();
   item->id = id;
   item->text = text;
-  list.Add(item);
+  list.Add(std::move(item));
 }
 
 void BM_Gs1CodeStringFiveAis(benchmark::State& state) {

@@ -2,16 +2,16 @@
 
 CCedListFieldData& CCedListFieldData::Copy(const CCedListFieldData& other) {
   if (&other == this) return *this;
-  RemoveAll();
-  for (const auto& item : other.m_items) m_items.push_back(std::make_unique<TYCedItem>(*item));
+  std::vector<std::unique_ptr<TYCedItem>> items;
+  items.reserve(other.m_items.size());
+  for (const auto& item : other.m_items) items.push_back(std::make_unique<TYCedItem>(*item));
+  m_items = std::move(items);
   return *this;
 }
 
-bool CCedListFieldData::Add(TYCedItem* item) {
+bool CCedListFieldData::Add(std::unique_ptr<TYCedItem> item) {
   if (!item) return false;
-  for (const auto& held : m_items)
-    if (held.get() == item) return false;
-  m_items.emplace_back(item);
+  m_items.push_back(std::move(item));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "codes/fielddb/GofLayFieldDataFactory.h"
 
 #include "codes/fielddb/LayoutFieldVar.h"
+#include "devres/fielddata/CodeTextBytes.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
 #include "devres/fielddata/GofLayFieldShapeData.h"
 #include "foundation/Numbers.h"
@@ -24,10 +25,15 @@ std::unique_ptr<CGofLayFieldData> MakeCode(const CLayoutFieldVar& v) {
   code->SetValue(C::CODE_HEIGHT, type == kDeviceRy ? kBarHeightRy : 0);
   code->SetValue(C::CODE_RATIO, 1);
   code->SetValue(C::CODE_DP10MM, kDotsPer10mm);
-  // Refused when too long: the strings stay empty.
-  code->SetCodeString(v.GetDefaultValue());
-  code->SetCompositeString(v.GetDefaultValue());
-  code->SetPlainString(v.GetDefaultValue());
+  // Characters above U+00FF take their codes in the first page of the device's set; a value
+  // without codes there, or too long, leaves the strings empty.
+  std::string bytes;
+  if (CodeTextToBytes(v.GetDefaultValue(), type, 0, &bytes)) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    code->SetCodeBytes(b, bytes.size());
+    code->SetCompositeBytes(b, bytes.size());
+    code->SetPlainBytes(bytes.c_str());
+  }
   // The engine measures strings whose length is 0.
   code->SetValue(C::CODE_SSIZE_LIN, 0);
   code->SetValue(C::CODE_SSIZE_COMP, 0);

@@ -15,12 +15,6 @@ std::u16string_view Trim(std::u16string_view s) {
   return s;
 }
 
-// Letters of Latin-1 and ASCII; enough for the names these files use.
-char16_t FoldCase(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-  return c;
-}
-
 std::u16string Decode(std::string_view bytes) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
@@ -37,12 +31,7 @@ std::u16string Decode(std::string_view bytes) {
 
 }  // namespace
 
-bool CProfileFile::EqualNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
+bool CProfileFile::EqualNoCase(std::u16string_view a, std::u16string_view b) { return EqualsNoCase(a, b); }
 
 bool CProfileFile::Read(const std::u16string& path) {
   std::string bytes;

@@ -1,5 +1,7 @@
 #include "devres/codestructures/CsManager.h"
 
+#include <memory>
+
 #include <algorithm>
 
 #include "codes/fielddb/CedListFieldData.h"
@@ -44,14 +46,11 @@ int CCsManager::ListCodeFields(std::int32_t n, std::int32_t number, CCedListFiel
     TYCodeElement element;
     if (!g_dbCodeDependencies.GetCodeElement(line.CODEINHALT, &element) || element.variableId == kNoVariable)
       continue;
-    auto* item = new TYCedItem;
+    auto item = std::make_unique<TYCedItem>();
     item->id = element.variableId;
     item->text = line.WERT;
     item->kind = kItemFromStructure;
-    if (list->Add(item))
-      ++added;
-    else
-      delete item;
+    if (list->Add(std::move(item))) ++added;
   }
   return added;
 }

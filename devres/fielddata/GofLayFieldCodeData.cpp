@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devres/fielddata/CodeTextBytes.h"
 #include "foundation/TextConv.h"
 
 namespace {
@@ -97,6 +98,7 @@ bool CGofLayFieldCodeData::SetCodeBytes(const std::uint8_t* bytes, std::size_t l
 }
 
 bool CGofLayFieldCodeData::SetCodeString(std::u16string_view text) {
+  if (!IsByteText(text)) return false;
   const std::string b = qel::UnitsToBytes(text);
   return SetCodeBytes(Bytes(b), b.size());
 }
@@ -114,6 +116,7 @@ bool CGofLayFieldCodeData::SetCompositeBytes(const std::uint8_t* bytes, std::siz
 }
 
 bool CGofLayFieldCodeData::SetCompositeString(std::u16string_view text) {
+  if (!IsByteText(text)) return false;
   const std::string b = qel::UnitsToBytes(text);
   return SetCompositeBytes(Bytes(b), b.size());
 }
@@ -130,6 +133,7 @@ bool CGofLayFieldCodeData::SetPlainBytes(const char* bytes) {
 }
 
 bool CGofLayFieldCodeData::SetPlainString(std::u16string_view text) {
+  if (!IsByteText(text)) return false;
   const std::string b = qel::UnitsToBytes(text);
   // The plain text ends at its first zero, as the engine reads it.
   return SetPlainBytes(b.c_str());

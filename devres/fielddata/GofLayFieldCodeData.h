@@ -44,14 +44,17 @@ class CGofLayFieldCodeData : public CGofLayFieldData {
 
   // length 0: up to the terminator. False, and nothing changed, for more than kMaxBytes.
   bool SetCodeBytes(const std::uint8_t* bytes, std::size_t length);
-  // One byte per code unit (0x80 stays 0x80).
+  // One byte per code unit (0x80 stays 0x80). False, and nothing changed, for a character
+  // above U+00FF: its byte depends on the device (CodeTextToBytes gives it).
   bool SetCodeString(std::u16string_view text);
   void GetCodeBytes(const std::uint8_t** bytes, std::size_t* length) const;
   bool SetCompositeBytes(const std::uint8_t* bytes, std::size_t length);
+  // As SetCodeString.
   bool SetCompositeString(std::u16string_view text);
   void GetCompositeBytes(const std::uint8_t** bytes, std::size_t* length) const;
   // Zero-terminated.
   bool SetPlainBytes(const char* bytes);
+  // As SetCodeString.
   bool SetPlainString(std::u16string_view text);
   void GetPlainBytes(const std::uint8_t** bytes, std::size_t* length) const;
 

@@ -100,14 +100,20 @@ TEST(GofLayFieldDataFactoryTest, BarcodeSettingsByDeviceType) {
 }
 
 TEST(GofLayFieldDataFactoryTest, BarcodeStringsAreBytesAndTooLongOnesStayEmpty) {
-  auto d = Make(kLayCode, u"\u0141A\u00C4");
+  // Characters above U+00FF take their codes in the device's set (the euro sign of the Qo
+  // set is 0x93); a character the set lacks leaves the strings empty, never its low byte.
+  auto d = Make(kLayCode, u"\u20ACA\u00C4", kDeviceQo);
   const std::uint8_t* bytes = nullptr;
   std::size_t n = 0;
   static_cast<C&>(*d).GetCodeBytes(&bytes, &n);
   ASSERT_EQ(n, 3u);
-  EXPECT_EQ(bytes[0], 0x41);
+  EXPECT_EQ(bytes[0], 0x93);
   EXPECT_EQ(bytes[1], 'A');
   EXPECT_EQ(bytes[2], 0xC4);
+  EXPECT_STREQ(static_cast<C&>(*d).GetLayCodeData()->plain, "\x93" "A\xC4");
+  auto refused = Make(kLayCode, u"\u0141A", kDeviceVy);
+  EXPECT_STREQ(static_cast<C&>(*refused).GetLayCodeData()->data, "");
+  EXPECT_STREQ(static_cast<C&>(*refused).GetLayCodeData()->composite, "");
 
   auto big = Make(kLayCode, std::u16string(C::kMaxBytes + 1, u'9'));
   ASSERT_NE(big, nullptr);

@@ -24,11 +24,6 @@ inline int RunTool(const std::vector<std::string>& args, const std::string& out 
   return qeltest::RunProgram(args, {"/dev/null", out, err});
 }
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using qeltest::ReadAll;
 
 }  // namespace labeltool_test

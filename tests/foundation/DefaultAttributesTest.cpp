@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/DataFolder.h"
 #include "foundation/Registry.h"
 #include "foundation/TextConv.h"
 #include "support/TempDir.h"
@@ -51,6 +52,7 @@ class Defaults : public ::testing::Test {
   qeltest::TempDir dir_;  // also points both registry roots into itself
   EnvVar home_{"HOME", dir_.file("home")};
   EnvVar config_{"XDG_CONFIG_HOME", std::nullopt};
+  EnvVar data_{kDataFolderVariable, std::nullopt};
   CRegistry user_{HKEY_CURRENT_USER};
   CRegistry machine_{HKEY_LOCAL_MACHINE};
 };
@@ -81,8 +83,10 @@ TEST_F(Defaults, ConstructorAndEmptyRegistryGiveTheirOwnDefaults) {
   EXPECT_FALSE(d.ScanOnLoad);
   EXPECT_TRUE(d.OnChangeOpen);
   EXPECT_EQ(d.ShownDevices, 0xFFFFu);
-  EXPECT_EQ(d.AppPath, u".");
-  EXPECT_EQ(d.WinPYMExchange, u".");
+  // The program's own data folder, never the current one.
+  EXPECT_EQ(d.AppPath, GetDataFolder());
+  EXPECT_NE(d.AppPath, u".");
+  EXPECT_EQ(d.WinPYMExchange, d.AppPath);
   EXPECT_EQ(d.WinPYMStandard, u"");
   EXPECT_EQ(d.SaveFolder, Documents());
   EXPECT_TRUE(std::filesystem::is_directory(Home() + "/Documents"));  // made when missing
@@ -234,8 +238,16 @@ TEST_F(Defaults, SaveWritesTheUserValuesOnly) {
   EXPECT_EQ(back.VyRecordApp, u"/v/VyRecord.exe");
   EXPECT_FALSE(back.LaunchCommApp);
   EXPECT_EQ(back.WinPYMStandard, u"/pym/s.qel");
-  EXPECT_EQ(back.AppPath, u".");
-  EXPECT_EQ(back.WinPYMExchange, u".");
+  EXPECT_EQ(back.AppPath, GetDataFolder());
+  EXPECT_EQ(back.WinPYMExchange, GetDataFolder());
+}
+
+TEST_F(Defaults, TheEnvironmentMovesTheDataFolder) {
+  machine_.WriteString(kPathes, u"AppPath", u"/opt/qel");
+  EnvVar moved(kDataFolderVariable, dir_.file("daten/"));
+  CDefaultAttributes d;
+  d.Load();
+  EXPECT_EQ(d.AppPath, Utf8ToUtf16(dir_.file("daten")));
 }
 
 TEST_F(Defaults, TheRunsObjectIsOne) { EXPECT_EQ(&QelGetDefaults(), &QelGetDefaults()); }

@@ -39,4 +39,24 @@ TEST(Numbers, ParseUnsigned32ReadsAsWcstoulWithA32BitResult) {
   EXPECT_EQ(ParseUnsigned32(u"\u0661"), 0u);  // only ASCII digits count
 }
 
+// "%d": a number must begin the text; beyond 32 bits it saturates.
+TEST(Numbers, Signed32AsPercentD) {
+  struct Case {
+    std::u16string text;
+    bool read;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {u" 42abc", true, 42},       {u"-7", true, -7},          {u"+0", true, 0},
+      {u"2147483647", true, 2147483647},   {u"2147483648", true, 2147483647},
+      {u"-2147483648", true, -2147483647 - 1}, {u"-99999999999", true, -2147483647 - 1},
+      {u"abc", false, 99},         {u"", false, 99},           {u"- 1", false, 99},
+  };
+  for (const auto& c : cases) {
+    std::int32_t value = 99;
+    EXPECT_EQ(qel::ParseSigned32(c.text, &value), c.read) << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(value, c.value) << std::string(c.text.begin(), c.text.end());
+  }
+}
+
 }  // namespace

@@ -48,4 +48,12 @@ TEST(TextConv, CodeBytesKeepTheirValue) {
   EXPECT_EQ(UnitsToBytes(std::u16string{0x80, 0xFF}), "\x80\xFF");
 }
 
+TEST(TextConv, NamesEqualIgnoringCase) {
+  EXPECT_TRUE(qel::EqualsNoCase(u"lay_defd", u"LAY_DEFD"));
+  EXPECT_TRUE(qel::EqualsNoCase(u"\u00C4nderung", u"\u00E4NDERUNG"));
+  EXPECT_FALSE(qel::EqualsNoCase(u"\u00D7", u"\u00F7"));  // the multiplication sign is no letter
+  EXPECT_FALSE(qel::EqualsNoCase(u"TA", u"TAX"));
+  EXPECT_FALSE(qel::EqualsNoCase(u"[", u"{"));
+}
+
 }  // namespace

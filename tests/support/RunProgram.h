@@ -2,6 +2,8 @@
 // Runs an outside program for a test: from an argument vector (the program looked up in PATH),
 // never through a shell, with standard input, output and error taken from and given to files.
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -41,6 +43,14 @@ inline int RunProgram(const std::vector<std::string>& args, const ProgramFiles& 
 inline int RunProgram(const std::vector<std::string>& args, const std::string& out,
                       const std::string& err = "/dev/null") {
   return RunProgram(args, ProgramFiles{"/dev/null", out, err});
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 }  // namespace qeltest

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "codes/fielddb/CedListFieldData.h"
@@ -38,10 +39,10 @@ bool AddContent(const char* arg, CCedListFieldData& contents) {
   const std::string id(arg, eq);
   const std::uint32_t number = qel::ParseUnsigned32(id, &used);
   if (used != id.size()) return false;
-  auto* item = new TYCedItem;
+  auto item = std::make_unique<TYCedItem>();
   item->id = static_cast<std::int32_t>(number);
   item->text = qel::Utf8ToUtf16(eq + 1);
-  return contents.Add(item);
+  return contents.Add(std::move(item));
 }
 
 }  // namespace

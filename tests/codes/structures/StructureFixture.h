@@ -1,6 +1,7 @@
 #pragma once
 // Code structures for the tests, written line by line, with the contents of the variables
 // they take and the three strings a build gives.
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -57,10 +58,10 @@ class Contents {
     for (const auto& [id, text] : items) Set(id, text);
   }
   void Set(std::int32_t id, std::u16string text) {
-    auto* item = new TYCedItem;
+    auto item = std::make_unique<TYCedItem>();
     item->id = id;
     item->text = std::move(text);
-    list.Add(item);
+    list.Add(std::move(item));
   }
   CCedListFieldData list;
 };

@@ -145,10 +145,10 @@ TEST_F(HalvornCodeInCombination, ImportSetsNumberAndDeviceMask) {
 TEST_F(HalvornCodeInCombination, EditPropertiesOpensTheEditorOfTheStructure) {
   ScriptedEditor editor;
   editor.deliver = false;
-  auto* text = new TYCedItem;
+  auto text = std::make_unique<TYCedItem>();
   text->id = kTextVariable;
   text->text = u"Wert";
-  combi_.texts.Add(text);
+  combi_.texts.Add(std::move(text));
   CHalvornCode* standard = combi_.AddCode(1031, true, CsXml(1031, kVy, u"Standard"));
   EXPECT_TRUE(standard->EditProperties());
   EXPECT_EQ(editor.projectNumber, 0);
