@@ -1,33 +1,48 @@
 #include "foundation/Numbers.h"
 
+#include <cstdint>
+
 namespace qel {
 
 namespace {
 
+// What the C library's decimal scans read: white space, an optional sign, digits. The
+// magnitude stops growing once it passes `limit` (then `overflow` is set).
+struct DecimalScan {
+  bool digits = false;
+  bool negative = false;
+  bool overflow = false;
+  std::uint64_t magnitude = 0;
+  std::size_t consumed = 0;
+};
+
 template <class Char>
-std::uint32_t ParseUnsigned32Of(std::basic_string_view<Char> text, std::size_t* consumed) {
+DecimalScan ScanDecimal(std::basic_string_view<Char> text, std::uint64_t limit) {
+  DecimalScan s;
   std::size_t i = 0;
   auto isSpace = [](Char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   while (i < text.size() && isSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::size_t firstDigit = i;
-  std::uint64_t value = 0;
-  bool overflow = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) s.negative = text[i++] == '-';
+  const std::size_t firstDigit = i;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (!overflow) {
-      value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
-      overflow = value > 0xFFFFFFFFu;
+    if (!s.overflow) {
+      s.magnitude = s.magnitude * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      s.overflow = s.magnitude > limit;
     }
   }
-  if (i == firstDigit) {
-    if (consumed) *consumed = 0;
-    return 0;
-  }
-  if (consumed) *consumed = i;
-  if (overflow) return 0xFFFFFFFFu;
-  auto v = static_cast<std::uint32_t>(value);
-  return negative ? static_cast<std::uint32_t>(0u - v) : v;
+  s.digits = i > firstDigit;
+  s.consumed = s.digits ? i : 0;
+  return s;
+}
+
+template <class Char>
+std::uint32_t ParseUnsigned32Of(std::basic_string_view<Char> text, std::size_t* consumed) {
+  const DecimalScan s = ScanDecimal(text, 0xFFFFFFFFu);
+  if (consumed) *consumed = s.consumed;
+  if (!s.digits) return 0;
+  if (s.overflow) return 0xFFFFFFFFu;
+  auto v = static_cast<std::uint32_t>(s.magnitude);
+  return s.negative ? static_cast<std::uint32_t>(0u - v) : v;
 }
 
 }  // namespace
@@ -38,6 +53,15 @@ std::uint32_t ParseUnsigned32(std::u16string_view text, std::size_t* consumed) {
 
 std::uint32_t ParseUnsigned32(std::string_view text, std::size_t* consumed) {
   return ParseUnsigned32Of(text, consumed);
+}
+
+std::int32_t ParseSigned32(std::string_view text, std::size_t* consumed) {
+  constexpr std::uint64_t kMaxMagnitude = 0x80000000u;  // of the most negative value
+  const DecimalScan s = ScanDecimal(text, kMaxMagnitude);
+  if (consumed) *consumed = s.consumed;
+  if (!s.digits) return 0;
+  if (s.negative) return s.overflow ? INT32_MIN : static_cast<std::int32_t>(-static_cast<std::int64_t>(s.magnitude));
+  return s.overflow || s.magnitude > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(s.magnitude);
 }
 
 }  // namespace qel

@@ -4,6 +4,7 @@
 
 namespace {
 
+using qel::ParseSigned32;
 using qel::ParseUnsigned32;
 
 TEST(Numbers, ParseUnsigned32ReadsAsWcstoulWithA32BitResult) {
@@ -37,6 +38,33 @@ TEST(Numbers, ParseUnsigned32ReadsAsWcstoulWithA32BitResult) {
   EXPECT_EQ(ParseUnsigned32(std::string_view("  123 ")), 123u);
   EXPECT_EQ(ParseUnsigned32(std::string_view("5000000000")), 4294967295u);
   EXPECT_EQ(ParseUnsigned32(u"\u0661"), 0u);  // only ASCII digits count
+}
+
+TEST(Numbers, ParseSigned32ReadsAsStrtolWithA32BitLong) {
+  struct Case {
+    std::string_view text;
+    std::int32_t value;
+    std::size_t consumed;
+  } cases[] = {
+      {"-01", -1, 3},
+      {" 12 ", 12, 3},
+      {"\v+07|", 7, 3},
+      {"2147483647", 2147483647, 10},
+      {"2147483648", 2147483647, 10},  // saturates
+      {"-2147483648", INT32_MIN, 11},
+      {"-2147483649", INT32_MIN, 11},
+      {"-99999999999999999999", INT32_MIN, 21},
+      {"12ab", 12, 2},
+      {"ab", 0, 0},
+      {"", 0, 0},
+      {"- 1", 0, 0},
+      {std::string_view("\0" "5", 2), 0, 0},  // a zero byte ends the text
+  };
+  for (const auto& c : cases) {
+    std::size_t consumed = 99;
+    EXPECT_EQ(ParseSigned32(c.text, &consumed), c.value) << c.text;
+    EXPECT_EQ(consumed, c.consumed) << c.text;
+  }
 }
 
 }  // namespace
