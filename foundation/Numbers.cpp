@@ -1,23 +1,24 @@
 #include "foundation/Numbers.h"
 
-#include <limits>
+#include <cstdint>
 
 namespace qel {
 
 namespace {
 
-// Leading white space, an optional sign, decimal digits up to the first other character.
-struct Scanned {
+// What the C library's decimal scans read: white space, an optional sign, digits. The
+// magnitude stops growing once it passes `limit` (then `overflow` is set).
+struct DecimalScan {
   bool digits = false;
   bool negative = false;
-  bool overflow = false;        // the magnitude passed 4294967295
-  std::uint64_t magnitude = 0;  // valid unless overflow
-  std::size_t end = 0;          // code units read, 0 without digits
+  bool overflow = false;
+  std::uint64_t magnitude = 0;
+  std::size_t consumed = 0;
 };
 
 template <class Char>
-Scanned Scan(std::basic_string_view<Char> text) {
-  Scanned s;
+DecimalScan ScanDecimal(std::basic_string_view<Char> text, std::uint64_t limit) {
+  DecimalScan s;
   std::size_t i = 0;
   auto isSpace = [](Char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   while (i < text.size() && isSpace(text[i])) ++i;
@@ -26,36 +27,32 @@ Scanned Scan(std::basic_string_view<Char> text) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     if (!s.overflow) {
       s.magnitude = s.magnitude * 10 + static_cast<std::uint64_t>(text[i] - '0');
-      s.overflow = s.magnitude > 0xFFFFFFFFu;
+      s.overflow = s.magnitude > limit;
     }
   }
   s.digits = i > firstDigit;
-  s.end = s.digits ? i : 0;
+  s.consumed = s.digits ? i : 0;
   return s;
 }
 
 template <class Char>
 std::uint32_t ParseUnsigned32Of(std::basic_string_view<Char> text, std::size_t* consumed) {
-  const Scanned s = Scan(text);
-  if (consumed) *consumed = s.end;
+  const DecimalScan s = ScanDecimal(text, 0xFFFFFFFFu);
+  if (consumed) *consumed = s.consumed;
   if (!s.digits) return 0;
   if (s.overflow) return 0xFFFFFFFFu;
-  const auto v = static_cast<std::uint32_t>(s.magnitude);
+  auto v = static_cast<std::uint32_t>(s.magnitude);
   return s.negative ? static_cast<std::uint32_t>(0u - v) : v;
 }
 
 template <class Char>
-bool ParseSigned32Of(std::basic_string_view<Char> text, std::int32_t* value) {
-  const Scanned s = Scan(text);
-  if (!s.digits) return false;
-  constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
-  std::int64_t v = 0;
-  if (s.negative)
-    v = s.overflow || s.magnitude > kMax + 1 ? -static_cast<std::int64_t>(kMax) - 1 : -static_cast<std::int64_t>(s.magnitude);
-  else
-    v = s.overflow || s.magnitude > kMax ? static_cast<std::int64_t>(kMax) : static_cast<std::int64_t>(s.magnitude);
-  if (value) *value = static_cast<std::int32_t>(v);
-  return true;
+std::int32_t ParseSigned32Of(std::basic_string_view<Char> text, std::size_t* consumed) {
+  constexpr std::uint64_t kMaxMagnitude = 0x80000000u;  // of the most negative value
+  const DecimalScan s = ScanDecimal(text, kMaxMagnitude);
+  if (consumed) *consumed = s.consumed;
+  if (!s.digits) return 0;
+  if (s.negative) return s.overflow ? INT32_MIN : static_cast<std::int32_t>(-static_cast<std::int64_t>(s.magnitude));
+  return s.overflow || s.magnitude > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(s.magnitude);
 }
 
 }  // namespace
@@ -68,6 +65,7 @@ std::uint32_t ParseUnsigned32(std::string_view text, std::size_t* consumed) {
   return ParseUnsigned32Of(text, consumed);
 }
 
-bool ParseSigned32(std::u16string_view text, std::int32_t* value) { return ParseSigned32Of(text, value); }
+std::int32_t ParseSigned32(std::string_view text, std::size_t* consumed) { return ParseSigned32Of(text, consumed); }
+std::int32_t ParseSigned32(std::u16string_view text, std::size_t* consumed) { return ParseSigned32Of(text, consumed); }
 
 }  // namespace qel

@@ -15,9 +15,10 @@ namespace qel {
 std::uint32_t ParseUnsigned32(std::u16string_view text, std::size_t* consumed = nullptr);
 std::uint32_t ParseUnsigned32(std::string_view text, std::size_t* consumed = nullptr);
 
-// Reads a signed decimal number as "%d" does: the same white space, sign and digits. False,
-// and value untouched, when the text does not begin with a number; a value beyond 32 bits
-// saturates at -2147483648 or 2147483647.
-bool ParseSigned32(std::u16string_view text, std::int32_t* value);
+// Reads "a signed decimal number" as strtol(text, &end, 10) does with the 32-bit long of
+// Windows: the same white space, sign and digits as above; no digits give 0. A value beyond
+// the 32-bit range saturates at -2147483648 or 2147483647.
+std::int32_t ParseSigned32(std::string_view text, std::size_t* consumed = nullptr);
+std::int32_t ParseSigned32(std::u16string_view text, std::size_t* consumed = nullptr);
 
 }  // namespace qel

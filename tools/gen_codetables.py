@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Writes engine/font/CodeTablesData.cpp: the engine's code tables (byte -> UTF-16 code).
+"""Writes the device character tables (byte -> UTF-16 code) from glibc's charmap files
+(/usr/share/i18n/charmaps/*.gz), which carry the published code-page mappings.
 
-The upper halves come from glibc's charmap files (/usr/share/i18n/charmaps/*.gz), which
-carry the published code-page mappings. Bytes 0x00-0x7F map to themselves, except that
-the Cyrillic pages (and the Greek page of table 1) map the Latin letters that look like
-a Cyrillic (Greek) letter to that letter, so both share one glyph. Run once and commit
-the output:
+    python3 tools/gen_codetables.py engine > engine/font/CodeTablesData.cpp
+    python3 tools/gen_codetables.py devres > devres/text/DeviceSetsData.cpp
 
-    python3 tools/gen_codetables.py > engine/font/CodeTablesData.cpp
+"engine": the engine's code tables 0, 1 and 3. The designer's character sets of the Qo, Vy
+and Ry families are these very pages, so every device change of a family lives here. Bytes
+0x00-0x7F map to themselves, except that the Cyrillic pages (and the Greek page of table 1)
+map the Latin letters that look like a Cyrillic (Greek) letter to that letter, so both share
+one glyph.
+
+"devres": the two designer sets that the engine never draws: set 2 (sparse) and the set of
+device type 256.
 """
 import gzip
 import re
@@ -35,11 +40,38 @@ ARABIC_DIGITS = {0xB0 + i: 0x0660 + i for i in range(10)}
 # of the currency sign.
 QO_WEST = {**{b: 0 for b in range(0x80, 0x90)}, 0x93: 0x20AC, 0xA4: 0xE004}
 
-# (charmap, look-alike row, extra positions, what the page holds[, device changes])
+
+def qo_cyrillic():
+    """The Qo family's Cyrillic page. The letters that look like Latin ones have the Latin
+    codes (the look-alike row), so the upper half holds only the others: from 0xC0 the
+    capitals and from 0xE0 the small letters of U+0410-U+044F in alphabet order (BE at 0xC0,
+    be at 0xE0); 0xD5-0xDF and 0xFA-0xFF stay without character. 0x90-0xBF keep Windows 1251
+    as the West page keeps 1252, with its device changes: nothing at 0x80-0x8F (where 1251
+    has the euro sign), the euro sign at 0x93."""
+    page = {b: 0 for b in range(0x80, 0x90)}
+    page[0x93] = 0x20AC
+    shared = set(CYRILLIC_LOOKALIKES.values())
+    capitals = [c for c in range(0x0410, 0x0430) if c not in shared]
+    small = [c for c in range(0x0430, 0x0450) if c not in shared]
+    for b in range(0xC0, 0x100):
+        page[b] = 0
+    for i, c in enumerate(capitals):
+        page[0xC0 + i] = c
+    for i, c in enumerate(small):
+        page[0xE0 + i] = c
+    return page
+
+
+# The Ry family's nine device codes, the same on each of its DOS pages: its frame symbols
+# (private use), a horizontal line and the euro sign.
+RY_DEVICE = {0xB0: 0xE013, 0xB3: 0xE001, 0xB9: 0x2500, 0xBA: 0xE00B, 0xBB: 0xE014,
+             0xBC: 0xE015, 0xBF: 0xE016, 0xC0: 0xE017, 0xC1: 0x20AC}
+
+# (charmap, look-alike row, extra positions, what the page holds[, (family, device changes)])
 TABLES = [
     ("kCodeTable0", [
-        ("CP1252", None, None, "West European", QO_WEST),
-        ("CP1251", CYRILLIC_LOOKALIKES, None, "Cyrillic"),
+        ("CP1252", None, None, "West European", ("Qo", QO_WEST)),
+        ("CP1251", CYRILLIC_LOOKALIKES, None, "Cyrillic", ("Qo", qo_cyrillic())),
         ("CP1257", None, None, "Baltic and Central European"),
         ("CP1253", None, None, "Greek"),
         ("CP1254", None, None, "Turkish and further Latin letters"),
@@ -60,10 +92,10 @@ TABLES = [
         ("ISO-8859-5", CYRILLIC_LOOKALIKES, None, "Cyrillic, ISO 8859-5 layout"),
     ]),
     ("kCodeTable3", [
-        ("IBM850", None, None, "DOS West European"),
-        ("IBM855", CYRILLIC_LOOKALIKES, None, "DOS Cyrillic"),
-        ("IBM852", None, None, "DOS Central European"),
-        ("CP737", None, None, "DOS Greek"),
+        ("IBM850", None, None, "DOS West European", ("Ry", RY_DEVICE)),
+        ("IBM855", CYRILLIC_LOOKALIKES, None, "DOS Cyrillic", ("Ry", RY_DEVICE)),
+        ("IBM852", None, None, "DOS Central European", ("Ry", RY_DEVICE)),
+        ("CP737", None, None, "DOS Greek", ("Ry", RY_DEVICE)),
     ]),
 ]
 
@@ -113,7 +145,7 @@ def build_page(charmap, lookalikes, extra, device=None):
         if page[byte] != 0:
             sys.exit(f"{charmap}: extra position {byte:#04x} is not open")
         page[byte] = code
-    for byte, code in (device or {}).items():
+    for byte, code in (device[1] if device else {}).items():
         page[byte] = code
     return page
 
@@ -121,7 +153,7 @@ def build_page(charmap, lookalikes, extra, device=None):
 def page_name(charmap, lookalikes, extra, device=None):
     name = "kPage" + re.sub(r"[^0-9A-Za-z]", "", charmap.title())
     if device:
-        name += "Qo"
+        name += device[0]
     if lookalikes:
         name += "LookAlike"
     if extra:
@@ -129,8 +161,16 @@ def page_name(charmap, lookalikes, extra, device=None):
     return name
 
 
-def main():
-    out = sys.stdout
+def write_page(out, name, page, comment):
+    out.write(f"// {comment}\n")
+    out.write(f"const std::uint16_t {name}[256] = {{\n")
+    for row in range(0, 256, 8):
+        cells = ", ".join(f"0x{c:04X}" for c in page[row:row + 8])
+        out.write(f"    {cells},\n")
+    out.write("};\n\n")
+
+
+def write_engine(out):
     out.write("// Generated by tools/gen_codetables.py from glibc's charmap files; do not edit.\n")
     out.write('#include "engine/font/CodeTablesData.h"\n\nnamespace {\n\n')
     written = set()
@@ -147,14 +187,9 @@ def main():
             if extra:
                 notes.append("Arabic-Indic digits at 0xB0-0xB9")
             if device:
-                notes.append("Qo device changes")
-            out.write(f"// {what} ({', '.join(notes)})\n")
-            out.write(f"const std::uint16_t {name}[256] = {{\n")
-            page = build_page(charmap, lookalikes, extra, device)
-            for row in range(0, 256, 8):
-                cells = ", ".join(f"0x{c:04X}" for c in page[row:row + 8])
-                out.write(f"    {cells},\n")
-            out.write("};\n\n")
+                notes.append(f"{device[0]} device changes")
+            write_page(out, name, build_page(charmap, lookalikes, extra, device),
+                       f"{what} ({', '.join(notes)})")
     out.write("}  // namespace\n\n")
     for table, pages in TABLES:
         out.write(f"const std::uint16_t* const {table}[{len(pages)}] = {{\n")
@@ -162,6 +197,52 @@ def main():
             name = page_name(charmap, lookalikes, extra, device[0] if device else None)
             out.write(f"    {name},  // {index}: {what}\n")
         out.write("};\n\n")
+
+
+# Set 2: the letters of the Vy family's first four pages, no signs; its fifth page is empty.
+SET2_PAGES = [("CP1252", "West European"), ("CP1251", "Cyrillic"), ("CP1250", "East European"),
+              ("CP1253", "Greek")]
+
+
+def letters_page(charmap):
+    page = list(range(128)) + [0] * 128
+    for code, data, name in charmap_entries(charmap):
+        if data[0] >= 0x80 and " LETTER " in f" {name} " and "MODIFIER LETTER" not in name:
+            page[data[0]] = code
+    return page
+
+
+# The set of device type 256: no character at 0x00-0x0F, its device symbols at 0x10-0x1F as
+# the private-use values U+E010-U+E01F (a device symbol U+E000 + n is the one at code n),
+# ASCII, and the DOS West European page with the euro sign (IBM 858) as its upper half.
+def page_256():
+    page = [0] * 16 + [0xE000 + b for b in range(0x10, 0x20)] + list(range(0x20, 0x80))
+    return page + read_charmap("IBM858")[128:]
+
+
+def write_devres(out):
+    out.write("// Generated by tools/gen_codetables.py from glibc's charmap files; do not edit.\n")
+    out.write('#include "devres/text/DeviceSetsData.h"\n\nnamespace {\n\n')
+    for index, (charmap, what) in enumerate(SET2_PAGES):
+        write_page(out, f"kSet2Page{index}", letters_page(charmap), f"Set 2, {what}: the letters of {charmap}")
+    write_page(out, "kSet2Empty", [0] * 256, "Set 2, East 2: empty")
+    out.write("}  // namespace\n\n")
+    out.write("const std::uint16_t* const kSet2Pages[5] = {\n")
+    for index in range(len(SET2_PAGES)):
+        out.write(f"    kSet2Page{index},\n")
+    out.write("    kSet2Empty,\n};\n\n")
+    write_page(out, "kSet256Page", page_256(),
+               "Set of device type 256: symbols U+E010-U+E01F at 0x10-0x1F, ASCII, IBM858")
+
+
+def main():
+    what = sys.argv[1] if len(sys.argv) > 1 else ""
+    if what == "engine":
+        write_engine(sys.stdout)
+    elif what == "devres":
+        write_devres(sys.stdout)
+    else:
+        sys.exit("usage: gen_codetables.py engine|devres")
 
 
 if __name__ == "__main__":

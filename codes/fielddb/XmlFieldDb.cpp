@@ -31,8 +31,9 @@ constexpr const char16_t* kFieldNames[] = {
 
 // Stores a "%d" value of the text; a text that is no number leaves the field as it was.
 void StoreNumber(CLayoutFieldVar& v, Field field, const std::u16string& text) {
-  std::int32_t n = 0;
-  if (!qel::ParseSigned32(text, &n)) return;
+  std::size_t used = 0;
+  const std::int32_t n = qel::ParseSigned32(text, &used);
+  if (used == 0) return;
   const auto u = static_cast<std::uint32_t>(n);
   switch (field) {
     case VAR_ID: v.SetVariableId(n); break;

@@ -13,5 +13,6 @@ GofError CodeToDevice(std::uint32_t code, int table, int page, std::uint8_t* byt
 GofError DeviceToCode(std::uint8_t byte, int table, int page, std::uint16_t* codeOut);
 
 // The 256 entries of a page (byte value -> UTF-16 code, 0 = none), null for a table or page
-// that does not exist. The designer builds its device character sets on these pages.
+// that does not exist. The designer's character sets of the Qo, Vy and Ry families are these
+// pages, so that both code a text alike.
 const std::uint16_t* CodeTablePage(int table, int page);

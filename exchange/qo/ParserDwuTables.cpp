@@ -14,13 +14,21 @@ namespace {
 
 // Numeric columns; each is followed by "|".
 constexpr std::array<TableColumn, 14> kEtstColumns{{
-    {0, 1}, {2, 2}, {5, 2}, {8, 5}, {14, 5}, {20, 5}, {26, 5}, {32, 5}, {38, 5},
-    {44, 10}, {55, 2}, {58, 5}, {64, 5}, {70, 5}}};
+    {0, 1, "record flag"}, {2, 2, "label number"}, {5, 2, "label number for the fields"},
+    {8, 5, "constant 1"}, {14, 5, "constant 4"}, {20, 5, "x0"}, {26, 5, "y0"}, {32, 5, "x1"},
+    {38, 5, "y1"}, {44, 10, "attribute word"}, {55, 2, "gap"}, {58, 5, "label flags"},
+    {64, 5, "label width"}, {70, 5, "form feed"}}};
 constexpr std::array<TableColumn, 14> kFostColumns{{
-    {0, 1}, {2, 2}, {5, 2}, {8, 10}, {19, 5}, {25, 5}, {31, 5}, {37, 5}, {43, 5},
-    {49, 5}, {55, 3}, {59, 5}, {65, 10}, {76, 10}}};
-constexpr std::array<TableColumn, 3> kLostColumns{{{0, 1}, {2, 4}, {7, 4}}};
-constexpr std::array<TableColumn, 3> kRestColumns{{{0, 1}, {2, 1}, {4, 2}}};
+    {0, 1, "record flag"}, {2, 2, "label number"}, {5, 2, "field sequence number"},
+    {8, 10, "field key"}, {19, 5, "x0"}, {25, 5, "y0"}, {31, 5, "x1"}, {37, 5, "y1"},
+    {43, 5, "constant 4"}, {49, 5, "PATTERN"}, {55, 3, "SIZE"}, {59, 5, "FONT"},
+    {65, 10, "region number"}, {76, 10, "attribute word"}}};
+constexpr std::array<TableColumn, 3> kLostColumns{{
+    {0, 1, "record flag"}, {2, 4, "logo number"}, {7, 4, "chunk index"}}};
+constexpr std::array<TableColumn, 3> kRestColumns{{
+    {0, 1, "record flag"}, {2, 1, "second field"}, {4, 2, "third field"}}};
+// A LOST column is read only when the line is longer than these (else its field is 0).
+constexpr std::array<std::size_t, 3> kLostColumnNeeds{1, 6, 11};
 
 constexpr std::size_t kEtstNameColumn = 76;
 constexpr std::size_t kFostTextColumn = 87;
@@ -31,18 +39,19 @@ constexpr std::size_t kNameUtf8Width = 60;
 constexpr std::size_t kTextDeviceWidth = 500;
 constexpr std::size_t kTextUtf8Width = 1500;
 
-constexpr std::size_t kLostCells = 502;  // the last one always blank
+constexpr std::size_t kLostCells = 502;  // the last one always blank; 1004 characters
 constexpr std::size_t kRestCells = 501;
 
 constexpr char kLineEnd[] = "\r\n";
 
+// A blank or a control character: a cell holding one is empty.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // A 32-bit field as "%010d" prints it.
 std::int64_t AsSigned32(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
-// How many bytes of the buffer go into an area of width bytes: in UTF-8 a character that the
-// width would cut is left out whole, so that the device never gets half a character.
+// How many bytes of the buffer (longer than width) go into an area of width bytes: in UTF-8 a
+// character that the width would cut is left out whole, so that nobody gets half a character.
 std::size_t AreaBytes(const std::uint8_t* buffer, std::size_t width, bool utf8) {
   if (!utf8) return width;
   std::size_t n = width;
@@ -54,12 +63,13 @@ std::size_t AreaBytes(const std::uint8_t* buffer, std::size_t width, bool utf8) 
 // Appends width bytes of the buffer (which is longer than width), zero bytes included. A line
 // feed among them would split the line: false, with the issue's error and column set.
 bool AppendTextArea(std::string& out, const std::uint8_t* buffer, std::size_t width, bool utf8,
-                    std::size_t column, TableTextIssue& issue) {
+                    std::size_t column, const char* field, TableTextIssue& issue) {
   std::size_t bytes = AreaBytes(buffer, width, utf8);
   const void* lineFeed = std::memchr(buffer, '\n', bytes);
   if (lineFeed) {
     issue.error = TableTextError::kLineFeedInText;
     issue.column = column + static_cast<std::size_t>(static_cast<const std::uint8_t*>(lineFeed) - buffer);
+    issue.field = field;
     return false;
   }
   out.append(reinterpret_cast<const char*>(buffer), bytes);
@@ -67,12 +77,23 @@ bool AppendTextArea(std::string& out, const std::uint8_t* buffer, std::size_t wi
   return true;
 }
 
+// Copies at most width characters of the line from start into the (zero-filled) buffer. A
+// UTF-8 text longer than the area is cut only between characters.
 template <std::size_t N>
 void CopyArea(std::array<std::uint8_t, N>& buffer, std::string_view line, std::size_t start,
-              std::size_t width) {
+              std::size_t width, bool utf8) {
   if (line.size() <= start) return;
-  std::size_t count = std::min(line.size() - start, width);
-  std::memcpy(buffer.data(), line.data() + start, count);
+  const auto* from = reinterpret_cast<const std::uint8_t*>(line.data()) + start;
+  const std::size_t count = line.size() - start > width ? AreaBytes(from, width, utf8) : line.size() - start;
+  std::memcpy(buffer.data(), from, count);
+}
+
+// Every numeric column of a line that holds them all.
+template <std::size_t N>
+std::array<std::int64_t, N> ScanColumns(std::string_view line, const std::array<TableColumn, N>& columns) {
+  std::array<std::int64_t, N> v{};
+  for (std::size_t i = 0; i < N; ++i) v[i] = ScanNumberColumn(line, columns[i]);
+  return v;
 }
 
 }  // namespace
@@ -89,13 +110,12 @@ bool CParserDwuTables::Fail(TableTextError error, std::size_t column, std::size_
   return false;
 }
 
-bool CParserDwuTables::ReadHead(const char* table, const char* line, std::size_t length,
-                                std::size_t minLength, std::span<const TableColumn> columns,
-                                std::int64_t* values) {
+bool CParserDwuTables::CheckLine(const char* table, const char* line, std::size_t length,
+                                 std::size_t minLength) {
   Begin(table);
   if (!line) return Fail(TableTextError::kNoLine);
   if (length < minLength) return Fail(TableTextError::kLineTooShort, length);
-  return ReadNumberColumns(std::string_view(line, length), columns, values, m_issue);
+  return true;
 }
 
 template <typename Record, typename AppendLine>
@@ -119,9 +139,9 @@ bool CParserDwuTables::WriteLines(const char* table, const std::vector<std::uniq
 
 std::unique_ptr<TYetst> CParserDwuTables::ParseEtst(TableTextForm form, const char* line,
                                                     std::size_t length) {
-  std::int64_t v[kEtstColumns.size()];
-  if (!ReadHead("ETST", line, length, kEtstNameColumn, kEtstColumns, v)) return nullptr;
-  std::string_view text(line, length);
+  if (!CheckLine("ETST", line, length, kEtstNameColumn)) return nullptr;
+  const std::string_view text(line, length);
+  const auto v = ScanColumns(text, kEtstColumns);
 
   auto record = std::make_unique<TYetst>();
   record->recordFlag = static_cast<std::int16_t>(v[0]);
@@ -134,19 +154,19 @@ std::unique_ptr<TYetst> CParserDwuTables::ParseEtst(TableTextForm form, const ch
   record->labelFlags = static_cast<std::uint16_t>(v[11]);
   record->labelWidth = static_cast<std::uint16_t>(v[12]);
   record->formFeed = static_cast<std::uint16_t>(v[13]);
-  // The whole name the form's area holds: a UTF-8 name keeps all its bytes.
+  // The whole name the form's area holds: a UTF-8 name keeps all its bytes, not just 20.
   if (form == TableTextForm::kUtf8)
-    CopyArea(record->nameUtf8, text, kEtstNameColumn, kNameUtf8Width);
+    CopyArea(record->nameUtf8, text, kEtstNameColumn, kNameUtf8Width, true);
   else
-    CopyArea(record->nameDevice, text, kEtstNameColumn, kNameDeviceWidth);
+    CopyArea(record->nameDevice, text, kEtstNameColumn, kNameDeviceWidth, false);
   return record;
 }
 
 std::unique_ptr<TYfost> CParserDwuTables::ParseFost(TableTextForm form, const char* line,
                                                     std::size_t length) {
-  std::int64_t v[kFostColumns.size()];
-  if (!ReadHead("FOST", line, length, kFostTextColumn, kFostColumns, v)) return nullptr;
-  std::string_view text(line, length);
+  if (!CheckLine("FOST", line, length, kFostTextColumn)) return nullptr;
+  const std::string_view text(line, length);
+  const auto v = ScanColumns(text, kFostColumns);
 
   auto record = std::make_unique<TYfost>();
   record->recordFlag = static_cast<std::int16_t>(v[0]);
@@ -161,50 +181,40 @@ std::unique_ptr<TYfost> CParserDwuTables::ParseFost(TableTextForm form, const ch
   record->font = static_cast<std::uint16_t>(v[11]);
   record->regionNumber = static_cast<std::uint32_t>(v[12]);
   record->attrWord = static_cast<std::uint32_t>(v[13]);
+  // A UTF-8 text keeps all its bytes, not just 500.
   if (form == TableTextForm::kUtf8)
-    CopyArea(record->textUtf8, text, kFostTextColumn, kTextUtf8Width);
+    CopyArea(record->textUtf8, text, kFostTextColumn, kTextUtf8Width, true);
   else
-    CopyArea(record->textDevice, text, kFostTextColumn, kTextDeviceWidth);
+    CopyArea(record->textDevice, text, kFostTextColumn, kTextDeviceWidth, false);
   return record;
 }
 
 std::unique_ptr<TYlost> CParserDwuTables::ParseLost(const char* line, std::size_t length) {
-  // A line without its whole head names no logo chunk.
-  std::int64_t v[kLostColumns.size()];
-  if (!ReadHead("LOST", line, length, kLostCellColumn, kLostColumns, v)) return nullptr;
-  std::string_view text(line, length);
+  // Any line but none gives a chunk: what it lacks reads as 0.
+  if (!CheckLine("LOST", line, length, 0)) return nullptr;
+  const std::string_view text(line, length);
 
   auto record = std::make_unique<TYlost>();
+  std::int64_t v[kLostColumns.size()];
+  for (std::size_t i = 0; i < kLostColumns.size(); ++i)
+    v[i] = length > kLostColumnNeeds[i] ? ScanNumberColumn(text, kLostColumns[i]) : 0;
   record->recordFlag = static_cast<std::int16_t>(v[0]);
   record->logoNumber = static_cast<std::int16_t>(v[1]);
   record->chunkIndex = static_cast<std::int16_t>(v[2]);
-  std::string_view cells = text.substr(kLostCellColumn);
+  const std::string_view cells = length > kLostCellColumn ? text.substr(kLostCellColumn) : std::string_view();
   record->cellTextLength = static_cast<std::uint32_t>(cells.size());
 
-  std::size_t taken = std::min(cells.size(), kLostCells * 2);
+  // A cell with a blank or control character is empty: its byte stays 0 and is not counted,
+  // the cells after it keep their places. Anything else counts, as far as "%x" reads it.
+  const std::size_t taken = std::min(cells.size(), kLostCells * 2);
   std::uint32_t counted = 0;
-  bool gap = false;
   for (std::size_t i = 0; 2 * i + 1 < taken; ++i) {
-    char hi = cells[2 * i], lo = cells[2 * i + 1];
-    std::size_t column = kLostCellColumn + 2 * i;
-    if (IsBlank(hi) && IsBlank(lo)) {
-      gap = true;
-      continue;
-    }
-    int h = IsBlank(hi) ? -1 : HexDigitValue(hi);
-    int l = IsBlank(lo) ? -1 : HexDigitValue(lo);
-    if (h < 0 || l < 0) return Fail(TableTextError::kBadCell, column), nullptr;
-    if (i >= TYlost::kDataSize) return Fail(TableTextError::kTooManyCells, column), nullptr;
-    if (gap) return Fail(TableTextError::kCellAfterGap, column), nullptr;
-    record->data[i] = static_cast<std::uint8_t>(h * 16 + l);
+    const char high = cells[2 * i], low = cells[2 * i + 1];
+    if (IsBlank(high) || IsBlank(low) || i >= TYlost::kDataSize) continue;
+    record->data[i] = ScanHexCell(high, low);
     ++counted;
   }
-  // Half a cell at the end, or anything past the last cell, is data that has no place.
-  if (taken % 2 && !IsBlank(cells[taken - 1]))
-    return Fail(TableTextError::kBadCell, kLostCellColumn + taken - 1), nullptr;
-  for (std::size_t i = taken; i < cells.size(); ++i)
-    if (!IsBlank(cells[i])) return Fail(TableTextError::kTooManyCells, kLostCellColumn + i), nullptr;
-  // A chunk of blank cells stands for a whole chunk of zero bytes.
+  // A chunk of empty cells stands for a whole chunk of zero bytes.
   record->dataLength = counted ? counted : static_cast<std::uint32_t>(TYlost::kDataSize);
   return record;
 }
@@ -219,9 +229,9 @@ bool CParserDwuTables::WriteEtst(TableTextForm form, bool narrow, const EtstList
         e.gap, e.labelFlags, e.labelWidth, e.formFeed};
     if (!AppendNumberColumns(out, kEtstColumns, v, m_issue)) return false;
     return utf8 ? AppendTextArea(out, e.nameUtf8.data(), narrow ? kNameDeviceWidth : kNameUtf8Width,
-                                 true, kEtstNameColumn, m_issue)
+                                 true, kEtstNameColumn, "name", m_issue)
                 : AppendTextArea(out, e.nameDevice.data(), kNameDeviceWidth, false, kEtstNameColumn,
-                                 m_issue);
+                                 "name", m_issue);
   });
 }
 
@@ -235,9 +245,9 @@ bool CParserDwuTables::WriteFost(TableTextForm form, bool narrow, const FostList
         AsSigned32(f.regionNumber), AsSigned32(f.attrWord)};
     if (!AppendNumberColumns(out, kFostColumns, v, m_issue)) return false;
     return utf8 ? AppendTextArea(out, f.textUtf8.data(), narrow ? kTextDeviceWidth : kTextUtf8Width,
-                                 true, kFostTextColumn, m_issue)
+                                 true, kFostTextColumn, "text", m_issue)
                 : AppendTextArea(out, f.textDevice.data(), kTextDeviceWidth, false, kFostTextColumn,
-                                 m_issue);
+                                 "text", m_issue);
   });
 }
 

@@ -3,12 +3,14 @@
 // text line becomes one record, a record list becomes text lines ending in "\r\n". It knows
 // nothing about labels or logos.
 //
-// A line that cannot be read whole gives no record, and a list that cannot be written whole
-// writes nothing; GetLastIssue() then says why.
+// Lines are read as the devices' own software reads them (a column without digits is 0, a
+// LOST line of any length is a chunk); only a missing line, or an ETST or FOST line too short
+// for its numbers, gives no record. A list that cannot be written whole writes nothing: a
+// value too wide for its column, or a line feed in a name or text, would damage the lines.
+// GetLastIssue() then says why.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "exchange/qo/QoTableRecords.h"
@@ -23,7 +25,7 @@ class CParserDwuTables {
   virtual ~CParserDwuTables() = default;
 
   // line: the text up to its line feed, without a carriage return directly before it.
-  // The name (ETST) or text (FOST) goes into the buffer of the form.
+  // The name (ETST) or text (FOST) goes into the buffer of the form, a UTF-8 one whole.
   std::unique_ptr<TYetst> ParseEtst(TableTextForm form, const char* line, std::size_t length);
   std::unique_ptr<TYfost> ParseFost(TableTextForm form, const char* line, std::size_t length);
   std::unique_ptr<TYlost> ParseLost(const char* line, std::size_t length);
@@ -41,9 +43,8 @@ class CParserDwuTables {
  private:
   bool Fail(TableTextError error, std::size_t column = 0, std::size_t record = 0);
   void Begin(const char* table);
-  // Starts a line's reading: a line at least minLength long whose numeric columns all read.
-  bool ReadHead(const char* table, const char* line, std::size_t length, std::size_t minLength,
-                std::span<const TableColumn> columns, std::int64_t* values);
+  // Starts a line's reading: a line at least minLength long.
+  bool CheckLine(const char* table, const char* line, std::size_t length, std::size_t minLength);
   // Builds every record's line with appendLine and hands them to the file only when all are good.
   template <typename Record, typename AppendLine>
   bool WriteLines(const char* table, const std::vector<std::unique_ptr<Record>>* list,

@@ -10,58 +10,20 @@ namespace {
 
 constexpr std::size_t kUnsignedWidth = 10;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Blanks, an optional sign, digits, blanks; or blanks alone.
-bool IsNumberText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i == text.size()) return true;
-  if (text[i] == '+' || text[i] == '-') ++i;
-  std::size_t digits = i;
-  while (i < text.size() && IsDigit(text[i])) ++i;
-  if (i == digits) return false;
-  while (i < text.size() && text[i] == ' ') ++i;
-  return i == text.size();
-}
-
-std::int64_t SignedValue(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
-  return negative ? -value : value;
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
 }
 
 }  // namespace
 
-bool ReadNumberColumns(std::string_view line, std::span<const TableColumn> columns,
-                       std::int64_t* values, TableTextIssue& issue) {
-  for (std::size_t n = 0; n < columns.size(); ++n) {
-    const TableColumn& c = columns[n];
-    std::size_t separator = c.start + c.width;
-    if (separator >= line.size()) {
-      issue.error = TableTextError::kLineTooShort;
-      issue.column = line.size();
-      return false;
-    }
-    if (line[separator] != '|') {
-      issue.error = TableTextError::kMissingSeparator;
-      issue.column = separator;
-      return false;
-    }
-    std::string_view text = line.substr(c.start, c.width);
-    if (!IsNumberText(text)) {
-      issue.error = TableTextError::kBadNumber;
-      issue.column = c.start;
-      return false;
-    }
-    values[n] = c.width == kUnsignedWidth ? static_cast<std::int64_t>(ParseUnsigned32(text))
-                                          : SignedValue(text);
-  }
-  return true;
+std::int64_t ScanNumberColumn(std::string_view line, const TableColumn& column) {
+  if (column.start >= line.size()) return 0;
+  const std::string_view text = line.substr(column.start, column.width);
+  return column.width == kUnsignedWidth ? static_cast<std::int64_t>(ParseUnsigned32(text))
+                                        : static_cast<std::int64_t>(ParseSigned32(text));
 }
 
 bool AppendNumberColumns(std::string& out, std::span<const TableColumn> columns,
@@ -73,6 +35,7 @@ bool AppendNumberColumns(std::string& out, std::span<const TableColumn> columns,
     if (count < 0 || static_cast<std::size_t>(count) > columns[n].width) {
       issue.error = TableTextError::kNumberTooWide;
       issue.column = columns[n].start;
+      issue.field = columns[n].field;
       return false;
     }
     out.append(text, static_cast<std::size_t>(count));
@@ -93,11 +56,14 @@ void AppendHexCells(std::string& out, const std::uint8_t* data, std::size_t vali
   }
 }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+std::uint8_t ScanHexCell(char high, char low) {
+  const char cell[2] = {high, low};
+  std::size_t i = 0;
+  bool negative = false;
+  if (cell[0] == '+' || cell[0] == '-') negative = cell[i++] == '-';
+  unsigned value = 0;
+  for (; i < 2 && HexDigitValue(cell[i]) >= 0; ++i) value = value * 16 + static_cast<unsigned>(HexDigitValue(cell[i]));
+  return static_cast<std::uint8_t>(negative ? 0u - value : value);
 }
 
 }  // namespace qel

@@ -14,25 +14,26 @@ namespace qel {
 struct TableColumn {
   std::uint16_t start;
   std::uint16_t width;  // 10-character columns hold unsigned 32-bit values
+  const char* field;    // what the column holds, for messages
 };
 
-// Reads every column into values (signed; a 10-character column as an unsigned 32-bit
-// number). A column of blanks gives 0. The line must reach past the last separator.
-// False, with issue's error and column set, for a missing separator or a column that holds
-// anything but blanks around an optionally signed decimal number.
-bool ReadNumberColumns(std::string_view line, std::span<const TableColumn> columns,
-                       std::int64_t* values, TableTextIssue& issue);
+// A column read as the devices' own software reads it: its characters (as far as the line
+// has them) scanned as a decimal number, a 10-character column as an unsigned 32-bit number,
+// any other as a signed one. A column that holds no digits gives 0; whatever follows the
+// digits is not looked at.
+std::int64_t ScanNumberColumn(std::string_view line, const TableColumn& column);
 
 // Appends each value with leading zeros in its column's width ("%0Nd"), then "|". A 32-bit
-// field is handed over as its signed 32-bit value. False, with issue's error and column set,
-// when a value needs more characters than its column has.
+// field is handed over as its signed 32-bit value. False, with issue's error, column and field
+// set, when a value needs more characters than its column has (it would shift the line).
 bool AppendNumberColumns(std::string& out, std::span<const TableColumn> columns,
                          const std::int64_t* values, TableTextIssue& issue);
 
 // Appends cells: "%02X" of data[i] while i < valid, two blanks for the rest.
 void AppendHexCells(std::string& out, const std::uint8_t* data, std::size_t valid, std::size_t cells);
 
-// The value of a hexadecimal digit, or -1.
-int HexDigitValue(char c);
+// A data cell as "%x" reads its two characters: an optional sign, then hexadecimal digits as
+// far as they go; the low byte of the value ("1G" gives 0x01, "ZZ" gives 0).
+std::uint8_t ScanHexCell(char high, char low);
 
 }  // namespace qel

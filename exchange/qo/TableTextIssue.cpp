@@ -11,11 +11,6 @@ std::string_view Reason(TableTextError error) {
     case TableTextError::kNone: return "no error";
     case TableTextError::kNoLine: return "no line";
     case TableTextError::kLineTooShort: return "line too short";
-    case TableTextError::kMissingSeparator: return "no '|' separator";
-    case TableTextError::kBadNumber: return "holds no number";
-    case TableTextError::kBadCell: return "holds no hexadecimal byte";
-    case TableTextError::kCellAfterGap: return "holds a byte after an empty cell";
-    case TableTextError::kTooManyCells: return "holds more data than a record takes";
     case TableTextError::kNoList: return "no record list";
     case TableTextError::kNoFile: return "no file";
     case TableTextError::kNullRecord: return "empty list entry";
@@ -32,21 +27,11 @@ bool NamesRecord(TableTextError error) {
 }
 
 bool NamesColumn(TableTextError error) {
-  switch (error) {
-    case TableTextError::kMissingSeparator:
-    case TableTextError::kBadNumber:
-    case TableTextError::kBadCell:
-    case TableTextError::kCellAfterGap:
-    case TableTextError::kTooManyCells:
-    case TableTextError::kNumberTooWide:
-    case TableTextError::kLineFeedInText: return true;
-    default: return false;
-  }
+  return error == TableTextError::kNumberTooWide || error == TableTextError::kLineFeedInText;
 }
 
 bool IsReadError(TableTextError error) {
-  return error == TableTextError::kNoLine || error == TableTextError::kLineTooShort ||
-         (NamesColumn(error) && !NamesRecord(error));
+  return error == TableTextError::kNoLine || error == TableTextError::kLineTooShort;
 }
 
 }  // namespace
@@ -56,7 +41,10 @@ std::string DescribeTableTextIssue(const TableTextIssue& issue) {
   if (IsReadError(issue.error)) text += " line";
   if (NamesRecord(issue.error)) text += " record " + std::to_string(issue.record);
   if (!text.empty()) text += ": ";
-  if (NamesColumn(issue.error)) text += "column " + std::to_string(issue.column) + " ";
+  if (NamesColumn(issue.error)) {
+    text += "column " + std::to_string(issue.column) + " ";
+    if (issue.field && *issue.field) text += "(" + std::string(issue.field) + ") ";
+  }
   text += Reason(issue.error);
   return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Why the table-text codec refused a line or a record list.
+// Why the table-text codec refused a line or a record list. A line is read as the devices'
+// own software reads it, so only a missing or too short line is refused; writing refuses what
+// would damage the lines.
 #include <cstddef>
 #include <string>
 
@@ -8,12 +10,7 @@ namespace qel {
 enum class TableTextError {
   kNone,
   kNoLine,            // no line given
-  kLineTooShort,      // the line ends inside its numeric columns
-  kMissingSeparator,  // no "|" where a numeric column ends (a shifted or damaged line)
-  kBadNumber,         // a numeric column holds something other than a decimal number
-  kBadCell,           // a data cell that is neither two hexadecimal digits nor blank
-  kCellAfterGap,      // a data byte after an empty cell: its position is lost
-  kTooManyCells,      // more data cells than a record holds
+  kLineTooShort,      // an ETST or FOST line that ends inside its numeric columns
   kNoList,            // no record list given
   kNoFile,            // no file given
   kNullRecord,        // an empty entry in the record list
@@ -27,9 +24,11 @@ struct TableTextIssue {
   const char* table = "";   // "ETST", "FOST", "LOST" or "REST"
   std::size_t column = 0;   // where in the line (reading and writing)
   std::size_t record = 0;   // which record of the list (writing), from 0
+  const char* field = "";   // the field of the column (a value too wide for it)
 };
 
-// A one-line English description for logs, e.g. "FOST line: column 19 holds no number".
+// A one-line English description for logs, e.g.
+// "FOST record 3: column 55 (SIZE) value too wide for its column".
 std::string DescribeTableTextIssue(const TableTextIssue& issue);
 
 }  // namespace qel

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "foundation/DefaultAttributes.h"
+#include "foundation/FileDialog.h"
 #include "foundation/ProgressControl.h"
+#include "foundation/Registry.h"
+#include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 
@@ -13,6 +17,9 @@ namespace qel {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+constexpr std::u16string_view kLastSavedValue = u"LastSavedVyNetFile";
+constexpr std::uint32_t kVyNetFilterString = 1201;  // "VyNet-Dateien (*.txt)|*.txt|..."
 
 void AppendLine(std::string& out, std::u16string_view line) {
   // Lines go out in the ANSI code page as text files of this family are read; the writers
@@ -110,6 +117,19 @@ bool CVyNetCommands::WriteFile(const std::u16string& path, bool blankLine) const
       CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const uint8_t*>(text.data()),
                                      static_cast<uint32_t>(text.size()));
   return written && !m_entries.empty();
+}
+
+bool CVyNetCommands::SaveAs(bool blankLine) const {
+  CRegistry registry(HKEY_CURRENT_USER);
+  FileDialogRequest request;
+  registry.ReadString(kQelSettingsKey, kLastSavedValue, request.initialPath);
+  request.filter = LoadQelString(kVyNetFilterString);
+  request.hideReadOnly = true;
+  request.overwritePrompt = true;
+  const std::optional<std::u16string> path = AskSavePath(request);
+  if (!path) return false;
+  registry.WriteString(kQelSettingsKey, kLastSavedValue, *path);
+  return WriteFile(*path, blankLine);
 }
 
 bool CVyNetCommands::ReadFile(const std::u16string& path) {

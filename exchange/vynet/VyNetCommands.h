@@ -44,6 +44,9 @@ class CVyNetCommands {
                     std::u16string* extra = nullptr);
   virtual int GetCount() const;
   virtual void RemoveAll();
+  // Asks for the file through the save dialog (starting at the last one saved, remembered in
+  // the registry) and writes the entries there; false when cancelled or WriteFile fails.
+  virtual bool SaveAs(bool blankLine) const;
   // Entries as CR LF lines, each followed by a blank line when asked; the file is replaced
   // whole or left as it was. True when it was written and holds at least one entry.
   virtual bool WriteFile(const std::u16string& path, bool blankLine) const;

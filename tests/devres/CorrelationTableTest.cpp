@@ -66,7 +66,7 @@ TEST(HalvornCorrelationTable, QoSetAndSetsWithoutPages) {
   EXPECT_EQ(qo.GetAt(128 + 0xC0)->ucs2, 0x0411);
 
   // A set without code pages leaves everything but ASCII empty.
-  CHalvornCorrelationTable none(2);
+  CHalvornCorrelationTable none(5);
   none.Fill();
   for (std::size_t p = 0; p < none.GetSize(); ++p)
     EXPECT_EQ(none.GetAt(p) != nullptr, p >= 32 && p < 128) << p;

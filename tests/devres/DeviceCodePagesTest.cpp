@@ -1,5 +1,6 @@
-// Built-in device character sets and code-page tables: published pages against iconv, the
-// device's own codes, and the single-character conversions of CGofUtils.
+// Built-in device character sets and code-page tables: the families' sets against the
+// engine's code tables, the other sets against iconv, the device's own codes, and the
+// single-character conversions of CGofUtils.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,55 +9,90 @@
 #include "IconvText.h"
 #include "devres/text/DeviceCodePages.h"
 #include "devres/text/GofUtils.h"
+#include "engine/font/CodeTables.h"
 
 namespace {
 
 using devrestest::IconvByte;
 
-struct PublishedPage {
-  FontType type;
-  int page;
-  const char* charset;
-  std::map<int, std::uint16_t> changes;  // the device's own codes in the upper half
-};
-
-std::map<int, std::uint16_t> QoWestChanges() {
-  std::map<int, std::uint16_t> m{{0x93, 0x20AC}, {0xA4, 0xE004}};
-  for (int b = 0x80; b <= 0x8F; ++b) m[b] = 0;
-  return m;
-}
-
-const std::map<int, std::uint16_t> kRyChanges = {
-    {0xB0, 0xE013}, {0xB3, 0xE001}, {0xB9, 0x2500}, {0xBA, 0xE00B}, {0xBB, 0xE014},
-    {0xBC, 0xE015}, {0xBF, 0xE016}, {0xC0, 0xE017}, {0xC1, 0x20AC}};
-
-TEST(DeviceCodePages, UpperHalvesFollowTheirPublishedPages) {
-  const PublishedPage pages[] = {
-      {kFontTypeQo, 0, "CP1252", QoWestChanges()}, {kFontTypeQo, 2, "CP1257", {}},
-      {kFontTypeQo, 3, "CP1253", {}},              {kFontTypeQo, 4, "CP1254", {}},
-      {kFontTypeVy, 0, "CP1252", {}},              {kFontTypeVy, 1, "CP1251", {}},
-      {kFontTypeVy, 2, "CP1250", {}},              {kFontTypeVy, 3, "CP1253", {}},
-      {kFontTypeVy, 4, "CP1254", {}},              {kFontTypeRy, 0, "IBM850", kRyChanges},
-      {kFontTypeRy, 1, "IBM855", kRyChanges},      {kFontTypeRy, 2, "IBM852", kRyChanges},
-      {kFontTypeRy, 3, "CP737", kRyChanges},
-  };
-  for (const PublishedPage& p : pages) {
-    const std::uint16_t* entries = FindFontTypeTable(p.type)->Page(p.page);
-    ASSERT_NE(entries, nullptr) << p.charset;
-    for (int b = 0x80; b < 0x100; ++b) {
-      const auto change = p.changes.find(b);
-      const std::uint16_t want = change != p.changes.end() ? change->second : IconvByte(p.charset, b);
-      EXPECT_EQ(entries[b], want) << "set " << p.type << " page " << p.page << " (" << p.charset
-                                  << ") byte " << std::hex << b;
+// The sets of the families the engine draws are its code tables, page for page: one source.
+TEST(DeviceCodePages, FamilySetsAreTheEnginesCodeTables) {
+  const struct {
+    FontType type;
+    int engineTable;
+    int pages;
+  } sets[] = {{kFontTypeQo, 0, 5}, {kFontTypeVy, 1, 5}, {kFontTypeRy, 3, 4}};
+  for (const auto& s : sets) {
+    EXPECT_EQ(EngineCodeTableOf(s.type), s.engineTable);
+    const FontTypeTable* t = FindFontTypeTable(s.type);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->pageCount, s.pages);
+    for (int page = 0; page < s.pages; ++page) {
+      const std::uint16_t* engine = CodeTablePage(s.engineTable, page);
+      ASSERT_NE(engine, nullptr);
+      for (int b = 0; b < 256; ++b)
+        ASSERT_EQ(t->Page(page)[b], engine[b]) << "set " << s.type << " page " << page << " byte " << b;
     }
   }
+  EXPECT_EQ(EngineCodeTableOf(kFontTypeSparse), -1);
+  EXPECT_EQ(EngineCodeTableOf(kFontType256), -1);
+  EXPECT_EQ(EngineCodeTableOf(5), -1);
+}
+
+// The set of device type 256: no character at 0x00-0x0F, its symbols at 0x10-0x1F, ASCII, and
+// the DOS West European page with the euro sign above.
+TEST(DeviceCodePages, SetOfType256) {
+  const FontTypeTable* t = FindFontTypeTable(kFontType256);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->pageCount, 3);
+  for (int b = 0; b < 256; ++b) {
+    const std::uint16_t want = b < 0x10 ? 0 : b < 0x20 ? 0xE000 + b : IconvByte("IBM858", b);
+    for (int page = 0; page < 3; ++page) EXPECT_EQ(t->Page(page)[b], want) << page << " " << b;
+  }
+  EXPECT_EQ(t->Page(0)[0xD5], 0x20AC);
+}
+
+// Set 2: the letters of the Vy pages 0 to 3 and nothing else, its fifth page empty.
+TEST(DeviceCodePages, SparseSet) {
+  const FontTypeTable* t = FindFontTypeTable(kFontTypeSparse);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->pageCount, 5);
+  const char* charsets[] = {"CP1252", "CP1251", "CP1250", "CP1253"};
+  for (int page = 0; page < 4; ++page) {
+    int letters = 0;
+    for (int b = 0; b < 256; ++b) {
+      const std::uint16_t entry = t->Page(page)[b];
+      if (b < 0x80) {
+        EXPECT_EQ(entry, b);
+        continue;
+      }
+      if (entry == 0) continue;
+      ++letters;
+      EXPECT_EQ(entry, IconvByte(charsets[page], b)) << charsets[page] << " " << b;
+    }
+    EXPECT_GT(letters, 50) << charsets[page];
+  }
+  const struct {
+    int page, byte;
+    std::uint16_t entry;
+  } telling[] = {{0, 0xC4, u'Ä'}, {0, 0x80, 0}, {0, 0xA3, 0}, {0, 0xD7, 0}, {1, 0xC1, u'Б'},
+                 {1, 0xB9, 0},    {2, 0x8A, u'Š'}, {3, 0xE1, u'α'}, {3, 0xB4, 0}};
+  for (const auto& c : telling) EXPECT_EQ(t->Page(c.page)[c.byte], c.entry) << c.page << " " << c.byte;
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(t->Page(4)[b], 0) << b;
+
+  const CGofUtils u;
+  std::uint8_t code = 0;
+  EXPECT_EQ(u.UnicodeToChar(u'A', kFontTypeSparse, 4, &code), 0);  // ASCII goes through page 0
+  EXPECT_EQ(code, 'A');
+  EXPECT_EQ(u.UnicodeToChar(u'Ä', kFontTypeSparse, 4, &code), ErrNoMapping);
+  EXPECT_EQ(u.UnicodeToChar(u'€', kFontTypeSparse, 0, &code), ErrNoMapping);
 }
 
 TEST(DeviceCodePages, FirstPagesKeepAsciiAndTheSetsHaveTheirPages) {
   const struct {
     FontType type;
     int pages;
-  } sets[] = {{kFontTypeQo, 5}, {kFontTypeVy, 5}, {kFontType256, 3}, {kFontTypeRy, 4}};
+  } sets[] = {{kFontTypeQo, 5}, {kFontTypeVy, 5}, {kFontTypeSparse, 5}, {kFontType256, 3}, {kFontTypeRy, 4}};
   for (const auto& s : sets) {
     const FontTypeTable* t = FindFontTypeTable(s.type);
     ASSERT_NE(t, nullptr);
@@ -66,16 +102,7 @@ TEST(DeviceCodePages, FirstPagesKeepAsciiAndTheSetsHaveTheirPages) {
     if (s.type == kFontType256) continue;
     for (int b = 0; b < 0x80; ++b) EXPECT_EQ(t->Page(0)[b], b) << s.type;
   }
-  EXPECT_EQ(FindFontTypeTable(2), nullptr);
   EXPECT_EQ(FindFontTypeTable(5), nullptr);
-
-  const FontTypeTable* t256 = FindFontTypeTable(kFontType256);
-  for (int b = 0; b < 256; ++b) {
-    EXPECT_EQ(t256->Page(1)[b], t256->Page(0)[b]);
-    EXPECT_EQ(t256->Page(2)[b], t256->Page(0)[b]);
-  }
-  for (int b = 0; b < 0x10; ++b) EXPECT_EQ(t256->Page(0)[b], 0) << b;
-  EXPECT_EQ(t256->Page(0)[u'A'], u'A');
 }
 
 TEST(DeviceCodePages, TellingEntriesOfTheQoSet) {
@@ -126,7 +153,10 @@ TEST(GofUtils, CharToUnicode) {
       {0x80, kFontTypeVy, 0, 0, u'€'},
       {0xC0, kFontTypeRy, 0, 0, 0xE017},
       {0xC0, kFontTypeQo, 5, ErrNoCodeTable, u'x'},   // left alone
-      {0xC0, 2, 0, ErrNoCodeTable, u'x'},
+      {0xC0, 5, 0, ErrNoCodeTable, u'x'},
+      {0xC0, kFontTypeSparse, 4, ErrNoMapping, 0},      // its empty page
+      {0x13, kFontType256, 0, 0, 0x13},               // below 0x80: itself
+      {0xD5, kFontType256, 2, 0, u'€'},
       {0x141, kFontTypeVy, 0, ErrNoMapping, u'x'},    // beyond a page: never read
   };
   for (const auto& c : cases) {
@@ -156,7 +186,12 @@ TEST(GofUtils, UnicodeToChar) {
       {u'Б', kFontTypeQo, 1, 0, 0xC0},
       {u'Б', kFontTypeVy, 0, ErrNoMapping, 0xEE},
       {u'Б', kFontTypeVy, 5, ErrNoCodeTable, 0xEE},
-      {u'A', 2, 0, ErrNoCodeTable, 0xEE},
+      {u'A', 5, 0, ErrNoCodeTable, 0xEE},
+      {0xE013, kFontType256, 1, 0, 0x13},             // a device symbol
+      {0xE001, kFontType256, 0, ErrNoMapping, 0xEE},  // a Ry symbol the set lacks
+      {u'€', kFontType256, 0, 0, 0xD5},
+      {u'б', kFontTypeQo, 1, 0, 0xE0},
+      {u'€', kFontTypeQo, 1, 0, 0x93},
       {0x0005, kFontType256, 0, ErrNoMapping, 0xEE},  // no character: never a zero byte
       {0x0000, kFontType256, 0, 0, 0x00},
   };
@@ -207,7 +242,7 @@ TEST(GofUtils, CodePageTablesBetweenDeviceCodes) {
   EXPECT_EQ(u.CharToCodePage(0x80, kFontTypeVy, 0, 1, &byte), ErrNoMapping);  // euro sign
   EXPECT_EQ(u.CharToCodePage(0x85, kFontTypeQo, 0, 1, &byte), ErrNoMapping);
   EXPECT_EQ(u.CharToCodePage(0xC4, kFontTypeVy, 0, 6, &byte), ErrNoCodeTable);
-  EXPECT_EQ(u.CharToCodePage(0xC4, 2, 0, 1, &byte), ErrNoCodeTable);
+  EXPECT_EQ(u.CharToCodePage(0xC4, 5, 0, 1, &byte), ErrNoCodeTable);
 
   std::uint8_t code = 0xEE;
   EXPECT_EQ(u.CodePageToChar(0xB1, 5, kFontTypeVy, 1, &code), 0);

@@ -88,9 +88,63 @@ TEST(DeviceText, RyTextIntoTheSetOfType256) {
   // Characters the set lacks become '?' and the text goes on; a line end is no character
   // there and must not cut the text.
   EXPECT_FALSE(ConvertDeviceTextBank("1\x80" "2\n3", 1, &out));
-  EXPECT_EQ(out, "1?2?3");
-  EXPECT_FALSE(ConvertDeviceTextBank("\xC1", 3, &out));
-  EXPECT_EQ(out, "?");
+  EXPECT_EQ(out, "1\x80" "2?3");
+  struct Case {
+    const char* what;
+    std::string ry;
+    int ryPage;
+    bool whole;
+    std::string bank;
+  } cases[] = {
+      {"West European letters keep their DOS codes", "K\x84se \x99l \xE1", 0, true, "K\x84se \x99l \xE1"},
+      {"Spanish and French pages are the first page", "Ni\xA4o \x87" "a", 2, true, "Ni\xA4o \x87" "a"},
+      {"euro sign", "1,99\xC1", 0, true, "1,99\xD5"},
+      {"euro sign on the Cyrillic page", "\xC1", 3, true, "\xD5"},
+      {"frame symbols move to the symbol codes", "\xB0\xBB\xBC\xBF\xC0", 0, true, "\x13\x14\x15\x16\x17"},
+      {"the Ry line is the DOS line", "\xB9", 5, true, "\xC4"},
+      {"two Ry symbols have no code there", "\xB3\xBA", 0, false, "??"},
+      {"Cyrillic letters have no code there", "\xA1\xA3", 3, false, "??"},
+      {"Central European letters: those the page shares", "\xA0\x82\x81\xA5", 4, false, "\xA0\x82\x81?"},
+      {"Greek letters have no code there", "\x80\x81", 5, false, "??"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertDeviceTextBank(c.ry, c.ryPage, &out), c.whole) << c.what;
+    EXPECT_EQ(out, c.bank) << c.what;
+  }
+}
+
+// Texts of every script a family has, to the device and back: letters that look like Latin
+// ones come back as those, every other character as itself.
+TEST(DeviceText, ScriptsToTheDeviceAndBack) {
+  struct Case {
+    const char* what;
+    DeviceType type;
+    FontPage page;
+    std::u16string text;
+    std::string bytes;
+    std::u16string back;
+  } cases[] = {
+      {"Qo Cyrillic", kDeviceQo, 1, u"Москва Ёж 5€", "Moc\xE8\xE1" "a \xA8\xE4 5\x93", u"Mocкв" u"a Ёж 5€"},
+      {"Qo Cyrillic capitals", kDeviceQo, 1, u"БОРЩ ЯГОДА", "\xC0OP\xCE \xD4\xC1O\xC2" "A", u"БOPЩ ЯГOДA"},
+      {"Fe2 Cyrillic", kDeviceFe2, 1, u"Цена", "\xCB" "e\xEB" "a", u"Цeнa"},
+      {"Vy Cyrillic", kDeviceVy, 1, u"Москва", "Moc\xEA\xE2" "a", u"Mocкв" u"a"},
+      {"Qo Greek", kDeviceQo, 3, u"Τιμή €", "\xD4\xE9\xEC\xDE \x80", u"Τιμή €"},
+      {"Vy Greek shares Latin capitals", kDeviceVy, 3, u"ΤΙΜΗ", "TIMH", u"TIMH"},
+      {"label printer Greek", kDeviceLabelPrinter, 3, u"Ωμέγα", "\xD9\xEC\xDD\xE3\xE1", u"Ωμέγα"},
+      {"Ry West European", kDeviceRy, 0, u"Käse Ø€", "K\x84se \x9D\xC1", u"Käse Ø€"},
+      {"Ry Cyrillic", kDeviceRy, 1, u"Хлеб", "X\xD0" "e\xA2", u"Xлeб"},
+      {"Ry Central European", kDeviceRy, 2, u"Łódź", "\x9D\xA2" "d\xAB", u"Łódź"},
+      {"Ry Greek", kDeviceRy, 3, u"Ψωμί", "\x96\xE0\xA3\xE5", u"Ψωμί"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    std::size_t length = 0;
+    EXPECT_TRUE(UnicodeToDeviceText(c.text, c.type, c.page, &bytes, &length));
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(length, c.bytes.size() + 1);
+    EXPECT_EQ(DeviceTextToUnicode(c.type, c.page, bytes), c.back);
+  }
 }
 
 TEST(DeviceText, MultiByteToWide) {

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -58,6 +59,11 @@ const std::uint16_t kGreekRow[][2] = {
     {'T', 0x03A4}, {'X', 0x03A7}, {'Y', 0x03A5}, {'Z', 0x0396}, {'o', 0x03BF},
 };
 
+// The Ry family's device codes on each of its DOS pages.
+const std::map<int, std::uint16_t> kRyCodes = {
+    {0xB0, 0xE013}, {0xB3, 0xE001}, {0xB9, 0x2500}, {0xBA, 0xE00B}, {0xBB, 0xE014},
+    {0xBC, 0xE015}, {0xBF, 0xE016}, {0xC0, 0xE017}, {0xC1, 0x20AC}};
+
 bool IsCyrillicPage(int table, int page) {
   return (table == 0 && page == 1) || (table == 1 && (page == 1 || page == 9)) ||
          (table == 3 && page == 1);
@@ -74,7 +80,14 @@ TEST(CodeTables, TellingEntries) {
       {"A umlaut on the West European page of table 1", 0x00C4, 1, 0, 0xC4},
       {"euro sign of the Qo family", 0x20AC, 0, 0, 0x93},
       {"euro sign of the Vy family", 0x20AC, 1, 0, 0x80},
-      {"Cyrillic capital BE", 0x0411, 0, 1, 0xC1},
+      {"Cyrillic capital BE of the Qo family", 0x0411, 0, 1, 0xC0},
+      {"Cyrillic small BE of the Qo family", 0x0431, 0, 1, 0xE0},
+      {"Cyrillic capital YA of the Qo family", 0x042F, 0, 1, 0xD4},
+      {"Cyrillic small YA of the Qo family", 0x044F, 0, 1, 0xF9},
+      {"euro sign on the Qo Cyrillic page", 0x20AC, 0, 1, 0x93},
+      {"Cyrillic capital BE of the Vy family", 0x0411, 1, 1, 0xC1},
+      {"euro sign of the Ry family", 0x20AC, 3, 2, 0xC1},
+      {"a Ry frame symbol", 0xE013, 3, 3, 0xB0},
       {"look-alike on the ISO 8859-5 page", 0x0410, 1, 9, 0x41},
       {"ISO 8859-5 layout", 0x0411, 1, 9, 0xB1},
       {"Greek capital ALPHA on table 1", 0x0391, 1, 3, 0x41},
@@ -82,6 +95,7 @@ TEST(CodeTables, TellingEntries) {
       {"Greek capital ALPHA on table 0 keeps its own byte", 0x0391, 0, 3, 0xC1},
       {"Cyrillic on the DOS page", 0x0436, 3, 1, 0xE9},
       {"box drawing on the DOS page", 0x2550, 3, 0, 0xCD},
+      {"the Ry line comes first at its device code", 0x2500, 3, 1, 0xB9},
       {"Arabic letter BEH", 0x0628, 0, 5, 0xC8},
       {"Arabic-Indic digit three", 0x0663, 0, 5, 0xB3},
       {"C cedilla on Latin-1", 0x00C7, 1, 8, 0xC7},
@@ -181,9 +195,42 @@ TEST(CodeTables, UpperHalvesAsIconvReadsThePublishedPages) {
         if (b == 0x93) expected = 0x20AC;
         if (b == 0xA4) expected = 0xE004;
       }
+      // The Qo Cyrillic page keeps Windows 1251 up to 0xBF with the same changes; its
+      // letters are another layout (QoCyrillicLetters).
+      if (p.table == 0 && p.page == 1) {
+        if (b >= 0xC0) continue;
+        if (b <= 0x8F) expected = 0;
+        if (b == 0x93) expected = 0x20AC;
+      }
+      if (p.table == 3) {
+        const auto change = kRyCodes.find(b);
+        if (change != kRyCodes.end()) expected = change->second;
+      }
       EXPECT_EQ(Entry(p.table, p.page, b), expected) << "byte " << b;
     }
   }
+}
+
+// The Qo family's Cyrillic letters: those that look like Latin ones are the Latin codes, the
+// others follow one another in alphabet order, capitals from 0xC0 and small letters from 0xE0.
+TEST(CodeTables, QoCyrillicLetters) {
+  std::map<std::uint16_t, int> lookAlike;
+  for (const auto& row : kCyrillicRow) lookAlike[row[1]] = row[0];
+  int capital = 0xC0, small = 0xE0;
+  for (std::uint16_t letter = 0x0410; letter < 0x0450; ++letter) {
+    std::uint8_t byte = 0;
+    ASSERT_EQ(CodeToDevice(letter, 0, 1, &byte), 0) << std::hex << letter;
+    const auto latin = lookAlike.find(letter);
+    const int expected = latin != lookAlike.end() ? latin->second : letter < 0x0430 ? capital++ : small++;
+    EXPECT_EQ(byte, expected) << std::hex << letter;
+  }
+  EXPECT_EQ(capital, 0xD5);
+  EXPECT_EQ(small, 0xFA);
+  for (int b = 0xD5; b <= 0xDF; ++b) EXPECT_EQ(Entry(0, 1, b), 0) << b;
+  for (int b = 0xFA; b <= 0xFF; ++b) EXPECT_EQ(Entry(0, 1, b), 0) << b;
+  std::uint8_t byte = 0;
+  EXPECT_EQ(CodeToDevice(0x0401, 0, 1, &byte), 0);  // YO stays where Windows 1251 has it
+  EXPECT_EQ(byte, 0xA8);
 }
 
 TEST(CodeTables, RoundTripOverEveryFilledPosition) {
@@ -195,14 +242,16 @@ TEST(CodeTables, RoundTripOverEveryFilledPosition) {
       if (code == 0) continue;
       std::uint8_t back = 0;
       ASSERT_EQ(CodeToDevice(code, p.table, p.page, &back), 0) << "byte " << b;
+      // The Ry line at its device code 0xB9 is also the published one further up.
+      const bool ryLine = p.table == 3 && code == 0x2500;
       if (code < 128) {
         EXPECT_EQ(back, code);
       } else if (back != b) {
-        // Only a look-alike letter of the lower half may come first.
-        EXPECT_LT(back, 128) << "byte " << b;
+        // Only a look-alike letter of the lower half, or the Ry line, may come first.
+        EXPECT_TRUE(back < 128 || (ryLine && back == 0xB9)) << "byte " << b;
         EXPECT_EQ(Entry(p.table, p.page, back), code);
       }
-      if (b >= 128) {
+      if (b >= 128 && !ryLine) {
         EXPECT_TRUE(seenInUpperHalf.insert(code).second) << "twice: " << code;
       }
     }

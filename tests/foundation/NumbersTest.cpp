@@ -4,6 +4,7 @@
 
 namespace {
 
+using qel::ParseSigned32;
 using qel::ParseUnsigned32;
 
 TEST(Numbers, ParseUnsigned32ReadsAsWcstoulWithA32BitResult) {
@@ -39,7 +40,7 @@ TEST(Numbers, ParseUnsigned32ReadsAsWcstoulWithA32BitResult) {
   EXPECT_EQ(ParseUnsigned32(u"\u0661"), 0u);  // only ASCII digits count
 }
 
-// "%d": a number must begin the text; beyond 32 bits it saturates.
+// "%d" in UTF-16: a number must begin the text; beyond 32 bits it saturates.
 TEST(Numbers, Signed32AsPercentD) {
   struct Case {
     std::u16string text;
@@ -53,9 +54,39 @@ TEST(Numbers, Signed32AsPercentD) {
       {u"abc", false, 99},         {u"", false, 99},           {u"- 1", false, 99},
   };
   for (const auto& c : cases) {
-    std::int32_t value = 99;
-    EXPECT_EQ(qel::ParseSigned32(c.text, &value), c.read) << std::string(c.text.begin(), c.text.end());
-    EXPECT_EQ(value, c.value) << std::string(c.text.begin(), c.text.end());
+    std::size_t used = 0;
+    const std::int32_t value = qel::ParseSigned32(c.text, &used);
+    EXPECT_EQ(used != 0, c.read) << std::string(c.text.begin(), c.text.end());
+    if (c.read) {
+      EXPECT_EQ(value, c.value) << std::string(c.text.begin(), c.text.end());
+    }
+  }
+}
+
+TEST(Numbers, ParseSigned32ReadsAsStrtolWithA32BitLong) {
+  struct Case {
+    std::string_view text;
+    std::int32_t value;
+    std::size_t consumed;
+  } cases[] = {
+      {"-01", -1, 3},
+      {" 12 ", 12, 3},
+      {"\v+07|", 7, 4},
+      {"2147483647", 2147483647, 10},
+      {"2147483648", 2147483647, 10},  // saturates
+      {"-2147483648", INT32_MIN, 11},
+      {"-2147483649", INT32_MIN, 11},
+      {"-99999999999999999999", INT32_MIN, 21},
+      {"12ab", 12, 2},
+      {"ab", 0, 0},
+      {"", 0, 0},
+      {"- 1", 0, 0},
+      {std::string_view("\0" "5", 2), 0, 0},  // a zero byte ends the text
+  };
+  for (const auto& c : cases) {
+    std::size_t consumed = 99;
+    EXPECT_EQ(ParseSigned32(c.text, &consumed), c.value) << c.text;
+    EXPECT_EQ(consumed, c.consumed) << c.text;
   }
 }
 

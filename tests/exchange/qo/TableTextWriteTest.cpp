@@ -73,6 +73,7 @@ TEST(TableTextWrite, ValuesWiderThanTheirColumnWriteNothing) {
     const char* what;
     std::function<bool(CParserDwuTables&, CTableTextFile&)> write;
     size_t column;
+    std::string message;
   };
   auto etst = [](void (*change)(TYetst&)) {
     return [change](CParserDwuTables& codec, CTableTextFile& file) {
@@ -93,15 +94,24 @@ TEST(TableTextWrite, ValuesWiderThanTheirColumnWriteNothing) {
     };
   };
   const Case cases[] = {
-      {"ETST record flag -1", etst([](TYetst& e) { e.recordFlag = -1; }), 0},
-      {"ETST label number 100", etst([](TYetst& e) { e.labelNumber = 100; }), 2},
-      {"ETST field label number -10", etst([](TYetst& e) { e.fieldLabelNumber = -10; }), 5},
-      {"ETST attribute word with bit 31", etst([](TYetst& e) { e.attrWord = 0x80000000; }), 44},
-      {"ETST gap 100", etst([](TYetst& e) { e.gap = 100; }), 55},
-      {"FOST sequence number 100", fost([](TYfost& f) { f.sequenceNumber = 100; }), 5},
-      {"FOST SIZE 1000", fost([](TYfost& f) { f.size = 1000; }), 55},
-      {"FOST SIZE -100", fost([](TYfost& f) { f.size = -100; }), 55},
-      {"FOST attribute word 0x80000000", fost([](TYfost& f) { f.attrWord = 0x80000000; }), 76},
+      {"ETST record flag -1", etst([](TYetst& e) { e.recordFlag = -1; }), 0,
+       "ETST record 1: column 0 (record flag) value too wide for its column"},
+      {"ETST label number 100", etst([](TYetst& e) { e.labelNumber = 100; }), 2,
+       "ETST record 1: column 2 (label number) value too wide for its column"},
+      {"ETST field label number -10", etst([](TYetst& e) { e.fieldLabelNumber = -10; }), 5,
+       "ETST record 1: column 5 (label number for the fields) value too wide for its column"},
+      {"ETST attribute word with bit 31", etst([](TYetst& e) { e.attrWord = 0x80000000; }), 44,
+       "ETST record 1: column 44 (attribute word) value too wide for its column"},
+      {"ETST gap 100", etst([](TYetst& e) { e.gap = 100; }), 55,
+       "ETST record 1: column 55 (gap) value too wide for its column"},
+      {"FOST sequence number 100", fost([](TYfost& f) { f.sequenceNumber = 100; }), 5,
+       "FOST record 1: column 5 (field sequence number) value too wide for its column"},
+      {"FOST SIZE 1000", fost([](TYfost& f) { f.size = 1000; }), 55,
+       "FOST record 1: column 55 (SIZE) value too wide for its column"},
+      {"FOST SIZE -100", fost([](TYfost& f) { f.size = -100; }), 55,
+       "FOST record 1: column 55 (SIZE) value too wide for its column"},
+      {"FOST attribute word 0x80000000", fost([](TYfost& f) { f.attrWord = 0x80000000; }), 76,
+       "FOST record 1: column 76 (attribute word) value too wide for its column"},
       {"LOST logo number 10000",
        [](CParserDwuTables& codec, CTableTextFile& file) {
          LostList list;
@@ -110,7 +120,7 @@ TEST(TableTextWrite, ValuesWiderThanTheirColumnWriteNothing) {
          list[1]->logoNumber = 10000;
          return codec.WriteLost(TableTextForm::kUtf8, &list, &file);
        },
-       2},
+       2, "LOST record 1: column 2 (logo number) value too wide for its column"},
       {"REST second field 10",
        [](CParserDwuTables& codec, CTableTextFile& file) {
          RestList list;
@@ -119,7 +129,7 @@ TEST(TableTextWrite, ValuesWiderThanTheirColumnWriteNothing) {
          list[1]->second = 10;
          return codec.WriteRest(TableTextForm::kUtf8, &list, &file);
        },
-       2},
+       2, "REST record 1: column 2 (second field) value too wide for its column"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,6 +140,7 @@ TEST(TableTextWrite, ValuesWiderThanTheirColumnWriteNothing) {
     EXPECT_EQ(codec.GetLastIssue().error, TableTextError::kNumberTooWide);
     EXPECT_EQ(codec.GetLastIssue().column, c.column);
     EXPECT_EQ(codec.GetLastIssue().record, 1u);
+    EXPECT_EQ(DescribeTableTextIssue(codec.GetLastIssue()), c.message);
   }
 }
 
@@ -142,6 +153,7 @@ TEST(TableTextWrite, LineFeedInANameOrTextIsRefused) {
   EXPECT_FALSE(codec.WriteEtst(TableTextForm::kDeviceCode, false, &etst, &file));
   EXPECT_EQ(codec.GetLastIssue().error, TableTextError::kLineFeedInText);
   EXPECT_EQ(codec.GetLastIssue().column, 79u);
+  EXPECT_EQ(DescribeTableTextIssue(codec.GetLastIssue()), "ETST record 0: column 79 (name) text holds a line feed");
   // The same name in the other buffer is not written, so it does no harm.
   EXPECT_TRUE(codec.WriteEtst(TableTextForm::kUtf8, false, &etst, &file));
 

@@ -1,0 +1,16 @@
+#include "foundation/FileDialog.h"
+
+namespace qel {
+
+namespace {
+CFileDialogs* g_dialogs = nullptr;
+}
+
+void SetFileDialogs(CFileDialogs* dialogs) { g_dialogs = dialogs; }
+
+std::optional<std::u16string> AskSavePath(const FileDialogRequest& request) {
+  if (!g_dialogs) return std::nullopt;
+  return g_dialogs->AskSavePath(request);
+}
+
+}  // namespace qel

@@ -1,0 +1,36 @@
+#pragma once
+// The file dialogs that the model asks the user through. qelcore opens no window: the
+// application shell installs dialogs of its own, tests install one that answers. Without one
+// every dialog counts as cancelled.
+#include <optional>
+#include <string>
+
+namespace qel {
+
+struct FileDialogRequest {
+  std::u16string initialPath;       // the name (or path) the dialog starts with; may be empty
+  // Pairs of description and patterns, each part ending in "|", the whole ending in "||"
+  // ("VyNet-Dateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*||"), as the string table holds them.
+  std::u16string filter;
+  std::u16string defaultExtension;  // added to a name typed without one; empty: none
+  bool hideReadOnly = false;        // no "open read-only" choice
+  bool overwritePrompt = false;     // ask before an existing file is chosen to be replaced
+};
+
+class CFileDialogs {
+ public:
+  virtual ~CFileDialogs() = default;
+  // The path the user chose to save to; nullopt when the dialog was cancelled.
+  virtual std::optional<std::u16string> AskSavePath(const FileDialogRequest& request) = 0;
+
+ protected:
+  CFileDialogs() = default;
+};
+
+// Borrowed; null takes them back.
+void SetFileDialogs(CFileDialogs* dialogs);
+
+// Through the installed dialogs; nullopt without any.
+std::optional<std::u16string> AskSavePath(const FileDialogRequest& request);
+
+}  // namespace qel
