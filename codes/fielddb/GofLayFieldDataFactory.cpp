@@ -74,10 +74,10 @@ std::unique_ptr<CGofLayFieldData> CGofLayFieldDataFactory::CreateFieldData(const
     case kLayRect: return std::make_unique<CGofLayFieldRectData>();
     case kLayText: return MakeText<CGofLayFieldTextData>(value + u"\r\n" + value);
     case kLayCode: return MakeCode(v);
-    case kLayLogo: return MakeNumber<CGofLayFieldLogoData>(v);
-    case kLayRegion: return MakeNumber<CGofLayFieldRegionData>(v);
+    case kLayLogo: return MakeNumber<CGofLayFieldIconData>(v);
+    case kLayRegion: return MakeNumber<CGofLayFieldRgnData>(v);
     case kLaySimpleText: return MakeText<CGofLayFieldSimpleTextData>(value);
-    case kLayStatistics: return std::make_unique<CGofLayFieldStatisticsData>();
+    case kLayStatistics: return std::make_unique<CGofLayFieldStatData>();
     case kLayClock: return MakeClock(v);
     default: return nullptr;
   }

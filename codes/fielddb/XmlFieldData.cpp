@@ -112,7 +112,7 @@ qel::XmlNode CXmlFieldData::AddFieldData(qel::XmlNode parent, std::int32_t kind,
         AddAttribute(element, u"TEXT", std::u16string_view(t->GetText()));
       break;
     case kLayStatistics:
-      if (const auto* s = dynamic_cast<const CGofLayFieldStatisticsData*>(data)) {
+      if (const auto* s = dynamic_cast<const CGofLayFieldStatData*>(data)) {
         AddAttribute(element, u"HOUR", Widened16(static_cast<std::uint16_t>(s->GetValue(0))));
         AddAttribute(element, u"MINUTE", Widened16(static_cast<std::uint16_t>(s->GetValue(1))));
         AddAttribute(element, u"SECOND", Widened16(static_cast<std::uint16_t>(s->GetValue(2))));
@@ -190,7 +190,7 @@ void CXmlFieldData::ReadTexts(const qel::XmlNode& element, CGofLayFieldTextBase*
 
 // HOUR, MINUTE and SECOND are a clock's time and a statistics field's three values.
 void CXmlFieldData::ReadTimeAndText(const qel::XmlNode& element, CGofLayFieldData* data) {
-  auto* stat = dynamic_cast<CGofLayFieldStatisticsData*>(data);
+  auto* stat = dynamic_cast<CGofLayFieldStatData*>(data);
   auto* clock = dynamic_cast<CGofLayFieldClockData*>(data);
   if (!stat && !clock) return;
   static constexpr const char16_t* kNames[] = {u"HOUR", u"MINUTE", u"SECOND"};

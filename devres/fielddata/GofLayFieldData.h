@@ -77,21 +77,21 @@ class CGofLayFieldNumberData : public CGofLayFieldData {
   std::uint32_t m_number = 0;
 };
 
-class CGofLayFieldLogoData : public CGofLayFieldNumberData {
+class CGofLayFieldIconData : public CGofLayFieldNumberData {
  public:
-  CGofLayFieldLogoData() : CGofLayFieldNumberData(kLayLogo) {}
+  CGofLayFieldIconData() : CGofLayFieldNumberData(kLayLogo) {}
 };
 
-class CGofLayFieldRegionData : public CGofLayFieldNumberData {
+class CGofLayFieldRgnData : public CGofLayFieldNumberData {
  public:
-  CGofLayFieldRegionData() : CGofLayFieldNumberData(kLayRegion) {}
+  CGofLayFieldRgnData() : CGofLayFieldNumberData(kLayRegion) {}
 };
 
 // Statistics (kind 28): three sample values and a text.
-class CGofLayFieldStatisticsData : public CGofLayFieldTextBase {
+class CGofLayFieldStatData : public CGofLayFieldTextBase {
  public:
   static constexpr int kValues = 3;
-  CGofLayFieldStatisticsData() : CGofLayFieldTextBase(kLayStatistics) {}
+  CGofLayFieldStatData() : CGofLayFieldTextBase(kLayStatistics) {}
   bool Assign(const CGofLayFieldData& other) override { return AssignSame(*this, other); }
   // i outside 0..2: nothing, 0.
   void SetValue(int i, std::int16_t value) {

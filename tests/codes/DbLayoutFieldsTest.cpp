@@ -226,7 +226,7 @@ TEST(DbLayoutFields, DefaultsAreSettledWhenAdded) {
   EXPECT_EQ(Text(db.FindVariableById(61)), u"Textfeld 01\r\nTextfeld 01");
   EXPECT_EQ(Text(db.FindVariableById(5)), u"0005: Beizeichenblock 05");
   EXPECT_EQ(db.FindVariableById(904)->GetDefaultData(), nullptr);
-  EXPECT_EQ(static_cast<const CGofLayFieldLogoData*>(db.FindVariableById(51)->GetDefaultData())->GetNumber(), 12u);
+  EXPECT_EQ(static_cast<const CGofLayFieldIconData*>(db.FindVariableById(51)->GetDefaultData())->GetNumber(), 12u);
 }
 
 TEST(DbLayoutFields, APreviewShowsNoDefaultTexts) {

@@ -40,9 +40,9 @@ TEST(GofLayFieldDataFactoryTest, TextsFromTheDefaultValue) {
   EXPECT_EQ(static_cast<CGofLayFieldTextData&>(*Make(kLayText, u"")).GetText(), u"\r\n");
   EXPECT_EQ(static_cast<CGofLayFieldSimpleTextData&>(*Make(kLaySimpleText, u"가격")).GetText(), u"가격");
   auto stat = Make(kLayStatistics, u"Wert");
-  for (int i = 0; i < CGofLayFieldStatisticsData::kValues; ++i)
-    EXPECT_EQ(static_cast<CGofLayFieldStatisticsData&>(*stat).GetValue(i), 0);
-  EXPECT_TRUE(static_cast<CGofLayFieldStatisticsData&>(*stat).GetText().empty());
+  for (int i = 0; i < CGofLayFieldStatData::kValues; ++i)
+    EXPECT_EQ(static_cast<CGofLayFieldStatData&>(*stat).GetValue(i), 0);
+  EXPECT_TRUE(static_cast<CGofLayFieldStatData&>(*stat).GetText().empty());
 }
 
 TEST(GofLayFieldDataFactoryTest, LogoAndRegionNumbersFromTheDefaultValue) {

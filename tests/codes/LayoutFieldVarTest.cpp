@@ -154,18 +154,18 @@ TEST(LayoutFieldVarTest, CopyCarriesTheContentOfEveryKind) {
            EXPECT_EQ(c.GetValue(v), 100u + v) << v;
          EXPECT_EQ(c.GetValue(C::CODE_PRINT_LIN), 1u);
        }},
-      {kLayLogo, [](CGofLayFieldData& d) { static_cast<CGofLayFieldLogoData&>(d).SetNumber(44); },
-       [](const CGofLayFieldData& d) { EXPECT_EQ(static_cast<const CGofLayFieldLogoData&>(d).GetNumber(), 44u); }},
-      {kLayRegion, [](CGofLayFieldData& d) { static_cast<CGofLayFieldRegionData&>(d).SetNumber(101); },
-       [](const CGofLayFieldData& d) { EXPECT_EQ(static_cast<const CGofLayFieldRegionData&>(d).GetNumber(), 101u); }},
+      {kLayLogo, [](CGofLayFieldData& d) { static_cast<CGofLayFieldIconData&>(d).SetNumber(44); },
+       [](const CGofLayFieldData& d) { EXPECT_EQ(static_cast<const CGofLayFieldIconData&>(d).GetNumber(), 44u); }},
+      {kLayRegion, [](CGofLayFieldData& d) { static_cast<CGofLayFieldRgnData&>(d).SetNumber(101); },
+       [](const CGofLayFieldData& d) { EXPECT_EQ(static_cast<const CGofLayFieldRgnData&>(d).GetNumber(), 101u); }},
       {kLaySimpleText, [](CGofLayFieldData& d) { static_cast<CGofLayFieldSimpleTextData&>(d).SetText(u"neu"); },
        [](const CGofLayFieldData& d) {
          EXPECT_EQ(static_cast<const CGofLayFieldSimpleTextData&>(d).GetText(), u"neu");
        }},
       // The copy's statistics record is the factory's, whatever the source held.
-      {kLayStatistics, [](CGofLayFieldData& d) { static_cast<CGofLayFieldStatisticsData&>(d).SetValue(0, 9); },
+      {kLayStatistics, [](CGofLayFieldData& d) { static_cast<CGofLayFieldStatData&>(d).SetValue(0, 9); },
        [](const CGofLayFieldData& d) {
-         EXPECT_EQ(static_cast<const CGofLayFieldStatisticsData&>(d).GetValue(0), 0);
+         EXPECT_EQ(static_cast<const CGofLayFieldStatData&>(d).GetValue(0), 0);
        }},
       {kLayClock,
        [](CGofLayFieldData& d) {
@@ -196,11 +196,11 @@ TEST(LayoutFieldVarTest, CopyCarriesTheContentOfEveryKind) {
 
 TEST(LayoutFieldVarTest, CopyOfARecordOfAnotherKindKeepsTheFactoryRecord) {
   auto src = MakeVar(900, kLayLogo, u"12");
-  auto foreign = std::make_unique<CGofLayFieldRegionData>();
+  auto foreign = std::make_unique<CGofLayFieldRgnData>();
   foreign->SetNumber(77);
   src->SetDefaultData(std::move(foreign));
   const CLayoutFieldVar copy(*src);
-  auto* logo = dynamic_cast<const CGofLayFieldLogoData*>(copy.GetDefaultData());
+  auto* logo = dynamic_cast<const CGofLayFieldIconData*>(copy.GetDefaultData());
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->GetNumber(), 12u);
   // A kind without record: the copy has none.

@@ -96,13 +96,13 @@ TEST_F(XmlFieldDataTest, EveryKindIsWrittenAndReadBack) {
   text.SetText(u"Zeile 1\r\nZeile 2 \u20AC");
   text.SetText2(u"%1.2f");
   auto code = SampleCode();
-  CGofLayFieldLogoData logo;
+  CGofLayFieldIconData logo;
   logo.SetNumber(12);
-  CGofLayFieldRegionData region;
+  CGofLayFieldRgnData region;
   region.SetNumber(0xFFFFFFFF);
   CGofLayFieldSimpleTextData simple;
   simple.SetText(u"einfach\x01 mit Steuerzeichen");
-  CGofLayFieldStatisticsData stat;
+  CGofLayFieldStatData stat;
   stat.SetValue(0, 1), stat.SetValue(1, 2), stat.SetValue(2, -3);
   stat.SetText(u"Statistik");
   CGofLayFieldClockData clock;
@@ -162,10 +162,10 @@ TEST_F(XmlFieldDataTest, EveryKindIsWrittenAndReadBack) {
                      C::CODE_SSIZE_LIN, C::CODE_SSIZE_COMP, C::CODE_PRINT_LIN})
     EXPECT_EQ(code2.GetValue(v), code->GetValue(v)) << v;
 
-  CGofLayFieldLogoData logo2;
+  CGofLayFieldIconData logo2;
   xml_.GetAttrFieldData(Reparse(e[4]), kLayLogo, &logo2, false, nullptr);
   EXPECT_EQ(logo2.GetNumber(), 12u);
-  CGofLayFieldRegionData region2;
+  CGofLayFieldRgnData region2;
   xml_.GetAttrFieldData(Reparse(e[4]), kLayRegion, &region2, false, nullptr);  // a logo's element
   EXPECT_EQ(region2.GetNumber(), 12u);
   xml_.GetAttrFieldData(Reparse(e[5]), kLayRegion, &region2, false, nullptr);
@@ -174,7 +174,7 @@ TEST_F(XmlFieldDataTest, EveryKindIsWrittenAndReadBack) {
   CGofLayFieldSimpleTextData simple2;
   xml_.GetAttrFieldData(Reparse(e[6]), kLaySimpleText, &simple2, false, nullptr);
   EXPECT_EQ(simple2.GetText(), u"einfach mit Steuerzeichen");
-  CGofLayFieldStatisticsData stat2;
+  CGofLayFieldStatData stat2;
   xml_.GetAttrFieldData(Reparse(e[7]), kLayStatistics, &stat2, false, nullptr);
   EXPECT_EQ(stat2.GetValue(2), -3);
   EXPECT_EQ(stat2.GetText(), u"Statistik");

@@ -16,9 +16,9 @@ using laytest::R;
 TEST(GofLayFieldDataTest, KindsAndAssignOnlyWithinAKind) {
   CGofLayFieldTextData text;
   CGofLayFieldSimpleTextData simple;
-  CGofLayFieldLogoData logo;
-  CGofLayFieldRegionData region;
-  CGofLayFieldStatisticsData stat;
+  CGofLayFieldIconData logo;
+  CGofLayFieldRgnData region;
+  CGofLayFieldStatData stat;
   CGofLayFieldClockData clock;
   CGofLayFieldCodeData code;
   const CGofLayFieldData* all[] = {&text, &simple, &logo, &region, &stat, &clock, &code};
@@ -28,7 +28,7 @@ TEST(GofLayFieldDataTest, KindsAndAssignOnlyWithinAKind) {
   EXPECT_EQ(region.GetNumber(), 0u);
 
   logo.SetNumber(12);
-  CGofLayFieldLogoData other;
+  CGofLayFieldIconData other;
   EXPECT_TRUE(other.Assign(logo));
   EXPECT_EQ(other.GetNumber(), 12u);
   // A region holds a number too, but is another kind.
@@ -48,7 +48,7 @@ TEST(GofLayFieldDataTest, KindsAndAssignOnlyWithinAKind) {
 
   stat.SetValue(0, 7), stat.SetValue(2, -3), stat.SetValue(3, 99);
   stat.SetText(u"Statistik");
-  CGofLayFieldStatisticsData stat2;
+  CGofLayFieldStatData stat2;
   EXPECT_TRUE(stat2.Assign(stat));
   EXPECT_EQ(stat2.GetValue(0), 7);
   EXPECT_EQ(stat2.GetValue(2), -3);

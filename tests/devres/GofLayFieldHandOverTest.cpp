@@ -32,7 +32,7 @@ TEST(GofLayFieldHandOverTest, ArgumentsByKind) {
   simple.SetText(u"가격 价格");
   EXPECT_EQ(GetLayFieldContent(simple).text, "\xEA\xB0\x80\xEA\xB2\xA9 \xE4\xBB\xB7\xE6\xA0\xBC");
 
-  CGofLayFieldRegionData region;
+  CGofLayFieldRgnData region;
   region.SetNumber(101);
   c = GetLayFieldContent(region);
   EXPECT_EQ(c.number, 101u);
@@ -48,7 +48,7 @@ TEST(GofLayFieldHandOverTest, ArgumentsByKind) {
   EXPECT_EQ(c.time, &clock.GetTime());
   EXPECT_EQ(c.text, "Zeit\n");
 
-  CGofLayFieldStatisticsData stat;
+  CGofLayFieldStatData stat;
   stat.SetText(u"Statistik");
   CGofLayFieldLineData line;
   for (const CGofLayFieldData* d : std::initializer_list<const CGofLayFieldData*>{&stat, &line}) {
@@ -126,7 +126,7 @@ TEST_F(LabelTest, ARecordOfAnotherKindIsRefused) {
   good.SetText(u"gut");
   ASSERT_EQ(SetLayFieldContent(text, &good), kGofOk);
 
-  CGofLayFieldLogoData logo;
+  CGofLayFieldIconData logo;
   logo.SetNumber(3);
   CGofLayFieldSimpleTextData simple;
   simple.SetText(u"anders");
