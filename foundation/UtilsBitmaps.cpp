@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
+
 namespace qel {
 
 namespace {
@@ -27,11 +29,6 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-std::uint32_t Get32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
 
 // Stands in for the screen's default palette: black to white in equal steps.
 std::vector<PaletteColour> GreyRamp(std::size_t count) {
@@ -55,19 +52,19 @@ struct InfoHeader {
 
 InfoHeader ReadInfoHeader(const std::uint8_t* p) {
   InfoHeader h;
-  h.size = Get32(p);
-  h.width = static_cast<std::int32_t>(Get32(p + 4));
-  h.height = static_cast<std::int32_t>(Get32(p + 8));
-  h.planes = Get16(p + 12);
-  h.bitCount = Get16(p + 14);
-  h.compression = Get32(p + 16);
-  h.clrUsed = Get32(p + 32);
+  h.size = plat::GetLe32(p);
+  h.width = static_cast<std::int32_t>(plat::GetLe32(p + 4));
+  h.height = static_cast<std::int32_t>(plat::GetLe32(p + 8));
+  h.planes = plat::GetLe16(p + 12);
+  h.bitCount = plat::GetLe16(p + 14);
+  h.compression = plat::GetLe32(p + 16);
+  h.clrUsed = plat::GetLe32(p + 32);
   return h;
 }
 
 // Bit fields in the standard layout keep the pixels exactly as an uncompressed block has them.
 bool StandardMasks(const std::uint8_t* masks, std::uint16_t bits) {
-  const std::uint32_t r = Get32(masks), g = Get32(masks + 4), b = Get32(masks + 8);
+  const std::uint32_t r = plat::GetLe32(masks), g = plat::GetLe32(masks + 4), b = plat::GetLe32(masks + 8);
   if (bits == 16) return r == 0x7C00 && g == 0x03E0 && b == 0x001F;
   if (bits == 32) return r == 0xFF0000 && g == 0xFF00 && b == 0xFF;
   return false;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/ByteOrder.h"
+
 namespace qel {
 
 class CByteReader {
@@ -40,12 +42,11 @@ class CByteReader {
   }
   std::uint16_t U16le() {
     const std::uint8_t* p = Take(2);
-    return p ? static_cast<std::uint16_t>(p[0] | p[1] << 8) : 0;
+    return p ? plat::GetLe16(p) : 0;
   }
   std::uint32_t U32le() {
     const std::uint8_t* p = Take(4);
-    return p ? std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24
-             : 0;
+    return p ? plat::GetLe32(p) : 0;
   }
   std::int32_t S32le() { return static_cast<std::int32_t>(U32le()); }
 

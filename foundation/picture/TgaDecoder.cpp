@@ -6,6 +6,7 @@
 #include "foundation/picture/ByteReader.h"
 #include "foundation/picture/PictureDecoders.h"
 #include "foundation/picture/PixelRows.h"
+#include "platform/ByteOrder.h"
 
 namespace qel {
 
@@ -80,7 +81,7 @@ struct Bgra {
 
 Bgra ReadColour(const std::uint8_t* p, std::uint8_t bits) {
   if (bits == 15 || bits == 16) {
-    const unsigned v = p[0] | p[1] << 8;
+    const unsigned v = plat::GetLe16(p);
     auto five = [](unsigned x) { return static_cast<std::uint8_t>((x & 0x1F) * 255 / 31); };
     return {five(v), five(v >> 5), five(v >> 10), 255};
   }
