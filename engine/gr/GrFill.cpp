@@ -1,6 +1,10 @@
 #include "engine/gr/GrFill.h"
 
+#include <cstring>
+
 #include "engine/gr/GrDraw.h"
+#include "engine/gr/GrKernels.h"
+#include "engine/gr/GrRow.h"
 
 namespace {
 
@@ -19,18 +23,44 @@ void ApplyByte(std::uint8_t& b, std::uint8_t mask, std::uint8_t p, int op) {
   }
 }
 
+// Whole bytes k0..k1-1 with the pattern bytes hi (even bytes) and lo (odd bytes).
+void ApplyInner(std::uint8_t* row, std::int32_t k0, std::int32_t k1, std::uint8_t hi, std::uint8_t lo,
+                int op) {
+  if (k0 >= k1) return;
+  const auto n = static_cast<std::size_t>(k1 - k0);
+  if (hi == lo && (op == kGrReplace || (hi == 0xFF && op != kGrXor))) {
+    // One byte value for the whole run: replace it, or OR / AND-NOT with every dot.
+    std::memset(row + k0, op == kGrAndNot ? 0 : hi, n);
+    return;
+  }
+  if (hi == 0 && lo == 0) return;  // OR, XOR and AND-NOT with no dots change nothing
+  for (std::int32_t k = k0; k < k1; ++k) ApplyByte(row[k], 0xFF, (k & 1) ? lo : hi, op);
+}
+
 // Dots x0 <= x < x1 of a 1-bit row; the word is anchored to column 0, so even bytes take
 // its high half.
 void FillRow1(std::uint8_t* row, std::int32_t x0, std::int32_t x1, std::uint16_t word, int mode) {
   if (mode & kGrInvertPattern) word = static_cast<std::uint16_t>(~word);
   const int op = mode & 3;
+  const auto hi = static_cast<std::uint8_t>(word >> 8), lo = static_cast<std::uint8_t>(word);
   const std::int32_t first = x0 / 8, last = (x1 - 1) / 8;
-  for (std::int32_t k = first; k <= last; ++k) {
-    std::uint8_t mask = 0xFF;
-    if (k == first) mask &= static_cast<std::uint8_t>(0xFF >> (x0 % 8));
-    if (k == last) mask &= static_cast<std::uint8_t>(0xFF << (7 - (x1 - 1) % 8));
-    std::uint8_t p = (k & 1) ? static_cast<std::uint8_t>(word) : static_cast<std::uint8_t>(word >> 8);
-    ApplyByte(row[k], mask, p, op);
+  auto pat = [hi, lo](std::int32_t k) { return (k & 1) ? lo : hi; };
+  if (first == last) {
+    ApplyByte(row[first], static_cast<std::uint8_t>(grrow::LeftMask(x0) & grrow::RightMask(x1)), pat(first), op);
+    return;
+  }
+  ApplyByte(row[first], grrow::LeftMask(x0), pat(first), op);
+  ApplyInner(row, first + 1, last, hi, lo, op);
+  ApplyByte(row[last], grrow::RightMask(x1), pat(last), op);
+}
+
+// The generic form: dot by dot, a byte mask and a pattern mask walking from x0.
+void FillRow1Dots(std::uint8_t* row, std::int32_t x0, std::int32_t x1, std::uint16_t word, int mode) {
+  if (mode & kGrInvertPattern) word = static_cast<std::uint16_t>(~word);
+  const int op = mode & 3;
+  for (std::int32_t x = x0; x < x1; ++x) {
+    const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+    ApplyByte(row[x >> 3], mask, PatternBit(word, x) ? 0xFF : 0, op);
   }
 }
 
@@ -61,6 +91,8 @@ void FillRow(GrContext* gc, std::int32_t y, std::int32_t x0, std::int32_t x1, st
   if (gc->bitsPerPixel == 8)
     FillRow8(row, x0, x1, word, mode, static_cast<std::uint8_t>(gc->color),
              static_cast<std::uint8_t>(gc->backColor));
+  else if (grkernels::Generic())
+    FillRow1Dots(row, x0, x1, word, mode);
   else
     FillRow1(row, x0, x1, word, mode);
 }
