@@ -34,20 +34,8 @@ bool SourceDot(const GrImage* s, std::int32_t x, std::int32_t y) {
   return (s->bits[static_cast<std::ptrdiff_t>(y) * s->stride + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
-// Eight source bits from bit position `bit` on; bits outside [lo, hi) read as 0 and their
-// bytes are never touched.
-std::uint8_t Read8(const std::uint8_t* row, std::int32_t bit, std::int32_t lo, std::int32_t hi) {
-  const std::int32_t byte = bit >= 0 ? bit / 8 : -((7 - bit) / 8);
-  const int shift = bit - byte * 8;
-  auto usable = [&](std::int32_t k) { return k * 8 + 8 > lo && k * 8 < hi; };
-  std::uint32_t w = 0;
-  if (usable(byte)) w |= static_cast<std::uint32_t>(row[byte]) << 8;
-  if (shift && usable(byte + 1)) w |= row[byte + 1];
-  return static_cast<std::uint8_t>(w >> (8 - shift));
-}
-
 // Upright, same size: whole bytes with shifts and edge masks. Destination dot x takes
-// source dot x + off; the bytes at the two ends go through Read8, which never reads a
+// source dot x + off; the bytes at the two ends go through Dots8, which never reads a
 // byte outside the copied dots, the inner ones straight from the two bytes under them.
 void CopyUpright(const GrImage* s, const GrBitmap* d, const Box& src, const Box& dst,
                  const Box& clip, bool orFlag) {
@@ -66,10 +54,10 @@ void CopyUpright(const GrImage* s, const GrBitmap* d, const Box& src, const Box&
     const std::uint8_t* srow = s->bits + static_cast<std::ptrdiff_t>(sy0 + y - c.y0) * s->stride;
     std::uint8_t* drow = d->bits + static_cast<std::ptrdiff_t>(y) * d->stride;
     if (first == last) {
-      put(drow[first], Read8(srow, first * 8 + off, lo, hi), static_cast<std::uint8_t>(firstMask & lastMask));
+      put(drow[first], grrow::Dots8(srow, first * 8 + off, lo, hi), static_cast<std::uint8_t>(firstMask & lastMask));
       continue;
     }
-    put(drow[first], Read8(srow, first * 8 + off, lo, hi), firstMask);
+    put(drow[first], grrow::Dots8(srow, first * 8 + off, lo, hi), firstMask);
     // Inner bytes: their eight source dots all lie in lo..hi-1.
     const std::uint8_t* from = srow + ((first + 1) * 8 + off) / 8;
     std::uint8_t* to = drow + first + 1;
@@ -84,7 +72,7 @@ void CopyUpright(const GrImage* s, const GrBitmap* d, const Box& src, const Box&
         to[k] = orFlag ? static_cast<std::uint8_t>(to[k] | bits) : bits;
       }
     }
-    put(drow[last], Read8(srow, last * 8 + off, lo, hi), lastMask);
+    put(drow[last], grrow::Dots8(srow, last * 8 + off, lo, hi), lastMask);
   }
 }
 

@@ -41,9 +41,32 @@ inline void ClearSpan(std::uint8_t* row, std::int32_t x0, std::int32_t x1) {
   row[last] &= static_cast<std::uint8_t>(~RightMask(x1));
 }
 
-// dst[i] |= src[i] for n bytes.
+// Eight dots of a row from dot x on (x may lie before the row), the first in the top bit;
+// dots outside lo..hi-1 read as 0, and only bytes holding dots of lo..hi-1 are read.
+inline std::uint8_t Dots8(const std::uint8_t* row, std::int32_t x, std::int32_t lo, std::int32_t hi) {
+  const std::int32_t byte = x >> 3;  // rounds down for x below 0 as well
+  const int shift = x & 7;
+  auto usable = [lo, hi](std::int32_t k) { return k * 8 + 8 > lo && k * 8 < hi; };
+  std::uint32_t w = 0;
+  if (usable(byte)) w |= static_cast<std::uint32_t>(row[byte]) << 8;
+  if (shift && usable(byte + 1)) w |= row[byte + 1];
+  std::uint32_t v = (w >> (8 - shift)) & 0xFF;
+  if (x < lo) v &= 0xFFu >> (lo - x < 8 ? lo - x : 8);
+  if (x + 8 > hi) v &= 0xFFu << (x + 8 - hi < 8 ? x + 8 - hi : 8);
+  return static_cast<std::uint8_t>(v);
+}
+
+// dst[i] |= src[i] for n bytes, eight at a time (an OR does not care for byte order).
 inline void OrBytes(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) dst[i] = static_cast<std::uint8_t>(dst[i] | src[i]);
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, dst + i, 8);
+    std::memcpy(&b, src + i, 8);
+    a |= b;
+    std::memcpy(dst + i, &a, 8);
+  }
+  for (; i < n; ++i) dst[i] = static_cast<std::uint8_t>(dst[i] | src[i]);
 }
 
 // The first dot at or after x (below end) that is set (want true) or clear (want false);
