@@ -34,6 +34,31 @@ bool SourceDot(const GrImage* s, std::int32_t x, std::int32_t y) {
   return (s->bits[static_cast<std::ptrdiff_t>(y) * s->stride + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
+// Upright, same size, at most 56 dots wide (a glyph, a small logo): each row's source dots
+// gathered into one word, moved to their place and written over its bytes. Reads only the
+// bytes of the copied dots.
+constexpr std::int32_t kNarrowDots = 56;
+
+void CopyNarrow(const GrImage* s, const GrBitmap* d, const Box& c, std::int32_t sx0, std::int32_t sy0, bool orFlag) {
+  const std::int32_t w = c.x1 - c.x0;
+  const std::int32_t sb0 = sx0 >> 3, sb1 = (sx0 + w - 1) >> 3, first = c.x0 >> 3, last = (c.x1 - 1) >> 3;
+  const int sshift = sx0 & 7, dshift = c.x0 & 7;
+  const std::uint64_t keep = ~std::uint64_t{0} << (64 - w);
+  const std::uint64_t mask = keep >> dshift;
+  for (std::int32_t y = c.y0; y < c.y1; ++y) {
+    const std::uint8_t* srow = s->bits + static_cast<std::ptrdiff_t>(sy0 + y - c.y0) * s->stride;
+    std::uint64_t v = 0;
+    for (std::int32_t b = sb0; b <= sb1; ++b) v |= std::uint64_t{srow[b]} << (56 - 8 * (b - sb0));
+    v = ((v << sshift) & keep) >> dshift;
+    std::uint8_t* drow = d->bits + static_cast<std::ptrdiff_t>(y) * d->stride;
+    for (std::int32_t k = first; k <= last; ++k) {
+      const int at = 56 - 8 * (k - first);
+      const auto bits = static_cast<std::uint8_t>(v >> at), m = static_cast<std::uint8_t>(mask >> at);
+      drow[k] = orFlag ? static_cast<std::uint8_t>(drow[k] | bits) : static_cast<std::uint8_t>((drow[k] & ~m) | bits);
+    }
+  }
+}
+
 // Upright, same size: whole bytes with shifts and edge masks. Destination dot x takes
 // source dot x + off; the bytes at the two ends go through Dots8, which never reads a
 // byte outside the copied dots, the inner ones straight from the two bytes under them.
@@ -42,6 +67,10 @@ void CopyUpright(const GrImage* s, const GrBitmap* d, const Box& src, const Box&
   Box c = grbits::Cut(dst, clip);
   if (c.empty()) return;
   const std::int32_t sx0 = src.x0 + (c.x0 - dst.x0), sy0 = src.y0 + (c.y0 - dst.y0);
+  if (c.x1 - c.x0 <= kNarrowDots) {
+    CopyNarrow(s, d, c, sx0, sy0, orFlag);
+    return;
+  }
   const std::int32_t lo = sx0, hi = sx0 + (c.x1 - c.x0), off = sx0 - c.x0;
   const std::int32_t first = c.x0 / 8, last = (c.x1 - 1) / 8;
   const std::uint8_t firstMask = grrow::LeftMask(c.x0), lastMask = grrow::RightMask(c.x1);

@@ -102,7 +102,7 @@ struct TransferCase {
 
 TransferCase RandomTransfer(std::mt19937& rng) {
   TransferCase c{};
-  c.w = Uniform(rng, 1, 60);
+  c.w = Uniform(rng, 0, 3) == 0 ? Uniform(rng, 57, 120) : Uniform(rng, 1, 60);  // both sides of the narrow copy
   c.h = Uniform(rng, 1, 24);
   c.dir = Uniform(rng, 0, 3);
   c.mode = Uniform(rng, 0, 7);
