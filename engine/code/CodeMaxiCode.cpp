@@ -114,13 +114,13 @@ const Picture& ModuleImage(int column) { return column > 9 ? kModuleL : column >
 
 // The whole symbol as one picture: each part ORed in where it goes, then transferred in one
 // go; the same dots as transferring each part on its own, OR-ing, which is what it does when
-// the symbol reaches beyond 16-bit coordinates.
+// the symbol reaches beyond 16-bit coordinates or the bitmap is not a plain 1-bit one.
 class Symbol {
  public:
   // Parts that lie in x0..x1-1, y0..y1-1 of the label.
   Symbol(GrContext* gc, int x0, int y0, int x1, int y1)
       : gc_(gc), x0_(x0), y0_(y0), w_(x1 - x0), h_(y1 - y0), stride_((w_ + 7) / 8 + 1),
-        whole_(x1 <= 32767 && y1 <= 32767) {
+        whole_(x1 <= 32767 && y1 <= 32767 && gc->bitsPerPixel == 1 && !gc->funcs) {
     if (whole_) bits_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(h_), 0);
   }
   void Or(const Picture& p, int x, int y) {
