@@ -1,8 +1,9 @@
 #pragma once
 // Image transfers whose scale is a whole number in both axes (growing or shrinking), in
-// any of the four directions, built from the runs of set dots: each row of the turned
-// image becomes a list of spans, filled in whole bytes into one destination row that is
-// then ORed into every row it covers. No division per dot.
+// any of the four directions: each row of the turned image becomes one destination row,
+// widened a byte at a time through a table (growing by up to 8) or filled in whole bytes
+// span by span from its runs of set dots, and that row is ORed into every row it covers.
+// No division per dot.
 #include "engine/gr/GrBits.h"
 #include "engine/gr/GrBlit.h"
 
