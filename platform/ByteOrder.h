@@ -28,5 +28,12 @@ inline void PutBe16(std::uint8_t* p, std::uint16_t v) {
 inline void PutBe32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
+inline std::uint64_t GetBe64(const std::uint8_t* p) {
+  return (std::uint64_t{GetBe32(p)} << 32) | GetBe32(p + 4);
+}
+inline void PutBe64(std::uint8_t* p, std::uint64_t v) {
+  PutBe32(p, static_cast<std::uint32_t>(v >> 32));
+  PutBe32(p + 4, static_cast<std::uint32_t>(v));
+}
 
 }  // namespace plat

@@ -15,6 +15,7 @@ constexpr std::uint16_t kQuiet = 1;
 constexpr std::uint32_t kFlagQuietTop = 0x40;
 constexpr std::uint32_t kFlagQuietBottom = 0x100;
 constexpr std::int16_t kRowBytes = 13;
+constexpr int kMaxRowBytes = (kDataMatrixMaxSide + 7) / 8;
 
 CodeModuleDesc g_desc;
 
@@ -62,7 +63,7 @@ std::uint16_t DataMatrixMeasure(CodeModuleDesc*, CodeRequest* r) {
 std::uint16_t DataMatrixDraw(CodeModuleDesc*, CodeRequest* r) {
   if (!r->gc) return kCodeBadData;
   GrSetTextDirection(r->gc, static_cast<std::int16_t>(r->orientation));
-  if (std::uint16_t err = EncodeData(r)) return err;
+  // The codewords and the size are the measure's, which ran just before in this command.
   const DataMatrixSize& s = DataMatrixSizeAt(g_size);
   const Quiet q = QuietZones(r);
   const int x = r->moduleWidth;
@@ -75,14 +76,16 @@ std::uint16_t DataMatrixDraw(CodeModuleDesc*, CodeRequest* r) {
   if (GofError err = DataMatrixFinish(r->work, g_size, g_used)) return err;
   DataMatrixGrid grid;
   if (GofError err = DataMatrixPlace(r->work, g_size, &grid)) return err;
-  for (int row = 0; row < grid.rows; ++row)
-    for (int col = 0; col < grid.columns; ++col) {
-      if (!grid.Dark(row, col)) continue;
-      const int u = q.left + col * x, v = q.top + row * x;
-      const GofRect m = CodeMapRect(r, u, v, u + x, v + x);
-      GrFillPattern(r->gc, &m, RscRefNumber(kGrPatternBlack));
-    }
-  return 0;
+  // The modules as one bit each, drawn in one go.
+  std::uint8_t bits[kDataMatrixMaxSide * kMaxRowBytes];
+  const int stride = (grid.columns + 7) / 8;
+  std::memset(bits, 0, static_cast<std::size_t>(grid.rows * stride));
+  for (int row = 0; row < grid.rows; ++row) {
+    std::uint8_t* line = bits + row * stride;
+    for (int col = 0; col < grid.columns; ++col)
+      if (grid.Dark(row, col)) line[col >> 3] = static_cast<std::uint8_t>(line[col >> 3] | (0x80 >> (col & 7)));
+  }
+  return CodeDrawModules(r, bits, stride, grid.columns, grid.rows, q.left, q.top);
 }
 
 std::uint16_t CodeDatamatrixRegister(CodeModuleDesc*) {

@@ -7,6 +7,7 @@
 // Register (4700), draw (4702), measure (4704); 4703 and 4705 answer 0.
 std::uint16_t CodeDatamatrix(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
 std::uint16_t CodeDatamatrixRegister(CodeModuleDesc* desc);
-// work must hold the codeword buffer (kDataMatrixBufferSize zeroed bytes).
+// work must hold the codeword buffer (kDataMatrixBufferSize zeroed bytes). Draw takes the
+// codewords and the size that Measure found for the same request just before.
 std::uint16_t DataMatrixMeasure(CodeModuleDesc* desc, CodeRequest* request);
 std::uint16_t DataMatrixDraw(CodeModuleDesc* desc, CodeRequest* request);

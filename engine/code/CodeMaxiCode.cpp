@@ -1,5 +1,6 @@
 #include "engine/code/CodeMaxiCode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,46 +61,34 @@ bool MakeGeometry(int r, Geometry* g) {
   return true;
 }
 
-// ICON data: big-endian width and height, rows padded to 16 bits.
-class Icon {
- public:
-  Icon(int w, int h) : w_(w), h_(h), row_((w + 15) / 16 * 2),
-                       data_(4 + static_cast<std::size_t>(row_ * h), 0) {
-    data_[0] = static_cast<std::uint8_t>(w >> 8), data_[1] = static_cast<std::uint8_t>(w);
-    data_[2] = static_cast<std::uint8_t>(h >> 8), data_[3] = static_cast<std::uint8_t>(h);
-  }
-  void Set(int x, int y) { data_[4 + static_cast<std::size_t>(y * row_ + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
-  GofError Put(GrContext* gc, int x, int y) const {
-    const GofRect r{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                    static_cast<std::int16_t>(x + w_), static_cast<std::int16_t>(y + h_)};
-    return GrPutIcon(gc, &r, RscRefAddress(data_.data()), data_.size());
-  }
-  int Width() const { return w_; }
-  int Height() const { return h_; }
-
- private:
-  int w_, h_, row_;
-  std::vector<std::uint8_t> data_;
+// A picture of at most 128 x 128 dots: rows of 16 bytes, the first dot in the top bit.
+constexpr int kPictureSide = 128;
+constexpr int kPictureStride = kPictureSide / 8;
+struct Picture {
+  int w = 0, h = 0;
+  std::uint8_t bits[kPictureSide * kPictureStride] = {};
+  constexpr void Set(int x, int y) { bits[y * kPictureStride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
 };
 
-Icon ModuleImage(int column) {
-  const char* const* rows = column > 9 ? kImageL : column >= 6 ? kImageM : kImageS;
-  const int h = column > 9 ? 12 : column >= 6 ? 8 : 6;
-  const int w = static_cast<int>(std::strlen(rows[0]));
-  Icon icon(w, h);
+// The module picture of a column pitch: a hexagon from its rows ('1' dark).
+constexpr Picture ModulePicture(const char* const* rows, int h) {
+  Picture p;
+  p.h = h;
+  while (rows[0][p.w]) ++p.w;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (rows[y][x] == '1') icon.Set(x, y);
-  return icon;
+    for (int x = 0; x < p.w; ++x)
+      if (rows[y][x] == '1') p.Set(x, y);
+  return p;
 }
 
-// Three solid rings centred in a square of side e + 1.
-Icon Bullseye(int r) {
+// Three solid rings centred in a square of side e + 1, at resolution r.
+constexpr Picture Bullseye(int r) {
   int e = r * 774 / 1000 - 1;
   e -= e % 2;
   const int thick = r * 67 / 1000 / 2 * 2;
   const int diameters[] = {e, r * 506 / 1000 / 2 * 2, r * 236 / 1000 / 2 * 2};
-  Icon icon(e + 1, e + 1);
+  Picture p;
+  p.w = p.h = e + 1;
   // Distances in half dots from the centre dot of the square.
   for (int y = 0; y <= e; ++y)
     for (int x = 0; x <= e; ++x) {
@@ -107,11 +96,68 @@ Icon Bullseye(int r) {
       const int d2 = dx * dx + dy * dy;
       for (int d : diameters) {
         const int outer = d, inner = d - 2 * thick;
-        if (d2 <= outer * outer && d2 > inner * inner) icon.Set(x, y);
+        if (d2 <= outer * outer && d2 > inner * inner) p.Set(x, y);
       }
     }
-  return icon;
+  return p;
 }
+
+// Worked out by the compiler: nothing of them is drawn dot by dot.
+constexpr Picture kModuleL = ModulePicture(kImageL, 12);
+constexpr Picture kModuleM = ModulePicture(kImageM, 8);
+constexpr Picture kModuleS = ModulePicture(kImageS, 6);
+constexpr Picture kBullseye80 = Bullseye(80);
+constexpr Picture kBullseye120 = Bullseye(120);
+static_assert(kBullseye120.w <= kPictureSide);
+
+const Picture& ModuleImage(int column) { return column > 9 ? kModuleL : column >= 6 ? kModuleM : kModuleS; }
+
+// The whole symbol as one picture: each part ORed in where it goes, then transferred in one
+// go; the same dots as transferring each part on its own, OR-ing, which is what it does when
+// the symbol reaches beyond 16-bit coordinates or the bitmap is not a plain 1-bit one.
+class Symbol {
+ public:
+  // Parts that lie in x0..x1-1, y0..y1-1 of the label.
+  Symbol(GrContext* gc, int x0, int y0, int x1, int y1)
+      : gc_(gc), x0_(x0), y0_(y0), w_(x1 - x0), h_(y1 - y0), stride_((w_ + 7) / 8 + 1),
+        whole_(x1 <= 32767 && y1 <= 32767 && gc->bitsPerPixel == 1 && !gc->funcs) {
+    if (whole_) bits_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(h_), 0);
+  }
+  void Or(const Picture& p, int x, int y) {
+    if (!whole_) {
+      const GrImage image{p.bits, kPictureStride, GofRect{0, 0, static_cast<std::int16_t>(p.w), static_cast<std::int16_t>(p.h)},
+                          1, sizeof p.bits};
+      const GofRect dst{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x + p.w),
+                        static_cast<std::int16_t>(y + p.h)};
+      if (GofError e = GrPutImage(gc_, &image, &dst); e && !err_) err_ = e;
+      return;
+    }
+    const int bx = x - x0_, by = y - y0_, shift = bx & 7, bytes = (p.w + 7) / 8;
+    for (int row = 0; row < p.h; ++row) {
+      std::uint8_t* to = bits_.data() + static_cast<std::size_t>(by + row) * stride_ + (bx >> 3);
+      const std::uint8_t* from = p.bits + row * kPictureStride;
+      for (int k = 0; k < bytes; ++k) {
+        to[k] = static_cast<std::uint8_t>(to[k] | (from[k] >> shift));
+        if (shift) to[k + 1] = static_cast<std::uint8_t>(to[k + 1] | (from[k] << (8 - shift)));
+      }
+    }
+  }
+  GofError Put() {
+    if (!whole_) return err_;
+    const GrImage image{bits_.data(), static_cast<std::int16_t>(stride_),
+                        GofRect{0, 0, static_cast<std::int16_t>(w_), static_cast<std::int16_t>(h_)}, 1, bits_.size()};
+    const GofRect dst{static_cast<std::int16_t>(x0_), static_cast<std::int16_t>(y0_), static_cast<std::int16_t>(x0_ + w_),
+                      static_cast<std::int16_t>(y0_ + h_)};
+    return GrPutImage(gc_, &image, &dst);
+  }
+
+ private:
+  GrContext* gc_;
+  int x0_, y0_, w_, h_, stride_;
+  bool whole_;
+  std::vector<std::uint8_t> bits_;
+  GofError err_ = kGofOk;
+};
 
 int DataLength(const CodeRequest* r) {
   if (r->dataLength >= 1) return r->dataLength;
@@ -148,19 +194,22 @@ std::uint16_t MaxicodeDraw(CodeModuleDesc*, CodeRequest* r) {
   const int left = r->rect.x0 + ql, top = r->rect.y0 + qt + (low ? 5 : 0);
   if (left + 30 * g.column > r->rect.x1 || top + 32 * g.row + g.moduleHeight > r->rect.y1)
     return kCodeTooSmall;
-  const Icon module = ModuleImage(g.column);
-  const Icon eye = Bullseye(r->dotsPer10mm);
+  const Picture& module = ModuleImage(g.column);
+  const Picture& eye = r->dotsPer10mm == 80 ? kBullseye80 : kBullseye120;
+  const int cx = left + 14 * g.column + g.shift, cy = top + 16 * g.row + g.moduleHeight / 2;
+  const int ex = cx - eye.w / 2, ey = cy - eye.h / 2;
+  const int x1 = std::max(left + g.column * (kMaxiColumns - 1) + g.shift + module.w, ex + eye.w);
+  const int y1 = std::max(top + g.row * (kMaxiRows - 1) + module.h, ey + eye.h);
   GrDrawState saved{};
   GrGetDrawState(r->gc, &saved);
   GrSetRasterMode(r->gc, kGrOr);
   // Images turn with the text direction; the symbol is always upright, whatever the field
   // drawn before left there.
   GrSetTextDirection(r->gc, 0);
-  const int cx = left + 14 * g.column + g.shift, cy = top + 16 * g.row + g.moduleHeight / 2;
-  GofError err = eye.Put(r->gc, cx - eye.Width() / 2, cy - eye.Height() / 2);
+  Symbol symbol(r->gc, std::min(left, ex), std::min(top, ey), x1, y1);
+  symbol.Or(eye, ex, ey);
   auto put = [&](int col, int row) {
-    const int x = left + g.column * col + (row % 2 ? g.shift : 0), y = top + g.row * row;
-    if (GofError e = module.Put(r->gc, x, y); e && !err) err = e;
+    symbol.Or(module, left + g.column * col + (row % 2 ? g.shift : 0), top + g.row * row);
   };
   for (const auto& f : kMaxiFixed) put(f[0], f[1]);
   for (int m = 1; m <= kMaxiModules; ++m) {
@@ -169,6 +218,7 @@ std::uint16_t MaxicodeDraw(CodeModuleDesc*, CodeRequest* r) {
     MaxiModulePosition(m, &col, &row);
     put(col, row);
   }
+  const GofError err = symbol.Put();
   GrSetDrawState(r->gc, &saved);
   return err;
 }

@@ -87,6 +87,21 @@ void FillOrientationTables() {
 
 int Orientation(const CodeRequest* r) { return r->orientation & 3; }
 
+// A rectangle of symbol coordinates in the label, before it is clamped to 16 bits.
+struct Mapped {
+  std::int32_t x0, y0, x1, y1;
+};
+
+Mapped Map(const CodeRequest* r, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  const GofRect& s = r->rect;
+  switch (Orientation(r)) {
+    case 0: return Mapped{s.x0 + a, s.y0 + b, s.x0 + c, s.y0 + d};
+    case 1: return Mapped{s.x1 - d, s.y0 + a, s.x1 - b, s.y0 + c};
+    case 2: return Mapped{s.x1 - c, s.y1 - d, s.x1 - a, s.y1 - b};
+    default: return Mapped{s.x0 + b, s.y1 - c, s.x0 + d, s.y1 - a};
+  }
+}
+
 }  // namespace
 
 void* CodeEntryToData(CodeEntry entry) { return reinterpret_cast<void*>(entry); }
@@ -175,13 +190,8 @@ std::uint16_t CodeDraw(CodeRequest* request) {
 
 GofRect CodeMapRect(const CodeRequest* r, std::int32_t a, std::int32_t b, std::int32_t c,
                     std::int32_t d) {
-  const GofRect& s = r->rect;
-  switch (Orientation(r)) {
-    case 0: return Rect16(s.x0 + a, s.y0 + b, s.x0 + c, s.y0 + d);
-    case 1: return Rect16(s.x1 - d, s.y0 + a, s.x1 - b, s.y0 + c);
-    case 2: return Rect16(s.x1 - c, s.y1 - d, s.x1 - a, s.y1 - b);
-    default: return Rect16(s.x0 + b, s.y1 - c, s.x0 + d, s.y1 - a);
-  }
+  const Mapped m = Map(r, a, b, c, d);
+  return Rect16(m.x0, m.y0, m.x1, m.y1);
 }
 
 GofError CodeDrawBar(CodeRequest* r, std::int32_t x, std::int32_t y, std::int32_t height,
@@ -214,6 +224,61 @@ GofError CodeDrawBarRow(CodeRequest* r, std::int32_t n, std::int32_t x, std::int
   if (n <= 0) return kGofOk;
   if (!g_rowFns[0]) FillOrientationTables();
   return g_rowFns[Orientation(r)](r, n, x, y, r->barHeight + extra);
+}
+
+namespace {
+
+bool Fits16(std::int32_t v) { return v >= -32768 && v <= 32767; }
+
+// The modules as fills, row by row, each run of dark modules one rectangle: for a grid whose
+// place does not fit 16-bit coordinates, where the fills clamp them.
+GofError FillModules(CodeRequest* r, const std::uint8_t* bits, std::int32_t stride, std::int32_t columns,
+                     std::int32_t rows, std::int32_t u, std::int32_t v) {
+  const std::int32_t m = r->moduleWidth;
+  for (std::int32_t row = 0; row < rows; ++row) {
+    const std::uint8_t* line = bits + static_cast<std::ptrdiff_t>(row) * stride;
+    for (std::int32_t a = 0; a < columns;) {
+      if (!Bit(line, a)) {
+        ++a;
+        continue;
+      }
+      std::int32_t b = a;
+      while (b < columns && Bit(line, b)) ++b;
+      const GofRect dst = CodeMapRect(r, u + a * m, v + row * m, u + b * m, v + (row + 1) * m);
+      GrFillPattern(r->gc, &dst, RscRefNumber(kGrPatternBlack));
+      a = b;
+    }
+  }
+  return kGofOk;
+}
+
+}  // namespace
+
+GofError CodeDrawModules(CodeRequest* r, const std::uint8_t* bits, std::int32_t stride, std::int32_t columns,
+                         std::int32_t rows, std::int32_t u, std::int32_t v) {
+  if (columns <= 0 || rows <= 0 || r->moduleWidth == 0) return kGofOk;
+  GrContext* gc = r->gc;
+  // Fills do nothing while drawing is suppressed; neither do the modules.
+  if (gc->draw.suppressed < 0) return kGofOk;
+  const std::int32_t m = r->moduleWidth;
+  const std::int32_t u1 = u + columns * m, v1 = v + rows * m;
+  // A transfer sets what the fills would on a plain 1-bit bitmap in 16-bit coordinates;
+  // anything else keeps the fills.
+  const Mapped p = Map(r, u, v, u1, v1);
+  if (gc->bitsPerPixel != 1 || gc->funcs || !Fits16(p.x0) || !Fits16(p.y0) || !Fits16(p.x1) || !Fits16(p.y1))
+    return FillModules(r, bits, stride, columns, rows, u, v);
+  const GrImage image{bits, static_cast<std::int16_t>(stride),
+                      GofRect{0, 0, static_cast<std::int16_t>(columns), static_cast<std::int16_t>(rows)}, 1,
+                      static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows)};
+  const GofRect dst = CodeMapRect(r, u, v, u1, v1);
+  // The image turns as the symbol does; OR sets the dark modules and leaves the light ones.
+  const std::int16_t direction = gc->textStyle.direction, mode = gc->draw.rasterMode;
+  GrSetTextDirection(gc, static_cast<std::int16_t>(Orientation(r)));
+  GrSetRasterMode(gc, kGrOr);
+  const GofError err = GrPutImage(gc, &image, &dst);
+  GrSetRasterMode(gc, mode);
+  GrSetTextDirection(gc, direction);
+  return err;
 }
 
 GofError CodeClearArea(CodeRequest* r, const GofRect* symbolRect) {

@@ -145,6 +145,12 @@ GofError CodeDrawText(CodeRequest* request, const CodeTextItem* item);
 GofError CodeDrawBarRow(CodeRequest* request, std::int32_t n, std::int32_t x, std::int32_t y,
                         std::int32_t extra);
 GofError CodeClearArea(CodeRequest* request, const GofRect* symbolRect);
+// A grid of square dark modules, moduleWidth dots each: bits holds rows of columns bits (1 =
+// dark, most significant first) stride bytes apart; the grid's top left lies at symbol
+// position (u, v). Sets the dots of the dark modules as solid fills of them would, in one
+// transfer: each row of equal modules becomes one span.
+GofError CodeDrawModules(CodeRequest* request, const std::uint8_t* bits, std::int32_t stride,
+                         std::int32_t columns, std::int32_t rows, std::int32_t u, std::int32_t v);
 // 4701 when the rectangle is too small in the symbol's direction.
 GofError CodeCheckSize(const CodeRequest* request, std::int32_t width, std::int32_t height,
                        const GofRect* rect);

@@ -393,9 +393,13 @@ std::uint16_t Prepare(CodeRequest* r, Layout* lay, bool sizeAlways) {
 int BuildRow(const Layout& lay, int i, std::uint8_t* row, int bytes) {
   std::memset(row, 0, static_cast<std::size_t>(bytes));
   int pos = 0;
+  // The n (<= 18) low bits of v from bit pos on, a byte at a time.
   auto put = [&](std::uint32_t v, int n) {
-    for (int b = n - 1; b >= 0; --b, ++pos)
-      if ((v >> b) & 1) row[pos >> 3] = static_cast<std::uint8_t>(row[pos >> 3] | (0x80 >> (pos & 7)));
+    const int shift = 32 - n - (pos & 7);
+    const std::uint32_t w = (v & ((1u << n) - 1)) << shift;
+    for (int b = pos >> 3, k = 24; b <= (pos + n - 1) >> 3; ++b, k -= 8)
+      row[b] = static_cast<std::uint8_t>(row[b] | (w >> k));
+    pos += n;
   };
   const int cluster = i % 3;
   const int base = 30 * (i / 3);
@@ -502,10 +506,12 @@ std::uint16_t Pdf417BytesToCodewords(int count, const std::uint8_t* bytes, std::
   return 0;
 }
 
-std::uint16_t Pdf417ErrorCorrection(int n, int k, std::uint16_t* list) {
-  if (n < 1 || k < 1 || n + k > kPdf417Capacity || !list) return kCodeBadLength;
-  // Generator: the product of (x - 3^j), j = 1..k; g[i] is the coefficient of x^i.
-  int g[kPdf417Capacity + 1] = {1};
+namespace {
+
+// The generator of k check codewords: the product of (x - 3^j), j = 1..k; g[i] is the
+// coefficient of x^i (the leading 1 left out).
+constexpr void Generator(int k, int* g) {
+  for (int i = 0; i <= k; ++i) g[i] = i == 0;
   int power = 1;
   for (int j = 1; j <= k; ++j) {
     power = power * 3 % kPrime;
@@ -514,14 +520,56 @@ std::uint16_t Pdf417ErrorCorrection(int n, int k, std::uint16_t* list) {
       g[i] = (below + (kPrime - power) * g[i]) % kPrime;
     }
   }
-  // Remainder of data x^k by the generator, r[k - 1] highest.
-  int rem[kPdf417Capacity] = {0};
-  for (int i = 0; i < n; ++i) {
-    const int f = (list[i] + rem[k - 1]) % kPrime;
-    for (int j = k - 1; j > 0; --j) rem[j] = (rem[j - 1] + kPrime - f * g[j] % kPrime) % kPrime;
-    rem[0] = (kPrime - f * g[0] % kPrime) % kPrime;
+}
+
+// The generators of the nine levels (k = 2, 4, ... 512), one after the other.
+constexpr int kLevelCoefficients = (2 << kPdf417MaxLevel) * 2 - 2;
+struct LevelGenerators {
+  std::uint16_t g[kLevelCoefficients];
+};
+
+constexpr LevelGenerators MakeLevelGenerators() {
+  LevelGenerators t{};
+  int at = 0;
+  for (int level = 0; level <= kPdf417MaxLevel; ++level) {
+    const int k = 2 << level;
+    int g[(2 << kPdf417MaxLevel) + 1] = {};
+    Generator(k, g);
+    for (int i = 0; i < k; ++i) t.g[at + i] = static_cast<std::uint16_t>(g[i]);
+    at += k;
   }
-  for (int i = 0; i < k; ++i) list[n + i] = static_cast<std::uint16_t>((kPrime - rem[k - 1 - i]) % kPrime);
+  return t;
+}
+constexpr LevelGenerators kLevelGenerators = MakeLevelGenerators();
+
+// The level generator of k check codewords, or null when k is no level's.
+const std::uint16_t* LevelGenerator(int k) {
+  for (int level = 0, at = 0; level <= kPdf417MaxLevel; at += 2 << level, ++level)
+    if (k == 2 << level) return kLevelGenerators.g + at;
+  return nullptr;
+}
+
+}  // namespace
+
+std::uint16_t Pdf417ErrorCorrection(int n, int k, std::uint16_t* list) {
+  if (n < 1 || k < 1 || n + k > kPdf417Capacity || !list) return kCodeBadLength;
+  int g[kPdf417Capacity + 1];
+  if (const std::uint16_t* level = LevelGenerator(k))
+    std::copy(level, level + k, g);
+  else
+    Generator(k, g);
+  // Remainder of data x^k by the generator, r[k - 1] highest. Each step subtracts
+  // f g[j] modulo 929 by adding 929^2 - f g[j] (never negative); the terms are reduced only
+  // where they are used, and even 929 steps stay below 2^31.
+  constexpr std::uint32_t kSquare = static_cast<std::uint32_t>(kPrime) * kPrime;
+  std::uint32_t rem[kPdf417Capacity];
+  std::fill(rem, rem + k, 0u);
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t f = (list[i] + rem[k - 1]) % kPrime;
+    for (int j = k - 1; j > 0; --j) rem[j] = rem[j - 1] + kSquare - f * static_cast<std::uint32_t>(g[j]);
+    rem[0] = kSquare - f * static_cast<std::uint32_t>(g[0]);
+  }
+  for (int i = 0; i < k; ++i) list[n + i] = static_cast<std::uint16_t>((kPrime - rem[k - 1 - i] % kPrime) % kPrime);
   return 0;
 }
 

@@ -185,11 +185,20 @@ int Elements(const RssxBits& bits, int chars, std::uint8_t* out) {
 
 std::uint16_t RssxBitPut(RssxBits* out, std::uint32_t value, int n) {
   if (n < 1 || n > 8) return kCodeBadData;
-  for (int i = n - 1; i >= 0; --i) {
-    if (out->bit >= out->capacity * 8) return kCodeBadLength;
-    RssSetBit(out->bytes, out->bit++, (value >> i) & 1);
+  // What fits goes in, highest bit first, through a window of the two bytes from the
+  // current one; the rest is the overflow.
+  const int room = out->capacity * 8 - out->bit;
+  const int fit = n < room ? n : room;
+  if (fit > 0) {
+    const int shift = 16 - fit - (out->bit & 7);
+    const std::uint32_t mask = ((1u << fit) - 1) << shift;
+    const std::uint32_t put = ((value >> (n - fit)) << shift) & mask;
+    std::uint8_t* p = out->bytes + (out->bit >> 3);
+    p[0] = static_cast<std::uint8_t>((p[0] & ~(mask >> 8)) | (put >> 8));
+    if (mask & 0xFF) p[1] = static_cast<std::uint8_t>((p[1] & ~mask) | (put & 0xFF));
+    out->bit += fit;
   }
-  return 0;
+  return fit < n ? kCodeBadLength : 0;
 }
 
 std::uint16_t RssxGpCompact(const std::uint8_t* d, int n, int pos, RssxBits* out, int minBits,

@@ -588,9 +588,13 @@ GofError DataMatrixPlace(const std::uint8_t* codewords, int sizeIndex, DataMatri
         if (x % 2 == 0) set(top, left + x);       // dotted top edge
       }
     }
+  // Each data row and column where it lies between the finder patterns of its region.
+  int rowAt[kDataMatrixMaxSide], colAt[kDataMatrixMaxSide];
+  for (int r = 0; r < nrow; ++r) rowAt[r] = r + 2 * (r / rh) + 1;
+  for (int c = 0; c < ncol; ++c) colAt[c] = c + 2 * (c / rw) + 1;
   for (int r = 0; r < nrow; ++r)
     for (int c = 0; c < ncol; ++c)
-      if (place.Dark(r, c)) set(r + 2 * (r / rh) + 1, c + 2 * (c / rw) + 1);
+      if (place.Dark(r, c)) set(rowAt[r], colAt[c]);
   return kGofOk;
 }
 

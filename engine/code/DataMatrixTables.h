@@ -15,6 +15,7 @@ inline constexpr int kDataMatrixSizeCount = 30;
 inline constexpr int kDataMatrixLastSquare = 23;
 inline constexpr int kDataMatrixFirstRect = 24;
 inline constexpr int kDataMatrixLastRect = 29;
+inline constexpr int kDataMatrixMaxSide = 144;  // modules across the largest symbol
 
 const DataMatrixSize& DataMatrixSizeAt(int index);
 // Index of the size with exactly these rows and columns, or -1.

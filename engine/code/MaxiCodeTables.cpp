@@ -72,10 +72,12 @@ int MaxiValue(int set, std::uint8_t byte) {
   return Inv().value[set][byte];
 }
 
+namespace {
+
 // Modules 121-816 run in bands of three rows, two columns per codeword, left to right in
 // even bands and right to left in odd ones, around the bullseye; 817-864 fill the two
 // right columns from the top.
-void MaxiModulePosition(int module, int* column, int* row) {
+constexpr void Locate(int module, int* column, int* row) {
   *column = *row = -1;
   if (module < 1 || module > kMaxiModules) return;
   if (module <= 120) {
@@ -107,4 +109,30 @@ void MaxiModulePosition(int module, int* column, int* row) {
     }
     k -= n;
   }
+}
+
+// Where each module sits, worked out once by the compiler.
+struct Positions {
+  std::uint8_t at[kMaxiModules][2];  // column, row of module 1 + index
+};
+
+constexpr Positions MakePositions() {
+  Positions p{};
+  for (int m = 1; m <= kMaxiModules; ++m) {
+    int column = 0, row = 0;
+    Locate(m, &column, &row);
+    p.at[m - 1][0] = static_cast<std::uint8_t>(column);
+    p.at[m - 1][1] = static_cast<std::uint8_t>(row);
+  }
+  return p;
+}
+constexpr Positions kPositions = MakePositions();
+
+}  // namespace
+
+void MaxiModulePosition(int module, int* column, int* row) {
+  *column = *row = -1;
+  if (module < 1 || module > kMaxiModules) return;
+  *column = kPositions.at[module - 1][0];
+  *row = kPositions.at[module - 1][1];
 }

@@ -4,11 +4,30 @@
 
 #include "engine/code/CodeMgr.h"
 #include "engine/code/CodeText.h"
+#include "engine/gr/GrRow.h"
 
 namespace {
 
+// Binomial coefficients up to n = 32 (the widths never go beyond 17 modules), from Pascal's
+// triangle; beyond that computed term by term.
+constexpr int kPascalRows = 33;
+struct Pascal {
+  int c[kPascalRows][kPascalRows];
+};
+
+constexpr Pascal MakePascal() {
+  Pascal p{};
+  for (int n = 0; n < kPascalRows; ++n) {
+    p.c[n][0] = 1;
+    for (int r = 1; r <= n; ++r) p.c[n][r] = p.c[n - 1][r - 1] + (r < n ? p.c[n - 1][r] : 0);
+  }
+  return p;
+}
+constexpr Pascal kPascal = MakePascal();
+
 int Combins(int n, int r) {
   if (r < 0 || n < r) return 0;
+  if (n < kPascalRows) return kPascal.c[n][r];
   long long c = 1;
   for (int i = 1; i <= r; ++i) c = c * (n - r + i) / i;
   return static_cast<int>(c);
@@ -68,10 +87,32 @@ void RssCharWidths(int value, const RssGroup* groups, int count, bool oddFastest
   }
 }
 
-int RssWeight(int k, int modulus) {
-  int w = 1;
-  for (int i = 0; i < k; ++i) w = w * 3 % modulus;
+namespace {
+
+// 3^k mod m for the two moduli of the checksums (79: RSS-14, 211: RSS Expanded).
+constexpr int kWeightCount = 256;
+struct Weights {
+  int mod79[kWeightCount], mod211[kWeightCount];
+};
+
+constexpr Weights MakeWeights() {
+  Weights w{};
+  int a = 1, b = 1;
+  for (int k = 0; k < kWeightCount; ++k, a = a * 3 % 79, b = b * 3 % 211) w.mod79[k] = a, w.mod211[k] = b;
   return w;
+}
+constexpr Weights kWeights = MakeWeights();
+
+}  // namespace
+
+int RssWeight(int k, int modulus) {
+  if (k >= 0 && k < kWeightCount && modulus == 79) return kWeights.mod79[k];
+  if (k >= 0 && k < kWeightCount && modulus == 211) return kWeights.mod211[k];
+  // 3^k by squaring; every step reduced as the plain product would be.
+  long long w = 1, p = 3 % modulus;
+  for (; k > 0; k >>= 1, p = p * p % modulus)
+    if (k & 1) w = w * p % modulus;
+  return static_cast<int>(w);
 }
 
 bool RssBit(const std::uint8_t* row, int i) { return (row[i >> 3] >> (7 - (i & 7))) & 1; }
@@ -84,8 +125,13 @@ void RssSetBit(std::uint8_t* row, int i, bool bar) {
 int RssPutElements(std::uint8_t* row, int at, const std::uint8_t* widths, int count, bool firstBar) {
   int pos = at;
   bool bar = firstBar;
-  for (int i = 0; i < count; ++i, bar = !bar)
-    for (int k = 0; k < widths[i]; ++k) RssSetBit(row, pos++, bar);
+  for (int i = 0; i < count; ++i, bar = !bar) {
+    const int w = widths[i];
+    if (w == 0) continue;
+    if (bar) grrow::SetSpan(row, pos, pos + w);
+    else grrow::ClearSpan(row, pos, pos + w);
+    pos += w;
+  }
   return pos - at;
 }
 

@@ -1,8 +1,12 @@
 #include "engine/gr/GrBlit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/gr/GrDraw.h"
+#include "engine/gr/GrKernels.h"
+#include "engine/gr/GrRow.h"
+#include "engine/gr/GrSpanBlit.h"
 #include "platform/ByteOrder.h"
 
 namespace {
@@ -30,37 +34,74 @@ bool SourceDot(const GrImage* s, std::int32_t x, std::int32_t y) {
   return (s->bits[static_cast<std::ptrdiff_t>(y) * s->stride + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
-// Eight source bits from bit position `bit` on; bits outside [lo, hi) read as 0 and their
-// bytes are never touched.
-std::uint8_t Read8(const std::uint8_t* row, std::int32_t bit, std::int32_t lo, std::int32_t hi) {
-  const std::int32_t byte = bit >= 0 ? bit / 8 : -((7 - bit) / 8);
-  const int shift = bit - byte * 8;
-  auto usable = [&](std::int32_t k) { return k * 8 + 8 > lo && k * 8 < hi; };
-  std::uint32_t w = 0;
-  if (usable(byte)) w |= static_cast<std::uint32_t>(row[byte]) << 8;
-  if (shift && usable(byte + 1)) w |= row[byte + 1];
-  return static_cast<std::uint8_t>(w >> (8 - shift));
+// Upright, same size, at most 56 dots wide (a glyph, a small logo): each row's source dots
+// gathered into one word, moved to their place and written over its bytes. Reads only the
+// bytes of the copied dots.
+constexpr std::int32_t kNarrowDots = 56;
+
+void CopyNarrow(const GrImage* s, const GrBitmap* d, const Box& c, std::int32_t sx0, std::int32_t sy0, bool orFlag) {
+  const std::int32_t w = c.x1 - c.x0;
+  const std::int32_t sb0 = sx0 >> 3, sb1 = (sx0 + w - 1) >> 3, first = c.x0 >> 3, last = (c.x1 - 1) >> 3;
+  const int sshift = sx0 & 7, dshift = c.x0 & 7;
+  const std::uint64_t keep = ~std::uint64_t{0} << (64 - w);
+  const std::uint64_t mask = keep >> dshift;
+  for (std::int32_t y = c.y0; y < c.y1; ++y) {
+    const std::uint8_t* srow = s->bits + static_cast<std::ptrdiff_t>(sy0 + y - c.y0) * s->stride;
+    std::uint64_t v = 0;
+    for (std::int32_t b = sb0; b <= sb1; ++b) v |= std::uint64_t{srow[b]} << (56 - 8 * (b - sb0));
+    v = ((v << sshift) & keep) >> dshift;
+    std::uint8_t* drow = d->bits + static_cast<std::ptrdiff_t>(y) * d->stride;
+    for (std::int32_t k = first; k <= last; ++k) {
+      const int at = 56 - 8 * (k - first);
+      const auto bits = static_cast<std::uint8_t>(v >> at), m = static_cast<std::uint8_t>(mask >> at);
+      drow[k] = orFlag ? static_cast<std::uint8_t>(drow[k] | bits) : static_cast<std::uint8_t>((drow[k] & ~m) | bits);
+    }
+  }
 }
 
-// Upright, same size: whole bytes with shifts and edge masks.
+// Upright, same size: whole bytes with shifts and edge masks. Destination dot x takes
+// source dot x + off; the bytes at the two ends go through Dots8, which never reads a
+// byte outside the copied dots, the inner ones straight from the two bytes under them.
 void CopyUpright(const GrImage* s, const GrBitmap* d, const Box& src, const Box& dst,
                  const Box& clip, bool orFlag) {
   Box c = grbits::Cut(dst, clip);
   if (c.empty()) return;
   const std::int32_t sx0 = src.x0 + (c.x0 - dst.x0), sy0 = src.y0 + (c.y0 - dst.y0);
-  const std::int32_t lo = sx0, hi = sx0 + (c.x1 - c.x0);
+  if (c.x1 - c.x0 <= kNarrowDots) {
+    CopyNarrow(s, d, c, sx0, sy0, orFlag);
+    return;
+  }
+  const std::int32_t lo = sx0, hi = sx0 + (c.x1 - c.x0), off = sx0 - c.x0;
   const std::int32_t first = c.x0 / 8, last = (c.x1 - 1) / 8;
+  const std::uint8_t firstMask = grrow::LeftMask(c.x0), lastMask = grrow::RightMask(c.x1);
+  const int shift = off & 7;
+  auto put = [orFlag](std::uint8_t& to, std::uint8_t bits, std::uint8_t mask) {
+    bits &= mask;
+    to = orFlag ? static_cast<std::uint8_t>(to | bits) : static_cast<std::uint8_t>((to & ~mask) | bits);
+  };
   for (std::int32_t y = c.y0; y < c.y1; ++y) {
     const std::uint8_t* srow = s->bits + static_cast<std::ptrdiff_t>(sy0 + y - c.y0) * s->stride;
     std::uint8_t* drow = d->bits + static_cast<std::ptrdiff_t>(y) * d->stride;
-    for (std::int32_t k = first; k <= last; ++k) {
-      std::uint8_t mask = 0xFF;
-      if (k == first) mask &= static_cast<std::uint8_t>(0xFF >> (c.x0 % 8));
-      if (k == last) mask &= static_cast<std::uint8_t>(0xFF << (7 - (c.x1 - 1) % 8));
-      const std::uint8_t bits = Read8(srow, sx0 + (k * 8 - c.x0), lo, hi) & mask;
-      drow[k] = orFlag ? static_cast<std::uint8_t>(drow[k] | bits)
-                       : static_cast<std::uint8_t>((drow[k] & ~mask) | bits);
+    if (first == last) {
+      put(drow[first], grrow::Dots8(srow, first * 8 + off, lo, hi), static_cast<std::uint8_t>(firstMask & lastMask));
+      continue;
     }
+    put(drow[first], grrow::Dots8(srow, first * 8 + off, lo, hi), firstMask);
+    // Inner bytes: their eight source dots all lie in lo..hi-1.
+    const std::uint8_t* from = srow + ((first + 1) * 8 + off) / 8;
+    std::uint8_t* to = drow + first + 1;
+    const std::int32_t n = last - first - 1;
+    if (shift == 0 && !orFlag) {
+      std::memcpy(to, from, static_cast<std::size_t>(n));
+    } else if (shift == 0) {
+      grrow::OrBytes(to, from, n);
+    } else {
+      for (std::int32_t k = 0; k < n; ++k) {
+        const auto bits = static_cast<std::uint8_t>((from[k] << shift) | (from[k + 1] >> (8 - shift)));
+        to[k] = orFlag ? static_cast<std::uint8_t>(to[k] | bits) : bits;
+      }
+    }
+    put(drow[last], grrow::Dots8(srow, last * 8 + off, lo, hi), lastMask);
   }
 }
 
@@ -81,7 +122,8 @@ struct Axis {
   }
 };
 
-// Turned (direction d, clockwise) and scaled; only sets dots.
+// Turned (direction d, clockwise) and scaled, dot by dot; only sets dots. The generic
+// transfer: it serves every scale.
 void Transform(const GrImage* s, const GrBitmap* d, const Box& src, const Box& dst,
                const Box& clip, int dir) {
   const std::int64_t sw = src.x1 - src.x0, sh = src.y1 - src.y0;
@@ -111,6 +153,15 @@ void Transform(const GrImage* s, const GrBitmap* d, const Box& src, const Box& d
   }
 }
 
+// The generic form of the upright same-size replace: the destination rectangle cleared
+// dot by dot before the dots are set.
+void ClearDots(const GrBitmap* d, const Box& dst, const Box& clip) {
+  const Box c = grbits::Cut(dst, clip);
+  for (std::int32_t y = c.y0; y < c.y1; ++y)
+    for (std::int32_t x = c.x0; x < c.x1; ++x)
+      d->bits[static_cast<std::ptrdiff_t>(y) * d->stride + (x >> 3)] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+}
+
 bool FitsRect(const Box& b) {
   return b.x0 >= -32768 && b.y0 >= -32768 && b.x1 <= 32767 && b.y1 <= 32767;
 }
@@ -127,10 +178,15 @@ GofError Transfer(GrContext* gc, const GrImage* s, const GrBitmap* d, const Box&
   }
   const int dir = gc->textStyle.direction & 3;
   const std::int32_t sw = src.x1 - src.x0, sh = src.y1 - src.y0;
-  if (dir == 0 && dst.x1 - dst.x0 == sw && dst.y1 - dst.y0 == sh)
-    CopyUpright(s, d, src, dst, clip, orFlag);
-  else
+  const bool upright = dir == 0 && dst.x1 - dst.x0 == sw && dst.y1 - dst.y0 == sh;
+  if (grkernels::Generic()) {
+    if (upright && !orFlag) ClearDots(d, dst, clip);
     Transform(s, d, src, dst, clip, dir);
+  } else if (upright) {
+    CopyUpright(s, d, src, dst, clip, orFlag);
+  } else if (!GrSpanTransfer(s, d, src, dst, clip, dir)) {
+    Transform(s, d, src, dst, clip, dir);
+  }
   return kGofOk;
 }
 

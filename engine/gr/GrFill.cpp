@@ -1,6 +1,10 @@
 #include "engine/gr/GrFill.h"
 
+#include <cstring>
+
 #include "engine/gr/GrDraw.h"
+#include "engine/gr/GrKernels.h"
+#include "engine/gr/GrRow.h"
 
 namespace {
 
@@ -19,18 +23,53 @@ void ApplyByte(std::uint8_t& b, std::uint8_t mask, std::uint8_t p, int op) {
   }
 }
 
-// Dots x0 <= x < x1 of a 1-bit row; the word is anchored to column 0, so even bytes take
-// its high half.
-void FillRow1(std::uint8_t* row, std::int32_t x0, std::int32_t x1, std::uint16_t word, int mode) {
+// Whole bytes k0..k1-1 with the pattern bytes hi (even bytes) and lo (odd bytes).
+void ApplyInner(std::uint8_t* row, std::int32_t k0, std::int32_t k1, std::uint8_t hi, std::uint8_t lo,
+                int op) {
+  if (k0 >= k1) return;
+  const auto n = static_cast<std::size_t>(k1 - k0);
+  if (hi == lo && (op == kGrReplace || (hi == 0xFF && op != kGrXor))) {
+    // One byte value for the whole run: replace it, or OR / AND-NOT with every dot.
+    std::memset(row + k0, op == kGrAndNot ? 0 : hi, n);
+    return;
+  }
+  if (hi == 0 && lo == 0) return;  // OR, XOR and AND-NOT with no dots change nothing
+  for (std::int32_t k = k0; k < k1; ++k) ApplyByte(row[k], 0xFF, (k & 1) ? lo : hi, op);
+}
+
+// The bytes of dots x0..x1-1 of a row and the masks of its two end bytes.
+struct RowSpan {
+  std::int32_t first, last;
+  std::uint8_t left, right;
+};
+
+RowSpan SpanOf(std::int32_t x0, std::int32_t x1) {
+  return RowSpan{x0 / 8, (x1 - 1) / 8, grrow::LeftMask(x0), grrow::RightMask(x1)};
+}
+
+// The span of a 1-bit row; the word is anchored to column 0, so even bytes take its high
+// half.
+void FillSpan1(std::uint8_t* row, const RowSpan& s, std::uint16_t word, int mode) {
   if (mode & kGrInvertPattern) word = static_cast<std::uint16_t>(~word);
   const int op = mode & 3;
-  const std::int32_t first = x0 / 8, last = (x1 - 1) / 8;
-  for (std::int32_t k = first; k <= last; ++k) {
-    std::uint8_t mask = 0xFF;
-    if (k == first) mask &= static_cast<std::uint8_t>(0xFF >> (x0 % 8));
-    if (k == last) mask &= static_cast<std::uint8_t>(0xFF << (7 - (x1 - 1) % 8));
-    std::uint8_t p = (k & 1) ? static_cast<std::uint8_t>(word) : static_cast<std::uint8_t>(word >> 8);
-    ApplyByte(row[k], mask, p, op);
+  const auto hi = static_cast<std::uint8_t>(word >> 8), lo = static_cast<std::uint8_t>(word);
+  auto pat = [hi, lo](std::int32_t k) { return (k & 1) ? lo : hi; };
+  if (s.first == s.last) {
+    ApplyByte(row[s.first], static_cast<std::uint8_t>(s.left & s.right), pat(s.first), op);
+    return;
+  }
+  ApplyByte(row[s.first], s.left, pat(s.first), op);
+  ApplyInner(row, s.first + 1, s.last, hi, lo, op);
+  ApplyByte(row[s.last], s.right, pat(s.last), op);
+}
+
+// The generic form: dot by dot, a byte mask and a pattern mask walking from x0.
+void FillRow1Dots(std::uint8_t* row, std::int32_t x0, std::int32_t x1, std::uint16_t word, int mode) {
+  if (mode & kGrInvertPattern) word = static_cast<std::uint16_t>(~word);
+  const int op = mode & 3;
+  for (std::int32_t x = x0; x < x1; ++x) {
+    const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+    ApplyByte(row[x >> 3], mask, PatternBit(word, x) ? 0xFF : 0, op);
   }
 }
 
@@ -55,14 +94,22 @@ Box BitmapBox(const GrContext* gc) {
   return Box{0, 0, b.x1 - b.x0, b.y1 - b.y0};
 }
 
-void FillRow(GrContext* gc, std::int32_t y, std::int32_t x0, std::int32_t x1, std::uint16_t word,
-             int mode) {
-  std::uint8_t* row = gc->bits + static_cast<std::ptrdiff_t>(y) * gc->stride;
-  if (gc->bitsPerPixel == 8)
-    FillRow8(row, x0, x1, word, mode, static_cast<std::uint8_t>(gc->color),
-             static_cast<std::uint8_t>(gc->backColor));
-  else
-    FillRow1(row, x0, x1, word, mode);
+// Rows y0..y1-1, dots x0..x1-1 of the bitmap (already cut to it); row y takes its pattern
+// word from pattern[y & 15], or 0xFFFF without a pattern. A 1-bit bitmap works out the
+// span's bytes and masks once for all rows.
+void FillRows(GrContext* gc, const Box& b, const std::uint16_t* pattern, int mode) {
+  const bool generic = grkernels::Generic();
+  const RowSpan span = SpanOf(b.x0, b.x1);
+  for (std::int32_t y = b.y0; y < b.y1; ++y) {
+    std::uint8_t* row = gc->bits + static_cast<std::ptrdiff_t>(y) * gc->stride;
+    const std::uint16_t word = pattern ? pattern[y & 15] : kSolid;
+    if (gc->bitsPerPixel == 8)
+      FillRow8(row, b.x0, b.x1, word, mode, static_cast<std::uint8_t>(gc->color), static_cast<std::uint8_t>(gc->backColor));
+    else if (generic)
+      FillRow1Dots(row, b.x0, b.x1, word, mode);
+    else
+      FillSpan1(row, span, word, mode);
+  }
 }
 
 // Fills what of a context rectangle lies in the drawing area.
@@ -100,7 +147,7 @@ GofError GrPatternRect(GrContext* gc, const GofRect* bitmapRect, const std::uint
   Box b = grbits::Cut(grbits::ToBox(*bitmapRect), BitmapBox(gc));
   if (b.empty()) return kGofPointOutside;
   if (!pattern) pattern = GrBuiltinPattern(kGrPatternBlack);
-  for (std::int32_t y = b.y0; y < b.y1; ++y) FillRow(gc, y, b.x0, b.x1, pattern[y & 15], mode);
+  FillRows(gc, b, pattern, mode);
   return kGofOk;
 }
 
@@ -111,7 +158,7 @@ GofError GrSolidRect(GrContext* gc, const GofRect* bitmapRect, bool set) {
   if (b.empty()) return kGofPointOutside;
   // 8-bit devices: the colour, or the background colour for clearing.
   const std::int16_t mode = set ? kGrOr : kGrAndNot;
-  for (std::int32_t y = b.y0; y < b.y1; ++y) FillRow(gc, y, b.x0, b.x1, kSolid, mode);
+  FillRows(gc, b, nullptr, mode);
   return kGofOk;
 }
 
@@ -120,7 +167,9 @@ GofError GrSpanFill(GrContext* gc, std::int16_t row, std::int16_t x0, std::int16
   if (!grdraw::ContextOk(gc)) return kGofNoGraphicsContext;
   Box b = grbits::Cut(Box{x0, row, x1, row + 1}, BitmapBox(gc));
   if (b.empty()) return kGofPointOutside;
-  FillRow(gc, b.y0, b.x0, b.x1, word, mode);
+  const std::uint16_t words[16] = {word, word, word, word, word, word, word, word,
+                                   word, word, word, word, word, word, word, word};
+  FillRows(gc, b, words, mode);
   return kGofOk;
 }
 

@@ -27,7 +27,22 @@ GofRect LineRect(const GofRect& in, int placement, int rotation, int w) {
   return r;
 }
 
+// A fill in a raster mode that replaces every dot (the pattern's or its inverse).
+bool Replaces(const LayField* f) { return (f->font & 3) == kGrReplace; }
+
 }  // namespace
+
+bool LayLineCovers(const LayField* f, const LayFieldGeometry& g, GofRect* out) {
+  if ((f->attr & kLayAttrStil0) || !Replaces(f)) return false;
+  *out = LineRect(g.inner, (LayStil(f->attr) >> 1) & 7, g.rotation, f->size);
+  return true;
+}
+
+bool LayRectCovers(const LayField* f, const LayFieldGeometry& g, GofRect* out) {
+  if (((LayStil(f->attr) >> 1) & 7) != kFilled || !Replaces(f)) return false;
+  *out = g.inner;
+  return true;
+}
 
 GofError LayFeldLine(LayField* f, int command, void* argument) {
   if (!f || !f->label) return kGofBadHandle;

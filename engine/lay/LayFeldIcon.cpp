@@ -18,10 +18,8 @@ GofRect Destination(const LayField* f, const LayFieldGeometry& g, int w, int h) 
   return LayTurnRect(g.inner, g.rotation, e, gg, w, h);
 }
 
-}  // namespace
-
-GofError LayFeldIcon(LayField* f, int command, void* argument) {
-  if (!f || !f->label) return kGofBadHandle;
+// The logo's image (3355 and the like for damaged data).
+GofError Image(const LayField* f, GrImage* image) {
   const void* data = nullptr;
   std::size_t size = 0;
   GofError err = LayFieldContentData(f, kTagIcon, &data, &size);
@@ -29,8 +27,26 @@ GofError LayFeldIcon(LayField* f, int command, void* argument) {
   // Data the engine does not own and was given without a length (a built-in resource) are
   // taken by their header alone.
   if (size == 0) size = LayIconBytes(data);
+  return GrIconImage(data, size, image);
+}
+
+}  // namespace
+
+// An upright logo of its own size replaces the dots under it.
+bool LayIconCovers(const LayField* f, const LayFieldGeometry& g, GofRect* out) {
   GrImage image{};
-  err = GrIconImage(data, size, &image);
+  if (g.rotation != 0 || Image(f, &image) != kGofOk) return false;
+  const int w = image.rect.x1, h = image.rect.y1;
+  const GofRect dst = Destination(f, g, w, h);
+  if (w <= 0 || h <= 0 || dst.x1 - dst.x0 != w || dst.y1 - dst.y0 != h) return false;
+  *out = dst;
+  return true;
+}
+
+GofError LayFeldIcon(LayField* f, int command, void* argument) {
+  if (!f || !f->label) return kGofBadHandle;
+  GrImage image{};
+  GofError err = Image(f, &image);
   if (err != kGofOk) return err;
   LayFieldGeometry g{};
   LayFieldGetGeometry(f, &g);

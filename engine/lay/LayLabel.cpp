@@ -91,12 +91,16 @@ GofError LayContextCreate(const LayContextInfo* info, LayLabel** label) {
   return kGofOk;
 }
 
-GofError LayContextDelete(LayLabel* label) {
+namespace {
+
+// eraseBitmap false: the caller frees the bitmap next, so erasing it would change nothing.
+GofError DeleteContext(LayLabel* label, bool eraseBitmap) {
   LayMgrGuard guard;
   if (!LayLabelValid(label)) return kGofBadHandle;
   GofError err = kGofOk;
   while (label->fields && err == kGofOk) err = LayFieldFree(label->fields);
-  if (!(label->layout.flags & kLayFlagKeepBitmap) && (label->deviceId & kGrClassMask) == kLayDisplayClass) {
+  if (eraseBitmap && !(label->layout.flags & kLayFlagKeepBitmap) &&
+      (label->deviceId & kGrClassMask) == kLayDisplayClass) {
     GrSetBackColor(&label->gc, 255);
     GrSetBackPattern(&label->gc, RscRefNumber(kGrPatternWhite));
     GrClearAll(&label->gc);
@@ -108,6 +112,10 @@ GofError LayContextDelete(LayLabel* label) {
   MemFree(0, label);
   return kGofOk;
 }
+
+}  // namespace
+
+GofError LayContextDelete(LayLabel* label) { return DeleteContext(label, true); }
 
 GofError LayDrawLabel(LayLabel* label) {
   if (!LayLabelValid(label)) return kGofBadHandle;
@@ -220,7 +228,8 @@ GofError LayDelete(LayLabel* label) {
   if (!LayLabelValid(label)) return kGofBadHandle;
   GrDescription* desc = label->description;
   GrDevice* device = label->device;
-  GofError err = LayContextDelete(label);
+  // A bitmap of the label's own goes with it: nobody sees it again.
+  GofError err = DeleteContext(label, device == nullptr);
   if (err != kGofOk) return err;
   if (device) GrDeviceDelete(device);
   LayMemFree(desc);

@@ -3,6 +3,7 @@
 
 #include "engine/gr/GrFill.h"
 #include "engine/lay/LayField.h"
+#include "engine/lay/LayKinds.h"
 #include "engine/lay/LayLabel.h"
 
 namespace {
@@ -151,6 +152,81 @@ GofRect FillRect(const LayFieldGeometry& g, std::uint32_t attr) {
   return f;
 }
 
+// The frame's line width when the draw sequence draws a frame of kind 1 or 2 around the
+// field after its content (0 otherwise): its bands end up black whatever lay there.
+int FrameBandWidth(std::uint32_t attr) {
+  const int fill = LayFillKind(attr);
+  if (fill != kFillNone && !(attr & kLayAttrInset0)) return 0;
+  const int frame = LayFrameKind(attr);
+  return frame == kFrameThick ? 2 : frame == kFrameNormal ? 1 : 0;
+}
+
+bool Empty(const GofRect& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
+
+bool Within(const GofRect& a, const GofRect& b) {
+  return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+}
+
+GofRect Cut(const GofRect& a, const GofRect& b) {
+  return R(std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1));
+}
+
+// What the draw sequence need not erase before the handler draws: the frame's bands, which
+// the frame sets afterwards, and the rectangle whose every dot the handler sets. The bands
+// are left only when the handler is clipped to an inner rectangle clear of them; both are
+// erased after all when the handler fails (and a handler that covers a rectangle draws
+// nothing when it fails).
+struct ErasePlan {
+  GofRect area;     // the field rectangle, or what lies inside the frame's bands
+  bool bands;       // the bands around area are left to the frame
+  GofRect covered;  // left to the handler; empty when none
+};
+
+bool BuiltinFills(const GrContext* gc) { return !gc->funcs && gc->bitsPerPixel == 1 && gc->draw.suppressed >= 0; }
+
+bool Covers(const LayField* f, const LayFieldGeometry& g, GofRect* out) {
+  if (f->handler == LayFeldLine) return LayLineCovers(f, g, out);
+  if (f->handler == LayFeldRect) return LayRectCovers(f, g, out);
+  if (f->handler == LayFeldIcon) return LayIconCovers(f, g, out);
+  return false;
+}
+
+ErasePlan PlanErase(const LayField* f, const LayFieldGeometry& g, const GrContext* gc, bool clipped) {
+  ErasePlan p{f->rect, false, R(0, 0, 0, 0)};
+  if (!BuiltinFills(gc)) return p;
+  const int w = FrameBandWidth(f->attr);
+  const GofRect& o = f->rect;
+  const GofRect inside = R(o.x0 + w, o.y0 + w, o.x1 - w, o.y1 - w);
+  if (w > 0 && clipped && !Empty(inside) && Within(g.inner, inside)) {
+    p.area = inside;
+    p.bands = true;
+  }
+  GofRect covered{};
+  if (Covers(f, g, &covered)) {
+    if (clipped) covered = Cut(covered, g.inner);
+    p.covered = Cut(covered, p.area);
+  }
+  return p;
+}
+
+// The area without the covered rectangle: up to four bands around it.
+void EraseAround(GrContext* gc, const GofRect& a, const GofRect& hole) {
+  if (Empty(hole)) {
+    GrClearRect(gc, &a);
+    return;
+  }
+  const GofRect parts[4] = {R(a.x0, a.y0, a.x1, hole.y0), R(a.x0, hole.y1, a.x1, a.y1),
+                            R(a.x0, hole.y0, hole.x0, hole.y1), R(hole.x1, hole.y0, a.x1, hole.y1)};
+  for (const GofRect& r : parts)
+    if (!Empty(r)) GrClearRect(gc, &r);
+}
+
+// After a failed handler: what the plan left to the frame and to the handler.
+void EraseLeftOut(GrContext* gc, const GofRect& field, const ErasePlan& p) {
+  if (p.bands) EraseAround(gc, field, p.area);
+  if (!Empty(p.covered)) GrClearRect(gc, &p.covered);
+}
+
 }  // namespace
 
 GofError LayFieldGetGeometry(const LayField* f, LayFieldGeometry* g) {
@@ -180,12 +256,15 @@ GofError LayFieldPaint(LayField* f) {
     GrContext* gc = &l->gc;
     const bool display = IsDisplay(l);
     --gc->refreshNesting;
-    if ((display && !(f->attr & kLayAttrClear)) || (f->attr & kLayAttrFClear)) GrClearRect(gc, &f->rect);
-    const GofRect savedClip = gc->clip;
     const bool clipped = !(f->attr & kLayAttrClip);
+    const bool erase = (display && !(f->attr & kLayAttrClear)) || (f->attr & kLayAttrFClear);
+    const ErasePlan plan = erase ? PlanErase(f, g, gc, clipped) : ErasePlan{};
+    if (erase) EraseAround(gc, plan.area, plan.covered);
+    const GofRect savedClip = gc->clip;
     if (clipped) GrSetClip(gc, &g.inner);
     if (f->handler) err = f->handler(f, kLayCmdDraw, nullptr);
     if (clipped) GrSetClip(gc, &savedClip);
+    if (erase && err != kGofOk) EraseLeftOut(gc, f->rect, plan);
     if (err == kGofOk) {
       GrResetDrawMode(gc);
       const int fill = LayFillKind(f->attr);
