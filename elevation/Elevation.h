@@ -1,0 +1,14 @@
+#pragma once
+// The one run of qelelevation: read the command line, rebuild the machine-wide list of
+// device fonts from the project file it names, end. The program opens no window; what it
+// has to say goes through the message interface, to standard error.
+#include <string>
+#include <vector>
+
+namespace elev {
+
+// args: the arguments without the program's name. Returns the exit code
+// (kElevationRebuilt, kElevationUsage or kElevationKept of devres/fonts/FontRegistryUpdate.h).
+int RunElevation(const std::vector<std::string>& args);
+
+}  // namespace elev
