@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -118,6 +119,20 @@ TEST_F(ElevationProgram, TheLastArgumentWins) {
   EXPECT_EQ(Run({good, "-" + good}), kElevationRebuilt) << err_;  // a switch without its '-'
   EXPECT_EQ(Run({good, "-n"}), kElevationUsage);                  // "n" is no file here
   EXPECT_EQ(RegisteredFonts(), (FontPairs{{"vy61 12 fn", "Qel Alpha"}}));
+}
+
+// The machine hive it makes can be read by every user, whatever mask its caller had.
+TEST_F(ElevationProgram, TheHiveItMakesIsReadableByAll) {
+  const std::string hive = tmp_.file("registry-machine.hive");
+  std::filesystem::remove(hive);
+  const std::string project = Project("one.qel", "<VERBUND DEVICE_TYPE=\"2\"><FONT ID=\"61\" WNDFNT_NAME=\"Qel Alpha\"/></VERBUND>");
+  const mode_t mask = ::umask(077);
+  const int code = Run({project});
+  ::umask(mask);
+  ASSERT_EQ(code, kElevationRebuilt) << err_;
+  struct stat st {};
+  ASSERT_EQ(::stat(hive.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 // The list is replaced in one write: a reader never sees a part of the old or the new one.

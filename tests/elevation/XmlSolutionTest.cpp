@@ -2,7 +2,7 @@
 // it tells the user, and what it leaves in the list.
 #include "ElevationFixture.h"
 #include "devres/fonts/FontRegistryUpdate.h"
-#include "elevation/Elevation.h"
+#include "elevation/QelelevationApp.h"
 #include "elevation/XmlSolution.h"
 #include "foundation/TextConv.h"
 #include "support/CaptureMessages.h"
@@ -61,7 +61,7 @@ TEST_F(ElevationReader, FacesThatAreNotInstalledAreLeftOut) {
       "<FONT ID=\"64\"/>"
       "</VERBUND>");
   qeltest::CaptureMessages messages;
-  EXPECT_EQ(elev::RunElevation({project}), kElevationRebuilt);
+  EXPECT_EQ(elev::CqelelevationApp().InitInstance({project}), kElevationRebuilt);
   EXPECT_EQ(RegisteredFonts(), (FontPairs{{"vy61 00 nn", "Qel Alpha"}}));
   ASSERT_EQ(messages.count(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -83,7 +83,7 @@ TEST_F(ElevationReader, FaceNamesAreChecked) {
       "<FONT ID=\"62\" WNDFNT_NAME=\"Qel &quot;Q&quot; [x] = ; \\ y\"/>"
       "</VERBUND>");
   qeltest::CaptureMessages messages;
-  EXPECT_EQ(elev::RunElevation({project}), kElevationRebuilt);
+  EXPECT_EQ(elev::CqelelevationApp().InitInstance({project}), kElevationRebuilt);
   EXPECT_EQ(RegisteredFonts(), (FontPairs{{"vy62 00 nn", quoted}}));
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_NE(messages.text(0).find("'vy61 00 nn' (TrueType-Schrift 'Qel?Broken') wird nicht eingetragen"),
@@ -96,7 +96,7 @@ TEST_F(ElevationReader, AHiveThatCannotBeWrittenEndsWithKept) {
   std::filesystem::remove(lock);
   std::filesystem::create_directory(lock);
   qeltest::CaptureMessages messages;
-  EXPECT_EQ(elev::RunElevation({project}), kElevationKept);
+  EXPECT_EQ(elev::CqelelevationApp().InitInstance({project}), kElevationKept);
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_NE(messages.text(0).find("konnte nicht geschrieben werden"), std::string::npos);
   std::filesystem::remove(lock);

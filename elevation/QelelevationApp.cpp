@@ -1,4 +1,4 @@
-#include "elevation/Elevation.h"
+#include "elevation/QelelevationApp.h"
 
 #include "devres/fonts/FontRegistryUpdate.h"
 #include "elevation/LineCommand.h"
@@ -7,7 +7,7 @@
 
 namespace elev {
 
-int RunElevation(const std::vector<std::string>& args) {
+int CqelelevationApp::InitInstance(const std::vector<std::string>& args) {
   CLineCommand command;
   command.ParseCommandLine(args);
   CXmlSolution solution;

@@ -7,8 +7,11 @@
 
 namespace elev {
 
-// args: the arguments without the program's name. Returns the exit code
-// (kElevationRebuilt, kElevationUsage or kElevationKept of devres/fonts/FontRegistryUpdate.h).
-int RunElevation(const std::vector<std::string>& args);
+class CqelelevationApp {
+ public:
+  // args: the arguments without the program's name. Returns the exit code
+  // (kElevationRebuilt, kElevationUsage or kElevationKept of devres/fonts/FontRegistryUpdate.h).
+  int InitInstance(const std::vector<std::string>& args);
+};
 
 }  // namespace elev
