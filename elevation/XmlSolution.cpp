@@ -2,13 +2,13 @@
 
 #include <exception>
 #include <new>
-#include <sys/stat.h>
 
 #include "devres/fonts/DeviceFontName.h"
 #include "foundation/Message.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
+#include "platform/File.h"
 
 namespace elev {
 
@@ -44,9 +44,7 @@ std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(valu
 }  // namespace
 
 bool CXmlSolution::FileExists(std::u16string_view path) {
-  if (path.empty()) return false;
-  struct stat st {};
-  return ::stat(qel::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !path.empty() && plat::FileExists(qel::Utf16ToUtf8(path));
 }
 
 int CXmlSolution::Load(std::u16string_view path) {

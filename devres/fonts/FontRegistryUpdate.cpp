@@ -16,10 +16,12 @@
 
 namespace {
 
+// The file's own path, as the system resolves it (so "link/.." means what it means to the
+// kernel); the path as given when that fails.
 std::u16string AbsolutePath(std::u16string_view path) {
   std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(qel::Utf16ToUtf8(path), ec);
-  return ec ? std::u16string(path) : qel::Utf8ToUtf16(absolute.lexically_normal().string());
+  const std::filesystem::path resolved = std::filesystem::canonical(qel::Utf16ToUtf8(path), ec);
+  return ec ? std::u16string(path) : qel::Utf8ToUtf16(resolved.string());
 }
 
 void ShowNotRebuilt(std::u16string_view why) {

@@ -36,8 +36,8 @@ class CannedReader : public CDeviceFontReader {
 class FontRegistryUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    project_ = tmp_.file("Standard Projekt.qel");
-    std::ofstream(project_) << "<dataroot/>";
+    std::ofstream(tmp_.file("Standard Projekt.qel")) << "<dataroot/>";
+    project_ = std::filesystem::canonical(tmp_.file("Standard Projekt.qel")).string();
     ASSERT_TRUE(CUtilsTtf().RegisterFont(u"old 10 nn", u"Old Face"));
   }
   std::vector<std::u16string> Registered() {

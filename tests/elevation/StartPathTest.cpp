@@ -1,5 +1,7 @@
 // qel's way to the rebuilt list with qelelevation's own reader: the work in this process, and
 // the argument vector that pkexec would get, run here without pkexec.
+#include <filesystem>
+
 #include "ElevationFixture.h"
 #include "devres/fonts/FontRegistryUpdate.h"
 #include "elevation/XmlSolution.h"
@@ -58,7 +60,8 @@ TEST_F(StartPath, ElevatedArgumentVector) {
   const std::string project = Good();
   FontRegistryPlan plan = PlanFontRegistryUpdate(U16(project), {false, false}, QELELEVATION_PATH);
   ASSERT_EQ(plan.way, FontRegistryWay::kElevated);
-  ASSERT_EQ(plan.argv, (std::vector<std::string>{"pkexec", QELELEVATION_PATH, project}));
+  ASSERT_EQ(plan.argv, (std::vector<std::string>{"pkexec", QELELEVATION_PATH,
+                                                  std::filesystem::canonical(project).string()}));
   plan.argv.erase(plan.argv.begin());
   qeltest::CaptureMessages messages;
   const FontRegistryResult result = RunFontRegistryUpdate(plan, reader_);
