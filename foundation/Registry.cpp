@@ -131,6 +131,32 @@ bool CRegistry::Delete(std::u16string_view subKey, std::optional<std::u16string_
   return s == plat::RegStatus::kOk;
 }
 
+bool CRegistry::ReplaceKeyStrings(
+    std::u16string_view subKey, const std::vector<std::pair<std::u16string, std::u16string>>& values) {
+  error_.clear();
+  plat::RegRoot root;
+  if (!StoreOf(root_, root)) return false;
+  plat::RegStore store(root);
+  const std::string key = Utf16ToUtf8(subKey);
+  bool nothingToDo = false;
+  plat::RegStatus s = store.Modify([&](plat::RegHive& hive) {
+    plat::RegStatus deleted = hive.DeleteKey(key);
+    if (deleted != plat::RegStatus::kOk && deleted != plat::RegStatus::kNotFound) return deleted;
+    if (values.empty()) {
+      nothingToDo = deleted == plat::RegStatus::kNotFound;
+      return nothingToDo ? plat::RegStatus::kNotFound : plat::RegStatus::kOk;
+    }
+    plat::RegKey* created = nullptr;
+    plat::RegStatus made = hive.Create(key, created);
+    if (made != plat::RegStatus::kOk) return made;
+    for (const auto& [name, text] : values)
+      created->SetValue(plat::RegValue::Text(Utf16ToUtf8(name), plat::kRegSz, Utf16ToUtf8(text)));
+    return plat::RegStatus::kOk;
+  });
+  error_ = store.LastError();
+  return s == plat::RegStatus::kOk || (nothingToDo && s == plat::RegStatus::kNotFound);
+}
+
 bool CRegistry::Walk(std::u16string_view subKey, std::uint32_t flags) {
   error_.clear();
   plat::RegRoot root;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/RegistryValue.h"
 
@@ -69,6 +71,13 @@ class CRegistry {
   // cannot be deleted.
   bool Delete(std::u16string_view subKey,
               std::optional<std::u16string_view> valueName = std::nullopt);
+
+  // Replaces the sub-key by one that holds exactly these REG_SZ values (name, text), in this
+  // order, and no sub-keys, in one write of the hive: a reader sees the old key or the new
+  // one, never a part of either. A name given twice (ignoring case) keeps the later text in
+  // the earlier place. No values: the sub-key is deleted (true also when it was missing).
+  bool ReplaceKeyStrings(std::u16string_view subKey,
+                         const std::vector<std::pair<std::u16string, std::u16string>>& values);
 
   // Walks the tree below the sub-key (below the root for an empty sub-key), depth first:
   // the values of a key, then for each sub-key in enumeration order its OnKey report and its

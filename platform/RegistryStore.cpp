@@ -117,6 +117,25 @@ RegStatus RegStore::LoadLocked(RegHive& out, std::string& text, std::string& par
   return RegStatus::kOk;
 }
 
+bool RegStore::MayModify() const {
+  if (path_.empty()) return false;
+  std::string dir = dir_;
+  struct stat st {};
+  while (::stat(dir.c_str(), &st) != 0) {
+    if (errno != ENOENT) return false;
+    std::string parent = PathDirName(dir);
+    if (parent.empty()) parent = ".";
+    if (parent == dir) return false;
+    dir = parent;
+  }
+  if (!S_ISDIR(st.st_mode)) return false;  // a file where a folder has to be made
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
+  if (dir != dir_) return true;  // hive and lock file will be made
+  for (const std::string& file : {path_, path_ + ".lock"})
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), R_OK | W_OK) != 0) return false;
+  return true;
+}
+
 RegStatus RegStore::Load(RegHive& out) {
   error_.clear();
   std::string text, parseError;

@@ -40,6 +40,12 @@ class RegStore {
 
   const std::string& HivePath() const { return path_; }
 
+  // Whether this process may write the hive: its folder (or, while that is missing, the
+  // nearest folder above it, in which it would be made) lets it create and rename files, and
+  // the hive and its lock file, where they exist, let it read and write them. A hint for
+  // choosing how to write; the write itself can still fail.
+  bool MayModify() const;
+
   // A snapshot of the whole hive; a missing file is an empty hive.
   RegStatus Load(RegHive& out);
   // Under the lock: reads the hive, calls change, and writes the hive when change returns

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FontconfigAtExit.h"
-#include "TtfFixtureFont.h"
+#include "InstalledFixtureFonts.h"
 #include "devres/fonts/InstalledTtfFaces.h"
 #include "devres/fonts/UtilsTtf.h"
 #include "foundation/Registry.h"
@@ -94,52 +93,10 @@ void ExpectAgreesWithFcList(const std::vector<qel::InstalledTtfFace>& faces,
 }
 
 // fontconfig in this process and fc-list both see only the fonts of one folder.
-class FixtureFonts {
+class FixtureFonts : public qeltest::InstalledFixtureFonts {
  public:
-  explicit FixtureFonts(const qeltest::TempDir& tmp) : dir_(tmp.file("fonts")) {
-    std::filesystem::create_directories(dir_);
-    conf_ = tmp.file("fonts.conf");
-    std::ofstream(conf_) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir_
-                         << "</dir><cachedir>" << tmp.file("fccache") << "</cachedir></fontconfig>\n";
-  }
-  ~FixtureFonts() {
-    if (previous_) {
-      FcConfigSetCurrent(previous_);
-      FcConfigDestroy(previous_);
-    }
-  }
-  FixtureFonts(const FixtureFonts&) = delete;
-  FixtureFonts& operator=(const FixtureFonts&) = delete;
-
-  void Add(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(dir_ + "/" + file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  void Add(const std::string& file, const qeltest::TtfFixtureSpec& spec) {
-    Add(file, qeltest::BuildTtfFixture(spec));
-  }
-
-  // Makes the folder fontconfig's current configuration.
-  bool Activate() {
-    FcConfig* config = FcConfigCreate();
-    if (!config) return false;
-    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf_.c_str()), FcTrue) ||
-        !FcConfigBuildFonts(config)) {
-      FcConfigDestroy(config);
-      return false;
-    }
-    previous_ = FcConfigReference(nullptr);
-    const bool ok = FcConfigSetCurrent(config);
-    FcConfigDestroy(config);
-    return ok;
-  }
-
-  std::vector<FcRow> FcListRows() const { return FcList("FONTCONFIG_FILE='" + conf_ + "' "); }
-
- private:
-  std::string dir_;
-  std::string conf_;
-  FcConfig* previous_ = nullptr;
+  using InstalledFixtureFonts::InstalledFixtureFonts;
+  std::vector<FcRow> FcListRows() const { return FcList("FONTCONFIG_FILE='" + conf() + "' "); }
 };
 
 qeltest::TtfFixtureSpec Spec(std::string family, std::uint16_t weight = 400, bool italic = false,
