@@ -109,15 +109,14 @@ TEST_F(FieldFactory, EveryKindDrawsAsTheEngineDrawsIt) {
     auto field = CLayoutFieldFactory::CreateField(&label, Generic(kind), Rect{1000, 1000, 36000, 18000});
     ASSERT_NE(field, nullptr);
     ASSERT_NE(field->GetDeviceField(), nullptr);
-    if (kind == kLayLogo) static_cast<CGofLayFieldIconData*>(field->GetData())->SetNumber(44444);
     if (kind == kLayCode) static_cast<CGofLayFieldCodeData*>(field->GetData())->SetValue(CGofLayFieldCodeData::CODE_HEIGHT, 40);
     field->UpdateContent();
     const std::int32_t drawn = field->RenderDeviceField();
     LayLabel* direct = CreateContext(label.GetLabelSizeDots(), SizeTable());
     EXPECT_EQ(DrawDirectly(*field, direct), drawn);
     EXPECT_TRUE(SameDots(label.View(), ViewOf(direct, label.GetLabelSizeDots())));
-    // Logos, regions and statistics have no resource here; the others print.
-    if (kind != kLayLogo && kind != kLayRegion && kind != kLayStatistics) EXPECT_GT(Ink(label.View()), 0);
+    // Regions and statistics have no resource here; the others print.
+    if (kind != kLayRegion && kind != kLayStatistics) EXPECT_GT(Ink(label.View()), 0);
     LayDelete(direct);
   }
 }

@@ -6,6 +6,7 @@
 // engine's calls into a second label context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,7 @@ inline std::u16string DefaultValueOf(int kind) {
     case kLaySimpleText: return u"A0B1";
     case kLayCode: return u"400638133393";
     case kLayClock: return u"AB";
+    case kLayLogo: return u"12";
     default: return u"";
   }
 }
@@ -148,6 +150,12 @@ class TestLabel : public CLabelModel {
   Size GetLabelSizeDots() const { return attrs_.GetLabelSizeDots(); }
   qeltest::Bitmap1View View() const { return ViewOf(context_, GetLabelSizeDots()); }
   CDbLayoutFields& Database() { return *db_; }
+  // An empty bitmap, as before the label draws all its fields anew (a field's draw erases
+  // only its own area).
+  void ClearBitmap() {
+    auto* bits = const_cast<std::uint8_t*>(LayGetBitmap(context_));
+    std::fill(bits, bits + static_cast<std::size_t>(LayGetStride(context_)) * GetLabelSizeDots().cy, 0);
+  }
   CCedListFieldData& Contents() { return contents_; }
   void SetStructures(CCodeStructureSource* s) { structures_ = s; }
   CLayoutField* FieldAt(int i) const { return i >= 0 && i < static_cast<int>(fields_.size()) ? fields_[i].get() : nullptr; }
@@ -239,6 +247,10 @@ class TestLabel : public CLabelModel {
 class EngineWithFonts : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Logo 12 in the resource folder: 16 x 4 dots, a frame.
+    const std::string logo = {0, 16, 0, 4, '\xFF', '\xFF', '\x80', '\x01', '\x80', '\x01', '\xFF', '\xFF'};
+    enginetest::WriteFile(dir_.str() + "/icn00012", logo);
+    enginetest::WriteFile(dir_.str() + "/resource.inf", "icn00012\r\n");
     engine_ = std::make_unique<enginetest::RunningEngine>(dir_.str());
     qeltest::PixelFontSpec text = qeltest::DigitLetterSpec();
     text.number = kTextFont;
