@@ -172,7 +172,9 @@ void CLayoutFieldCode::UpdateContent() {
 
 void CLayoutFieldCode::FitToHeight() {
   LayField* device = GetDeviceField();
+  m_fitDraws = 0;
   auto drawAt = [&](std::int32_t h) {
+    ++m_fitDraws;
     m_drawCopy->SetValue(C::CODE_HEIGHT, static_cast<std::uint32_t>(h));
     if (device) LayFieldSetData(device, nullptr, 0, m_drawCopy->GetLayCodeData(), nullptr);
     return CLayoutField::RenderDeviceField();

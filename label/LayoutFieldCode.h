@@ -40,6 +40,8 @@ class CLayoutFieldCode : public CLayoutField {
   GofError GetContentError() const { return m_contentError; }
   // The record of the last draw, with the bar height it was drawn at.
   const CGofLayFieldCodeData* GetDrawingCopy() const { return m_drawCopy.get(); }
+  // The engine draws the last fit to the field's height took.
+  int GetFitDraws() const { return m_fitDraws; }
 
  private:
   // Code bytes of the built string into the record, by the symbol's rules.
@@ -50,6 +52,7 @@ class CLayoutFieldCode : public CLayoutField {
 
   std::unique_ptr<CGofLayFieldCodeData> m_drawCopy;
   GofError m_contentError = kGofOk;
+  int m_fitDraws = 0;
 };
 
 }  // namespace qel
