@@ -103,16 +103,20 @@ class TestStructures : public CCodeStructureSource {
   std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<CCodeStructure>> structures_;
 };
 
-// The character-size table: record n names the text font at kTextDots dots.
-inline std::vector<std::uint8_t> SizeTable() {
-  std::vector<std::uint8_t> t(kSizeRecords * kRecordBytes + 2, 0);
-  for (int n = 0; n < kSizeRecords; ++n) {
-    std::uint8_t* r = t.data() + n * kRecordBytes;
-    r[0] = kTextDots;
-    r[2] = kTextFont & 0xFF;
-    r[3] = kTextFont >> 8;
-  }
-  return t;
+// The character-size table: record n names the text font at kTextDots dots. One for the
+// whole run: a label context keeps its address.
+inline const std::vector<std::uint8_t>& SizeTable() {
+  static const std::vector<std::uint8_t> table = [] {
+    std::vector<std::uint8_t> t(kSizeRecords * kRecordBytes + 2, 0);
+    for (int n = 0; n < kSizeRecords; ++n) {
+      std::uint8_t* r = t.data() + n * kRecordBytes;
+      r[0] = kTextDots;
+      r[2] = kTextFont & 0xFF;
+      r[3] = kTextFont >> 8;
+    }
+    return t;
+  }();
+  return table;
 }
 
 // A label context of the engine with one designer field or one direct engine field.
@@ -134,7 +138,7 @@ inline qeltest::Bitmap1View ViewOf(LayLabel* label, const Size& dots) {
 class TestLabel : public CLabelModel {
  public:
   TestLabel(DeviceType type, MicrometreCoord width, MicrometreCoord height, DotsPerMetre dpm = 8000)
-      : db_(MakeDatabase(type)), sizes_(SizeTable()) {
+      : db_(MakeDatabase(type)), sizes_(SizeTable()) {  // a copy of its own
     attrs_.DEVICE_TYPE = type;
     attrs_.DPM = dpm;
     attrs_.LABEL_X = attrs_.SIZE_X = width;
