@@ -97,9 +97,10 @@ bool CLayoutFieldCode::FillCodeStrings(CCodeFieldData* data, CCedListFieldData* 
   const CLayoutAttrs& a = GetLabel()->GetLayoutAttrs();
   auto put = [&](const std::u16string& text, std::size_t (CCodeFieldData::*set)(const std::uint8_t*, std::size_t)) {
     std::string bytes;
-    if (!CodeTextToBytes(text, a.DEVICE_TYPE, static_cast<FontPage>(a.FONTPAGE), &bytes)) return false;
+    const bool ok = CodeTextToBytes(text, a.DEVICE_TYPE, static_cast<FontPage>(a.FONTPAGE), &bytes);
+    if (!ok) bytes.clear();  // never the record's earlier string
     (data->*set)(Bytes(bytes), bytes.size());
-    return true;
+    return ok;
   };
   const bool coded = put(code, &CCodeFieldData::SetCodeString) & put(composite, &CCodeFieldData::SetCompositeString) &
                      put(plain, &CCodeFieldData::SetOcrString);
