@@ -1,7 +1,9 @@
 #pragma once
 // Sizes, points and rectangles of the label model and the screen, in 32-bit coordinates.
 // A rectangle is left, top, right, bottom; it need not be normalised.
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace qel {
 
@@ -33,5 +35,22 @@ struct Rect {
 
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// Left not right of right, top not below bottom.
+inline Rect NormalizedRect(Rect r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
+// No area.
+inline bool IsRectEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+// The common part of two normalised rectangles; the empty rectangle (0, 0, 0, 0) when they
+// do not overlap.
+inline Rect IntersectRects(const Rect& a, const Rect& b) {
+  const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+  return IsRectEmpty(r) ? Rect{} : r;
+}
+inline Rect OffsetRect(Rect r, Point by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 
 }  // namespace qel

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "codes/structures/CodeDeviceMask.h"
+#include "codes/structures/CodeStructureSource.h"
 #include "devres/codestructures/DbCodestructures.h"
 #include "foundation/DeviceType.h"
 
@@ -13,14 +14,14 @@ class CCedListFieldData;
 class CCodeFieldData;
 class CComboSink;
 
-class CCsManager {
+class CCsManager : public CCodeStructureSource {
  public:
   // Works on that combination's code-structure resources, or without one on the current
   // combination's.
   explicit CCsManager(DeviceType type, CResourceOwner* combination = nullptr);
   CCsManager(const CCsManager&) = delete;
   CCsManager& operator=(const CCsManager&) = delete;
-  virtual ~CCsManager() = default;
+  ~CCsManager() override = default;
 
   virtual bool LoadFromProject();
   // Runs the editor of the field's structure (the Ry dialog for a Ry field). On OK with a
@@ -29,7 +30,7 @@ class CCsManager {
   virtual bool EditCodeStructure(CCodeFieldData* field, CCedListFieldData* contents);
   virtual bool DeleteCodeStructure(std::int32_t n, std::int32_t number);
   // Project number 0: the standard structure of code field n.
-  virtual CCodeStructure* GetCodeStructure(std::int32_t n, std::int32_t number);
+  CCodeStructure* GetCodeStructure(std::int32_t n, std::int32_t number) override;
   virtual bool StoreCodeStructure(std::int32_t n, const CCodeStructure* cs);
   virtual std::int32_t GetFreeNumber();
   virtual bool SaveToProject();
@@ -37,7 +38,7 @@ class CCsManager {
   // Appends one new item (kind 2: listed from a code structure) per line of the first part
   // whose element takes its value from a device variable: the variable as id, the line's
   // value as text. The number appended; 0 without the structure or a list.
-  virtual int ListCodeFields(std::int32_t n, std::int32_t number, CCedListFieldData* list);
+  int ListCodeFields(std::int32_t n, std::int32_t number, CCedListFieldData* list) override;
   virtual int ListCodeStructures(CodeStructurePointers* list);
   // The standard structure of n (item data 0) and every project structure (its number),
   // the last item of the wanted number selected. Returns the highest project number listed.

@@ -12,6 +12,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
 #include "foundation/TextConv.h"
+#include "tools/qeltool/DeviceTypeArg.h"
 #include "tools/qeltool/QelTool.h"
 
 namespace qeltool {
@@ -19,29 +20,6 @@ namespace qeltool {
 namespace {
 
 constexpr char kUsage[] = "fielddb TYPE [--find ID]";
-
-struct TypeName {
-  const char* name;
-  DeviceType type;
-};
-constexpr TypeName kTypeNames[] = {
-    {"qo", kDeviceQo},           {"vy", kDeviceVy},
-    {"printer", kDeviceLabelPrinter}, {"ry", kDeviceRy},
-    {"fe2", kDeviceFe2},         {"tza-china", kDeviceTzaChina},
-    {"tza-korea", kDeviceTzaKorea}, {"tza-thailand", kDeviceTzaThailand},
-};
-
-// A device type by number or by name; 0 for neither.
-DeviceType ParseType(const char* text) {
-  for (const TypeName& t : kTypeNames)
-    if (!std::strcmp(text, t.name)) return t.type;
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  if (end == text || *end != 0) return 0;
-  for (const TypeName& t : kTypeNames)
-    if (n == t.type) return t.type;
-  return 0;
-}
 
 bool ParseId(const char* text, VariableId* id) {
   char* end = nullptr;
@@ -71,7 +49,7 @@ void PrintVariable(const CLayoutFieldVar& v) {
 
 int RunFieldDb(int argc, char** argv) {
   if (argc != 1 && argc != 3) return Usage(kUsage);
-  const DeviceType type = ParseType(argv[0]);
+  const DeviceType type = ParseDeviceType(argv[0]);
   VariableId id = 0;
   if (!type || (argc == 3 && (std::strcmp(argv[1], "--find") || !ParseId(argv[2], &id)))) return Usage(kUsage);
 

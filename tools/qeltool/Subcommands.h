@@ -10,6 +10,7 @@ int RunCodeStructure(int argc, char** argv);
 int RunOldCodes(int argc, char** argv);
 int RunLogo(int argc, char** argv);
 int RunFieldDb(int argc, char** argv);
+int RunField(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -24,6 +25,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"codestructure", RunCodeStructure, "codestructure FILE.xml [--device TYPE] [--content ID=TEXT ...]"},
     {"oldcodes", RunOldCodes, "oldcodes FILE.xml"},
     {"logo", RunLogo, "logo PICTURE OUT [--size W H] [--dither N]"},
+    {"field", RunField,
+     "field KIND DEVICETYPE OUT.pbm [--var ID] [--data TEXT]   KIND: line rect text code logo region simpletext stat clock"},
     {"fielddb", RunFieldDb, "fielddb TYPE [--find ID]   TYPE: 1 qo, 2 vy, 6 printer, 8 ry, 16 fe2, 32 tza-china, 64 tza-korea, 128 tza-thailand"},
 };
 

@@ -1,0 +1,36 @@
+#pragma once
+// What a barcode field asks of the device exchange (VyNet), a layer above the label model:
+// the VyNet definition text of its code data and the save of its content record as a VyNet
+// file. The exchange announces its implementation; until it does both give 0.
+#include <cstdint>
+#include <string>
+
+class CCodeFieldData;
+class CCodeStructure;
+class CCodeStructureSource;
+class CGofLayFieldCodeData;
+
+namespace qel {
+
+class CCodeFieldExchange {
+ public:
+  virtual ~CCodeFieldExchange() = default;
+  // The definition text of a barcode of a Ry terminal (GetRyCodeDefinition) or of any other
+  // device for a device program version (GetCodeDefinition); the interpreter's result.
+  virtual int GetCodeDefinition(CCodeStructureSource& manager, CCodeFieldData& data, CCodeStructure& structure,
+                                int programVersion, std::u16string& out) = 0;
+  virtual int GetRyCodeDefinition(CCodeStructureSource& manager, CCodeFieldData& data, CCodeStructure& structure,
+                                  std::u16string& out) = 0;
+  // Writes the record as VyNet code data (writer mode 2) into a new command list and lets
+  // the user save it, an empty line after each entry; the result of the save, or 0.
+  virtual int ExportCodeData(const CGofLayFieldCodeData& record) = 0;
+
+ protected:
+  CCodeFieldExchange() = default;
+};
+
+// Borrowed; null takes the announcement back.
+void SetCodeFieldExchange(CCodeFieldExchange* exchange);
+CCodeFieldExchange* GetCodeFieldExchange();
+
+}  // namespace qel

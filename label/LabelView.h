@@ -1,0 +1,53 @@
+#pragma once
+// What the label model asks of the label view and its drawing surface. The view is a window,
+// far above this layer; it implements these interfaces, and tests record what is drawn.
+#include <cstdint>
+
+#include "foundation/Geometry.h"
+
+namespace qel {
+
+// A pen as the fields use it: style, width in pixels and colour value (0x00BBGGRR).
+struct QelPen {
+  enum Style : int { kSolid = 0, kDashDotDot = 4 };
+  Style style = kSolid;
+  int width = 1;
+  std::uint32_t colour = 0;
+
+  friend bool operator==(const QelPen&, const QelPen&) = default;
+};
+
+// The drawing surface of a view (a device context).
+class CDrawContext {
+ public:
+  virtual ~CDrawContext() = default;
+  // The outline of rect with pen and no fill.
+  virtual void FrameRect(const Rect& rect, const QelPen& pen) = 0;
+  // A rectangle tracker: the rectangle and its eight handles.
+  virtual void DrawTracker(const Rect& rect) = 0;
+  // A rubber band of the given border, erasing the previous one (empty: none).
+  virtual void DrawDragRect(const Rect& rect, Size border, const Rect& previous) = 0;
+
+ protected:
+  CDrawContext() = default;
+};
+
+// The zooming label view.
+class CLabelView {
+ public:
+  virtual ~CLabelView() = default;
+  // Label dots to client pixels at the view's zoom and scroll position.
+  virtual Rect LabelToClientRect(const Rect& dots) const = 0;
+  // A distance in device pixels as logical units of a client context the view prepared.
+  virtual Point DeviceToLogical(Point offset) const = 0;
+  // A client drawing context, or none; given back with ReleaseDrawContext.
+  virtual CDrawContext* GetDrawContext() = 0;
+  virtual void ReleaseDrawContext(CDrawContext* context) = 0;
+  // Shows the cursor of a tracker hit code; true when it set one.
+  virtual bool SetTrackerCursor(int hit) = 0;
+
+ protected:
+  CLabelView() = default;
+};
+
+}  // namespace qel

@@ -1,0 +1,58 @@
+#pragma once
+// CLayoutFieldCode: a barcode whose content the code structure of its variable builds from
+// the current texts of the label's variables: the code string, the composite string and the
+// plain text. A bar height of 0 fits the bars to the field.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "label/LayoutField.h"
+
+class CCodeFieldData;
+class CCedListFieldData;
+class CCodeStructure;
+class CCodeStructureSource;
+
+namespace qel {
+
+class CLayoutFieldCode : public CLayoutField {
+ public:
+  CLayoutFieldCode(CLayoutFieldOwner* owner, const Rect& micrometres, VariableId id);
+  ~CLayoutFieldCode() override;
+
+  LayFieldKind GetKind() const override { return kLayCode; }
+  GofError CreateDeviceField() override { return CreateDeviceFieldOfKind(kLayCode); }
+  void UpdateContent() override;
+  std::int32_t RenderDeviceField() override;
+  bool SerializeData(std::int32_t version, CArchive& archive) override;
+
+  // Through the device exchange: 0 without it, content record, variable or owner.
+  virtual int ExportVyNetCodeData();
+  virtual int GetVyNetCodeDefinition(int programVersion, std::u16string& out);
+  // The strings of the data's code structure (by its code field and project number, else
+  // the standard one) built from the contents into the data; empty without structure.
+  // False without manager, data or structure, or when the build failed.
+  virtual bool FillCodeStrings(CCodeFieldData* data, CCedListFieldData* contents);
+
+  // Why the last content update gave the engine no code bytes (0: it did): a built string
+  // the symbol cannot take, or a character without a byte on the device.
+  GofError GetContentError() const { return m_contentError; }
+  // The record of the last draw, with the bar height it was drawn at.
+  const CGofLayFieldCodeData* GetDrawingCopy() const { return m_drawCopy.get(); }
+  // The engine draws the last fit to the field's height took.
+  int GetFitDraws() const { return m_fitDraws; }
+
+ private:
+  // Code bytes of the built string into the record, by the symbol's rules.
+  GofError TakeCodeBytes(CGofLayFieldCodeData& record, std::string_view code) const;
+  // Draws with bar heights from the field's height down until the symbol fits.
+  void FitToHeight();
+  CCodeStructure* FindStructure(CCodeStructureSource& manager, const CCodeFieldData& data) const;
+
+  std::unique_ptr<CGofLayFieldCodeData> m_drawCopy;
+  GofError m_contentError = kGofOk;
+  int m_fitDraws = 0;
+};
+
+}  // namespace qel
