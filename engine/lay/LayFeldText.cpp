@@ -384,8 +384,9 @@ GofError Tag(S& s) {
     err = SetStyle(s, st);
   } else if (name == TagName("Pric")) {
     return Price(s, caret);
-  } else if (name == TagName("lsg") || name == TagName("psg") || name == TagName("lmax") ||
-             name == TagName("pmax")) {
+  } else if (name == TagName("lsg") || name == TagName("psg")) {
+    after = SkipGradingPairs(after);  // only at the beginning of the text
+  } else if (name == TagName("lmax") || name == TagName("pmax")) {
     // only at the beginning of the text
   } else if (s.pass == kPassMeasure ? TakeTabTag(s, name, n, true) : IsTabTag(name)) {
     // tab stops are taken while measuring
@@ -430,6 +431,8 @@ GofError Item(S& s) {
       while (*q == ' ') ++q;
       int blank = 0;
       if (GofError err = Blank(s, &blank)) return err;
+      if (Drawing(s))
+        if (GofError err = Output(s, p, q)) return err;
       s.used += static_cast<int>(q - p) * blank;
       s.cur.pos = q;
       s.content = true;

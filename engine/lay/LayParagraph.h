@@ -87,6 +87,10 @@ struct TextLayoutState {
 const char* ReadTabTags(TextLayoutState& s, const char* text, bool ofText);
 // Tab, grading and limit tags at the beginning of the text; the position after them.
 const char* ReadHeadTags(TextLayoutState& s, const char* text);
+// The pairs of a grading tag (",index,threshold,...;") that follow its first threshold; the
+// position after them. A grading tag after the beginning of the text takes no effect, but
+// none of it prints.
+const char* SkipGradingPairs(const char* p);
 // Adds a stop in order; an eleventh is dropped.
 void AddTab(TextLayoutState& s, int pos, TabType type);
 // Takes a tab tag ("t", "tl", "tr", "tc", "td" add a stop, "tx" clears them); false for

@@ -149,6 +149,17 @@ TEST_F(ParaTest, WrappingTabsTagsAndPrices) {
       {"an alignment tag after the first character changes nothing", 16, 8, "A^Ar;B", a,
        Picture(16, 8).Text(0, 0, "AB").Str()},
       {"automatic line break switched off by a tag", 10, 8, "^A-;ABAB", a, Picture(10, 8).Text(0, 0, "ABAB").Str()},
+      {"a grading tag after the beginning takes its pairs along and prints nothing", 16, 8, "A^lsg1,2,3;B", a,
+       Picture(16, 8).Text(0, 0, "AB").Str()},
+      {"a grading tag with '=' after the beginning", 16, 8, "A^psg=0,1;B", a, Picture(16, 8).Text(0, 0, "AB").Str()},
+      {"limit tags after the beginning print nothing", 16, 8, "A^lmax1;^pmax=2;B", a,
+       Picture(16, 8).Text(0, 0, "AB").Str()},
+      {"a run of blanks moves the next word by the blanks' width", 24, 8, "A   B", a,
+       Picture(24, 8).Text(0, 0, "A   B").Str()},
+      {"blanks count in a right-aligned line", 24, 8, "A  B", a | kLayAttrRight,
+       Picture(24, 8).Text(24 - 18, 0, "A  B").Str()},  // a right-aligned line keeps its trailing spacing
+      {"an underline runs under blanks", 24, 8, "^u+A  B^u-", a,
+       Picture(24, 8).Text(1, 0, "A  B").Bar(0, 6, 19, 7).Str()},
   };
   RunCases(this, label_, cases);
 }
