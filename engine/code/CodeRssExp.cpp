@@ -420,7 +420,7 @@ std::uint16_t Draw(CodeRequest* r, const Geometry& g, const RssxBits& bits) {
 
 }  // namespace
 
-std::uint16_t CodeRssX(CodeModuleDesc*, std::uint16_t command, CodeRequest* r) {
+CodeError CodeRssX(CodeModuleDesc*, CodeCommand command, CodeRequest* r) {
   if (command == kCodeRegister) {
     g_desc = CodeModuleDesc{};
     g_desc.id = kCodeRssx;
