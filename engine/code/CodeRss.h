@@ -29,4 +29,6 @@ enum class RssxMode { kNumeric, kAlpha, kIso };
 std::uint16_t RssxGpCompact(const std::uint8_t* data, int n, int pos, RssxBits* out,
                             int minBits, RssxMode* mode);
 // The whole bit stream of element strings; *bits the bits used before padding.
-std::uint16_t RssxEncode(const CodeRequest* request, RssxBits* out, int* bits);
+// The data bits of a request, padded to whole symbol characters and to at least minBits.
+inline constexpr int kRssxMinBits = 36;  // three data characters and the check character at least
+std::uint16_t RssxEncode(const CodeRequest* request, RssxBits* out, int* bits, int minBits = kRssxMinBits);
