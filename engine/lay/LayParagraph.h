@@ -97,6 +97,11 @@ void AddTab(TextLayoutState& s, int pos, TabType type);
 // another tag. The first tab tag of the text itself clears the stops set before it.
 bool TakeTabTag(TextLayoutState& s, std::uint32_t name, std::int32_t value, bool ofText);
 bool IsTabTag(std::uint32_t name);
+// The box a decoration covers, in label dots: along from u0 to the pen at u1 (from the line's
+// start), across from the ascent above the base line to the descent below it; an underline
+// from 1 dot below the base line to (descent / 2, at least 1) + 1 below it. False, and no box,
+// when the stretch is 1 dot or less.
+bool LayDecorBox(const TextLayoutState& s, int bit, int u0, int u1, GofRect* box);
 // The first "^Pr" at or after p that is not "^^", or null.
 const char* FindPrice(const char* p);
 

@@ -8,6 +8,7 @@
 #include "LayFixture.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/lay/LayKinds.h"
+#include "engine/lay/LayParagraph.h"
 #include "support/FixtureFonts.h"
 
 namespace {
@@ -317,6 +318,29 @@ TEST_F(ParaSizesTest, FontTagsAndGrading) {
   ASSERT_EQ(Draw(f), kGofOk);
   // Line 0 by record 1, line 1 by record 2; the font tag is ignored while grading.
   EXPECT_EQ(Ascii(), Picture(24, 16).Text(0, 0, "AB").Text(0, 8, "ABAB", 3).Str());
+}
+
+}  // namespace
+
+namespace {
+
+// The box of a decoration along the line and across its ascent and descent, turned with the
+// field; an underline below the base line.
+TEST(LayDecorBox, AlongTheLineAndAcrossItsMetrics) {
+  laypara::TextLayoutState s{};
+  s.m.ascent = 5, s.m.descent = 2;
+  s.corner = GofPoint{10, 20};
+  s.acc = 8;  // the second line
+  GofRect box{};
+  ASSERT_TRUE(laypara::LayDecorBox(s, laypara::kDecorFrame, 1, 6, &box));
+  EXPECT_EQ((std::vector<int>{box.x0, box.y0, box.x1, box.y1}), (std::vector<int>{11, 28, 16, 35}));
+  ASSERT_TRUE(laypara::LayDecorBox(s, laypara::kDecorUnderline, 1, 6, &box));
+  EXPECT_EQ((std::vector<int>{box.x0, box.y0, box.x1, box.y1}), (std::vector<int>{11, 34, 16, 35}));
+  s.r = 1;  // down the label: across runs to the left
+  ASSERT_TRUE(laypara::LayDecorBox(s, laypara::kDecorGrey, 1, 6, &box));
+  EXPECT_EQ((std::vector<int>{box.x0, box.y0, box.x1, box.y1}), (std::vector<int>{-5, 21, 2, 26}));
+  EXPECT_FALSE(laypara::LayDecorBox(s, laypara::kDecorFrame, 4, 5, &box));
+  EXPECT_FALSE(laypara::LayDecorBox(s, laypara::kDecorFrame, 4, 5, nullptr));
 }
 
 }  // namespace
