@@ -14,19 +14,20 @@ const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const 
 
 CGofLayFieldCodeData::CGofLayFieldCodeData() : CGofLayFieldData(kLayCode) { Link(); }
 
-CGofLayFieldCodeData::CGofLayFieldCodeData(const CGofLayFieldCodeData& other)
-    : CGofLayFieldData(other), m_code(other.m_code), m_data(other.m_data), m_composite(other.m_composite),
-      m_plain(other.m_plain) {
-  Link();
+CGofLayFieldCodeData::CGofLayFieldCodeData(const CGofLayFieldCodeData& other) : CGofLayFieldCodeData() {
+  *this = other;
 }
 
+// The values, then the strings through the byte setters with the other's lengths: a length of
+// 0 measures the string again, a shorter one takes only its bytes.
 CGofLayFieldCodeData& CGofLayFieldCodeData::operator=(const CGofLayFieldCodeData& other) {
   if (this == &other) return *this;
   CGofLayFieldData::operator=(other);
   m_code = other.m_code;
-  m_data = other.m_data;
-  m_composite = other.m_composite;
-  m_plain = other.m_plain;
+  m_data.clear(), m_composite.clear(), m_code.dataLength = m_code.compositeLength = 0;
+  SetCodeBytes(Bytes(other.m_data), other.m_code.dataLength);
+  SetCompositeBytes(Bytes(other.m_composite), other.m_code.compositeLength);
+  SetPlainBytes(other.m_plain.c_str());
   Link();
   return *this;
 }
@@ -41,19 +42,20 @@ void CGofLayFieldCodeData::Link() {
 }
 
 void CGofLayFieldCodeData::SetValue(Value v, std::uint32_t value) {
+  const auto s16 = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
   const auto u16 = static_cast<std::uint16_t>(value);
   switch (v) {
-    case CODE_ID: m_code.type = u16; break;
-    case CODE_ID_LINEAR: m_code.linearType = u16; break;
-    case CODE_DOTS: m_code.moduleWidth = u16; break;
-    case CODE_HEIGHT: m_code.barHeight = u16; break;
-    case CODE_RATIO: m_code.ratio = u16; break;
+    case CODE_ID: m_code.type = s16; break;
+    case CODE_ID_LINEAR: m_code.linearType = s16; break;
+    case CODE_DOTS: m_code.moduleWidth = s16; break;
+    case CODE_HEIGHT: m_code.barHeight = s16; break;
+    case CODE_RATIO: m_code.ratio = s16; break;
     case CODE_FLAGS: m_code.flags = value; break;
-    case CODE_COLS: m_code.columns = u16; break;
-    case CODE_CORR_LEV: m_code.correction = u16; break;
-    case CODE_UPC_SUPSC: m_code.upcSupplement = u16; break;
-    case CODE_ROWS: m_code.rows = u16; break;
-    case CODE_DP10MM: m_code.dotsPer10mm = u16; break;
+    case CODE_COLS: m_code.columns = s16; break;
+    case CODE_CORR_LEV: m_code.correction = s16; break;
+    case CODE_UPC_SUPSC: m_code.upcSupplement = s16; break;
+    case CODE_ROWS: m_code.rows = s16; break;
+    case CODE_DP10MM: m_code.dotsPer10mm = s16; break;
     case CODE_SSIZE_LIN: m_code.dataLength = static_cast<std::uint16_t>(std::min<std::size_t>(u16, m_data.size())); break;
     case CODE_SSIZE_COMP:
       m_code.compositeLength = static_cast<std::uint16_t>(std::min<std::size_t>(u16, m_composite.size()));
@@ -62,7 +64,7 @@ void CGofLayFieldCodeData::SetValue(Value v, std::uint32_t value) {
   }
 }
 
-std::uint32_t CGofLayFieldCodeData::GetValue(Value v) const {
+std::int64_t CGofLayFieldCodeData::GetValue(Value v) const {
   switch (v) {
     case CODE_ID: return m_code.type;
     case CODE_ID_LINEAR: return m_code.linearType;
@@ -82,15 +84,18 @@ std::uint32_t CGofLayFieldCodeData::GetValue(Value v) const {
   return 0;
 }
 
+// Nothing for null bytes; length 0 measures up to the terminator.
 bool CGofLayFieldCodeData::Store(std::string& to, const std::uint8_t* bytes, std::size_t length) {
-  const char* p = bytes ? reinterpret_cast<const char*>(bytes) : "";
-  if (length == 0 || !bytes) length = std::strlen(p);
+  if (!bytes) return true;
+  const char* p = reinterpret_cast<const char*>(bytes);
+  if (length == 0) length = std::strlen(p);
   if (length > kMaxBytes) return false;
   to.assign(p, length);
   return true;
 }
 
 bool CGofLayFieldCodeData::SetCodeBytes(const std::uint8_t* bytes, std::size_t length) {
+  if (!bytes) return true;
   if (!Store(m_data, bytes, length)) return false;
   m_code.dataLength = static_cast<std::uint16_t>(m_data.size());
   Link();
@@ -105,10 +110,11 @@ bool CGofLayFieldCodeData::SetCodeString(std::u16string_view text) {
 
 void CGofLayFieldCodeData::GetCodeBytes(const std::uint8_t** bytes, std::size_t* length) const {
   if (bytes) *bytes = Bytes(m_data);
-  if (length) *length = m_data.size();
+  if (length) *length = m_code.dataLength;
 }
 
 bool CGofLayFieldCodeData::SetCompositeBytes(const std::uint8_t* bytes, std::size_t length) {
+  if (!bytes) return true;
   if (!Store(m_composite, bytes, length)) return false;
   m_code.compositeLength = static_cast<std::uint16_t>(m_composite.size());
   Link();
@@ -123,7 +129,7 @@ bool CGofLayFieldCodeData::SetCompositeString(std::u16string_view text) {
 
 void CGofLayFieldCodeData::GetCompositeBytes(const std::uint8_t** bytes, std::size_t* length) const {
   if (bytes) *bytes = Bytes(m_composite);
-  if (length) *length = m_composite.size();
+  if (length) *length = m_code.compositeLength;
 }
 
 bool CGofLayFieldCodeData::SetPlainBytes(const char* bytes) {

@@ -32,6 +32,9 @@ class CGofLayFieldCodeData : public CGofLayFieldData {
   static constexpr std::size_t kMaxBytes = 0xFFFF;
 
   CGofLayFieldCodeData();
+  // A copy takes the values, and the strings through the byte setters with the other's
+  // lengths: a length of 0 is measured again (up to the first zero), a shorter length keeps
+  // only its bytes.
   CGofLayFieldCodeData(const CGofLayFieldCodeData& other);
   CGofLayFieldCodeData& operator=(const CGofLayFieldCodeData& other);
   ~CGofLayFieldCodeData() override = default;
@@ -40,19 +43,26 @@ class CGofLayFieldCodeData : public CGofLayFieldData {
   // Stored in the value's width. The two lengths follow the strings: a length set by hand
   // never passes the bytes held.
   void SetValue(Value v, std::uint32_t value);
-  std::uint32_t GetValue(Value v) const;
+  // The 16-bit values are signed (CODE_UPC_SUPSC stored as 0xFFFF reads -1) but for the two
+  // lengths, which are unsigned so that they can tell strings up to kMaxBytes; the flags are
+  // the 32-bit word, CODE_PRINT_LIN the byte.
+  std::int64_t GetValue(Value v) const;
 
-  // length 0: up to the terminator. False, and nothing changed, for more than kMaxBytes.
+  // length 0: up to the terminator. Nothing for null bytes. False, and nothing changed, for
+  // more than kMaxBytes.
   bool SetCodeBytes(const std::uint8_t* bytes, std::size_t length);
   // One byte per code unit (0x80 stays 0x80). False, and nothing changed, for a character
   // above U+00FF: its byte depends on the device (CodeTextToBytes gives it).
   bool SetCodeString(std::u16string_view text);
+  // The string held and the length the record gives the engine (CODE_SSIZE_LIN): 0 for a
+  // record whose length was set to 0, as the default record of a variable.
   void GetCodeBytes(const std::uint8_t** bytes, std::size_t* length) const;
   bool SetCompositeBytes(const std::uint8_t* bytes, std::size_t length);
   // As SetCodeString.
   bool SetCompositeString(std::u16string_view text);
+  // As GetCodeBytes, with CODE_SSIZE_COMP.
   void GetCompositeBytes(const std::uint8_t** bytes, std::size_t* length) const;
-  // Zero-terminated.
+  // Zero-terminated; nothing for null bytes.
   bool SetPlainBytes(const char* bytes);
   // As SetCodeString.
   bool SetPlainString(std::u16string_view text);

@@ -298,7 +298,7 @@ std::uint16_t Draw(CodeModuleDesc* desc, CodeRequest* r) {
 
 }  // namespace
 
-std::uint16_t CodeCode128(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeCode128(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   switch (command) {
     case kCodeRegister: return CodeRegisterDesc(&g_code128);
     case kCodeCmdDraw: return Draw(desc ? desc : &g_code128, r);
@@ -309,7 +309,7 @@ std::uint16_t CodeCode128(CodeModuleDesc* desc, std::uint16_t command, CodeReque
   }
 }
 
-std::uint16_t CodeEan128(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeEan128(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   if (command == kCodeRegister) return CodeRegisterDesc(&g_ean128);
   return CodeCode128(desc ? desc : &g_ean128, command, r);
 }

@@ -224,7 +224,7 @@ std::uint16_t Code25Encode(CodeRequest* r, std::int32_t* modules) {
   return kGofOk;
 }
 
-std::uint16_t CodeCode25Int(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeCode25Int(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   switch (command) {
     case kCodeRegister: return CodeRegisterDesc(&g_code25);
     case kCodeCmdDraw: return DrawInt(desc ? desc : &g_code25, r);
@@ -233,7 +233,7 @@ std::uint16_t CodeCode25Int(CodeModuleDesc* desc, std::uint16_t command, CodeReq
   }
 }
 
-std::uint16_t CodeItf(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeItf(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   if (command == kCodeRegister) return CodeRegisterDesc(&g_itf);
   // The bars come from the interleaved 2 of 5 encoder.
   if (!MgrListFind(CodeModuleList(), kCodeCode25Int)) return kCodeUnsupported;

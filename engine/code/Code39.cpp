@@ -99,7 +99,7 @@ std::uint16_t Draw(CodeModuleDesc* desc, CodeRequest* r) {
 
 }  // namespace
 
-std::uint16_t CodeCode39(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeCode39(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   switch (command) {
     case kCodeRegister: return CodeRegisterDesc(&g_code39);
     case kCodeCmdDraw: return Draw(desc ? desc : &g_code39, r);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::uint16_t kCapacity = 1003;
 constexpr int kWorkBytes = 308;
-constexpr std::uint32_t kFlagCompositeStack = 0x200000;
 
 CodeModuleDesc g_desc;
 
@@ -59,7 +58,7 @@ int Separator(const CodeRequest* r) {
   return IsEan(r->linearType) ? 6 * r->moduleWidth : r->moduleWidth;
 }
 
-std::uint16_t LinearCall(CodeRequest* r, std::uint16_t command) {
+CodeError LinearCall(CodeRequest* r, CodeCommand command) {
   CodeModuleDesc* d = MgrListFind(CodeModuleList(), static_cast<std::uint16_t>(r->linearType));
   if (!d) return kCodeNoModule;
   if (!d->entry) return kCodeUnsupported;
@@ -69,7 +68,7 @@ std::uint16_t LinearCall(CodeRequest* r, std::uint16_t command) {
 std::uint32_t LinearFlags(const CodeRequest* r, std::uint32_t flags) {
   if (r->linearType == kCodeEan128 || r->linearType == kCodeRss14 || r->linearType == kCodeRssx)
     flags |= kCodeFlagLinkage;
-  if (r->linearType == kCodeRss14 && (flags & kCodeFlagStacked)) flags |= kFlagCompositeStack;
+  if (r->linearType == kCodeRss14 && (flags & kCodeFlagStacked)) flags |= kCodeFlagCompositeStack;
   return flags;
 }
 
@@ -350,7 +349,7 @@ std::uint16_t CodeCompositeRegister(CodeModuleDesc*) {
   return CodeRegisterDesc(&g_desc);
 }
 
-std::uint16_t CodeComposite(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeComposite(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   if (command == kCodeRegister) return CodeCompositeRegister(desc);
   if (command == kCodeCmdPriceCheck) return kCodeUnsupported;
   if (command != kCodeCmdMeasure && command != kCodeCmdDraw) return 0;

@@ -6,5 +6,5 @@
 #include "engine/code/CodeMgr.h"
 
 // Register (4700), draw (4702), measure (4704); 4705 answers 4705, other commands 0.
-std::uint16_t CodeComposite(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodeComposite(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 std::uint16_t CodeCompositeRegister(CodeModuleDesc* desc);

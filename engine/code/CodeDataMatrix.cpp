@@ -99,7 +99,7 @@ std::uint16_t CodeDatamatrixRegister(CodeModuleDesc*) {
   return CodeRegisterDesc(&g_desc);
 }
 
-std::uint16_t CodeDatamatrix(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeDatamatrix(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   static constexpr CodeMatrixModule kModule{CodeDatamatrixRegister, DataMatrixMeasure, DataMatrixDraw, kDataMatrixBufferSize, false};
   return CodeMatrixEntry(kModule, desc, command, r);
 }

@@ -5,7 +5,7 @@
 #include "engine/code/CodeMgr.h"
 
 // Register (4700), draw (4702), measure (4704); 4703 and 4705 answer 0.
-std::uint16_t CodeDatamatrix(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodeDatamatrix(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 std::uint16_t CodeDatamatrixRegister(CodeModuleDesc* desc);
 // work must hold the codeword buffer (kDataMatrixBufferSize zeroed bytes). Draw takes the
 // codewords and the size that Measure found for the same request just before.

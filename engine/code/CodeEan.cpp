@@ -331,7 +331,7 @@ namespace {
 using MeasureFn = std::uint16_t (*)(CodeModuleDesc*, CodeRequest*);
 
 // EAN-13 and EAN-8 answer alike; they differ in their form and measure.
-std::uint16_t EanEntry(CodeModuleDesc* own, CodeModuleDesc* desc, std::uint16_t command,
+CodeError EanEntry(CodeModuleDesc* own, CodeModuleDesc* desc, CodeCommand command,
                        CodeRequest* r, MeasureFn measure, Form form, int row) {
   switch (command) {
     case kCodeRegister: return CodeRegisterDesc(own);
@@ -347,15 +347,15 @@ std::uint16_t EanEntry(CodeModuleDesc* own, CodeModuleDesc* desc, std::uint16_t 
 
 }  // namespace
 
-std::uint16_t CodeEan13(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeEan13(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   return EanEntry(&g_ean13, desc ? desc : &g_ean13, command, r, CodeEanMeasure13, Form::kEan13, -1);
 }
 
-std::uint16_t CodeEan8(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeEan8(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   return EanEntry(&g_ean8, desc ? desc : &g_ean8, command, r, CodeEanMeasure8, Form::kEan8, 0);
 }
 
-std::uint16_t CodeEanD3(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeEanD3(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   switch (command) {
     case kCodeRegister: return CodeRegisterDesc(&g_eanD3);
     case kCodeCmdDraw: return DrawD3(desc, r);

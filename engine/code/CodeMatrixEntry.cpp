@@ -2,8 +2,8 @@
 
 #include "engine/mem/Mem.h"
 
-std::uint16_t CodeMatrixEntry(const CodeMatrixModule& module, CodeModuleDesc* desc,
-                              std::uint16_t command, CodeRequest* r) {
+CodeError CodeMatrixEntry(const CodeMatrixModule& module, CodeModuleDesc* desc,
+                          CodeCommand command, CodeRequest* r) {
   switch (command) {
     case kCodeRegister:
       return module.registerDesc(desc);

@@ -17,5 +17,5 @@ struct CodeMatrixModule {
 };
 
 // 4703 and 4705 answer 0, other commands 4705.
-std::uint16_t CodeMatrixEntry(const CodeMatrixModule& module, CodeModuleDesc* desc,
-                              std::uint16_t command, CodeRequest* request);
+CodeError CodeMatrixEntry(const CodeMatrixModule& module, CodeModuleDesc* desc,
+                          CodeCommand command, CodeRequest* request);

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::uint16_t kCapacity = 333;
 constexpr std::uint16_t kQuietDots = 5;
-constexpr std::uint32_t kFlagQuietTop = 0x40;
-constexpr std::uint32_t kFlagQuietBottom = 0x100;
 constexpr int kBufferSize = 251;
 
 CodeModuleDesc g_desc;
@@ -182,8 +180,8 @@ std::uint16_t MaxicodeDraw(CodeModuleDesc*, CodeRequest* r) {
   const bool low = r->dotsPer10mm == 80;
   const int ql = r->flags & kCodeFlagQuietLeft ? kQuietDots : 0;
   const int qr = r->flags & kCodeFlagQuietRight ? kQuietDots : 0;
-  const int qt = r->flags & kFlagQuietTop ? kQuietDots : 0;
-  const int qb = r->flags & kFlagQuietBottom ? kQuietDots : 0;
+  const int qt = r->flags & kCodeFlagQuietTop ? kQuietDots : 0;
+  const int qb = r->flags & kCodeFlagQuietBottom ? kQuietDots : 0;
   const int rw = r->rect.x1 - r->rect.x0, rh = r->rect.y1 - r->rect.y0;
   if (rw < (low ? 210 : 300) + ql + qr || rh < (low ? 200 : 300) + qt + qb) return kCodeTooSmall;
   MaxiSymbol sym;
@@ -234,7 +232,7 @@ std::uint16_t CodeMaxicodeRegister(CodeModuleDesc*) {
   return CodeRegisterDesc(&g_desc);
 }
 
-std::uint16_t CodeMaxicode(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeMaxicode(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   static constexpr CodeMatrixModule kModule{CodeMaxicodeRegister, MaxicodeMeasure, MaxicodeDraw, kBufferSize, true};
   return CodeMatrixEntry(kModule, desc, command, r);
 }

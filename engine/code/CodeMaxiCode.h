@@ -6,7 +6,7 @@
 #include "engine/code/CodeMgr.h"
 
 // Register (4700), draw (4702), measure (4704); 4703 and 4705 answer 0.
-std::uint16_t CodeMaxicode(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodeMaxicode(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 std::uint16_t CodeMaxicodeRegister(CodeModuleDesc* desc);
 std::uint16_t MaxicodeMeasure(CodeModuleDesc* desc, CodeRequest* request);
 std::uint16_t MaxicodeDraw(CodeModuleDesc* desc, CodeRequest* request);

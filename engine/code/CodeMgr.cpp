@@ -150,7 +150,7 @@ GofError CodeMgrStart() {
 
 void CodeMgrStop() { g_head = nullptr; }
 
-std::uint16_t CodeDispatch(CodeRequest* request, std::uint16_t command) {
+CodeError CodeDispatch(CodeRequest* request, CodeCommand command) {
   if (!request) return kCodeNoModule;
   CodeModuleDesc* desc = MgrListFind(g_head, request->type);
   if (!desc) return kCodeNoModule;
@@ -163,7 +163,7 @@ std::uint16_t CodeDispatch(CodeRequest* request, std::uint16_t command) {
   return static_cast<std::uint16_t>(desc->entry(desc, command, request) & 0xFFFF);
 }
 
-std::uint16_t CodeCheckLength(CodeRequest* request) {
+CodeError CodeCheckLength(CodeRequest* request) {
   if (!request) return kCodeNoModule;
   CodeModuleDesc* desc = MgrListFind(g_head, request->type);
   if (!desc) return kCodeNoModule;
@@ -172,10 +172,10 @@ std::uint16_t CodeCheckLength(CodeRequest* request) {
   return count == desc->dataLength ? kGofOk : kCodeBadData;
 }
 
-std::uint16_t CodeCheck(CodeRequest* request) { return CodeDispatch(request, kCodeCmdCheck); }
-std::uint16_t CodeMeasure(CodeRequest* request) { return CodeDispatch(request, kCodeCmdMeasure); }
+CodeError CodeCheck(CodeRequest* request) { return CodeDispatch(request, kCodeCmdCheck); }
+CodeError CodeMeasure(CodeRequest* request) { return CodeDispatch(request, kCodeCmdMeasure); }
 
-std::uint16_t CodeDraw(CodeRequest* request) {
+CodeError CodeDraw(CodeRequest* request) {
   if (!request) return kCodeNoModule;
   GrTextStyle saved;
   GofError err = GrGetTextStyle(request->gc, &saved);

@@ -13,12 +13,18 @@ struct CodeRequest;
 
 inline constexpr std::uint16_t kCodeManager = 4700;
 
-// CodeCommand
-inline constexpr std::uint16_t kCodeRegister = 4700;
-inline constexpr std::uint16_t kCodeCmdDraw = 4702;
-inline constexpr std::uint16_t kCodeCmdCheck = 4703;
-inline constexpr std::uint16_t kCodeCmdMeasure = 4704;
-inline constexpr std::uint16_t kCodeCmdPriceCheck = 4705;
+// The command of an entry call.
+enum CodeCommand : std::uint16_t {
+  kCodeRegister = 4700,       // fill the module's descriptor and link it in
+  kCodeCmdDraw = 4702,        // draw the symbol into gc
+  kCodeCmdCheck = 4703,       // check the data; may insert a check digit (kCodeFlagCheckDigit)
+  kCodeCmdMeasure = 4704,     // set width, height and rowBytes
+  kCodeCmdPriceCheck = 4705,  // check digit of a price field inside the data
+};
+
+// The result of a command: 0 or one of the code manager's results (kCode..., 4701 to 4751) of
+// the engine's one list, GofErrorList.h.
+using CodeError = GofError;
 
 // CodeType
 enum CodeType : std::uint16_t {
@@ -41,23 +47,32 @@ enum CodeType : std::uint16_t {
   kCodeMaxicode = 16,
 };
 
-// CodeFlags
-inline constexpr std::uint32_t kCodeFlagText = 0x1;
-inline constexpr std::uint32_t kCodeFlagFirstDigitOut = 0x2;
-inline constexpr std::uint32_t kCodeFlagCheckDigit = 0x8;
-inline constexpr std::uint32_t kCodeFlagQuietLeft = 0x20;
-inline constexpr std::uint32_t kCodeFlagQuietRight = 0x80;
-inline constexpr std::uint32_t kCodeFlagClip = 0x200;
-inline constexpr std::uint32_t kCodeFlagUpcText = 0x800;
-inline constexpr std::uint32_t kCodeFlagPlainText = 0x1000;
-inline constexpr std::uint32_t kCodeFlagNoTestBar = 0x2000;
-inline constexpr std::uint32_t kCodeFlagSwapBlocks = 0x4000;
-inline constexpr std::uint32_t kCodeFlagStacked = 0x8000;
-inline constexpr std::uint32_t kCodeFlagAddonFullHeight = 0x10000;
-inline constexpr std::uint32_t kCodeFlagLinkage = 0x100000;
+// The option word of a request, bit by bit.
+using CodeFlags = std::uint32_t;
+inline constexpr CodeFlags kCodeFlagText = 0x1;             // human-readable text and its zone
+inline constexpr CodeFlags kCodeFlagFirstDigitOut = 0x2;    // EAN-13: first digit outside the guards
+inline constexpr CodeFlags kCodeFlagPixels = 0x4;
+inline constexpr CodeFlags kCodeFlagCheckDigit = 0x8;       // the check inserts the check digit
+inline constexpr CodeFlags kCodeFlagCheckAll = 0x10;
+inline constexpr CodeFlags kCodeFlagQuietLeft = 0x20;       // quiet zones as part of the symbol
+inline constexpr CodeFlags kCodeFlagQuietTop = 0x40;
+inline constexpr CodeFlags kCodeFlagQuietRight = 0x80;
+inline constexpr CodeFlags kCodeFlagQuietBottom = 0x100;
+inline constexpr CodeFlags kCodeFlagClip = 0x200;           // draw even when the rectangle is too small
+inline constexpr CodeFlags kCodeFlagNeededPixels = 0x400;
+inline constexpr CodeFlags kCodeFlagUpcText = 0x800;        // with kCodeFlagFirstDigitOut: UPC-style text
+inline constexpr CodeFlags kCodeFlagPlainText = 0x1000;     // the text line shows plainText
+inline constexpr CodeFlags kCodeFlagNoTestBar = 0x2000;
+inline constexpr CodeFlags kCodeFlagSwapBlocks = 0x4000;    // EAN-D3: blocks 6 and 2 exchanged
+inline constexpr CodeFlags kCodeFlagStacked = 0x8000;
+inline constexpr CodeFlags kCodeFlagAddonFullHeight = 0x10000;
+inline constexpr CodeFlags kCodeFlagFixedColumns = 0x20000;  // the designer shows it inverted: "adjust size"
+inline constexpr CodeFlags kCodeFlagOmni = 0x40000;          // RSS-14 omnidirectional
+inline constexpr CodeFlags kCodeFlagThreeModuleRows = 0x80000;  // PDF417 rows three modules high
+inline constexpr CodeFlags kCodeFlagLinkage = 0x100000;         // set by the composite module
+inline constexpr CodeFlags kCodeFlagCompositeStack = 0x200000;  // stacked linear part of a composite
 
-using CodeEntry = std::uint16_t (*)(CodeModuleDesc* desc, std::uint16_t command,
-                                    CodeRequest* request);
+using CodeEntry = CodeError (*)(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 
 struct CodeModuleDesc {
   CodeModuleDesc* next;
@@ -78,7 +93,7 @@ struct CodeRequest {
   std::uint16_t barHeight;
   std::uint16_t ratio;
   GofRect rect;
-  std::uint32_t flags;
+  CodeFlags flags;
   std::int16_t width;
   std::int16_t height;
   std::int16_t rowBytes;
@@ -126,12 +141,12 @@ GofError CodeRegisterDesc(CodeModuleDesc* desc);
 void MgrListInsert(CodeModuleDesc** head, CodeModuleDesc* record);
 CodeModuleDesc* MgrListFind(CodeModuleDesc* head, std::uint16_t id);
 
-std::uint16_t CodeDispatch(CodeRequest* request, std::uint16_t command);
-std::uint16_t CodeCheckLength(CodeRequest* request);
-std::uint16_t CodeCheck(CodeRequest* request);
-std::uint16_t CodeMeasure(CodeRequest* request);
+CodeError CodeDispatch(CodeRequest* request, CodeCommand command);
+CodeError CodeCheckLength(CodeRequest* request);
+CodeError CodeCheck(CodeRequest* request);
+CodeError CodeMeasure(CodeRequest* request);
 // Clips to rect and keeps the context's text style around the module's draw.
-std::uint16_t CodeDraw(CodeRequest* request);
+CodeError CodeDraw(CodeRequest* request);
 
 // Symbol coordinates (u along the symbol, v down) into the label by orientation.
 GofRect CodeMapRect(const CodeRequest* request, std::int32_t u0, std::int32_t v0,

@@ -4,16 +4,16 @@
 
 #include "engine/code/CodeMgr.h"
 
-std::uint16_t CodeEan13(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeEan8(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeEanD3(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeUpcAddon2(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeUpcAddon5(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeCode128(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeEan128(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeCode25Int(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeItf(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
-std::uint16_t CodeCode39(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodeEan13(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeEan8(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeEanD3(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeUpcAddon2(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeUpcAddon5(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeCode128(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeEan128(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeCode25Int(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeItf(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
+CodeError CodeCode39(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 
 struct CodeModuleEntry {
   std::uint16_t type;

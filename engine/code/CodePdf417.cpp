@@ -27,10 +27,6 @@ constexpr std::uint8_t kLL = 27, kML = 28, kAL = 28, kALFromPunct = 29, kPL = 25
 constexpr std::uint32_t kStart = 0x1FEA8;  // 17 modules
 constexpr std::uint32_t kStop = 0x3FA29;   // 18 modules
 constexpr int kQuietModules = 2;
-constexpr std::uint32_t kFlagTop = 0x40;
-constexpr std::uint32_t kFlagBottom = 0x100;
-constexpr std::uint32_t kFlagFixedColumns = 0x20000;
-constexpr std::uint32_t kFlagThreeModuleRows = 0x80000;
 constexpr int kMaxRowBits = 17 * kPdf417MaxColumns + 69;
 constexpr int kPrime = 929;
 constexpr int kPairFill = 29;  // completes an open pair
@@ -333,10 +329,10 @@ std::uint16_t Prepare(CodeRequest* r, Layout* lay, bool sizeAlways) {
   if (r->columns < 0 || r->columns > kPdf417MaxColumns) return kCodeCodewordOverflow;
   const int ql = (r->flags & kCodeFlagQuietLeft) ? kQuietModules * x : 0;
   const int qr = (r->flags & kCodeFlagQuietRight) ? kQuietModules * x : 0;
-  const int qt = (r->flags & kFlagTop) ? kQuietModules * x : 0;
-  const int qb = (r->flags & kFlagBottom) ? kQuietModules * x : 0;
+  const int qt = (r->flags & kCodeFlagQuietTop) ? kQuietModules * x : 0;
+  const int qb = (r->flags & kCodeFlagQuietBottom) ? kQuietModules * x : 0;
   int c;
-  if (r->flags & kFlagFixedColumns) {
+  if (r->flags & kCodeFlagFixedColumns) {
     c = r->columns ? r->columns : kPdf417MaxColumns;
   } else {
     const int avail = (r->orientation & 1) ? r->rect.y1 - r->rect.y0 : r->rect.x1 - r->rect.x0;
@@ -372,11 +368,11 @@ std::uint16_t Prepare(CodeRequest* r, Layout* lay, bool sizeAlways) {
   lay->rows = rows;
   lay->pad = pad;
 
-  if (!sizeAlways && (r->flags & kFlagFixedColumns)) return 0;
+  if (!sizeAlways && (r->flags & kCodeFlagFixedColumns)) return 0;
   int h = (r->barHeight + qt + qb) / rows;
   // Rows of three modules at least, for measure and draw alike.
   if (h < 3 * x) return kCodeTooSmall;
-  if (r->flags & kFlagThreeModuleRows) h = 3 * x;
+  if (r->flags & kCodeFlagThreeModuleRows) h = 3 * x;
   const long width = static_cast<long>(x) * (17 * c + 69) + ql + qr;
   const long height = static_cast<long>(rows) * h + qt + qb;
   if (width > 32767 || height > 32767) return kCodeTooSmall;
@@ -597,7 +593,7 @@ std::uint16_t Pdf417Draw(CodeModuleDesc*, CodeRequest* request) {
   if (std::uint16_t e = Pdf417ErrorCorrection(n, lay.k, lay.list)) return e;
   const int x = request->moduleWidth;
   const int ox = (request->flags & kCodeFlagQuietLeft) ? kQuietModules * x : 0;
-  const int oy = (request->flags & kFlagTop) ? kQuietModules * x : 0;
+  const int oy = (request->flags & kCodeFlagQuietTop) ? kQuietModules * x : 0;
   if (request->orientation & 1) return DrawTurned(request, lay, ox, oy);
   return DrawUpright(request, lay, ox, oy);
 }
@@ -613,7 +609,7 @@ std::uint16_t CodePdf417Register(CodeModuleDesc*) {
   return CodeRegisterDesc(&g_desc);
 }
 
-std::uint16_t CodePdf417(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request) {
+CodeError CodePdf417(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request) {
   switch (command) {
     case kCodeRegister:
       return CodePdf417Register(desc);

@@ -6,7 +6,7 @@
 #include "engine/code/CodeMgr.h"
 
 // Register (4700), draw (4702), measure (4704); 4703 and 4705 answer 0.
-std::uint16_t CodePdf417(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodePdf417(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 std::uint16_t CodePdf417Register(CodeModuleDesc* desc);
 // Also used for the CC-C component (type 12): 920 opens its data, a bare 924 closes it.
 std::uint16_t Pdf417Measure(CodeModuleDesc* desc, CodeRequest* request);

@@ -18,10 +18,6 @@ constexpr std::uint16_t kCcOpen = 920;
 constexpr std::uint16_t kLatchByte = 901;
 constexpr std::uint16_t kLatchByte6 = 924;
 constexpr int kStreamBytes = 1200;
-constexpr std::uint32_t kFlagFixedColumns = 0x20000;
-constexpr std::uint32_t kFlagThreeModuleRows = 0x80000;
-constexpr std::uint32_t kFlagQuietTop = 0x40;
-constexpr std::uint32_t kFlagQuietBottom = 0x100;
 constexpr int kLinearEan13 = 0, kLinearEan8 = 1, kLinearEan128 = 2, kLinearRss14 = 9, kLinearRssx = 10;
 
 CodeModuleDesc g_desc;
@@ -366,7 +362,7 @@ std::uint16_t CcC(CodeRequest* r, bool draw) {
   if (!pdf) return kCodeNoModule;
   const std::uint32_t flags = r->flags;
   const std::int16_t columns = r->columns, level = r->eccLevel;
-  r->flags = (flags & ~(kFlagFixedColumns | kFlagQuietTop | kFlagQuietBottom)) | kFlagThreeModuleRows;
+  r->flags = (flags & ~(kCodeFlagFixedColumns | kCodeFlagQuietTop | kCodeFlagQuietBottom)) | kCodeFlagThreeModuleRows;
   r->columns = 0;
   r->eccLevel = 0;
   const std::uint16_t e = draw ? Pdf417Draw(pdf, r) : Pdf417Measure(pdf, r);
@@ -449,7 +445,7 @@ std::uint16_t CodePdfCcRegister(CodeModuleDesc*) {
   return CodeRegisterDesc(&g_desc);
 }
 
-std::uint16_t CodePdfCc(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodePdfCc(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   if (command == kCodeRegister) return CodePdfCcRegister(desc);
   if (command == kCodeCmdPriceCheck) return kCodeUnsupported;
   if (command != kCodeCmdMeasure && command != kCodeCmdDraw) return 0;

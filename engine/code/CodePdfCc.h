@@ -7,7 +7,7 @@
 #include "engine/code/PdfCcTables.h"
 
 // Register (4700), draw (4702), measure (4704); 4705 answers 4705, others 0.
-std::uint16_t CodePdfCc(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodePdfCc(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 std::uint16_t CodePdfCcRegister(CodeModuleDesc* desc);
 // Both write desc->reserved: 1 for CC-C, 0 for CC-A and CC-B.
 std::uint16_t PdfCcMeasure(CodeModuleDesc* desc, CodeRequest* request);

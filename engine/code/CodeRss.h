@@ -5,17 +5,14 @@
 
 #include "engine/code/CodeMgr.h"
 
-inline constexpr std::uint32_t kCodeFlagOmni = 0x40000;
-inline constexpr std::uint32_t kCodeFlagCompositeStack = 0x200000;
-
-std::uint16_t CodeRss14(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodeRss14(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 // Divides the bar height into top row, bottom row and separator for the request's form.
 std::uint16_t CodeRss14Rows(const CodeRequest* request, int barHeight, int* top, int* bottom,
                             int* separator);
 // The 46 element widths of a symbol value (space first).
 void Rss14Elements(std::uint64_t value, std::uint8_t widths[46]);
 
-std::uint16_t CodeRssX(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* request);
+CodeError CodeRssX(CodeModuleDesc* desc, CodeCommand command, CodeRequest* request);
 
 // The bit writer and the general-purpose compaction, shared with the composite component.
 struct RssxBits {
@@ -32,4 +29,6 @@ enum class RssxMode { kNumeric, kAlpha, kIso };
 std::uint16_t RssxGpCompact(const std::uint8_t* data, int n, int pos, RssxBits* out,
                             int minBits, RssxMode* mode);
 // The whole bit stream of element strings; *bits the bits used before padding.
-std::uint16_t RssxEncode(const CodeRequest* request, RssxBits* out, int* bits);
+// The data bits of a request, padded to whole symbol characters and to at least minBits.
+inline constexpr int kRssxMinBits = 36;  // three data characters and the check character at least
+std::uint16_t RssxEncode(const CodeRequest* request, RssxBits* out, int* bits, int minBits = kRssxMinBits);

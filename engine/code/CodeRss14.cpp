@@ -221,7 +221,7 @@ std::uint16_t CodeRss14Rows(const CodeRequest* r, int b, int* top, int* bottom, 
   return 0;
 }
 
-std::uint16_t CodeRss14(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeRss14(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   switch (command) {
     case kCodeRegister:
       g_desc = CodeModuleDesc{};

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kMaxBits = 252;
-constexpr int kMinBits = 36;  // three data characters and the check character at least
 constexpr int kWorkBytes = 352;
 constexpr int kCapacity = 74;
 constexpr std::uint8_t kFnc1 = 0x80;
@@ -102,6 +101,14 @@ std::uint16_t Measure(CodeRequest* r, Geometry* g, RssxBits* bits) {
     g->perRow = per;
     g->rows = (g->chars + per - 1) / per;
     if (g->rows < 2) g->perRow = g->chars;
+    // The last row of a stacked symbol holds two symbol characters at least: one more
+    // character of padding where it would hold one.
+    if (g->rows > 1 && g->chars % per == 1) {
+      std::memset(bits->bytes, 0, static_cast<std::size_t>(bits->capacity));
+      bits->bit = 0;
+      if (std::uint16_t e = RssxEncode(r, bits, &used, 12 * g->chars)) return e;
+      g->chars = bits->bit / 12 + 1;
+    }
   }
   const int per = g->perRow;
   g->modules = 15 * ((per + 1) / 2) + 17 * per + 4;
@@ -282,7 +289,7 @@ std::uint16_t RssxGpCompact(const std::uint8_t* d, int n, int pos, RssxBits* out
   return 0;
 }
 
-std::uint16_t RssxEncode(const CodeRequest* r, RssxBits* out, int* bits) {
+std::uint16_t RssxEncode(const CodeRequest* r, RssxBits* out, int* bits, int minBits) {
   const char* d = r->data;
   if (!d) return kCodeBadData;
   const int n = r->dataLength ? r->dataLength : static_cast<int>(std::strlen(d));
@@ -348,7 +355,7 @@ std::uint16_t RssxEncode(const CodeRequest* r, RssxBits* out, int* bits) {
     if (!e) e = Put(out, 0, 2);
   }
   if (e) return e;
-  if (std::uint16_t g = RssxGpCompact(u, n, rest, out, kMinBits, &mode)) return g;
+  if (std::uint16_t g = RssxGpCompact(u, n, rest, out, minBits, &mode)) return g;
   *bits = out->bit;
   if (out->bit > kMaxBits) return kCodeBadLength;
   if (vls >= 0) {
@@ -360,6 +367,81 @@ std::uint16_t RssxEncode(const CodeRequest* r, RssxBits* out, int* bits) {
 }
 
 namespace {
+
+constexpr int kRowBytes = 40;
+constexpr int kGuardModules = 2, kCharModules = 17, kFinderModules = 15, kPairModules = 49;
+
+// One row of Expanded Stacked. The rows are read left to right, but for an even number of
+// pairs a row: there every second row is read right to left, except a last row of an odd
+// number of finder patterns, which reads left to right, one module further right.
+struct StackedRow {
+  int first = 0;  // its first symbol character
+  int chars = 0;
+  int pairs = 0;  // finder patterns
+  bool reversed = false;
+  int shift = 0;
+  int end = 0;  // modules as written
+};
+
+StackedRow PlanRow(const Geometry& g, int row) {
+  StackedRow p;
+  p.first = row * g.perRow;
+  p.chars = std::min(g.perRow, g.chars - p.first);
+  p.pairs = (p.chars + 1) / 2;
+  const bool evenPairs = (g.perRow / 2) % 2 == 0, secondRow = row % 2 == 1;
+  const bool special = row == g.rows - 1 && p.chars < g.perRow && secondRow && evenPairs && p.pairs % 2 == 1;
+  p.reversed = evenPairs && secondRow && !special;
+  p.shift = special ? 1 : 0;
+  p.end = p.shift + 2 * kGuardModules + kCharModules * p.chars + kFinderModules * p.pairs;
+  return p;
+}
+
+// Module i of a row as written goes to M - 1 - i when the row is reversed.
+int Mirror(const Geometry& g, const StackedRow& p) { return p.reversed ? g.modules : 0; }
+
+void PutRow(const Geometry& g, const StackedRow& p, const std::uint8_t* el, std::uint8_t* line) {
+  std::uint8_t rel[2 + 11 * 21 + 2];
+  int n = 0;
+  rel[n++] = 1;
+  rel[n++] = 1;
+  const int from = 2 + 21 * (p.first / 2);
+  const int len = 21 * (p.chars / 2) + (p.chars % 2 ? 13 : 0);
+  std::memcpy(rel + n, el + from, static_cast<std::size_t>(len));
+  n += len;
+  rel[n++] = 1;
+  rel[n++] = 1;
+  // Each pair keeps the colours it has in the one-row symbol.
+  const bool startBar = (p.first / 2) % 2 == 1;
+  std::uint8_t written[kRowBytes] = {};
+  RssPutElements(written, p.shift, rel, n, startBar);
+  const int m = Mirror(g, p);
+  for (int i = 0; i < p.end; ++i)
+    if (RssBit(written, i)) RssSetBit(line, m ? m - 1 - i : i, true);
+}
+
+// The separator row next to a row: its complement inside the 4 modules at each end; over its
+// finder patterns (but their two narrow elements) the alternating form, taken in the row's
+// reading direction.
+void SeparatorOf(const Geometry& g, const StackedRow& p, const std::uint8_t* line, std::uint8_t* sep) {
+  const int m = Mirror(g, p);
+  if (m) RssComplement(line, sep, m - p.end + 4, m - 4 - p.shift);
+  else RssComplement(line, sep, 4 + p.shift, p.end - 4);
+  for (int k = 0; k < p.pairs; ++k) {
+    const int s = p.shift + kGuardModules + kCharModules + kPairModules * k;
+    // A finder of an even pair reads forwards and ends with its narrow elements.
+    const bool forwards = (p.first / 2 + k) % 2 == 0;
+    int from = forwards ? s : s + 2, to = from + kFinderModules - 2;
+    if (!m) {
+      RssFinderSeparator(line, sep, from, to);
+      continue;
+    }
+    // Reversed: the same rule from the other end, on the mirrored row.
+    std::uint8_t back[kRowBytes] = {}, backSep[kRowBytes] = {};
+    for (int i = 0; i < m; ++i) RssSetBit(back, i, RssBit(line, m - 1 - i));
+    RssFinderSeparator(back, backSep, from, to);
+    for (int i = from; i < to; ++i) RssSetBit(sep, m - 1 - i, RssBit(backSep, i));
+  }
+}
 
 std::uint16_t Draw(CodeRequest* r, const Geometry& g, const RssxBits& bits) {
   GrSetTextDirection(r->gc, r->orientation);
@@ -375,43 +457,25 @@ std::uint16_t Draw(CodeRequest* r, const Geometry& g, const RssxBits& bits) {
     RssPutElements(work, 0, el, count, false);
     return CodeDrawBarRow(r, g.modules, 0, 0, 0);
   }
-  // Stacked: each row has its own guards; rows of an even number (from 1) are mirrored.
-  std::uint8_t prev[40] = {};
+  std::uint8_t prev[kRowBytes] = {};
+  StackedRow prevPlan{};
   int y = 0;
   for (int row = 0; row < g.rows; ++row) {
-    std::uint8_t line[40] = {};
-    const int first = row * g.perRow;
-    const int chars = std::min(g.perRow, g.chars - first);
-    std::uint8_t rel[2 + 11 * 21 + 2];
-    int n = 0;
-    rel[n++] = 1;
-    rel[n++] = 1;
-    const int from = 2 + 21 * (first / 2);
-    const int len = 21 * (chars / 2) + (chars % 2 ? 13 : 0);
-    std::memcpy(rel + n, el + from, static_cast<std::size_t>(len));
-    n += len;
-    rel[n++] = 1;
-    rel[n++] = 1;
-    // Each pair keeps the colours it has in the one-row symbol.
-    const bool startBar = (first / 2) % 2 == 1;
-    int modules = RssPutElements(line, 0, rel, n, startBar);
-    const bool reversed = row % 2 == 1;
-    if (reversed) {
-      std::uint8_t mirror[40] = {};
-      for (int i = 0; i < modules; ++i) RssSetBit(mirror, g.modules - 1 - i, RssBit(line, i));
-      std::memcpy(line, mirror, sizeof line);
-      modules = g.modules;
-    }
+    const StackedRow plan = PlanRow(g, row);
+    std::uint8_t line[kRowBytes] = {};
+    PutRow(g, plan, el, line);
     if (row > 0) {
-      // Separator: the complement of the rows, with the alternating middle row.
-      std::uint8_t sep[40] = {};
+      // Separator: the complement of the row above, the alternating middle row, the
+      // complement of the row below; next to finder patterns as the standard sets them.
       const int part = g.sepHeight / 3;
       for (int s = 0; s < 3; ++s) {
-        std::memset(sep, 0, sizeof sep);
+        std::uint8_t sep[kRowBytes] = {};
         if (s == 1)
-          for (int i = 4; i < g.modules - 4; i += 2) RssSetBit(sep, i + 1, true);
+          for (int i = 5; i < g.modules - 4; i += 2) RssSetBit(sep, i, true);
+        else if (s == 0)
+          SeparatorOf(g, prevPlan, prev, sep);
         else
-          RssComplement(s == 0 ? prev : line, sep, 4, g.modules - 4);
+          SeparatorOf(g, plan, line, sep);
         std::memset(work, 0, kWorkBytes);
         std::memcpy(work, sep, static_cast<std::size_t>(rowBytes));
         if (std::uint16_t e = CodeDrawBarRow(r, g.modules, 0, y, part - g.barHeight)) return e;
@@ -423,13 +487,14 @@ std::uint16_t Draw(CodeRequest* r, const Geometry& g, const RssxBits& bits) {
     if (std::uint16_t e = CodeDrawBarRow(r, g.modules, 0, y, g.rowHeight - g.barHeight)) return e;
     y += g.rowHeight;
     std::memcpy(prev, line, sizeof prev);
+    prevPlan = plan;
   }
   return 0;
 }
 
 }  // namespace
 
-std::uint16_t CodeRssX(CodeModuleDesc*, std::uint16_t command, CodeRequest* r) {
+CodeError CodeRssX(CodeModuleDesc*, CodeCommand command, CodeRequest* r) {
   if (command == kCodeRegister) {
     g_desc = CodeModuleDesc{};
     g_desc.id = kCodeRssx;

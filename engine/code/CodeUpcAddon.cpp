@@ -88,7 +88,7 @@ std::uint16_t Draw(CodeModuleDesc* desc, CodeRequest* r) {
   return size;
 }
 
-std::uint16_t Entry(CodeModuleDesc* own, CodeModuleDesc* desc, std::uint16_t command,
+CodeError Entry(CodeModuleDesc* own, CodeModuleDesc* desc, CodeCommand command,
                     CodeRequest* r) {
   switch (command) {
     case kCodeRegister: return CodeRegisterDesc(own);
@@ -102,10 +102,10 @@ std::uint16_t Entry(CodeModuleDesc* own, CodeModuleDesc* desc, std::uint16_t com
 
 }  // namespace
 
-std::uint16_t CodeUpcAddon2(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeUpcAddon2(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   return Entry(&g_addon2, desc, command, r);
 }
 
-std::uint16_t CodeUpcAddon5(CodeModuleDesc* desc, std::uint16_t command, CodeRequest* r) {
+CodeError CodeUpcAddon5(CodeModuleDesc* desc, CodeCommand command, CodeRequest* r) {
   return Entry(&g_addon5, desc, command, r);
 }

@@ -52,14 +52,14 @@ GofError FontParsePixel(FontInfo* info, const FontPixel* f) {
   if (!f) return info->parse = kGofCharMissing;
   info->pixel = f;
   info->data = f;
-  info->number = f->Word(kFhNumber);
-  info->flags = f->Word(kFhFlags);
+  info->number = f->header.number;
+  info->flags = f->header.flags;
   info->first = f->First();
   info->last = f->Last();
-  info->top = f->Word(kFhTop);
-  info->descent = f->Word(kFhDescent);
-  info->rows = f->Word(kFhRows);
-  info->ascent = f->Word(kFhAscent);
+  info->top = f->header.top;
+  info->descent = f->header.descent;
+  info->rows = f->header.rows;
+  info->ascent = f->header.ascent;
   return info->parse = kGofOk;
 }
 
@@ -98,7 +98,7 @@ GofError FontGetGlyph(const FontInfo* info, std::uint32_t code, FontGlyph* glyph
     g.xOffset = f->kerning ? f->kerning[c.k] : 0;
     g.yOffset = static_cast<std::int16_t>(info->top);
     g.advance = f->cell ? f->cell[c.k] : static_cast<std::uint16_t>(g.xOffset + c.width);
-    g.stride = f->Word(kFhRowBytes);
+    g.stride = f->header.rowBytes;
     g.bits = f->bits;
     if (glyph) *glyph = g;
     return kGofOk;

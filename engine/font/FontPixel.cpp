@@ -23,13 +23,13 @@ struct PixelLayout {
 
 std::size_t Align4(std::size_t v) { return (v + 3) & ~static_cast<std::size_t>(3); }
 
-GofError Locate(const std::uint8_t* d, std::size_t size, std::uint16_t flags, PixelLayout* L) {
-  const std::uint16_t first = plat::GetBe16(d + kFhFirst), last = plat::GetBe16(d + kFhLast);
+GofError Locate(const std::uint8_t* d, std::size_t size, const GofFontHeader& h, PixelLayout* L) {
+  const std::uint16_t flags = h.flags, first = h.first, last = h.last;
   if (last < first) return kGofFontDamaged;
   L->n = static_cast<std::uint32_t>(last - first) + 2;
   const std::uint32_t n = L->n;
-  const std::uint64_t rows = plat::GetBe16(d + kFhRows), rowBytes = plat::GetBe16(d + kFhRowBytes);
-  const std::uint32_t off[4] = {plat::GetBe32(d + 60), plat::GetBe32(d + 64), plat::GetBe32(d + 68), plat::GetBe32(d + 72)};
+  const std::uint64_t rows = h.rows, rowBytes = h.rowBytes;
+  const std::uint32_t off[4] = {h.pixelOffset, h.posOffset, h.kerningOffset, h.cellOffset};
   if (off[0]) {
     L->bitsAt = off[0];
     L->bitsLen = rows * rowBytes;
@@ -84,12 +84,12 @@ GofError Locate(const std::uint8_t* d, std::size_t size, std::uint16_t flags, Pi
 
 // Positions must rise and stay inside the bitmap; vector positions inside the vector data.
 GofError CheckPositions(const FontPixel& f) {
-  const std::uint32_t columns = f.bits ? f.Word(kFhRowBytes) * 8u : 0xFFFFu;
+  const std::uint32_t columns = f.bits ? f.header.rowBytes * 8u : 0xFFFFu;
   if (f.pos)
     for (std::uint32_t k = 0; k <= f.n; ++k)
       if ((k && f.pos[k] < f.pos[k - 1]) || f.pos[k] > columns) return kGofFontDamaged;
   if (f.vecPos) {
-    const std::uint32_t unit = (f.Word(kFhFlags) & kFontFlagVec16) ? 2 : 1;
+    const std::uint32_t unit = (f.header.flags & kFontFlagVec16) ? 2 : 1;
     for (std::uint32_t k = 0; k <= f.n; ++k)
       if ((k && f.vecPos[k] < f.vecPos[k - 1]) ||
           static_cast<std::uint64_t>(f.vecPos[k]) * unit > f.vecBytes)
@@ -103,10 +103,10 @@ GofError CheckPositions(const FontPixel& f) {
 GofError FontConvert(const void* data, std::size_t size, FontPixel** out) {
   if (!data || !out) return kGofZeroOrNull;
   const auto* d = static_cast<const std::uint8_t*>(data);
-  if (size < kFontHeaderBytes) return kGofFontDamaged;
-  const std::uint16_t flags = plat::GetBe16(d + kFhFlags);
+  GofFontHeader header{};
+  if (GofError err = FontReadHeader(d, size, &header)) return err;
   PixelLayout L;
-  if (GofError err = Locate(d, size, flags, &L)) return err;
+  if (GofError err = Locate(d, size, header, &L)) return err;
   const std::uint32_t n = L.n;
 
   // The copy holds every part the header names, the class bytes included.
@@ -134,9 +134,7 @@ GofError FontConvert(const void* data, std::size_t size, FontPixel** out) {
   auto* f = new (block) FontPixel{};
   f->bytes = total;
   f->n = n;
-  std::memcpy(f->name, d, 16);
-  for (int i = 0; i < 22; ++i) f->words[i] = plat::GetBe16(d + 16 + 2 * i);
-  for (int i = 0; i < 4; ++i) f->offsets[i] = plat::GetBe32(d + 60 + 4 * i);
+  f->header = header;
   if (L.bitsLen) {
     std::memcpy(base + bitsAt, d + L.bitsAt, L.bitsLen);
     f->bits = base + bitsAt;

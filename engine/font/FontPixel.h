@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "engine/GofError.h"
-
-inline constexpr std::size_t kFontHeaderBytes = 76;
+#include "engine/font/FontHeader.h"
 
 // Flags of the header word at 18.
 inline constexpr std::uint16_t kFontFlagUnicode = 0x0002;
@@ -17,19 +16,8 @@ inline constexpr std::uint16_t kFontFlagVectors = 0x0100;
 inline constexpr std::uint16_t kFontFlagClasses = 0x0200;
 inline constexpr std::uint16_t kFontFlagWordTables = 0x1000;
 
-// Header words by their byte offset in the file.
-enum FontHeaderWord : int {
-  kFhNumber = 16, kFhFlags = 18, kFhFirst = 20, kFhLast = 22, kFhWidest = 24,
-  kFhCellWidth = 26, kFhCellHeight = 28, kFhTop = 30, kFhAscent = 32, kFhHalf = 34,
-  kFhDescent = 36, kFhBottom = 38, kFhBitsAbove = 40, kFhStyle = 42, kFhItalicLeft = 44,
-  kFhItalicRight = 46, kFhBold = 48, kFhUnderline = 50, kFhLightMask = 52,
-  kFhItalicMask = 54, kFhRows = 56, kFhRowBytes = 58,
-};
-
 struct FontPixel {
-  char name[16];
-  std::uint16_t words[22];  // header words 16..58 in machine order
-  std::uint32_t offsets[4];  // pixel data, positions, kerning, cell widths as in the file
+  GofFontHeader header;       // in machine order
   std::uint32_t n;           // entries: last - first + 2 (the spare cell included)
   std::size_t bytes;         // size of the converted copy
   const std::uint8_t* bits;  // rows x row bytes, or null
@@ -43,9 +31,8 @@ struct FontPixel {
   const std::int16_t* wordCell;
   const std::uint8_t* classes;  // n, or null
 
-  std::uint16_t Word(FontHeaderWord at) const { return words[(at - 16) / 2]; }
-  std::uint16_t First() const { return Word(kFhFirst); }
-  std::uint16_t Last() const { return Word(kFhLast); }
+  std::uint16_t First() const { return header.first; }
+  std::uint16_t Last() const { return header.last; }
 };
 
 // Converts a pixel font file into a new engine block; 6355 when the data are shorter than

@@ -94,7 +94,7 @@ void DrawFontRect(TextRun& r, std::int32_t ub, std::int32_t x, std::int32_t y, s
 }
 
 bool FontDot(const FontPixel* f, std::int32_t column, std::int32_t row) {
-  const std::uint8_t* line = f->bits + static_cast<std::size_t>(row) * f->Word(kFhRowBytes);
+  const std::uint8_t* line = f->bits + static_cast<std::size_t>(row) * f->header.rowBytes;
   return (line[column >> 3] >> (7 - (column & 7))) & 1;
 }
 
@@ -133,7 +133,7 @@ void DrawRuns(TextRun& r, std::int32_t ub, const FontCell& cell) {
 
 void DrawVectors(TextRun& r, std::int32_t ub, const FontCell& cell) {
   const FontPixel* f = r.f;
-  const bool wide = f->Word(kFhFlags) & kFontFlagVec16;
+  const bool wide = f->header.flags & kFontFlagVec16;
   const std::uint32_t unit = wide ? 2 : 1, rec = wide ? 8 : 4;
   const std::uint32_t from = f->vecPos[cell.k] * unit, to = f->vecPos[cell.k + 1] * unit;
   for (std::uint32_t at = from; at + rec <= to; at += rec) {
@@ -147,10 +147,10 @@ void DrawVectors(TextRun& r, std::int32_t ub, const FontCell& cell) {
 
 void BlitFast(TextRun& r, std::int32_t ub, const FontCell& cell) {
   const FontPixel* f = r.f;
-  const std::int16_t rowBytes = static_cast<std::int16_t>(f->Word(kFhRowBytes));
+  const std::int16_t rowBytes = static_cast<std::int16_t>(f->header.rowBytes);
   GrImage img{f->bits, rowBytes,
-              GofRect{0, 0, static_cast<std::int16_t>(rowBytes * 8), static_cast<std::int16_t>(f->Word(kFhRows))},
-              1, static_cast<std::size_t>(rowBytes) * f->Word(kFhRows)};
+              GofRect{0, 0, static_cast<std::int16_t>(rowBytes * 8), static_cast<std::int16_t>(f->header.rows)},
+              1, static_cast<std::size_t>(rowBytes) * f->header.rows};
   GofRect src{static_cast<std::int16_t>(cell.column), static_cast<std::int16_t>(r.skipTop),
               static_cast<std::int16_t>(cell.column + cell.width), static_cast<std::int16_t>(r.rowLimit)};
   const std::int32_t v0 = r.skipTop - r.top;
@@ -194,7 +194,7 @@ GofError PixelChar(TextRun& r, std::int32_t code) {
     a = GrScale16(a, r.st.hScaleNum, r.st.hScaleDen);
   }
   if (r.flags & kGrTextMono) {
-    std::int32_t c = f->Word(kFhCellWidth);
+    std::int32_t c = f->header.cellWidth;
     FontCell zero{};
     if ((r.flags & kGrTextMonoDigit) && FontPixelCell(f, kFontDigitZero, &zero) == kGofOk) c = zero.width;
     c = GrScale16(c, r.st.hScaleNum, r.st.hScaleDen);
@@ -328,7 +328,7 @@ GofError SetUp(TextRun& r, GrContext* gc, bool measuring) {
     const std::int32_t below = (r.flags & kGrTextNoDescent) == kGrTextNoDescent ? 0 : r.info.descent;
     r.rowLimit = std::min<std::int32_t>(r.info.rows, r.top + below);
     if (bold) {
-      const std::int32_t factor = r.f->Word(kFhBold) ? r.f->Word(kFhBold) : 1;
+      const std::int32_t factor = r.f->header.bold ? r.f->header.bold : 1;
       r.boldExtra = GrScale16(factor, r.st.hScaleNum, r.st.hScaleDen);
     }
   }

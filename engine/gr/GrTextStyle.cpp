@@ -128,7 +128,7 @@ GofError GrGetFontMetrics(GrContext* gc, GrFontMetrics* m) {
     nominal = info.ascent;
     ascent = (flags & kGrTextOverlength) ? info.ascent : info.top;
     descent = (flags & kGrTextNoDescent) == kGrTextNoDescent ? 0 : info.descent;
-    widest = info.pixel->Word(kFhWidest);
+    widest = info.pixel->header.widest;
   }
   std::int32_t gap = nominal * 2 / 10;
   if (nominal && s.size != nominal) {

@@ -6,19 +6,21 @@
 
 struct LayCodeData {
   const char* data;  // zero-terminated
-  std::uint16_t type;
-  std::uint16_t linearType;
-  std::uint16_t moduleWidth;
-  std::uint16_t barHeight;
-  std::uint16_t ratio;
+  std::int16_t type;
+  std::int16_t linearType;
+  std::int16_t moduleWidth;
+  std::int16_t barHeight;
+  std::int16_t ratio;
   std::uint32_t flags;
-  std::uint16_t columns;
-  std::uint16_t correction;
+  std::int16_t columns;
+  std::int16_t correction;
   const char* plain;
   const char* composite;
-  std::uint16_t upcSupplement;
-  std::uint16_t rows;
-  std::uint16_t dotsPer10mm;
+  std::int16_t upcSupplement;
+  std::int16_t rows;
+  std::int16_t dotsPer10mm;
+  // Bytes of data and composite the engine takes. Unsigned, so that strings up to 65535 bytes
+  // keep their length; never more than the bytes held.
   std::uint16_t dataLength;
   std::uint16_t compositeLength;
   std::uint8_t printLinear;

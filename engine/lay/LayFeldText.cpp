@@ -137,13 +137,22 @@ GofError UseRecord(S& s, int n) {
 
 bool RecordExists(const S& s, int n) { return n >= 1 && n <= s.f->label->zgrCount; }
 
-// Over the stretch from u0 to the pen at u1, across the line's ascent and descent.
-void DrawDecor(S& s, int bit, int u0, int u1) {
-  if (u1 - u0 <= 1) return;
-  GrContext* gc = s.gc;
+}  // namespace
+
+bool laypara::LayDecorBox(const TextLayoutState& s, int bit, int u0, int u1, GofRect* box) {
+  if (u1 - u0 <= 1 || !box) return false;
   int v0 = -s.m.ascent, v1 = s.m.descent;
   if (bit == kDecorUnderline) v0 = 1, v1 = std::max(s.m.descent / 2, 1) + 1;
-  const GofRect box = Box(s, u0, v0, u1, v1);
+  *box = Box(s, u0, v0, u1, v1);
+  return true;
+}
+
+namespace {
+
+void DrawDecor(S& s, int bit, int u0, int u1) {
+  GofRect box{};
+  if (!LayDecorBox(s, bit, u0, u1, &box)) return;
+  GrContext* gc = s.gc;
   GrResetDrawMode(gc);
   switch (bit) {
     case kDecorFrame: GrFrameRect(gc, &box); break;
@@ -384,8 +393,9 @@ GofError Tag(S& s) {
     err = SetStyle(s, st);
   } else if (name == TagName("Pric")) {
     return Price(s, caret);
-  } else if (name == TagName("lsg") || name == TagName("psg") || name == TagName("lmax") ||
-             name == TagName("pmax")) {
+  } else if (name == TagName("lsg") || name == TagName("psg")) {
+    after = SkipGradingPairs(after);  // only at the beginning of the text
+  } else if (name == TagName("lmax") || name == TagName("pmax")) {
     // only at the beginning of the text
   } else if (s.pass == kPassMeasure ? TakeTabTag(s, name, n, true) : IsTabTag(name)) {
     // tab stops are taken while measuring
@@ -430,6 +440,8 @@ GofError Item(S& s) {
       while (*q == ' ') ++q;
       int blank = 0;
       if (GofError err = Blank(s, &blank)) return err;
+      if (Drawing(s))
+        if (GofError err = Output(s, p, q)) return err;
       s.used += static_cast<int>(q - p) * blank;
       s.cur.pos = q;
       s.content = true;

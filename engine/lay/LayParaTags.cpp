@@ -21,17 +21,17 @@ const char* ReadInt(const char* p, int* value) {
   return p;
 }
 
-// "lsg" / "psg": the first threshold came with the tag; then ",index,threshold,..." up to ";".
-const char* ReadGrading(TextLayoutState& s, Grading kind, int first, const char* p) {
-  s.grading = kind;
-  s.gradeCount = 0;
+// The pairs of "lsg" / "psg" after the first threshold that came with the tag:
+// ",index,threshold,..." up to ";". take(threshold, index) for each; the position after them.
+template <typename Take>
+const char* WalkGrading(int first, const char* p, Take take) {
   int threshold = first;
   while (*p == ',') {
     int index = 0;
     const char* q = ReadInt(p + 1, &index);
     if (!q) break;
     p = q;
-    if (s.gradeCount < kMaxGrades) s.grades[s.gradeCount++] = Grade{threshold, index};
+    take(threshold, index);
     if (*p != ',') break;
     q = ReadInt(p + 1, &threshold);
     if (!q) break;
@@ -39,6 +39,14 @@ const char* ReadGrading(TextLayoutState& s, Grading kind, int first, const char*
   }
   if (*p == ';') ++p;
   return p;
+}
+
+const char* ReadGrading(TextLayoutState& s, Grading kind, int first, const char* p) {
+  s.grading = kind;
+  s.gradeCount = 0;
+  return WalkGrading(first, p, [&s](int threshold, int index) {
+    if (s.gradeCount < kMaxGrades) s.grades[s.gradeCount++] = Grade{threshold, index};
+  });
 }
 
 bool IsTagStart(const char* p) { return p[0] == '^' && p[1] != '^'; }
@@ -114,6 +122,10 @@ const char* ReadHeadTags(TextLayoutState& s, const char* text) {
       return p;
     }
   }
+}
+
+const char* SkipGradingPairs(const char* p) {
+  return WalkGrading(0, p, [](int, int) {});
 }
 
 const char* FindPrice(const char* p) {

@@ -87,12 +87,21 @@ struct TextLayoutState {
 const char* ReadTabTags(TextLayoutState& s, const char* text, bool ofText);
 // Tab, grading and limit tags at the beginning of the text; the position after them.
 const char* ReadHeadTags(TextLayoutState& s, const char* text);
+// The pairs of a grading tag (",index,threshold,...;") that follow its first threshold; the
+// position after them. A grading tag after the beginning of the text takes no effect, but
+// none of it prints.
+const char* SkipGradingPairs(const char* p);
 // Adds a stop in order; an eleventh is dropped.
 void AddTab(TextLayoutState& s, int pos, TabType type);
 // Takes a tab tag ("t", "tl", "tr", "tc", "td" add a stop, "tx" clears them); false for
 // another tag. The first tab tag of the text itself clears the stops set before it.
 bool TakeTabTag(TextLayoutState& s, std::uint32_t name, std::int32_t value, bool ofText);
 bool IsTabTag(std::uint32_t name);
+// The box a decoration covers, in label dots: along from u0 to the pen at u1 (from the line's
+// start), across from the ascent above the base line to the descent below it; an underline
+// from 1 dot below the base line to (descent / 2, at least 1) + 1 below it. False, and no box,
+// when the stretch is 1 dot or less.
+bool LayDecorBox(const TextLayoutState& s, int bit, int u0, int u1, GofRect* box);
 // The first "^Pr" at or after p that is not "^^", or null.
 const char* FindPrice(const char* p);
 

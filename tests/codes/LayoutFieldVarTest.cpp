@@ -144,7 +144,8 @@ TEST(LayoutFieldVarTest, CopyCarriesTheContentOfEveryKind) {
        [](const CGofLayFieldData& d) {
          const auto& c = static_cast<const C&>(d);
          const LayCodeData* r = c.GetLayCodeData();
-         EXPECT_STREQ(r->data, "4012345");
+         // The copy takes the code string through the byte setter with its length of 3.
+         EXPECT_STREQ(r->data, "401");
          EXPECT_EQ(c.GetValue(C::CODE_SSIZE_LIN), 3u);
          EXPECT_STREQ(r->composite, "comp");
          EXPECT_EQ(c.GetValue(C::CODE_SSIZE_COMP), 4u);

@@ -199,7 +199,8 @@ TEST_F(XmlFieldDataTest, HostileLengthsAndHex) {
   const Case cases[] = {
       {u"CODE_STR=\"12\" CODE_SSIZE_LIN=\"65535\"", "12", "", 2, 0},
       {u"CODE_SSIZE_LIN=\"9\" CODE_STR=\"12345\" CODE_SSIZE_COMP=\"4294967295\"", "12345", "", 5, 0},
-      {u"CODE_STR=\"12345\" CODE_SSIZE_LIN=\"3\"", "12345", "", 3, 0},  // shorter is allowed
+      // shorter is allowed: the engine takes three bytes
+      {u"CODE_STR=\"12345\" CODE_SSIZE_LIN=\"3\"", "123", "", 3, 0},
       {u"CODE_SSIZE_LIN=\"40000\" CODE_BSTR=\"\"", "", "", 0, 0},
       {u"CODE_BSTR=\"4G1\" CODE_SSIZE_LIN=\"100\"", std::string("\x04\x01", 2), "", 2, 0},
       {u"CODE_BSTR=\"ZZ31\" CODE_BSTR_COMPO=\"0A0b0C\" CODE_SSIZE_COMP=\"77\"", std::string("\x00\x31", 2),

@@ -118,9 +118,79 @@ TEST(GofLayFieldDataTest, CodeDataLengthsNeverPassTheBytesHeld) {
   EXPECT_FALSE(c.SetCodeString(std::u16string(tooLong.size(), u'x')));
   EXPECT_STREQ(c.GetLayCodeData()->data, "1234");
   EXPECT_TRUE(c.SetCodeString(std::u16string(CGofLayFieldCodeData::kMaxBytes, u'7')));
-  EXPECT_EQ(c.GetValue(CGofLayFieldCodeData::CODE_SSIZE_LIN), CGofLayFieldCodeData::kMaxBytes);
+  EXPECT_EQ(c.GetValue(CGofLayFieldCodeData::CODE_SSIZE_LIN), static_cast<std::int64_t>(CGofLayFieldCodeData::kMaxBytes));
   EXPECT_TRUE(c.SetPlainBytes(nullptr));
   EXPECT_STREQ(c.GetLayCodeData()->plain, "");
+}
+
+// GetCodeBytes and GetCompositeBytes give the length the engine takes, not the string's size.
+TEST(GofLayFieldDataTest, CodeDataReportsTheStoredLengths) {
+  using C = CGofLayFieldCodeData;
+  C c;
+  ASSERT_TRUE(c.SetCodeBytes(reinterpret_cast<const std::uint8_t*>("12345"), 0));
+  ASSERT_TRUE(c.SetCompositeBytes(reinterpret_cast<const std::uint8_t*>("ABC"), 0));
+  c.SetValue(C::CODE_SSIZE_LIN, 3);
+  c.SetValue(C::CODE_SSIZE_COMP, 0);
+  const std::uint8_t* bytes = nullptr;
+  std::size_t n = 99;
+  c.GetCodeBytes(&bytes, &n);
+  EXPECT_EQ(n, 3u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(bytes), "12345");
+  c.GetCompositeBytes(&bytes, &n);
+  EXPECT_EQ(n, 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(bytes), "ABC");
+
+  // Null bytes change nothing.
+  EXPECT_TRUE(c.SetCodeBytes(nullptr, 0));
+  EXPECT_TRUE(c.SetCompositeBytes(nullptr, 7));
+  EXPECT_TRUE(c.SetPlainBytes("plain"));
+  EXPECT_TRUE(c.SetPlainBytes(nullptr));
+  EXPECT_STREQ(c.GetLayCodeData()->data, "12345");
+  EXPECT_EQ(c.GetValue(C::CODE_SSIZE_LIN), 3);
+  EXPECT_STREQ(c.GetLayCodeData()->composite, "ABC");
+  EXPECT_STREQ(c.GetLayCodeData()->plain, "plain");
+
+  // A copy goes through the byte setters with the other's lengths: 3 keeps three bytes, 0
+  // measures the string again.
+  const C copy(c);
+  copy.GetCodeBytes(&bytes, &n);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), n), "123");
+  EXPECT_STREQ(copy.GetLayCodeData()->data, "123");
+  copy.GetCompositeBytes(&bytes, &n);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), n), "ABC");
+  EXPECT_EQ(copy.GetValue(C::CODE_SSIZE_COMP), 3);
+  EXPECT_STREQ(copy.GetLayCodeData()->plain, "plain");
+  // A zero inside the bytes: the length keeps it, a length of 0 ends the string there.
+  const std::uint8_t withZero[] = {'1', 0, '2'};
+  ASSERT_TRUE(c.SetCodeBytes(withZero, 3));
+  C second;
+  second = c;
+  second.GetCodeBytes(&bytes, &n);
+  EXPECT_EQ(n, 3u);
+  c.SetValue(C::CODE_SSIZE_LIN, 0);
+  second = c;
+  second.GetCodeBytes(&bytes, &n);
+  EXPECT_EQ(n, 1u);
+}
+
+TEST(GofLayFieldDataTest, CodeDataSignedValuesReadBackSigned) {
+  using C = CGofLayFieldCodeData;
+  C c;
+  for (C::Value v : {C::CODE_ID, C::CODE_ID_LINEAR, C::CODE_DOTS, C::CODE_HEIGHT, C::CODE_RATIO, C::CODE_COLS,
+                     C::CODE_CORR_LEV, C::CODE_UPC_SUPSC, C::CODE_ROWS, C::CODE_DP10MM}) {
+    c.SetValue(v, static_cast<std::uint32_t>(-1));
+    EXPECT_EQ(c.GetValue(v), -1) << v;
+    c.SetValue(v, 0x18000);  // the low 16 bits
+    EXPECT_EQ(c.GetValue(v), -32768) << v;
+  }
+  EXPECT_EQ(c.GetLayCodeData()->upcSupplement, -32768);
+  c.SetValue(C::CODE_FLAGS, 0xFFFFFFFFu);
+  EXPECT_EQ(c.GetValue(C::CODE_FLAGS), 0xFFFFFFFFll);
+  c.SetValue(C::CODE_PRINT_LIN, 0xFF);
+  EXPECT_EQ(c.GetValue(C::CODE_PRINT_LIN), 255);
+  const std::string big(40000, '1');
+  ASSERT_TRUE(c.SetCodeBytes(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));
+  EXPECT_EQ(c.GetValue(C::CODE_SSIZE_LIN), 40000) << "lengths stay unsigned";
 }
 
 // The records as the designer hands them to the engine fields.

@@ -55,7 +55,7 @@ TEST_F(CodeLinearTest, AddOnSizesAndErrors) {
   EXPECT_EQ(r.width, 2 * (47 + 2 + 5));
   EXPECT_EQ(r.height, 50 + 4 + 20 + 4);
   EXPECT_EQ(CodeCheck(&r), 0);
-  EXPECT_EQ(CodeDispatch(&r, 4710), kCodeUnsupported);
+  EXPECT_EQ(CodeDispatch(&r, static_cast<CodeCommand>(4710)), kCodeUnsupported);
   for (auto [type, data] : {std::pair{kCodeUpcAddon2, "5"}, std::pair{kCodeUpcAddon5, "5249X"},
                             std::pair{kCodeUpcAddon2, ""}}) {
     Canvas canvas(200, 100);
@@ -113,7 +113,7 @@ TEST_F(CodeLinearTest, Code128Errors) {
   EXPECT_EQ(CodeMeasure(&r), 0);
   EXPECT_EQ(CodeCheck(&r), kCodeUnsupported);
   EXPECT_EQ(CodeDispatch(&r, kCodeCmdPriceCheck), kCodeUnsupported);
-  EXPECT_EQ(CodeDispatch(&r, 4710), 0);
+  EXPECT_EQ(CodeDispatch(&r, static_cast<CodeCommand>(4710)), 0);
   // A byte above FNC4 measures but never draws.
   Canvas canvas(300, 40);
   r = Request(kCodeCode128, "ab\x84" "cd", 1, 20, kCodeFlagCheckDigit);

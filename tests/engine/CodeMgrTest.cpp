@@ -35,7 +35,7 @@ TEST_F(CodeMgrTest, EveryModuleRegistersOnceAcrossRestarts) {
   EXPECT_EQ(ListLength(), builtin);
 }
 
-std::uint16_t Failing(CodeModuleDesc*, std::uint16_t, CodeRequest*) { return kCodeBadData; }
+CodeError Failing(CodeModuleDesc*, CodeCommand, CodeRequest*) { return kCodeBadData; }
 
 TEST_F(CodeMgrTest, FailedRegistrationReports4704AndTheOthersStillRegister) {
   ASSERT_EQ(RscRegister(RscStartTable(), GofTag("CODE"), 150, 0, CodeEntryToData(Failing)), 0);

@@ -134,7 +134,7 @@ TEST_F(DataMatrixModule, ErrorsLeaveTheFieldBlank) {
   CodeRequest r = Dm("A", 2);
   EXPECT_EQ(CodeCheck(&r), 0);
   EXPECT_EQ(CodeDispatch(&r, kCodeCmdPriceCheck), 0);
-  EXPECT_EQ(CodeDispatch(&r, 4701), kCodeUnsupported);
+  EXPECT_EQ(CodeDispatch(&r, static_cast<CodeCommand>(4701)), kCodeUnsupported);
 }
 
 TEST_F(DataMatrixModule, DataLengthZeroReadsToTheTerminator) {

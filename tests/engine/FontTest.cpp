@@ -1,6 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/font/CodeTables.h"
@@ -63,8 +64,8 @@ TEST_F(FontTest, ConversionTurnsEveryWordIntoMachineOrder) {
   const FontPixel* p = FontFind(0x2005)->pixel;
   EXPECT_EQ(p->First(), 0x30);
   EXPECT_EQ(p->Last(), 0x42);
-  EXPECT_EQ(p->Word(kFhTop), 5);
-  EXPECT_EQ(p->Word(kFhFlags), 0x1380);
+  EXPECT_EQ(p->header.top, 5);
+  EXPECT_EQ(p->header.flags, 0x1380);
   EXPECT_EQ(p->n, 20u);
   EXPECT_EQ(p->pos[1], 3);    // '0'
   EXPECT_EQ(p->pos[2], 5);    // '1'
@@ -356,6 +357,35 @@ TEST_F(FontTest, DamagedUnicodeFonts) {
   ASSERT_EQ(FontParseHeader(&info, 7), kGofOk);
   EXPECT_EQ(info.thaiWidth, 0);  // its gauge glyph is gone: no Thai values
   EXPECT_EQ(FontGetGlyph(&info, 0x0E4B, &g), kGofFontDamaged);
+}
+
+}  // namespace
+
+namespace {
+
+// The header read field by field: every field at its offset, most significant byte first.
+TEST(FontHeader, FieldsAtTheirOffsets) {
+  std::vector<std::uint8_t> d(76);
+  std::memcpy(d.data(), "Schrift", 7);
+  for (int i = 0; i < 22; ++i) {
+    d[16 + 2 * i] = static_cast<std::uint8_t>(i + 1);
+    d[17 + 2 * i] = static_cast<std::uint8_t>(0xA0 + i);
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int b = 0; b < 4; ++b) d[60 + 4 * i + b] = static_cast<std::uint8_t>(0x10 * (i + 1) + b);
+  GofFontHeader h{};
+  ASSERT_EQ(FontReadHeader(d.data(), d.size(), &h), kGofOk);
+  EXPECT_STREQ(h.name, "Schrift");
+  const std::uint16_t words[] = {h.number, h.flags, h.first, h.last, h.widest, h.cellWidth, h.cellHeight, h.top,
+                                 h.ascent, h.half, h.descent, h.bottom, h.bitsAbove, h.style, h.italicLeft,
+                                 h.italicRight, h.bold, h.underline, h.lightMask, h.italicMask, h.rows, h.rowBytes};
+  for (int i = 0; i < 22; ++i) EXPECT_EQ(words[i], ((i + 1) << 8) | (0xA0 + i)) << "word at " << 16 + 2 * i;
+  EXPECT_EQ(h.pixelOffset, 0x10111213u);
+  EXPECT_EQ(h.posOffset, 0x20212223u);
+  EXPECT_EQ(h.kerningOffset, 0x30313233u);
+  EXPECT_EQ(h.cellOffset, 0x40414243u);
+  EXPECT_EQ(FontReadHeader(d.data(), 75, &h), kGofFontDamaged);
+  EXPECT_EQ(FontReadHeader(nullptr, 76, &h), kGofZeroOrNull);
 }
 
 }  // namespace

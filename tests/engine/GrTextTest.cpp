@@ -8,6 +8,7 @@
 #include "engine/font/FontCache.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/gr/GrString.h"
+#include "engine/gr/GrTextOut.h"
 #include "engine/gr/GrTextStyle.h"
 #include "support/FixtureFonts.h"
 
@@ -361,6 +362,67 @@ TEST_F(GrTextTest, MetricsAndMoves) {
     EXPECT_EQ(p.x, k.across.x) << k.dir;
     EXPECT_EQ(p.y, k.across.y) << k.dir;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GrTextTest, TextOutDrawsAsGrStringAndMarksTheFlagWord) {
+  grtest::Canvas expected(10, 8), c(10, 8);
+  for (GrContext* gc : {&expected.gc, &c.gc}) {
+    GrSetFont(gc, kLatin);
+    GrSetTextSize(gc, 5);
+    GrMoveTo(gc, 1, 6);
+  }
+  ASSERT_EQ(GrString(&expected.gc, 1, "AB", nullptr), kGofOk);
+  EXPECT_EQ(GrTextOut(&c.gc, 0, "AB"), kGofOk);  // count 0: nothing, the flag word untouched
+  EXPECT_EQ(c.Ascii(), grtest::Canvas(10, 8).Ascii());
+  EXPECT_EQ(GrTextOut(&c.gc, 1, "AB"), kGofOk);
+  EXPECT_EQ(GrTextFlags(), kGrTextOutFlags);
+  EXPECT_EQ(c.Ascii(), expected.Ascii());
+  EXPECT_EQ(c.gc.draw.x, expected.gc.draw.x);
+
+  grtest::Canvas all(10, 8), whole(10, 8);
+  for (GrContext* gc : {&all.gc, &whole.gc}) {
+    GrSetFont(gc, kLatin);
+    GrSetTextSize(gc, 5);
+    GrMoveTo(gc, 1, 6);
+  }
+  ASSERT_EQ(GrTextAll(&all.gc, "AB"), kGofOk);
+  ASSERT_EQ(GrString(&whole.gc, 255, "AB", nullptr), kGofOk);
+  EXPECT_EQ(all.Ascii(), whole.Ascii());
+  EXPECT_NE(all.Ascii(), expected.Ascii());  // both letters
+  EXPECT_EQ(GrTextOut(nullptr, 1, "A"), kGofNoGraphicsContext);
+}
+
+TEST(GrFontByIndex, FontWordsByDeviceAndIndex) {
+  struct Case {
+    std::uint16_t device;
+    std::int32_t index;
+    std::int16_t font;
+    std::int16_t size;  // -1: unchanged
+  };
+  const Case cases[] = {
+      {4096, 0, 0x2808, 8},     {4097, 2, 0x2804, 4},  {4096, 11, 0, -1},          {4099, 1, 0x500F, 15},
+      {4100, 5, 0x3C12, 0x12},  {4099, 7, 0x2807, 7},  {0x4001, 3, 0x5007, 7},     {0x4001, 500, 0x5007, 7},
+      {4096, 0x480F, 0x480F, 15}, {0x4001, 1024, 1024, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.device) + " " + std::to_string(c.index));
+    grtest::Canvas canvas(8, 8, c.device);
+    GrSetTextSize(&canvas.gc, 33);
+    ASSERT_EQ(GrFontByIndex(&canvas.gc, c.index), kGofOk);
+    EXPECT_EQ(canvas.gc.textStyle.font, c.font);
+    EXPECT_EQ(canvas.gc.textStyle.size, c.size == -1 ? 33 : c.size);
+  }
+  // A table has 12 words: a larger index is refused and changes nothing.
+  grtest::Canvas canvas(8, 8, 4099);
+  const std::int16_t before = canvas.gc.textStyle.font;
+  EXPECT_EQ(GrFontByIndex(&canvas.gc, 12), kGofBadArgument);
+  EXPECT_EQ(GrFontByIndex(&canvas.gc, -1), kGofBadArgument);
+  EXPECT_EQ(canvas.gc.textStyle.font, before);
+  EXPECT_EQ(GrFontByIndex(nullptr, 0), kGofNoGraphicsContext);
 }
 
 }  // namespace

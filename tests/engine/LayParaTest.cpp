@@ -8,6 +8,7 @@
 #include "LayFixture.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/lay/LayKinds.h"
+#include "engine/lay/LayParagraph.h"
 #include "support/FixtureFonts.h"
 
 namespace {
@@ -149,6 +150,17 @@ TEST_F(ParaTest, WrappingTabsTagsAndPrices) {
       {"an alignment tag after the first character changes nothing", 16, 8, "A^Ar;B", a,
        Picture(16, 8).Text(0, 0, "AB").Str()},
       {"automatic line break switched off by a tag", 10, 8, "^A-;ABAB", a, Picture(10, 8).Text(0, 0, "ABAB").Str()},
+      {"a grading tag after the beginning takes its pairs along and prints nothing", 16, 8, "A^lsg1,2,3;B", a,
+       Picture(16, 8).Text(0, 0, "AB").Str()},
+      {"a grading tag with '=' after the beginning", 16, 8, "A^psg=0,1;B", a, Picture(16, 8).Text(0, 0, "AB").Str()},
+      {"limit tags after the beginning print nothing", 16, 8, "A^lmax1;^pmax=2;B", a,
+       Picture(16, 8).Text(0, 0, "AB").Str()},
+      {"a run of blanks moves the next word by the blanks' width", 24, 8, "A   B", a,
+       Picture(24, 8).Text(0, 0, "A   B").Str()},
+      {"blanks count in a right-aligned line", 24, 8, "A  B", a | kLayAttrRight,
+       Picture(24, 8).Text(24 - 18, 0, "A  B").Str()},  // a right-aligned line keeps its trailing spacing
+      {"an underline runs under blanks", 24, 8, "^u+A  B^u-", a,
+       Picture(24, 8).Text(1, 0, "A  B").Bar(0, 6, 19, 7).Str()},
   };
   RunCases(this, label_, cases);
 }
@@ -306,6 +318,29 @@ TEST_F(ParaSizesTest, FontTagsAndGrading) {
   ASSERT_EQ(Draw(f), kGofOk);
   // Line 0 by record 1, line 1 by record 2; the font tag is ignored while grading.
   EXPECT_EQ(Ascii(), Picture(24, 16).Text(0, 0, "AB").Text(0, 8, "ABAB", 3).Str());
+}
+
+}  // namespace
+
+namespace {
+
+// The box of a decoration along the line and across its ascent and descent, turned with the
+// field; an underline below the base line.
+TEST(LayDecorBox, AlongTheLineAndAcrossItsMetrics) {
+  laypara::TextLayoutState s{};
+  s.m.ascent = 5, s.m.descent = 2;
+  s.corner = GofPoint{10, 20};
+  s.acc = 8;  // the second line
+  GofRect box{};
+  ASSERT_TRUE(laypara::LayDecorBox(s, laypara::kDecorFrame, 1, 6, &box));
+  EXPECT_EQ((std::vector<int>{box.x0, box.y0, box.x1, box.y1}), (std::vector<int>{11, 28, 16, 35}));
+  ASSERT_TRUE(laypara::LayDecorBox(s, laypara::kDecorUnderline, 1, 6, &box));
+  EXPECT_EQ((std::vector<int>{box.x0, box.y0, box.x1, box.y1}), (std::vector<int>{11, 34, 16, 35}));
+  s.r = 1;  // down the label: across runs to the left
+  ASSERT_TRUE(laypara::LayDecorBox(s, laypara::kDecorGrey, 1, 6, &box));
+  EXPECT_EQ((std::vector<int>{box.x0, box.y0, box.x1, box.y1}), (std::vector<int>{-5, 21, 2, 26}));
+  EXPECT_FALSE(laypara::LayDecorBox(s, laypara::kDecorFrame, 4, 5, &box));
+  EXPECT_FALSE(laypara::LayDecorBox(s, laypara::kDecorFrame, 4, 5, nullptr));
 }
 
 }  // namespace

@@ -166,6 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"MergeJoinsLiteralsAcrossSingleBytes", 64, 2, 2,
                    Cat({{0x12, 0x00, 0x34, 0xFF, 0x56}, Repeat(11, 0)}), 2,
                    {0x05, 0x12, 0x00, 0x34, 0xFF, 0x56, 0x8B}},
+        // Unjoined the stream would be 30 bytes, the whole image: the fall-back is judged on
+        // the joined stream of 21.
+        EncodeCase{"JoinedStreamDecidesTheFallBack", 16, 15, 2,
+                   Cat({Rows({{0x5A, 0x00}, {0x5A, 0x00}, {0x5A, 0x00}, {0x5A, 0x00}, {0x5A, 0x00},
+                              {0x5A, 0x00}, {0x5A, 0x00}, {0x5A, 0x00}, {0x5A, 0x00}, {0x5A, 0x00}}),
+                        Repeat(10, 0)}),
+                   2,
+                   Cat({{19}, {0x5A, 0, 0x5A, 0, 0x5A, 0, 0x5A, 0, 0x5A, 0, 0x5A, 0, 0x5A, 0, 0x5A, 0, 0x5A, 0, 0x5A},
+                        {0x80 | 11}})},
         EncodeCase{"MergeStopsAtSixtyThree", 1024, 1, 2,
                    Cat({Repeat(62, 0x11), {0x00}, {0x22}, {0x00}, {0x33}, Repeat(62, 0)}), 2,
                    Cat({{62}, Repeat(62, 0x11), {0x81, 0x03, 0x22, 0x00, 0x33, 0xBE}})},

@@ -112,7 +112,7 @@ TEST_F(MaxiCodeModule, BadDataAndCommands) {
   EXPECT_TRUE(codetest::Blank(canvas.View()));
   EXPECT_EQ(CodeCheck(&r), 0);
   EXPECT_EQ(CodeDispatch(&r, kCodeCmdPriceCheck), 0);
-  EXPECT_EQ(CodeDispatch(&r, 4706), kCodeUnsupported);
+  EXPECT_EQ(CodeDispatch(&r, static_cast<CodeCommand>(4706)), kCodeUnsupported);
 }
 
 }  // namespace

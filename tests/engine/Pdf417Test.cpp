@@ -295,7 +295,7 @@ TEST_F(Pdf417Test, Errors) {
   // The commands without work.
   EXPECT_EQ(CodeCheck(&r), 0);
   EXPECT_EQ(CodeDispatch(&r, kCodeCmdPriceCheck), 0);
-  EXPECT_EQ(CodeDispatch(&r, 4709), kCodeUnsupported);
+  EXPECT_EQ(CodeDispatch(&r, static_cast<CodeCommand>(4709)), kCodeUnsupported);
 }
 
 }  // namespace

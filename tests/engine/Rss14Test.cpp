@@ -191,7 +191,7 @@ TEST_F(Rss14Test, CheckAndPriceCommands) {
   EXPECT_EQ(CodeCheck(&r), 0);
   r = Rss("4006381333932", 2, 40);
   EXPECT_EQ(CodeCheck(&r), kCodeBadCheckDigit);
-  EXPECT_EQ(CodeDispatch(&r, 4709), kCodeUnsupported);
+  EXPECT_EQ(CodeDispatch(&r, static_cast<CodeCommand>(4709)), kCodeUnsupported);
 }
 
 }  // namespace

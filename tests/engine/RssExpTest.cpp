@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CodeFixture.h"
+#include "DataMatrixSupport.h"
 #include "ZxingJs.h"
 #include "engine/code/CodeRss.h"
 
@@ -90,6 +91,56 @@ TEST_F(RssExpTest, StackedRowsAreRead) {
         EXPECT_TRUE(d.ok) << c.gs1 << " rows=" << rows << " o=" << o;
         EXPECT_EQ(d.text, c.gs1) << " rows=" << rows << " o=" << o;
       }
+}
+
+// Expanded Stacked module by module against zint: rows, their direction and place, and the
+// three separator rows between them (complement, alternating row, complement, with the
+// modules next to finder patterns as the standard sets them).
+TEST_F(RssExpTest, StackedModulesMatchZint) {
+  if (!qeltest::HaveProgram("zint")) {
+    std::printf("zint not installed (package zint): stacked modules not compared\n");
+    return;
+  }
+  struct Stacked {
+    std::string data, zintData;
+  };
+  const Stacked cases[] = {
+      {"0100012345678905" "10LOT42\x80" "17250630", "[01]00012345678905[10]LOT42[17]250630"},
+      {"11991231" "21SER1234567890ABCDE", "[11]991231[21]SER1234567890ABCDE"},
+      {"0190012345678908310200123411100101", "[01]90012345678908[3102]001234[11]100101"},
+      {"10ABC-123/X.Y*Z" "\x80" "21ABCDEFGHIJKLMNOPQRSTU", "[10]ABC-123/X.Y*Z[21]ABCDEFGHIJKLMNOPQRSTU"},
+      {"0100012345678905", "[01]00012345678905"},
+  };
+  int compared = 0;
+  for (const Stacked& c : cases)
+    for (int rows = 2; rows <= 11; ++rows) {
+      CodeRequest r = Rssx(c.data, 1, 37 * rows - 3, kCodeFlagNoTestBar, rows);
+      ASSERT_EQ(CodeMeasure(&r), 0) << c.zintData;
+      const int modules = r.width;
+      const int pairs = (modules - 4) / 49;
+      if (pairs < 1 || (modules - 4) % 49 != 0) continue;  // one row: no stacking
+      Canvas canvas(r.width, r.height);
+      ASSERT_EQ(MeasureAndDraw(canvas, r, 0), 0) << c.zintData;
+      // One line per row of modules: equal scan lines in a row are one.
+      std::vector<std::string> ours;
+      const qeltest::Bitmap1View v = canvas.View();
+      for (int y = 0; y < r.height; ++y) {
+        std::string line;
+        for (int x = 0; x < modules; ++x) line += v.dot(x, y) ? '1' : '0';
+        if (ours.empty() || ours.back() != line) ours.push_back(line);
+      }
+      // Fewer rows than asked leave the rest of the bar height blank.
+      if (ours.back().find('1') == std::string::npos) ours.pop_back();
+      std::vector<std::string> zint =
+          qeltest::ZintDump({"-b", "81", "--cols=" + std::to_string(pairs), "-d", c.zintData});
+      if (zint.size() < 2) continue;  // zint keeps one row
+      for (std::string& z : zint) z.resize(static_cast<std::size_t>(modules), '0');
+      ++compared;
+      ASSERT_EQ(ours.size(), zint.size()) << c.zintData << " pairs " << pairs;
+      for (std::size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], zint[i]) << c.zintData << " pairs " << pairs << " line " << i;
+    }
+  EXPECT_GT(compared, 8);
 }
 
 TEST_F(RssExpTest, CapacityAndErrors) {

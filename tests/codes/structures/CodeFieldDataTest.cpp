@@ -8,7 +8,7 @@ namespace {
 
 using Value = CGofLayFieldCodeData::Value;
 
-std::uint32_t Get(const CGofLayFieldCodeData& d, Value v) { return d.GetValue(v); }
+std::int64_t Get(const CGofLayFieldCodeData& d, Value v) { return d.GetValue(v); }
 
 std::string Bytes(std::string_view b) { return std::string(b); }
 
@@ -43,7 +43,7 @@ TEST(CodeFieldData, RoundTripThroughTheDeviceData) {
   CGofLayFieldCodeData d;
   f.ToDeviceData(&d);
   EXPECT_EQ(Get(d, Value::CODE_ID), 3u);
-  EXPECT_EQ(Get(d, Value::CODE_HEIGHT), 0xFFFFu) << "16-bit fields take the low bits";
+  EXPECT_EQ(Get(d, Value::CODE_HEIGHT), -1) << "16-bit fields take the low bits, signed";
   EXPECT_EQ(Get(d, Value::CODE_FLAGS), 0x7FFFFu);
   EXPECT_EQ(Get(d, Value::CODE_COLS), 6u);
   EXPECT_EQ(Get(d, Value::CODE_DP10MM), 120u);
