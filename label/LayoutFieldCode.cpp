@@ -31,7 +31,11 @@ constexpr std::int32_t kVersionFullForm = 360;
 constexpr std::size_t kEan13Digits = 13;
 constexpr std::size_t kEan8Digits = 8;
 
-const std::uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+// Never null: the record ignores null bytes, and an empty string must replace the old one.
+const std::uint8_t* Bytes(std::string_view s) {
+  static constexpr std::uint8_t kEmpty = 0;
+  return s.empty() ? &kEmpty : reinterpret_cast<const std::uint8_t*>(s.data());
+}
 
 std::u16string RecordString(void (C::*get)(const std::uint8_t**, std::size_t*) const, const C& record) {
   const std::uint8_t* b = nullptr;

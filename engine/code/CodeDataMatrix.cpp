@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::uint16_t kCapacity = 3116;
 constexpr std::uint16_t kQuiet = 1;
-constexpr std::uint32_t kFlagQuietTop = 0x40;
-constexpr std::uint32_t kFlagQuietBottom = 0x100;
 constexpr std::int16_t kRowBytes = 13;
 constexpr int kMaxRowBytes = (kDataMatrixMaxSide + 7) / 8;
 
@@ -45,7 +43,7 @@ struct Quiet {
 Quiet QuietZones(const CodeRequest* r) {
   const int x = r->moduleWidth;
   return Quiet{r->flags & kCodeFlagQuietLeft ? x : 0, r->flags & kCodeFlagQuietRight ? x : 0,
-               r->flags & kFlagQuietTop ? x : 0, r->flags & kFlagQuietBottom ? x : 0};
+               r->flags & kCodeFlagQuietTop ? x : 0, r->flags & kCodeFlagQuietBottom ? x : 0};
 }
 
 }  // namespace
