@@ -1,0 +1,149 @@
+#pragma once
+// CLabel: one label in memory — its attributes, its fields in layers (the head is the
+// bottom layer), the selection, its guide lines, the command history through which every
+// edit is made undoable, and the engine side that renders each field as the device prints
+// it into the label's composed 1-bit bitmap.
+#include <cstdint>
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "codes/fielddb/LabelFieldQuery.h"
+#include "label/CommandList.h"
+#include "label/LayoutField.h"
+#include "label/LayoutFieldOwner.h"
+
+class CDbLayoutFields;
+
+namespace qel {
+
+// What a label needs of the combination it belongs to: its variable database, its code
+// structures and its character-size table. The application fills it; none of it is owned.
+class CLabelEnvironment {
+ public:
+  virtual ~CLabelEnvironment() = default;
+  virtual CDbLayoutFields* GetFieldDatabase() const = 0;
+  virtual CCodeStructureSource* GetCodeStructureManager() const = 0;
+  // The 28-byte records of the character-size table and their count; none without table.
+  // The engine keeps the address while a label context lives.
+  virtual const std::uint8_t* GetSizeTable(int* count) const = 0;
+  // The label's resolution or sub-model changed; true when the combination rebuilt its
+  // device resources (the label then builds its engine side again).
+  virtual bool OnLabelAttrsChanged(const CLayoutAttrs&) { return false; }
+};
+
+// A 1-bit bitmap of our own: rows of `stride` bytes, top row first, the highest bit the
+// leftmost dot; a set bit is a printed dot.
+struct LabelBitmap {
+  int width = 0, height = 0, stride = 0;
+  std::vector<std::uint8_t> bits;
+
+  void Resize(int w, int h);
+  void Clear() { std::fill(bits.begin(), bits.end(), 0); }
+  bool Dot(int x, int y) const { return bits[y * stride + x / 8] & (0x80 >> (x % 8)); }
+  // Clears the rectangle, or ORs the same rectangle of `from` into it; clipped to the bitmap.
+  void ClearRect(const Rect& r);
+  void OrRect(const LabelBitmap& from, const Rect& r);
+};
+
+// Reasons CreateDeviceLayout fails.
+enum class DeviceLayoutParams { kOk, kNoSizeTable, kUnknownType };
+
+class CLabel : public CLabelModel, public CLabelFieldQuery {
+ public:
+  CLabel(DeviceType type, CLabelEnvironment* environment);
+  CLabel(const CLabel&) = delete;
+  CLabel& operator=(const CLabel&) = delete;
+  ~CLabel() override;
+
+  void Undo(CCommand* command) override;
+  void Redo(CCommand* command) override;
+
+  // The field owner's side.
+  CLayoutFieldVar* FindVariable(VariableId id) const override;
+  const CLayoutAttrs& GetLayoutAttrs() const override { return m_attrs; }
+  LayLabel* GetDeviceLayout() const override { return m_engineLabel; }
+  std::int32_t GetFontHeight(int font) const override;
+  CCodeStructureSource* GetCodeStructureManager() const override;
+  int FillContentList(CCedListFieldData* list) const override;
+  int ApplyTexts(const CCedListFieldData* list) override;
+  void RenderFields(bool updateContents) override;
+  void InvalidateViews() override {}
+
+  // The field list.
+  void ApplyLayoutAttrs(const CLayoutAttrs& attrs) override { m_attrs = attrs; }
+  int GetFieldCount(bool visibleOnly) const override;
+  int GetFieldIndex(const CLayoutField* field) const override;
+  bool InsertField(int index, std::unique_ptr<CLayoutField>& field) override;
+  std::unique_ptr<CLayoutField> RemoveFieldAt(int index) override;
+  // Out of the list without touching the list-changed flag; none when absent.
+  std::unique_ptr<CLayoutField> RemoveField(CLayoutField* field);
+  bool SetFieldLayer(int from, int to) override;
+  void SetFieldListChanged() override { m_fieldListChanged = true; }
+  CLayoutField* GetFieldAt(int index) const;
+
+  // Selection and queries; rectangles and points in dots.
+  void SelectField(CLayoutField* field, bool select);
+  CLayoutField* FieldFromPoint(int x, int y) const;
+  void SelectAll(bool select);
+  void SelectOnly(CLayoutField* field) override;
+  // mode 0: only the fields inside; 1: add them; 2: deselect them. True when any lay inside.
+  bool SelectFieldsInRect(const Rect& dots, int mode);
+  Rect GetSelectionRect() const;
+  bool HasMultiSelection() const;
+  CLayoutField* GetFirstSelectedField() const;
+  int GetFieldList(std::vector<CLayoutField*>& list, bool selectedOnly, bool withHidden) const;
+  // Appends the visible fields of the variable; the number of visible fields of the label.
+  int GetFieldsOfVariable(std::vector<CLayoutField*>& list, VariableId id) const;
+  CLayoutField* FindFieldOfVariable(VariableId id) const;
+  bool HasVisibleFieldOfVariable(VariableId id) const override { return FindFieldOfVariable(id) != nullptr; }
+  // Read and cleared by the view's field list.
+  bool TakeFieldListChanged() { return std::exchange(m_fieldListChanged, false); }
+  bool TakeSelectionChanged() { return std::exchange(m_selectionChanged, false); }
+
+  // The attributes in dots.
+  Size GetLabelSizeDots() const { return m_attrs.GetLabelSizeDots(); }
+  Rect GetSizeRectDots() const { return m_attrs.GetSizeRectDots(); }
+  Size SizeMicrometresToDots(Size s) const { return {MicrometresToDots(s.cx), MicrometresToDots(s.cy)}; }
+  Size SizeDotsToMicrometres(Size s) const { return {DotsToMicrometres(s.cx), DotsToMicrometres(s.cy)}; }
+
+  // Guide lines: orientation 1 vertical (x), 2 horizontal (y); kept ascending.
+  const std::vector<std::int32_t>* GetGuideLines(int orientation) const;
+  // Removes every line at `from`, then adds one at `to` unless it is -1.
+  void MoveGuideLine(int orientation, std::int32_t to, std::int32_t from);
+
+  // The command history: commands are added under a group and carried out group by group.
+  void AddCommand(std::unique_ptr<CCommand> command) { m_commands.Add(std::move(command)); }
+  void RedoCommands();
+  void UndoCommands();
+  bool CanRedo() const { return m_commands.CanRedo(); }
+  bool CanUndo() const { return m_commands.CanUndo(); }
+  CommandGroup NewCommandGroup() const { return qel::NewCommandGroup(); }
+  const CCommandList& GetCommands() const { return m_commands; }
+
+  // The engine side: a label context built from the attributes, one engine field per field.
+  bool CreateDeviceLayout();
+  void DestroyDeviceLayout();
+  DeviceLayoutParams GetDeviceLayoutParams(LayCreateRequest& request, Size dots) const;
+  // Every field drawn, bottom layer first; empty before the engine side exists.
+  const LabelBitmap& GetComposedBitmap() const { return m_composed; }
+  // Layout width in dots rounded up to 16, layout height in dots.
+  Size GetBitmapSize() const;
+
+ private:
+  void ComposeField(CLayoutField& field);
+  bool NeedsNewDeviceLayout(const CLayoutAttrs& before) const;
+
+  CLayoutAttrs m_attrs;
+  std::vector<std::int32_t> m_verticalGuides, m_horizontalGuides;
+  bool m_fieldListChanged = false;
+  bool m_selectionChanged = false;
+  CCommandList m_commands;
+  LabelBitmap m_fieldBitmap, m_composed;
+  CLabelEnvironment* m_environment;
+  LayLabel* m_engineLabel = nullptr;
+  std::vector<std::unique_ptr<CLayoutField>> m_fields;
+};
+
+}  // namespace qel

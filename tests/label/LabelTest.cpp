@@ -1,0 +1,314 @@
+// The label: fields of several kinds made by commands through the factory, edited, undone
+// and redone group by group, with the composed bitmap after each step dot for dot what the
+// engine draws for the same fields made directly; the layers with the ZEV fields at the
+// bottom; selection, hit tests, guide lines and conversions as tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LabelFixture.h"
+#include "codes/fielddb/FieldDbFiles.h"
+#include "label/FieldCommands.h"
+#include "label/Label.h"
+#include "label/LabelCommands.h"
+#include "label/LayoutFieldFactory.h"
+#include "tests/support/CaptureMessages.h"
+
+namespace {
+
+using namespace labeltest;
+
+// The combination as the label sees it: the shipped field database, the test's size table,
+// no code structures.
+class TestEnvironment : public CLabelEnvironment {
+ public:
+  explicit TestEnvironment(DeviceType type) { loaded = LoadFieldDatabase(db, type); }
+  CDbLayoutFields* GetFieldDatabase() const override { return &db; }
+  CCodeStructureSource* GetCodeStructureManager() const override { return nullptr; }
+  const std::uint8_t* GetSizeTable(int* count) const override {
+    if (!withTable) return nullptr;
+    *count = kSizeRecords;
+    return SizeTable().data();
+  }
+  mutable CDbLayoutFields db;
+  bool loaded = false;
+  bool withTable = true;
+};
+
+constexpr VariableId kLine = 901, kRect = 902, kText = 904, kCode = 906, kLogo = 907, kSimple = 911;
+
+qeltest::Bitmap1View Composed(const LabelBitmap& b, const Size& dots) {
+  return qeltest::Bitmap1View{dots.cx, dots.cy, b.stride, b.bits.data()};
+}
+
+class LabelRender : public EngineWithFonts {
+ protected:
+  // The label's composed bitmap against the engine drawing its visible fields directly, in
+  // list order, into a context of its own.
+  ::testing::AssertionResult ComposesAsEngine(const CLabel& label) {
+    const Size dots = label.GetLabelSizeDots();
+    LayLabel* direct = CreateContext(dots, SizeTable());
+    for (int i = 0; i < label.GetFieldCount(false); ++i) {
+      CLayoutField* f = label.GetFieldAt(i);
+      if (!f->IsHidden()) DrawDirectly(*f, direct);
+    }
+    ::testing::AssertionResult same = SameDots(Composed(label.GetComposedBitmap(), dots), ViewOf(direct, dots));
+    LayDelete(direct);
+    return same;
+  }
+
+  template <class C, class... A>
+  C* Add(CLabel& label, A&&... args) {
+    auto c = std::make_unique<C>(std::forward<A>(args)...);
+    C* raw = c.get();
+    label.AddCommand(std::move(c));
+    return raw;
+  }
+};
+
+TEST_F(LabelRender, CommandsUndoneAndRedoneGroupByGroup) {
+  qeltest::CaptureMessages messages;
+  TestEnvironment env(kDeviceVy);
+  ASSERT_TRUE(env.loaded);
+  CLabel label(kDeviceVy, &env);
+  label.ApplyLayoutAttrs([&] {
+    CLayoutAttrs a = label.GetLayoutAttrs();
+    a.LABEL_X = a.SIZE_X = 60000;
+    a.LABEL_Y = a.SIZE_Y = 40000;
+    return a;
+  }());
+  ASSERT_TRUE(label.CreateDeviceLayout());
+  EXPECT_EQ(label.GetBitmapSize(), (Size{480, 320}));
+  EXPECT_EQ(Ink(Composed(label.GetComposedBitmap(), label.GetLabelSizeDots())), 0);
+
+  std::vector<std::vector<std::uint8_t>> states{label.GetComposedBitmap().bits};
+  std::vector<std::string> names{"empty"};
+  auto step = [&](const std::string& name) {
+    label.RedoCommands();
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ComposesAsEngine(label));
+    EXPECT_NE(label.GetComposedBitmap().bits, states.back()) << "the step changes no dot";
+    states.push_back(label.GetComposedBitmap().bits);
+    names.push_back(name);
+  };
+
+  CommandGroup g = label.NewCommandGroup();
+  auto* line = Add<CCmdLayoutCreateField>(label, g, &label, kLine, Rect{2000, 2000, 28000, 3000});
+  auto* rect = Add<CCmdLayoutCreateField>(label, g, &label, kRect, Rect{30000, 2000, 58000, 12000});
+  auto* text = Add<CCmdLayoutCreateField>(label, g, &label, kText, Rect{2000, 5000, 28000, 15000});
+  step("line, rectangle, text");
+  ASSERT_TRUE(line->field && rect->field && text->field);
+  EXPECT_EQ(label.GetFieldCount(true), 3);
+  EXPECT_EQ(label.GetFirstSelectedField(), text->field);  // a new field is the one selected
+
+  g = label.NewCommandGroup();
+  auto* code = Add<CCmdLayoutCreateField>(label, g, &label, kCode, Rect{2000, 17000, 28000, 38000});
+  auto* logo = Add<CCmdLayoutCreateField>(label, g, &label, kLogo, Rect{30000, 14000, 45000, 20000});
+  auto* simple = Add<CCmdLayoutCreateField>(label, g, &label, kSimple, Rect{30000, 22000, 58000, 30000});
+  label.RedoCommands();
+  ASSERT_TRUE(code->field && logo->field && simple->field);
+  EXPECT_TRUE(ComposesAsEngine(label));
+  states.push_back(label.GetComposedBitmap().bits);
+  names.push_back("code, logo, simple text");
+
+  // The texts in the test's font.
+  g = label.NewCommandGroup();
+  CLayoutFieldAttrs font;
+  font.FONT = 2;
+  Add<CCmdFieldSetAttrs>(label, g, text->field, &font);
+  Add<CCmdFieldSetAttrs>(label, g, simple->field, &font);
+  step("texts in font 2");
+
+  Add<CCmdFieldSetRect>(label, label.NewCommandGroup(), rect->field, Rect{30000, 31000, 58000, 39000});
+  step("rectangle moved");
+  Add<CCmdLayoutDeleteField>(label, label.NewCommandGroup(), &label, line->field);
+  step("line deleted");
+  EXPECT_EQ(label.GetFieldCount(true), 5);
+  EXPECT_EQ(label.GetFieldCount(false), 6);
+  Add<CCmdLayoutChangeLayerPos>(label, label.NewCommandGroup(), &label, text->field, CCmdLayoutChangeLayerPos::kToTop);
+  label.RedoCommands();
+  EXPECT_EQ(label.GetFieldIndex(text->field), 5);
+  EXPECT_TRUE(ComposesAsEngine(label));
+  EXPECT_EQ(label.GetComposedBitmap().bits, states.back());  // no overlap: the same dots
+
+  // Back, group by group: each time the bitmap of the step before.
+  label.UndoCommands();
+  EXPECT_EQ(label.GetFieldIndex(text->field), 2);
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    label.UndoCommands();
+    SCOPED_TRACE("undone to " + names[i]);
+    EXPECT_TRUE(ComposesAsEngine(label));
+    EXPECT_EQ(label.GetComposedBitmap().bits, states[i]);
+  }
+  EXPECT_FALSE(label.CanUndo());
+  EXPECT_EQ(label.GetFieldCount(true), 0);
+  // And forward again.
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    label.RedoCommands();
+    SCOPED_TRACE("redone to " + names[i]);
+    EXPECT_TRUE(ComposesAsEngine(label));
+    EXPECT_EQ(label.GetComposedBitmap().bits, states[i]);
+  }
+  EXPECT_GT(Ink(Composed(label.GetComposedBitmap(), label.GetLabelSizeDots())), 100);
+}
+
+TEST_F(LabelRender, EngineSideNeedsTypeAndSizeTable) {
+  TestEnvironment env(kDeviceVy);
+  CLabel none(0, &env);
+  EXPECT_FALSE(none.CreateDeviceLayout());
+  EXPECT_EQ(none.GetDeviceLayout(), nullptr);
+  env.withTable = false;
+  CLabel noTable(kDeviceVy, &env);
+  EXPECT_FALSE(noTable.CreateDeviceLayout());
+  env.withTable = true;
+  CLabel odd(kDeviceVy, &env);
+  CLayoutAttrs a = odd.GetLayoutAttrs();
+  a.LABEL_X = 75125;  // 601 dots
+  a.LABEL_Y = 10125;  // 81 dots: not a multiple of 8
+  odd.ApplyLayoutAttrs(a);
+  ASSERT_TRUE(odd.CreateDeviceLayout());
+  EXPECT_EQ(odd.GetBitmapSize(), (Size{608, 81}));
+  EXPECT_EQ(odd.GetComposedBitmap().stride, 76);
+  // Its bottom rows are composed too.
+  Add<CCmdLayoutCreateField>(odd, odd.NewCommandGroup(), &odd, kRect, Rect{70000, 9000, 75125, 10125});
+  odd.RedoCommands();
+  EXPECT_TRUE(ComposesAsEngine(odd));
+  EXPECT_TRUE(odd.GetComposedBitmap().Dot(580, 80));
+  // A new size builds the engine side again.
+  a.LABEL_X = 80000;
+  Add<CCmdLayoutSetAttrs>(odd, odd.NewCommandGroup(), &odd, a);
+  odd.RedoCommands();
+  EXPECT_EQ(odd.GetBitmapSize(), (Size{640, 81}));
+  EXPECT_TRUE(ComposesAsEngine(odd));
+  odd.UndoCommands();
+  EXPECT_EQ(odd.GetBitmapSize(), (Size{608, 81}));
+}
+
+// Fields on a label without engine side: layers, selection and hit tests.
+class LabelFields : public ::testing::Test {
+ protected:
+  LabelFields() : env_(kDeviceVy), label_(kDeviceVy, &env_) {}
+  CLayoutField* Put(VariableId id, const Rect& micrometres, int index = 1000) {
+    auto f = CLayoutFieldFactory::CreateField(&label_, id, micrometres);
+    CLayoutField* raw = f.get();
+    EXPECT_TRUE(label_.InsertField(index, f)) << id;
+    return raw;
+  }
+  std::vector<CLayoutField*> Order() const {
+    std::vector<CLayoutField*> all;
+    label_.GetFieldList(all, false, true);
+    return all;
+  }
+  qeltest::CaptureMessages messages_;
+  TestEnvironment env_;
+  CLabel label_;
+};
+
+TEST_F(LabelFields, ZevFieldsStayTheLowestLayers) {
+  CLayoutField* a = Put(kVariableUvStrip, Rect{0, 0, 4000, 60000});
+  CLayoutField* b = Put(kText, Rect{5000, 0, 20000, 8000});
+  CLayoutField* c = Put(kVariableZevLogo, Rect{20000, 0, 30000, 8000});
+  EXPECT_TRUE(label_.TakeFieldListChanged());
+  CLayoutField* d = Put(kRect, Rect{30000, 0, 40000, 8000});
+  EXPECT_EQ(Order(), (std::vector<CLayoutField*>{a, c, b, d}));
+  CLayoutField* e = Put(kVariableUvStrip, Rect{40000, 0, 44000, 60000});
+  CLayoutField* f = Put(kVariableUvStrip, Rect{44000, 0, 48000, 60000});
+  ASSERT_EQ(Order().size(), 6u);
+  EXPECT_EQ(label_.GetFieldIndex(f) < 3 && label_.GetFieldIndex(e) < 3 && label_.GetFieldIndex(a) < 3, true);
+  EXPECT_EQ(label_.GetFieldIndex(c), 3);
+  // An empty rectangle is refused and stays the caller's.
+  auto empty = CLayoutFieldFactory::CreateField(&label_, kText, Rect{1000, 1000, 1000, 5000});
+  EXPECT_FALSE(label_.InsertField(0, empty));
+  EXPECT_NE(empty, nullptr);
+  // Layers: to must lie below the count.
+  EXPECT_FALSE(label_.SetFieldLayer(0, 6));
+  EXPECT_TRUE(label_.SetFieldLayer(4, 5));
+  EXPECT_EQ(label_.GetFieldIndex(b), 5);
+  EXPECT_EQ(label_.GetFieldIndex(d), 4);
+  EXPECT_EQ(label_.RemoveFieldAt(9), nullptr);
+  EXPECT_EQ(label_.RemoveField(nullptr), nullptr);
+}
+
+TEST_F(LabelFields, SelectionAndHitTests) {
+  // 8000 dots per metre: 1 mm is 8 dots.
+  CLayoutField* low = Put(kRect, Rect{0, 0, 20000, 20000});       // dots 0..160
+  CLayoutField* high = Put(kText, Rect{10000, 10000, 30000, 30000});  // dots 80..240
+  CLayoutField* apart = Put(kLine, Rect{40000, 0, 60000, 1000});   // dots 320..480, 0..8
+  struct Hit { int x, y; CLayoutField* field; } hits[] = {
+      {0, 0, low}, {79, 79, low}, {80, 80, high}, {159, 159, high}, {160, 160, high},
+      {239, 239, high}, {240, 240, nullptr}, {320, 7, apart}, {320, 8, nullptr}, {300, 4, nullptr}};
+  for (const Hit& h : hits) EXPECT_EQ(label_.FieldFromPoint(h.x, h.y), h.field) << h.x << ", " << h.y;
+
+  struct Case { Rect dots; int mode; bool any; std::vector<CLayoutField*> selected; } cases[] = {
+      {{0, 0, 160, 160}, 0, true, {low}},
+      {{0, 0, 240, 240}, 1, true, {low, high}},
+      {{70, 70, 250, 250}, 2, true, {low}},
+      {{300, 0, 480, 8}, 1, true, {low, apart}},
+      {{300, 0, 480, 7}, 1, false, {low, apart}},
+      {{500, 500, 600, 600}, 0, false, {}},
+      {{480, 240, 0, 0}, 0, true, {low, high, apart}},  // corners in any order
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(label_.SelectFieldsInRect(c.dots, c.mode), c.any) << c.dots.left << " mode " << c.mode;
+    std::vector<CLayoutField*> selected;
+    label_.GetFieldList(selected, true, false);
+    EXPECT_EQ(selected, c.selected) << c.dots.left << " mode " << c.mode;
+    EXPECT_EQ(label_.HasMultiSelection(), c.selected.size() > 1);
+    EXPECT_EQ(label_.GetFirstSelectedField(), c.selected.empty() ? nullptr : c.selected.front());
+    EXPECT_TRUE(label_.TakeSelectionChanged());
+  }
+  EXPECT_EQ(label_.GetSelectionRect(), (Rect{0, 0, 480, 240}));
+
+  // A hidden field is never selected, hit or counted.
+  high->SetHidden(true);
+  label_.SelectAll(true);
+  std::vector<CLayoutField*> selected;
+  EXPECT_EQ(label_.GetFieldList(selected, true, false), 2);
+  EXPECT_EQ(selected, (std::vector<CLayoutField*>{low, apart}));
+  EXPECT_EQ(label_.GetSelectionRect(), (Rect{0, 0, 480, 160}));
+  EXPECT_EQ(label_.FieldFromPoint(200, 200), nullptr);
+  EXPECT_EQ(label_.GetFieldCount(true), 2);
+  EXPECT_EQ(label_.GetFieldCount(false), 3);
+  label_.SelectOnly(apart);
+  EXPECT_EQ(label_.GetFirstSelectedField(), apart);
+  EXPECT_FALSE(label_.HasMultiSelection());
+  std::vector<CLayoutField*> texts;
+  EXPECT_EQ(label_.GetFieldsOfVariable(texts, kText), 2);
+  EXPECT_TRUE(texts.empty());
+  EXPECT_EQ(label_.FindFieldOfVariable(kLine), apart);
+  EXPECT_TRUE(label_.HasVisibleFieldOfVariable(kRect));
+  EXPECT_FALSE(label_.HasVisibleFieldOfVariable(kText));
+}
+
+TEST_F(LabelFields, GuideLinesAndConversions) {
+  label_.MoveGuideLine(1, 80, 1);
+  label_.MoveGuideLine(1, 40, 1);
+  label_.MoveGuideLine(1, 200, 1);
+  label_.MoveGuideLine(1, 80, 1);
+  EXPECT_EQ(*label_.GetGuideLines(1), (std::vector<std::int32_t>{40, 80, 80, 200}));
+  label_.MoveGuideLine(1, 120, 80);
+  EXPECT_EQ(*label_.GetGuideLines(1), (std::vector<std::int32_t>{40, 120, 200}));
+  label_.MoveGuideLine(1, -1, 40);
+  EXPECT_EQ(*label_.GetGuideLines(1), (std::vector<std::int32_t>{120, 200}));
+  EXPECT_TRUE(label_.GetGuideLines(2)->empty());
+  EXPECT_EQ(label_.GetGuideLines(3), nullptr);
+
+  struct Conv { DotsPerMetre dpm; MicrometreCoord um; std::int32_t dots; } convs[] = {
+      {8000, 125, 1}, {8000, 62, 0}, {8000, 63, 1}, {8000, -63, -1}, {11811, 25400, 300}, {8000, 80000, 640}};
+  for (const Conv& c : convs) {
+    CLayoutAttrs a = label_.GetLayoutAttrs();
+    a.DPM = c.dpm;
+    label_.ApplyLayoutAttrs(a);
+    EXPECT_EQ(label_.MicrometresToDots(c.um), c.dots) << c.um << " at " << c.dpm;
+  }
+  label_.ApplyLayoutAttrs(CLayoutAttrs{});
+  EXPECT_EQ(label_.DotsToMicrometres(3), 375);
+  EXPECT_EQ(label_.RectMicrometresToDots(Rect{1000, 2000, 3000, 4000}), (Rect{8, 16, 24, 32}));
+  EXPECT_EQ(label_.SizeDotsToMicrometres(Size{8, 16}), (Size{1000, 2000}));
+  EXPECT_EQ(label_.GetFontHeight(1), DotsToMicrometres(kTextDots, 8000));
+  EXPECT_EQ(label_.GetFontHeight(kSizeRecords + 1), -1);
+  EXPECT_EQ(label_.GetFontHeight(0), -1);
+}
+
+}  // namespace
