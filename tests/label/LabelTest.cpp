@@ -12,6 +12,7 @@
 #include "label/FieldCommands.h"
 #include "label/Label.h"
 #include "label/LabelCommands.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
 #include "label/LayoutFieldFactory.h"
 #include "tests/support/CaptureMessages.h"
 
@@ -45,13 +46,25 @@ qeltest::Bitmap1View Composed(const LabelBitmap& b, const Size& dots) {
 class LabelRender : public EngineWithFonts {
  protected:
   // The label's composed bitmap against the engine drawing its visible fields directly, in
-  // list order, into a context of its own.
+  // list order, into a context of its own; fields do not overlap.
   ::testing::AssertionResult ComposesAsEngine(const CLabel& label) {
     const Size dots = label.GetLabelSizeDots();
     LayLabel* direct = CreateContext(dots, SizeTable());
     for (int i = 0; i < label.GetFieldCount(false); ++i) {
       CLayoutField* f = label.GetFieldAt(i);
-      if (!f->IsHidden()) DrawDirectly(*f, direct);
+      // A field the engine refused is left out of the label.
+      if (f->IsHidden() || f->GetLastDrawResult() != 0) continue;
+      auto* code = dynamic_cast<const CGofLayFieldCodeData*>(f->GetData());
+      if (!code || code->GetValue(CGofLayFieldCodeData::CODE_HEIGHT) != 0) {
+        DrawDirectly(*f, direct);
+        continue;
+      }
+      // Bars of height 0 fit the field: the highest the symbol fits at.
+      CGofLayFieldCodeData fitted(*code);
+      for (int h = f->GetRectDots().Height(); h > 0; --h) {
+        fitted.SetValue(CGofLayFieldCodeData::CODE_HEIGHT, static_cast<std::uint32_t>(h));
+        if (DrawDirectly(*f, direct, &fitted) != kCodeTooSmall) break;
+      }
     }
     ::testing::AssertionResult same = SameDots(Composed(label.GetComposedBitmap(), dots), ViewOf(direct, dots));
     LayDelete(direct);
@@ -74,12 +87,12 @@ TEST_F(LabelRender, CommandsUndoneAndRedoneGroupByGroup) {
   CLabel label(kDeviceVy, &env);
   label.ApplyLayoutAttrs([&] {
     CLayoutAttrs a = label.GetLayoutAttrs();
-    a.LABEL_X = a.SIZE_X = 60000;
-    a.LABEL_Y = a.SIZE_Y = 40000;
+    a.LABEL_X = a.SIZE_X = 80000;
+    a.LABEL_Y = a.SIZE_Y = 60000;
     return a;
   }());
   ASSERT_TRUE(label.CreateDeviceLayout());
-  EXPECT_EQ(label.GetBitmapSize(), (Size{480, 320}));
+  EXPECT_EQ(label.GetBitmapSize(), (Size{640, 480}));
   EXPECT_EQ(Ink(Composed(label.GetComposedBitmap(), label.GetLabelSizeDots())), 0);
 
   std::vector<std::vector<std::uint8_t>> states{label.GetComposedBitmap().bits};
@@ -103,24 +116,37 @@ TEST_F(LabelRender, CommandsUndoneAndRedoneGroupByGroup) {
   EXPECT_EQ(label.GetFirstSelectedField(), text->field);  // a new field is the one selected
 
   g = label.NewCommandGroup();
-  auto* code = Add<CCmdLayoutCreateField>(label, g, &label, kCode, Rect{2000, 17000, 28000, 38000});
+  auto* code = Add<CCmdLayoutCreateField>(label, g, &label, kCode, Rect{2000, 40000, 78000, 58000});
   auto* logo = Add<CCmdLayoutCreateField>(label, g, &label, kLogo, Rect{30000, 14000, 45000, 20000});
   auto* simple = Add<CCmdLayoutCreateField>(label, g, &label, kSimple, Rect{30000, 22000, 58000, 30000});
-  label.RedoCommands();
+  step("code, logo, simple text");
   ASSERT_TRUE(code->field && logo->field && simple->field);
-  EXPECT_TRUE(ComposesAsEngine(label));
-  states.push_back(label.GetComposedBitmap().bits);
-  names.push_back("code, logo, simple text");
+  EXPECT_EQ(code->field->GetLastDrawResult(), 0);
+  // Logo 0 is not in the resource folder, the shipped text has no font yet: both left out.
+  EXPECT_EQ(logo->field->GetLastDrawResult(), kGofRscNotFound);
+  EXPECT_NE(simple->field->GetLastDrawResult(), 0);
 
-  // The texts in the test's font.
+  // The texts in the test's font and size, the logo of the resource folder.
   g = label.NewCommandGroup();
   CLayoutFieldAttrs font;
   font.FONT = 2;
   Add<CCmdFieldSetAttrs>(label, g, text->field, &font);
   Add<CCmdFieldSetAttrs>(label, g, simple->field, &font);
-  step("texts in font 2");
+  auto paragraph = std::make_unique<CGofLayFieldTextData>();
+  paragraph->SetText(u"AB12");
+  Add<CCmdFieldSetData>(label, g, text->field, std::move(paragraph));
+  auto line1 = std::make_unique<CGofLayFieldSimpleTextData>();
+  line1->SetText(u"A0B1");
+  Add<CCmdFieldSetData>(label, g, simple->field, std::move(line1));
+  auto icon = std::make_unique<CGofLayFieldIconData>();
+  icon->SetNumber(12);
+  Add<CCmdFieldSetData>(label, g, logo->field, std::move(icon));
+  step("texts in font 2, logo 12");
+  EXPECT_EQ(text->field->GetLastDrawResult(), 0);
+  EXPECT_EQ(simple->field->GetLastDrawResult(), 0);
+  EXPECT_EQ(logo->field->GetLastDrawResult(), 0);
 
-  Add<CCmdFieldSetRect>(label, label.NewCommandGroup(), rect->field, Rect{30000, 31000, 58000, 39000});
+  Add<CCmdFieldSetRect>(label, label.NewCommandGroup(), rect->field, Rect{60000, 14000, 78000, 20000});
   step("rectangle moved");
   Add<CCmdLayoutDeleteField>(label, label.NewCommandGroup(), &label, line->field);
   step("line deleted");
