@@ -7,6 +7,9 @@ namespace qel {
 
 namespace {
 
+// The article text, which a label read from a device stretches to the reported length.
+constexpr VariableId kVariableArticleText = 73;
+
 bool IsBoundTo(const CLayoutField& f, VariableId id) { return f.GetVariable() && f.GetVariable()->GetVariableId() == id; }
 
 Rect UnionRects(const Rect& a, const Rect& b) {
@@ -210,6 +213,86 @@ CLayoutField* CLabel::FindFieldOfVariable(VariableId id) const {
   for (const auto& f : m_fields)
     if (!f->IsHidden() && IsBoundTo(*f, id)) return f.get();
   return nullptr;
+}
+
+bool CLabel::IsResourceUsed(LayFieldKind kind, std::uint32_t number) const {
+  for (const auto& f : m_fields) {
+    if (f->IsHidden() || f->GetKind() != kind) continue;
+    switch (kind) {
+      case kLayText:
+      case kLaySimpleText:
+        if (static_cast<std::uint32_t>(f->GetFieldAttrs()->FONT) == number) return true;
+        break;
+      case kLayCode:
+        if (f->GetVariable() && f->GetVariable()->GetCodeStructureNumber() == number) return true;
+        break;
+      case kLayLogo:
+        if (auto* d = dynamic_cast<const CGofLayFieldNumberData*>(f->GetData()); d && d->GetNumber() == number) return true;
+        break;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+void CLabel::GetSelectionAttrs(CLayoutFieldCaps& caps, CLayoutFieldAttrs& attrs) const {
+  caps.Reset();
+  attrs = CLayoutFieldAttrs{};
+  bool first = true;
+  for (const auto& f : m_fields) {
+    if (!f->IsSelected()) continue;
+    CLayoutFieldCaps fieldCaps;
+    CLayoutFieldAttrs fieldAttrs;
+    f->GetAttrsAndCaps(fieldCaps, fieldAttrs);
+    if (first) {
+      caps = fieldCaps;
+      attrs = fieldAttrs;
+      first = false;
+      continue;
+    }
+    for (int i = 0; i < kFieldAttrCount; ++i)
+      if (*attrs.AttrAt(i) != *fieldAttrs.AttrAt(i)) *attrs.AttrAt(i) = ATTR_MIXED;
+    caps.AndWith(fieldCaps);
+  }
+}
+
+void CLabel::GetTtiFieldRects(std::vector<Rect>& zev, std::vector<Rect>& strip) const {
+  zev.clear();
+  strip.clear();
+  for (const auto& f : m_fields) {
+    if (f->IsHidden()) continue;
+    if (IsBoundTo(*f, kVariableZevLogo)) zev.push_back(f->GetRectDots());
+    if (IsBoundTo(*f, kVariableUvStrip)) strip.push_back(f->GetRectDots());
+  }
+}
+
+void CLabel::InsertSortedByPosition(std::vector<CLayoutField*>& list, CLayoutField* field, int orientation) const {
+  auto edge = [orientation](const CLayoutField* f) {
+    const Rect r = f->GetRectDots();
+    return orientation == 1 ? r.left : r.top;
+  };
+  auto at = std::find_if(list.begin(), list.end(), [&](const CLayoutField* f) { return edge(f) > edge(field); });
+  list.insert(at, field);
+}
+
+bool CLabel::ExtendLabelLength(std::int32_t millimetres) {
+  if (millimetres == 0) return false;
+  const MicrometreCoord d = millimetres * 1000 - m_attrs.LABEL_Y;
+  if (d < 0) return true;
+  CLayoutField* article = FindFieldOfVariable(kVariableArticleText);
+  if (!article) return false;
+  m_attrs.LABEL_Y += d;
+  m_attrs.SIZE_Y += d;
+  Rect stretched = article->GetFieldAttrs()->rect;
+  stretched.bottom += d;
+  article->SetRect(stretched);
+  for (auto& f : m_fields) {
+    if (f.get() == article) continue;
+    Rect r = f->GetFieldAttrs()->rect;
+    if (r.top + d < stretched.bottom) continue;
+    f->SetRect(OffsetRect(r, Point{0, d}));
+  }
+  return true;
 }
 
 const std::vector<std::int32_t>* CLabel::GetGuideLines(int orientation) const {

@@ -98,6 +98,17 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   int GetFieldsOfVariable(std::vector<CLayoutField*>& list, VariableId id) const;
   CLayoutField* FindFieldOfVariable(VariableId id) const;
   bool HasVisibleFieldOfVariable(VariableId id) const override { return FindFieldOfVariable(id) != nullptr; }
+  // A visible field of the kind uses the resource: texts by their font, barcodes by the
+  // code structure of their variable, logos by their logo number.
+  bool IsResourceUsed(LayFieldKind kind, std::uint32_t number) const;
+  // The first selected field's attributes and capabilities; an attribute where a further
+  // selected field differs becomes ATTR_MIXED, the capabilities are ANDed.
+  void GetSelectionAttrs(CLayoutFieldCaps& caps, CLayoutFieldAttrs& attrs) const;
+  // The dot rectangles of the visible ZEV logos and UV-filter strips, in list order.
+  void GetTtiFieldRects(std::vector<Rect>& zev, std::vector<Rect>& strip) const;
+  // Before the first field of the list whose left (1) or top (2) edge lies beyond the
+  // field's, else at the end.
+  void InsertSortedByPosition(std::vector<CLayoutField*>& list, CLayoutField* field, int orientation) const;
   // Read and cleared by the view's field list.
   bool TakeFieldListChanged() { return std::exchange(m_fieldListChanged, false); }
   bool TakeSelectionChanged() { return std::exchange(m_selectionChanged, false); }
@@ -107,6 +118,11 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   Rect GetSizeRectDots() const { return m_attrs.GetSizeRectDots(); }
   Size SizeMicrometresToDots(Size s) const { return {MicrometresToDots(s.cx), MicrometresToDots(s.cy)}; }
   Size SizeDotsToMicrometres(Size s) const { return {DotsToMicrometres(s.cx), DotsToMicrometres(s.cy)}; }
+
+  // Lengthens the label to `millimetres` (never shortens it): the article text grows by
+  // the difference and every field from its old bottom edge on moves down. False for 0 or
+  // without a visible article text.
+  bool ExtendLabelLength(std::int32_t millimetres);
 
   // Guide lines: orientation 1 vertical (x), 2 horizontal (y); kept ascending.
   const std::vector<std::int32_t>* GetGuideLines(int orientation) const;

@@ -211,6 +211,58 @@ TEST_F(LabelRender, EngineSideNeedsTypeAndSizeTable) {
   EXPECT_EQ(odd.GetBitmapSize(), (Size{608, 81}));
 }
 
+// A frame over a text: on a Vy label the upper field blanks what lies under its rectangle,
+// on a Qo label the dots of both remain.
+TEST_F(LabelRender, OverlapBlanksOrMergesByPlatform) {
+  qeltest::CaptureMessages messages;
+  for (DeviceType type : {kDeviceVy, kDeviceQo}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    TestEnvironment env(type);
+    ASSERT_TRUE(env.loaded);
+    // The text, the frame over it, or both.
+    auto draw = [&](bool withText, bool withFrame) {
+      CLabel label(type, &env);
+      CLayoutAttrs a = label.GetLayoutAttrs();
+      a.LABEL_X = a.SIZE_X = 40000;
+      a.LABEL_Y = a.SIZE_Y = 20000;
+      label.ApplyLayoutAttrs(a);
+      EXPECT_TRUE(label.CreateDeviceLayout());
+      CommandGroup g = label.NewCommandGroup();
+      CCmdLayoutCreateField* text = withText ? Add<CCmdLayoutCreateField>(label, g, &label, kText, Rect{1000, 1000, 30000, 15000}) : nullptr;
+      if (withFrame) Add<CCmdLayoutCreateField>(label, g, &label, kRect, Rect{500, 500, 20000, 12000});
+      label.RedoCommands();
+      if (text) {
+        g = label.NewCommandGroup();
+        CLayoutFieldAttrs font;
+        font.FONT = 2;
+        Add<CCmdFieldSetAttrs>(label, g, text->field, &font);
+        auto content = std::make_unique<CGofLayFieldTextData>();
+        content->SetText(u"AB12 AB12 AB12 AB12 AB12 AB12 AB12 AB12");
+        Add<CCmdFieldSetData>(label, g, text->field, std::move(content));
+        label.RedoCommands();
+        EXPECT_EQ(text->field->GetLastDrawResult(), 0);
+      }
+      return label.GetComposedBitmap().bits;
+    };
+    const auto textOnly = draw(true, false), frameOnly = draw(false, true), both = draw(true, true);
+    const Rect frame{4, 4, 160, 96};  // dots
+    int textUnderFrame = 0, bothUnderFrame = 0;
+    const int stride = 40;
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x) {
+        const int bit = 0x80 >> (x % 8);
+        const std::size_t at = y * stride + x / 8;
+        const bool t = textOnly[at] & bit, f = frameOnly[at] & bit, b = both[at] & bit;
+        textUnderFrame += t && !f;
+        bothUnderFrame += b && !f;
+        if (type == kDeviceVy) EXPECT_EQ(b, f) << x << ", " << y;
+        else EXPECT_EQ(b, t || f) << x << ", " << y;
+      }
+    EXPECT_GT(textUnderFrame, 20);
+    EXPECT_EQ(bothUnderFrame, type == kDeviceVy ? 0 : textUnderFrame);
+  }
+}
+
 // Fields on a label without engine side: layers, selection and hit tests.
 class LabelFields : public ::testing::Test {
  protected:
@@ -305,6 +357,67 @@ TEST_F(LabelFields, SelectionAndHitTests) {
   EXPECT_EQ(label_.FindFieldOfVariable(kLine), apart);
   EXPECT_TRUE(label_.HasVisibleFieldOfVariable(kRect));
   EXPECT_FALSE(label_.HasVisibleFieldOfVariable(kText));
+}
+
+TEST_F(LabelFields, ResourcesZevRectsAndSelectionAttrs) {
+  CLayoutField* strip = Put(kVariableUvStrip, Rect{0, 0, 4000, 60000});
+  CLayoutField* zev = Put(kVariableZevLogo, Rect{20000, 0, 30000, 8000});
+  CLayoutField* text = Put(kText, Rect{40000, 10000, 60000, 20000});
+  CLayoutField* simple = Put(kSimple, Rect{40000, 30000, 60000, 40000});
+  std::vector<Rect> zevRects{Rect{1, 1, 2, 2}}, stripRects;
+  label_.GetTtiFieldRects(zevRects, stripRects);
+  EXPECT_EQ(zevRects, (std::vector<Rect>{zev->GetRectDots()}));
+  EXPECT_EQ(stripRects, (std::vector<Rect>{strip->GetRectDots()}));
+
+  text->GetFieldAttrs()->FONT = 5;
+  simple->GetFieldAttrs()->FONT = 3;
+  EXPECT_TRUE(label_.IsResourceUsed(kLayText, 5));
+  EXPECT_FALSE(label_.IsResourceUsed(kLayText, 3));
+  EXPECT_TRUE(label_.IsResourceUsed(kLaySimpleText, 3));
+  EXPECT_FALSE(label_.IsResourceUsed(kLayRect, 0));
+  simple->SetHidden(true);
+  EXPECT_FALSE(label_.IsResourceUsed(kLaySimpleText, 3));
+  simple->SetHidden(false);
+
+  // Attributes alike stay, the others are mixed.
+  label_.SelectAll(false);
+  label_.SelectField(text, true);
+  label_.SelectField(simple, true);
+  CLayoutFieldCaps caps;
+  CLayoutFieldAttrs attrs;
+  label_.GetSelectionAttrs(caps, attrs);
+  EXPECT_EQ(attrs.FONT, ATTR_MIXED);
+  EXPECT_EQ(attrs.ROTATION, text->GetFieldAttrs()->ROTATION);
+  label_.SelectAll(false);
+  label_.GetSelectionAttrs(caps, attrs);
+  for (int i = 0; i < kFieldAttrCount; ++i) EXPECT_EQ(*attrs.AttrAt(i), ATTR_MIXED) << i;
+
+  std::vector<CLayoutField*> byLeft;
+  for (CLayoutField* f : {text, strip, simple, zev}) label_.InsertSortedByPosition(byLeft, f, 1);
+  EXPECT_EQ(byLeft, (std::vector<CLayoutField*>{strip, zev, text, simple}));
+  std::vector<CLayoutField*> byTop;
+  for (CLayoutField* f : {simple, text, zev}) label_.InsertSortedByPosition(byTop, f, 2);
+  EXPECT_EQ(byTop, (std::vector<CLayoutField*>{zev, text, simple}));
+}
+
+TEST_F(LabelFields, LengthenedFromTheArticleTextDown) {
+  CLayoutAttrs a = label_.GetLayoutAttrs();
+  a.LABEL_X = a.SIZE_X = 80000;
+  a.LABEL_Y = a.SIZE_Y = 60000;
+  label_.ApplyLayoutAttrs(a);
+  EXPECT_FALSE(label_.ExtendLabelLength(70));  // no article text
+  CLayoutField* article = Put(73, Rect{0, 10000, 40000, 30000});
+  CLayoutField* at = Put(kRect, Rect{0, 30000, 10000, 40000});
+  CLayoutField* above = Put(kRect, Rect{20000, 29999, 30000, 40000});
+  EXPECT_FALSE(label_.ExtendLabelLength(0));
+  EXPECT_TRUE(label_.ExtendLabelLength(50));  // shorter: nothing changes
+  EXPECT_EQ(label_.GetLayoutAttrs().LABEL_Y, 60000);
+  EXPECT_TRUE(label_.ExtendLabelLength(70));
+  EXPECT_EQ(label_.GetLayoutAttrs().LABEL_Y, 70000);
+  EXPECT_EQ(label_.GetLayoutAttrs().SIZE_Y, 70000);
+  EXPECT_EQ(article->GetRect(), (Rect{0, 10000, 40000, 40000}));
+  EXPECT_EQ(at->GetRect(), (Rect{0, 40000, 10000, 50000}));
+  EXPECT_EQ(above->GetRect(), (Rect{20000, 29999, 30000, 40000}));
 }
 
 TEST_F(LabelFields, GuideLinesAndConversions) {
