@@ -1,6 +1,6 @@
 #include "label/Label.h"
 
-#include "codes/fielddb/DbLayoutFields.h"
+#include "codes/fielddb/FieldDbFiles.h"
 #include "label/LabelCommands.h"
 
 namespace qel {
@@ -55,8 +55,13 @@ CLabel::~CLabel() {
 void CLabel::Undo(CCommand* command) { UndoLabelCommand(*this, command); }
 void CLabel::Redo(CCommand* command) { RedoLabelCommand(*this, command); }
 
+CDbLayoutFields* CLabel::GetFieldDatabase() const {
+  if (m_ownDatabase) return m_ownDatabase.get();
+  return m_environment ? m_environment->GetFieldDatabase() : nullptr;
+}
+
 CLayoutFieldVar* CLabel::FindVariable(VariableId id) const {
-  CDbLayoutFields* db = m_environment ? m_environment->GetFieldDatabase() : nullptr;
+  CDbLayoutFields* db = GetFieldDatabase();
   return db ? db->FindVariable(id, m_attrs.DEVICE_TYPE) : nullptr;
 }
 
@@ -73,12 +78,12 @@ CCodeStructureSource* CLabel::GetCodeStructureManager() const {
 }
 
 int CLabel::FillContentList(CCedListFieldData* list) const {
-  CDbLayoutFields* db = m_environment ? m_environment->GetFieldDatabase() : nullptr;
+  CDbLayoutFields* db = GetFieldDatabase();
   return db ? db->FillContentList(list, m_attrs.DEVICE_TYPE) : 0;
 }
 
 int CLabel::ApplyTexts(const CCedListFieldData* list) {
-  CDbLayoutFields* db = m_environment ? m_environment->GetFieldDatabase() : nullptr;
+  CDbLayoutFields* db = GetFieldDatabase();
   return db ? db->ApplyTexts(list, this) : 0;
 }
 
@@ -293,6 +298,72 @@ bool CLabel::ExtendLabelLength(std::int32_t millimetres) {
     f->SetRect(OffsetRect(r, Point{0, d}));
   }
   return true;
+}
+
+int CLabel::ChangeDeviceType(DeviceType type) {
+  if (type == m_attrs.DEVICE_TYPE) return 0;
+  std::unique_ptr<CDbLayoutFields> own;
+  CDbLayoutFields* db = m_environment ? m_environment->GetFieldDatabase() : nullptr;
+  if (type != kDeviceRy) {
+    own = std::make_unique<CDbLayoutFields>();
+    if (!LoadFieldDatabase(*own, type)) return 0;
+    db = own.get();
+  }
+  if (!db) return 0;
+  m_commands.Clear();
+  int removed = 0;
+  for (std::size_t i = 0; i < m_fields.size();) {
+    CLayoutField& f = *m_fields[i];
+    CLayoutFieldVar* old = f.GetVariable();
+    CLayoutFieldVar* now = old ? db->FindVariable(old->GetVariableId(), type) : nullptr;
+    if (!old) {
+      ++i;
+    } else if (now) {
+      now->Copy(*old);
+      now->SetDeviceType(type);  // the settings, not the family it came from
+      f.SetVariable(now);
+      ++i;
+    } else {
+      m_fields.erase(m_fields.begin() + static_cast<std::ptrdiff_t>(i));
+      ++removed;
+    }
+  }
+  if (removed) m_fieldListChanged = true;
+  m_ownDatabase = std::move(own);
+  m_attrs.DEVICE_TYPE = type;
+  return removed;
+}
+
+void CLabel::DrawTrackers(CDrawContext* dc, CLabelView* view) {
+  for (auto& f : m_fields) f->DrawTracker(dc, view);
+}
+
+void CLabel::TrackFields(const CQelTracker* dragged, int hit, const Rect* trackRect) {
+  for (auto& f : m_fields) f->OnTrack(dragged, hit, trackRect);
+}
+
+void CLabel::ResetDrawnRects() {
+  for (auto& f : m_fields) f->ResetDrawnRect();
+}
+
+int CLabel::HitTestTrackers(int x, int y, CLayoutField** field) const {
+  for (const auto& f : m_fields) {
+    const int hit = f->TrackerHitTest(x, y);
+    if (hit == -1) continue;
+    if (field) *field = f.get();
+    return hit;
+  }
+  return -1;
+}
+
+bool CLabel::SetTrackerCursor(CLabelView* view, int hit) const {
+  for (const auto& f : m_fields)
+    if (f->SetTrackerCursor(view, hit)) return true;
+  return false;
+}
+
+void CLabel::ResetTrackers(CLabelView* view) {
+  for (auto& f : m_fields) f->ResetTracker(view);
 }
 
 const std::vector<std::int32_t>* CLabel::GetGuideLines(int orientation) const {

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LabelFieldQuery.h"
 #include "label/CommandList.h"
 #include "label/LayoutField.h"
 #include "label/LayoutFieldOwner.h"
-
-class CDbLayoutFields;
 
 namespace qel {
 
@@ -124,6 +124,30 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   // without a visible article text.
   bool ExtendLabelLength(std::int32_t millimetres);
 
+  // Binds the fields to the variables of the new type (the combination's for Ry, else a
+  // database of the label's own from the shipped file); fields whose variable the type lacks
+  // are deleted, hidden ones too. The history is cleared: its commands may name deleted
+  // fields or variables of the old database. The number of fields deleted. The engine side
+  // stays as it is until CreateDeviceLayout.
+  int ChangeDeviceType(DeviceType type);
+  // The label's variables: its own database, else the combination's.
+  CDbLayoutFields* GetFieldDatabase() const;
+
+  // The picture the view may show behind the layout, and whether it does.
+  void SetDecorativeLabelFile(std::u16string path) { m_decorativeFile = std::move(path); }
+  const std::u16string& GetDecorativeLabelFile() const { return m_decorativeFile; }
+  void SetShowDecorativeLabel(int show) { m_showDecorative = show; }
+  int GetShowDecorativeLabel() const { return m_showDecorative; }
+
+  // The view's events for the fields' trackers.
+  void DrawTrackers(CDrawContext* dc, CLabelView* view);
+  void TrackFields(const CQelTracker* dragged, int hit, const Rect* trackRect);
+  void ResetDrawnRects();
+  // The first field from the bottom whose tracker answers, and its handle code; -1 for none.
+  int HitTestTrackers(int x, int y, CLayoutField** field) const;
+  bool SetTrackerCursor(CLabelView* view, int hit) const;
+  void ResetTrackers(CLabelView* view);
+
   // Guide lines: orientation 1 vertical (x), 2 horizontal (y); kept ascending.
   const std::vector<std::int32_t>* GetGuideLines(int orientation) const;
   // Removes every line at `from`, then adds one at `to` unless it is -1.
@@ -158,6 +182,9 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   CCommandList m_commands;
   LabelBitmap m_fieldBitmap, m_composed;
   CLabelEnvironment* m_environment;
+  std::unique_ptr<CDbLayoutFields> m_ownDatabase;
+  std::u16string m_decorativeFile;
+  int m_showDecorative = 0;
   LayLabel* m_engineLabel = nullptr;
   std::vector<std::unique_ptr<CLayoutField>> m_fields;
 };

@@ -25,7 +25,7 @@ using namespace labeltest;
 class TestEnvironment : public CLabelEnvironment {
  public:
   explicit TestEnvironment(DeviceType type) { loaded = LoadFieldDatabase(db, type); }
-  CDbLayoutFields* GetFieldDatabase() const override { return &db; }
+  CDbLayoutFields* GetFieldDatabase() const override { return other ? other : &db; }
   CCodeStructureSource* GetCodeStructureManager() const override { return nullptr; }
   const std::uint8_t* GetSizeTable(int* count) const override {
     if (!withTable) return nullptr;
@@ -33,6 +33,7 @@ class TestEnvironment : public CLabelEnvironment {
     return SizeTable().data();
   }
   mutable CDbLayoutFields db;
+  CDbLayoutFields* other = nullptr;  // the combination's database instead
   bool loaded = false;
   bool withTable = true;
 };
@@ -418,6 +419,35 @@ TEST_F(LabelFields, LengthenedFromTheArticleTextDown) {
   EXPECT_EQ(article->GetRect(), (Rect{0, 10000, 40000, 40000}));
   EXPECT_EQ(at->GetRect(), (Rect{0, 40000, 10000, 50000}));
   EXPECT_EQ(above->GetRect(), (Rect{20000, 29999, 30000, 40000}));
+}
+
+TEST_F(LabelFields, DeviceTypeChangeKeepsTheFieldsItsVariablesKnow) {
+  CLayoutField* text = Put(kText, Rect{0, 0, 20000, 10000});
+  CLayoutField* frame = Put(kRect, Rect{0, 20000, 20000, 30000});
+  CLayoutField* hidden = Put(kRect, Rect{30000, 20000, 50000, 30000});
+  hidden->SetHidden(true);
+  label_.AddCommand(std::make_unique<CCmdLayoutDeleteField>(label_.NewCommandGroup(), &label_, frame));
+  EXPECT_EQ(label_.ChangeDeviceType(kDeviceVy), 0);
+  EXPECT_EQ(label_.GetCommands().GetCount(), 1u);
+
+  // To Qo: the shipped database of its own, every generic variable there.
+  EXPECT_EQ(label_.ChangeDeviceType(kDeviceQo), 0);
+  EXPECT_EQ(label_.GetLayoutAttrs().DEVICE_TYPE, kDeviceQo);
+  EXPECT_NE(label_.GetFieldDatabase(), &env_.db);
+  EXPECT_EQ(text->GetVariable(), label_.GetFieldDatabase()->FindVariable(kText, kDeviceQo));
+  EXPECT_EQ(text->GetVariable()->GetDeviceType(), kDeviceQo);
+  EXPECT_EQ(label_.GetCommands().GetCount(), 0u);
+
+  // To Ry: the combination's database, which lacks the rectangle.
+  CDbLayoutFields ry;
+  ry.AddVariable(Variable(kText, kLayText, kDeviceRy, u"AB", true));
+  env_.other = &ry;
+  EXPECT_EQ(label_.ChangeDeviceType(kDeviceRy), 2);
+  EXPECT_EQ(label_.GetFieldDatabase(), &ry);
+  EXPECT_EQ(label_.GetFieldCount(false), 1);
+  EXPECT_EQ(label_.GetFieldAt(0), text);
+  EXPECT_EQ(text->GetVariable(), ry.FindVariable(kText, kDeviceRy));
+  EXPECT_TRUE(label_.TakeFieldListChanged());
 }
 
 TEST_F(LabelFields, GuideLinesAndConversions) {
