@@ -379,9 +379,9 @@ void CLabel::MoveGuideLine(int orientation, std::int32_t to, std::int32_t from) 
 }
 
 bool CLabel::NeedsNewDeviceLayout(const CLayoutAttrs& before) const {
-  if (m_environment && (before.DPM != m_attrs.DPM || before.DEVICE_TYPE != m_attrs.DEVICE_TYPE) &&
-      m_environment->OnLabelAttrsChanged(m_attrs))
-    return true;
+  if (before.IsEqual(m_attrs)) return false;
+  if (m_environment && m_environment->OnLabelAttrsChanged(m_attrs)) return true;
+  // A new resolution changes every field's dots.
   return before.FONTPAGE != m_attrs.FONTPAGE || before.LABEL_X != m_attrs.LABEL_X || before.LABEL_Y != m_attrs.LABEL_Y ||
          before.DPM != m_attrs.DPM;
 }

@@ -32,7 +32,13 @@ class TestEnvironment : public CLabelEnvironment {
     *count = kSizeRecords;
     return SizeTable().data();
   }
+  bool OnLabelAttrsChanged(const CLayoutAttrs&) override {
+    ++attrsChanged;
+    return rebuilds;
+  }
   mutable CDbLayoutFields db;
+  int attrsChanged = 0;
+  bool rebuilds = false;
   CDbLayoutFields* other = nullptr;  // the combination's database instead
   bool loaded = false;
   bool withTable = true;
@@ -208,8 +214,24 @@ TEST_F(LabelRender, EngineSideNeedsTypeAndSizeTable) {
   odd.RedoCommands();
   EXPECT_EQ(odd.GetBitmapSize(), (Size{640, 81}));
   EXPECT_TRUE(ComposesAsEngine(odd));
+  EXPECT_EQ(env.attrsChanged, 1);
   odd.UndoCommands();
   EXPECT_EQ(odd.GetBitmapSize(), (Size{608, 81}));
+  EXPECT_EQ(env.attrsChanged, 2);
+  // A field command leaves the attributes and the combination alone.
+  CLayoutField* f = odd.GetFieldAt(0);
+  Add<CCmdFieldSetRect>(odd, odd.NewCommandGroup(), f, Rect{60000, 8000, 75125, 10125});
+  odd.RedoCommands();
+  EXPECT_EQ(env.attrsChanged, 2);
+  EXPECT_TRUE(ComposesAsEngine(odd));
+  // When the combination rebuilt its resources, the engine side is built anew.
+  env.rebuilds = true;
+  a = odd.GetLayoutAttrs();
+  a.SetName(u"Neu");
+  Add<CCmdLayoutSetAttrs>(odd, odd.NewCommandGroup(), &odd, a);
+  odd.RedoCommands();
+  EXPECT_EQ(env.attrsChanged, 3);
+  EXPECT_TRUE(ComposesAsEngine(odd));
 }
 
 // A frame over a text: on a Vy label the upper field blanks what lies under its rectangle,
