@@ -1,6 +1,8 @@
 #include "label/Label.h"
 
 #include "codes/fielddb/FieldDbFiles.h"
+#include "foundation/AppMode.h"
+#include "foundation/DefaultAttributes.h"
 #include "label/LabelCommands.h"
 
 namespace qel {
@@ -42,6 +44,11 @@ void LabelBitmap::OrRect(const LabelBitmap& from, const Rect& r) {
 
 CLabel::CLabel(DeviceType type, CLabelEnvironment* environment) : m_environment(environment) {
   m_attrs.DEVICE_TYPE = type;
+  CDbLayoutFields* shared = environment ? environment->GetFieldDatabase() : nullptr;
+  if (type != kDeviceRy && shared) {
+    m_ownDatabase = std::make_unique<CDbLayoutFields>();
+    m_ownDatabase->Copy(*shared);
+  }
 }
 
 CLabel::~CLabel() {
@@ -332,6 +339,17 @@ int CLabel::ChangeDeviceType(DeviceType type) {
   m_ownDatabase = std::move(own);
   m_attrs.DEVICE_TYPE = type;
   return removed;
+}
+
+std::vector<Point> CLabel::GetGridMarks() const {
+  const CDefaultAttributes& d = QelGetDefaults();
+  const std::int32_t step = MicrometresToDots(d.GridWidth);
+  if (IsPreviewRun() || !d.ShowGrid || step <= 0) return {};
+  const Size dots = GetLabelSizeDots();
+  std::vector<Point> marks;
+  for (std::int32_t y = 0; y <= dots.cy; y += step)
+    for (std::int32_t x = 0; x <= dots.cx; x += step) marks.push_back(Point{x, y});
+  return marks;
 }
 
 void CLabel::DrawTrackers(CDrawContext* dc, CLabelView* view) {

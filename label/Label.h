@@ -52,6 +52,7 @@ enum class DeviceLayoutParams { kOk, kNoSizeTable, kUnknownType };
 
 class CLabel : public CLabelModel, public CLabelFieldQuery {
  public:
+  // A Ry label shares the combination's variables; any other keeps a copy of its own.
   CLabel(DeviceType type, CLabelEnvironment* environment);
   CLabel(const CLabel&) = delete;
   CLabel& operator=(const CLabel&) = delete;
@@ -138,6 +139,10 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   const std::u16string& GetDecorativeLabelFile() const { return m_decorativeFile; }
   void SetShowDecorativeLabel(int show) { m_showDecorative = show; }
   int GetShowDecorativeLabel() const { return m_showDecorative; }
+
+  // The centres of the grid's 2 x 2 dot marks, row by row, edges included; none in a
+  // preview run, with the grid off or a grid narrower than a dot.
+  std::vector<Point> GetGridMarks() const;
 
   // The view's events for the fields' trackers.
   void DrawTrackers(CDrawContext* dc, CLabelView* view);

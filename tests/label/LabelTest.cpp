@@ -9,6 +9,8 @@
 
 #include "LabelFixture.h"
 #include "codes/fielddb/FieldDbFiles.h"
+#include "foundation/AppMode.h"
+#include "foundation/DefaultAttributes.h"
 #include "label/FieldCommands.h"
 #include "label/Label.h"
 #include "label/LabelCommands.h"
@@ -470,6 +472,46 @@ TEST_F(LabelFields, DeviceTypeChangeKeepsTheFieldsItsVariablesKnow) {
   EXPECT_EQ(label_.GetFieldAt(0), text);
   EXPECT_EQ(text->GetVariable(), ry.FindVariable(kText, kDeviceRy));
   EXPECT_TRUE(label_.TakeFieldListChanged());
+}
+
+TEST_F(LabelFields, RyLabelsShareTheVariablesOthersCopyThem) {
+  EXPECT_NE(label_.GetFieldDatabase(), &env_.db);
+  EXPECT_EQ(label_.GetFieldDatabase()->GetVariableCount(), env_.db.GetVariableCount());
+  EXPECT_NE(label_.FindVariable(kText), env_.db.FindVariable(kText, kDeviceVy));
+  CDbLayoutFields ry;
+  env_.other = &ry;
+  CLabel shared(kDeviceRy, &env_);
+  EXPECT_EQ(shared.GetFieldDatabase(), &ry);
+}
+
+struct PreviewRun : CAppMode {
+  bool IsPreviewMode() const override { return true; }
+};
+
+TEST_F(LabelFields, GridMarksEveryGridWidth) {
+  CDefaultAttributes& d = QelGetDefaults();
+  const CDefaultAttributes saved = d;
+  CLayoutAttrs a = label_.GetLayoutAttrs();
+  a.LABEL_X = 40000;  // 320 dots
+  a.LABEL_Y = 10000;  // 80 dots
+  label_.ApplyLayoutAttrs(a);
+  d.ShowGrid = true;
+  d.GridWidth = 5000;  // 40 dots
+  const std::vector<Point> marks = label_.GetGridMarks();
+  ASSERT_EQ(marks.size(), 9u * 3u);
+  EXPECT_EQ(marks.front(), (Point{0, 0}));
+  EXPECT_EQ(marks[8], (Point{320, 0}));
+  EXPECT_EQ(marks.back(), (Point{320, 80}));
+  PreviewRun preview;
+  SetAppMode(&preview);
+  EXPECT_TRUE(label_.GetGridMarks().empty());
+  SetAppMode(nullptr);
+  d.GridWidth = 60;  // under half a dot
+  EXPECT_TRUE(label_.GetGridMarks().empty());
+  d.GridWidth = 5000;
+  d.ShowGrid = false;
+  EXPECT_TRUE(label_.GetGridMarks().empty());
+  d = saved;
 }
 
 TEST_F(LabelFields, GuideLinesAndConversions) {
