@@ -29,17 +29,45 @@ void LabelBitmap::Resize(int w, int h) {
   bits.assign(static_cast<std::size_t>(stride) * height, 0);
 }
 
+namespace {
+
+// Applies op(byte, mask) to the bytes of each row of the rectangle, the masks covering only
+// its dots; r lies inside the bitmap.
+template <class Op>
+void ForRectBytes(const Rect& r, int stride, Op op) {
+  if (IsRectEmpty(r)) return;
+  const int first = r.left / 8, last = (r.right - 1) / 8;
+  const auto firstMask = static_cast<std::uint8_t>(0xFF >> (r.left % 8));
+  const auto lastMask = static_cast<std::uint8_t>(0xFF << (7 - (r.right - 1) % 8));
+  for (int y = r.top; y < r.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * stride;
+    for (int b = first; b <= last; ++b) {
+      std::uint8_t mask = 0xFF;
+      if (b == first) mask &= firstMask;
+      if (b == last) mask &= lastMask;
+      op(row + b, mask);
+    }
+  }
+}
+
+}  // namespace
+
 void LabelBitmap::ClearRect(const Rect& r) {
-  const Rect c = IntersectRects(r, Rect{0, 0, width, height});
-  for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x) bits[y * stride + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+  ForRectBytes(IntersectRects(r, Rect{0, 0, width, height}), stride,
+               [&](std::size_t at, std::uint8_t mask) { bits[at] &= static_cast<std::uint8_t>(~mask); });
 }
 
 void LabelBitmap::OrRect(const LabelBitmap& from, const Rect& r) {
-  const Rect c = IntersectRects(r, Rect{0, 0, std::min(width, from.width), std::min(height, from.height)});
-  for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x)
-      if (from.Dot(x, y)) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  // Both bitmaps have rows of the same length when they have the same width.
+  if (from.stride != stride) {
+    const Rect c = IntersectRects(r, Rect{0, 0, std::min(width, from.width), std::min(height, from.height)});
+    for (int y = c.top; y < c.bottom; ++y)
+      for (int x = c.left; x < c.right; ++x)
+        if (from.Dot(x, y)) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    return;
+  }
+  ForRectBytes(IntersectRects(r, Rect{0, 0, std::min(width, from.width), std::min(height, from.height)}), stride,
+               [&](std::size_t at, std::uint8_t mask) { bits[at] |= from.bits[at] & mask; });
 }
 
 CLabel::CLabel(DeviceType type, CLabelEnvironment* environment) : m_environment(environment) {

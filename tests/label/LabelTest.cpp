@@ -288,6 +288,30 @@ TEST_F(LabelRender, OverlapBlanksOrMergesByPlatform) {
   }
 }
 
+// Clearing and OR-ing a rectangle touch exactly its dots, at any bit position.
+TEST(LabelBitmapTest, RectanglesAtAnyBitPosition) {
+  LabelBitmap pattern, base;
+  pattern.Resize(45, 7);
+  base.Resize(45, 7);
+  for (std::size_t i = 0; i < pattern.bits.size(); ++i) {
+    pattern.bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    base.bits[i] = static_cast<std::uint8_t>(i * 91 + 5);
+  }
+  EXPECT_EQ(pattern.stride, 6);
+  const Rect rects[] = {{0, 0, 45, 7}, {3, 1, 5, 2}, {7, 0, 9, 7}, {8, 2, 16, 3}, {1, 0, 44, 6}, {9, 3, 10, 4}, {-5, -5, 60, 60}, {20, 4, 20, 6}};
+  for (const Rect& r : rects) {
+    LabelBitmap cleared = base, ored = base;
+    cleared.ClearRect(r);
+    ored.OrRect(pattern, r);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const bool inside = x < 45 && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        EXPECT_EQ(cleared.Dot(x, y), inside ? false : base.Dot(x, y)) << r.left << " " << x << ", " << y;
+        EXPECT_EQ(ored.Dot(x, y), inside ? base.Dot(x, y) || pattern.Dot(x, y) : base.Dot(x, y)) << r.left << " " << x << ", " << y;
+      }
+  }
+}
+
 // Fields on a label without engine side: layers, selection and hit tests.
 class LabelFields : public ::testing::Test {
  protected:
