@@ -79,6 +79,11 @@ CLabel::CLabel(DeviceType type, CLabelEnvironment* environment) : m_environment(
   }
 }
 
+CLabel::CLabel(const CLayoutAttrs& attrs, CLabelEnvironment* environment) : CLabel(attrs.DEVICE_TYPE, environment) {
+  m_attrs = attrs;
+  CreateDeviceLayout();
+}
+
 CLabel::~CLabel() {
   // Commands first (one may own a field taken out of the list), then the fields, which give
   // their engine fields back before the engine label goes.

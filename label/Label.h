@@ -54,6 +54,8 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
  public:
   // A Ry label shares the combination's variables; any other keeps a copy of its own.
   CLabel(DeviceType type, CLabelEnvironment* environment);
+  // A label of these attributes, its engine side built at once.
+  CLabel(const CLayoutAttrs& attrs, CLabelEnvironment* environment);
   CLabel(const CLabel&) = delete;
   CLabel& operator=(const CLabel&) = delete;
   ~CLabel() override;

@@ -197,12 +197,13 @@ TEST_F(LabelRender, EngineSideNeedsTypeAndSizeTable) {
   CLabel noTable(kDeviceVy, &env);
   EXPECT_FALSE(noTable.CreateDeviceLayout());
   env.withTable = true;
-  CLabel odd(kDeviceVy, &env);
-  CLayoutAttrs a = odd.GetLayoutAttrs();
+  CLayoutAttrs a;
+  a.DEVICE_TYPE = kDeviceVy;
   a.LABEL_X = 75125;  // 601 dots
   a.LABEL_Y = 10125;  // 81 dots: not a multiple of 8
-  odd.ApplyLayoutAttrs(a);
-  ASSERT_TRUE(odd.CreateDeviceLayout());
+  CLabel odd(a, &env);  // laid out at once
+  ASSERT_NE(odd.GetDeviceLayout(), nullptr);
+  EXPECT_TRUE(odd.GetLayoutAttrs().IsEqual(a));
   EXPECT_EQ(odd.GetBitmapSize(), (Size{608, 81}));
   EXPECT_EQ(odd.GetComposedBitmap().stride, 76);
   // Its bottom rows are composed too.
