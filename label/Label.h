@@ -1,0 +1,199 @@
+#pragma once
+// CLabel: one label in memory — its attributes, its fields in layers (the head is the
+// bottom layer), the selection, its guide lines, the command history through which every
+// edit is made undoable, and the engine side that renders each field as the device prints
+// it into the label's composed 1-bit bitmap.
+#include <cstdint>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codes/fielddb/DbLayoutFields.h"
+#include "codes/fielddb/LabelFieldQuery.h"
+#include "label/CommandList.h"
+#include "label/LayoutField.h"
+#include "label/LayoutFieldOwner.h"
+
+namespace qel {
+
+// What a label needs of the combination it belongs to: its variable database, its code
+// structures and its character-size table. The application fills it; none of it is owned.
+class CLabelEnvironment {
+ public:
+  virtual ~CLabelEnvironment() = default;
+  virtual CDbLayoutFields* GetFieldDatabase() const = 0;
+  virtual CCodeStructureSource* GetCodeStructureManager() const = 0;
+  // The 28-byte records of the character-size table and their count; none without table.
+  // The engine keeps the address while a label context lives.
+  virtual const std::uint8_t* GetSizeTable(int* count) const = 0;
+  // The label's resolution or sub-model changed; true when the combination rebuilt its
+  // device resources (the label then builds its engine side again).
+  virtual bool OnLabelAttrsChanged(const CLayoutAttrs&) { return false; }
+};
+
+// A 1-bit bitmap of our own: rows of `stride` bytes, top row first, the highest bit the
+// leftmost dot; a set bit is a printed dot.
+struct LabelBitmap {
+  int width = 0, height = 0, stride = 0;
+  std::vector<std::uint8_t> bits;
+
+  void Resize(int w, int h);
+  void Clear() { std::fill(bits.begin(), bits.end(), 0); }
+  bool Dot(int x, int y) const { return bits[y * stride + x / 8] & (0x80 >> (x % 8)); }
+  // Clears the rectangle, or ORs the same rectangle of `from` into it; clipped to the bitmap.
+  void ClearRect(const Rect& r);
+  void OrRect(const LabelBitmap& from, const Rect& r);
+};
+
+// Reasons CreateDeviceLayout fails.
+enum class DeviceLayoutParams { kOk, kNoSizeTable, kUnknownType };
+
+class CLabel : public CLabelModel, public CLabelFieldQuery {
+ public:
+  // A Ry label shares the combination's variables; any other keeps a copy of its own.
+  CLabel(DeviceType type, CLabelEnvironment* environment);
+  // A label of these attributes, its engine side built at once.
+  CLabel(const CLayoutAttrs& attrs, CLabelEnvironment* environment);
+  CLabel(const CLabel&) = delete;
+  CLabel& operator=(const CLabel&) = delete;
+  ~CLabel() override;
+
+  void Undo(CCommand* command) override;
+  void Redo(CCommand* command) override;
+
+  // The field owner's side.
+  CLayoutFieldVar* FindVariable(VariableId id) const override;
+  const CLayoutAttrs& GetLayoutAttrs() const override { return m_attrs; }
+  LayLabel* GetDeviceLayout() const override { return m_engineLabel; }
+  std::int32_t GetFontHeight(int font) const override;
+  CCodeStructureSource* GetCodeStructureManager() const override;
+  int FillContentList(CCedListFieldData* list) const override;
+  int ApplyTexts(const CCedListFieldData* list) override;
+  void RenderFields(bool updateContents) override;
+  void InvalidateViews() override {}
+
+  // The field list.
+  void ApplyLayoutAttrs(const CLayoutAttrs& attrs) override { m_attrs = attrs; }
+  int GetFieldCount(bool visibleOnly) const override;
+  int GetFieldIndex(const CLayoutField* field) const override;
+  bool InsertField(int index, std::unique_ptr<CLayoutField>& field) override;
+  std::unique_ptr<CLayoutField> RemoveFieldAt(int index) override;
+  // Out of the list without touching the list-changed flag; none when absent.
+  std::unique_ptr<CLayoutField> RemoveField(CLayoutField* field);
+  bool SetFieldLayer(int from, int to) override;
+  void SetFieldListChanged() override { m_fieldListChanged = true; }
+  CLayoutField* GetFieldAt(int index) const;
+
+  // Selection and queries; rectangles and points in dots.
+  void SelectField(CLayoutField* field, bool select);
+  CLayoutField* FieldFromPoint(int x, int y) const;
+  void SelectAll(bool select);
+  void SelectOnly(CLayoutField* field) override;
+  // mode 0: only the fields inside; 1: add them; 2: deselect them. True when any lay inside.
+  bool SelectFieldsInRect(const Rect& dots, int mode);
+  Rect GetSelectionRect() const;
+  bool HasMultiSelection() const;
+  CLayoutField* GetFirstSelectedField() const;
+  int GetFieldList(std::vector<CLayoutField*>& list, bool selectedOnly, bool withHidden) const;
+  // Appends the visible fields of the variable; the number of visible fields of the label.
+  int GetFieldsOfVariable(std::vector<CLayoutField*>& list, VariableId id) const;
+  CLayoutField* FindFieldOfVariable(VariableId id) const;
+  bool HasVisibleFieldOfVariable(VariableId id) const override { return FindFieldOfVariable(id) != nullptr; }
+  // A visible field of the kind uses the resource: texts by their font, barcodes by the
+  // code structure of their variable, logos by their logo number.
+  bool IsResourceUsed(LayFieldKind kind, std::uint32_t number) const;
+  // The first selected field's attributes and capabilities; an attribute where a further
+  // selected field differs becomes ATTR_MIXED, the capabilities are ANDed.
+  void GetSelectionAttrs(CLayoutFieldCaps& caps, CLayoutFieldAttrs& attrs) const;
+  // The dot rectangles of the visible ZEV logos and UV-filter strips, in list order.
+  void GetTtiFieldRects(std::vector<Rect>& zev, std::vector<Rect>& strip) const;
+  // Before the first field of the list whose left (1) or top (2) edge lies beyond the
+  // field's, else at the end.
+  void InsertSortedByPosition(std::vector<CLayoutField*>& list, CLayoutField* field, int orientation) const;
+  // Read and cleared by the view's field list.
+  bool TakeFieldListChanged() { return std::exchange(m_fieldListChanged, false); }
+  bool TakeSelectionChanged() { return std::exchange(m_selectionChanged, false); }
+
+  // The attributes in dots.
+  Size GetLabelSizeDots() const { return m_attrs.GetLabelSizeDots(); }
+  Rect GetSizeRectDots() const { return m_attrs.GetSizeRectDots(); }
+  Size SizeMicrometresToDots(Size s) const { return {MicrometresToDots(s.cx), MicrometresToDots(s.cy)}; }
+  Size SizeDotsToMicrometres(Size s) const { return {DotsToMicrometres(s.cx), DotsToMicrometres(s.cy)}; }
+
+  // Lengthens the label to `millimetres` (never shortens it): the article text grows by
+  // the difference and every field from its old bottom edge on moves down. False for 0 or
+  // without a visible article text.
+  bool ExtendLabelLength(std::int32_t millimetres);
+
+  // Binds the fields to the variables of the new type (the combination's for Ry, else a
+  // database of the label's own from the shipped file); fields whose variable the type lacks
+  // are deleted, hidden ones too. The history is cleared: its commands may name deleted
+  // fields or variables of the old database. The number of fields deleted. The engine side
+  // stays as it is until CreateDeviceLayout.
+  int ChangeDeviceType(DeviceType type);
+  // The label's variables: its own database, else the combination's.
+  CDbLayoutFields* GetFieldDatabase() const;
+
+  // The picture the view may show behind the layout, and whether it does.
+  void SetDecorativeLabelFile(std::u16string path) { m_decorativeFile = std::move(path); }
+  const std::u16string& GetDecorativeLabelFile() const { return m_decorativeFile; }
+  void SetShowDecorativeLabel(int show) { m_showDecorative = show; }
+  int GetShowDecorativeLabel() const { return m_showDecorative; }
+
+  // The centres of the grid's 2 x 2 dot marks, row by row, edges included; none in a
+  // preview run, with the grid off or a grid narrower than a dot.
+  std::vector<Point> GetGridMarks() const;
+
+  // The view's events for the fields' trackers.
+  void DrawTrackers(CDrawContext* dc, CLabelView* view);
+  void TrackFields(const CQelTracker* dragged, int hit, const Rect* trackRect);
+  void ResetDrawnRects();
+  // The first field from the bottom whose tracker answers, and its handle code; -1 for none.
+  int HitTestTrackers(int x, int y, CLayoutField** field) const;
+  bool SetTrackerCursor(CLabelView* view, int hit) const;
+  void ResetTrackers(CLabelView* view);
+
+  // Guide lines: orientation 1 vertical (x), 2 horizontal (y); kept ascending.
+  const std::vector<std::int32_t>* GetGuideLines(int orientation) const;
+  // Removes every line at `from`, then adds one at `to` unless it is -1.
+  void MoveGuideLine(int orientation, std::int32_t to, std::int32_t from);
+
+  // The command history: commands are added under a group and carried out group by group.
+  void AddCommand(std::unique_ptr<CCommand> command) { m_commands.Add(std::move(command)); }
+  void RedoCommands();
+  void UndoCommands();
+  bool CanRedo() const { return m_commands.CanRedo(); }
+  bool CanUndo() const { return m_commands.CanUndo(); }
+  CommandGroup NewCommandGroup() const { return qel::NewCommandGroup(); }
+  const CCommandList& GetCommands() const { return m_commands; }
+
+  // The engine side: a label context built from the attributes, one engine field per field.
+  bool CreateDeviceLayout();
+  void DestroyDeviceLayout();
+  DeviceLayoutParams GetDeviceLayoutParams(LayCreateRequest& request, Size dots) const;
+  // Every field drawn, bottom layer first; empty before the engine side exists.
+  const LabelBitmap& GetComposedBitmap() const { return m_composed; }
+  // Layout width in dots rounded up to 16, layout height in dots.
+  Size GetBitmapSize() const;
+
+ private:
+  void ComposeField(CLayoutField& field);
+  bool NeedsNewDeviceLayout(const CLayoutAttrs& before) const;
+
+  CLayoutAttrs m_attrs;
+  std::vector<std::int32_t> m_verticalGuides, m_horizontalGuides;
+  bool m_fieldListChanged = false;
+  bool m_selectionChanged = false;
+  CCommandList m_commands;
+  LabelBitmap m_fieldBitmap, m_composed;
+  CLabelEnvironment* m_environment;
+  std::unique_ptr<CDbLayoutFields> m_ownDatabase;
+  std::u16string m_decorativeFile;
+  int m_showDecorative = 0;
+  LayLabel* m_engineLabel = nullptr;
+  std::vector<std::unique_ptr<CLayoutField>> m_fields;
+};
+
+}  // namespace qel
