@@ -334,6 +334,13 @@ void SimHdlcDevice::run() {
     if (line_.isSocket() && !line_.accept(10)) continue;
     long n = line_.read(buf, sizeof buf, 5);
     if (n < 0) {
+      // The PC closed its end: a socket waits for the next connection, which starts anew.
+      if (line_.isSocket()) {
+        line_.drop();
+        coll.reset();
+        std::lock_guard<std::mutex> l(mu_);
+        connected_ = false;
+      }
       plat::SleepMs(5);
       continue;
     }
