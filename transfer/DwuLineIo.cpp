@@ -142,12 +142,17 @@ DwuResult init_dfue_hd() {
   return 0;
 }
 
+void os_restore_com() {
+  if (g_line.fd < 0 || g_line.socket || !g_line.saved) return;
+  plat::SerialRestore(g_line.fd, g_line.tio);
+}
+
 void endehdlc() {
   if (g_line.fd < 0) return;
   if (g_line.socket) {
     plat::SocketClose(g_line.fd);
   } else {
-    if (g_line.saved) plat::SerialRestore(g_line.fd, g_line.tio);
+    os_restore_com();
     ::close(g_line.fd);
   }
   g_line = Line{};

@@ -25,7 +25,10 @@ bool line_issocket();
 DwuResult open_tty_hd(const EdvChan* chan, int attempt);
 // Sets the serial port up from edv_conf (nothing for a socket): 0 or 25088.
 DwuResult init_dfue_hd();
-// Restores a serial port's saved settings and closes the line (either kind).
+// Puts back the settings a serial port had before init_dfue_hd (nothing for a socket or a
+// port not set up); the line stays open.
+void os_restore_com();
+// Restores a serial port's saved settings (os_restore_com) and closes the line (either kind).
 void endehdlc();
 
 // Connects one TCP socket to host:port with the non-blocking wait. kind is the error-log kind

@@ -210,21 +210,6 @@ void step_options(const TransferJob* job) {
   EdvCtrl(3, &r);
 }
 
-// Records of a data file by their length words; -1 when the file cannot be walked.
-int32_t count_records(FILE* f, long start, uint16_t* err) {
-  std::fseek(f, start, SEEK_SET);
-  int32_t n = 0;
-  uint8_t lw[2];
-  while (std::fread(lw, 1, 2, f) == 2) {
-    uint16_t l = plat::GetLe16(lw);
-    if (l > REC_MAXLEN || l < 2) return *err = EDV_BLKLEN, -1;
-    if (std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
-    ++n;
-  }
-  std::fseek(f, start, SEEK_SET);
-  return n;
-}
-
 // Fetch simulation: a prepared file stands for the device's answer.
 bool fetch_simulation(TransferJob* job) {
   const char* imp = dwu_getenv("DWU_IMP");
@@ -823,7 +808,7 @@ Stop open_send_file(TransferJob* job, SendState& st) {
   st.total = head_count(st.head);
   if (st.total == 0) {
     uint16_t err = 0;
-    int32_t n = count_records(g_datafile, start, &err);
+    int32_t n = dwu_chkblk(g_datafile, start, &err);
     if (n < 0) {
       dwu_datclose();
       return end_step(job, err, 3);
@@ -1051,6 +1036,23 @@ bool memory_send(const TransferJob* job) {
 
 }  // namespace
 
+int32_t dwu_chkblk(FILE* f, long start, uint16_t* err) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return *err = DWU_E_DATAEMPTY, -1;
+  const long size = std::ftell(f);
+  if (std::fseek(f, start, SEEK_SET) != 0) return *err = DWU_E_DATAEMPTY, -1;
+  int32_t n = 0;
+  uint8_t lw[2];
+  while (std::fread(lw, 1, 2, f) == 2) {
+    uint16_t l = plat::GetLe16(lw);
+    if (l > REC_MAXLEN || l < 2) return *err = EDV_BLKLEN, -1;
+    // A record cut short by the end of the file is no record to send.
+    if (std::ftell(f) + l - 2 > size || std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
+    ++n;
+  }
+  std::fseek(f, start, SEEK_SET);
+  return n;
+}
+
 uint16_t dwu_trans(TransferJob* job) {
   dwu_debug(9, "%s dwutrans: start of dwutrans\n", dwu_ctime().c_str());
   DwuResult lk = dwu_dlock();
@@ -1117,6 +1119,21 @@ void dwu_timerec(TransferJob* job, const DeviceRecord* rec, int32_t menuTime) {
   }
 }
 
+// One field symbol for the list of chosen fields of a restricted send ("SYMB,SYMB,...;"). The
+// list travels as the request's parameter data: entries that would not fit one telegram are
+// left out whole, so that what goes is whole symbols and its length is what P_Feld holds.
+namespace {
+void add_chosen(std::string& list, const char* sym) {
+  constexpr size_t entry = 5;
+  if (list.size() + entry > TEL_MAXDATA) {
+    dwu_debug(3, "dwu_chkhead: field %.4s left out of the list, telegram full\n", sym);
+    return;
+  }
+  list.append(sym, 4);
+  list += ',';
+}
+}  // namespace
+
 uint16_t dwu_chkhead(TransferJob* job) {
   if (!job->parf[0] && job->letter == 'S') return 0;
   if (!job->parf[0] && job->letter != 'R') return 0;
@@ -1170,7 +1187,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
             tf_getlong(t, "MINI", &mn);
             tf_getlong(t, "MAXI", &mx);
             tf_gettext(t, "SYMB", sym, sizeof sym);
-            if (conf == 1) list += std::string(sym, 4) + ",";
+            if (conf == 1) add_chosen(list, sym);
             if (keyf == 1 && g_keyranges.count < 5) {
               KeyRange& r = g_keyranges.r[g_keyranges.count++];
               std::memcpy(r.sym, sym, 4);
@@ -1182,7 +1199,7 @@ uint16_t dwu_chkhead(TransferJob* job) {
         }
       } else {
         for (const TabField& f : h.fields)
-          if (f.key == 1) list += std::string(f.sym, 4) + ",";
+          if (f.key == 1) add_chosen(list, f.sym);
       }
       if (!list.empty()) list.back() = ';';
       dwu_settext(job->P_Feld, sizeof job->P_Feld, list.c_str());

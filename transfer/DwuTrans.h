@@ -2,6 +2,7 @@
 // One transfer step between a data file and the device: fetch, send, single requests, login,
 // clock, dial and hang-up.
 #include <cstdint>
+#include <cstdio>
 
 #include "transfer/DwuGlobals.h"
 
@@ -14,6 +15,10 @@ enum : DwuResult {
 };
 
 uint16_t dwu_trans(TransferJob* job);
+// Records of a data file from start on, counted by their length words, the file left at
+// start: -1 with *err 25101 for a length word above 1896 (or below 2), 25135 when the file
+// cannot be walked.
+int32_t dwu_chkblk(FILE* f, long start, uint16_t* err);
 // The TIME parameter field of a job for the table "TIME".
 void dwu_timerec(TransferJob* job, const DeviceRecord* rec, int32_t menuTime);
 uint16_t dwu_chkhead(TransferJob* job);

@@ -287,6 +287,9 @@ DwuResult lesen_waage(uint32_t t) {
   const Pace p = t == 0 ? by_baud() : look ? Pace{1, 5000} : Pace{t, 5000};
   const bool forever = t == EDV_WAIT_FOREVER;
   g.zeitout = false;
+  // Every wait starts without an answer: a frame that is none (the device's own poll) must
+  // not let an older answer, a DM say, be read again.
+  g.antwort = 0;
   DwuResult r = HDLC_E_NODATA;
   for (uint32_t k = 0; forever || k < p.attempts; ++k) {
     r = hdlcempf(p.limit, look);
@@ -392,11 +395,14 @@ Next after_dm(SendHandle* h, DwuResult* result) {
   return Next::NextTry;
 }
 
-void after_frmr() {
-  lesen_waage(1);
+// An FRMR answer: one more wait of one attempt, then the link starts anew. The wait's result
+// is returned.
+DwuResult after_frmr() {
+  const DwuResult r = lesen_waage(1);
   g.conn = false;
   g.outstanding[g.szaehler] = nullptr;
   ++g.stats.rejectsSent;
+  return r;
 }
 
 // The answer to a silent wait: poll with RR|P and judge its answer.
@@ -407,14 +413,15 @@ Next poll_answer(SendHandle* h, DwuResult* io, DwuResult* result) {
     *io = r;
     return Next::Stop;
   }
-  if (h->status == 0) return Next::Done;
+  if (h->status == 0) {
+    if (h->prio != 0) g.szaehler = static_cast<uint8_t>((g.szaehler + 7) & 7);  // UI frames keep V(S)
+    return Next::Done;
+  }
   const uint8_t a = g.antwort;
   if (a == C_FRMR) {
-    const bool poll = hdlc_rcv.data[0] == (C_RR | PF);
-    if (poll && lesen_waage(1) == 0) return Next::Done;
-    g.conn = false;
-    g.outstanding[g.szaehler] = nullptr;
-    ++g.stats.rejectsSent;
+    // The FRMR that rejects the poll itself says the frame before it came through.
+    const bool poll = hdlc_rcv.len > 0 && hdlc_rcv.data[0] == (C_RR | PF);
+    if (after_frmr() == 0 && poll) return Next::Done;
     return Next::NextTry;
   }
   if ((a & 0x1F) == (C_RR | PF) && nr(a) == g.szaehler) return Next::NextTry;
@@ -423,7 +430,7 @@ Next poll_answer(SendHandle* h, DwuResult* io, DwuResult* result) {
   return Next::Stop;
 }
 
-Next judge_high(SendHandle* h, bool* uiAck, DwuResult* result) {
+Next judge_high(SendHandle* h, bool* uiAck, DwuResult* io, DwuResult* result) {
   const uint8_t a = g.antwort;
   if (h->status == 0) {
     g.szaehler = static_cast<uint8_t>((g.szaehler + 7) & 7);
@@ -431,7 +438,11 @@ Next judge_high(SendHandle* h, bool* uiAck, DwuResult* result) {
     h->status = EDV_E_QUEUED;
     return Next::NextTry;
   }
-  if (g.zeitout || a == NONE) return Next::NextTry;
+  if (g.zeitout) return poll_answer(h, io, result);
+  if (a == 0 || a == NONE) {
+    os_sleep_sec(1);
+    return Next::NextTry;
+  }
   if ((a & 0x1F) == C_RNR) {
     h->status = EDV_E_QUEUED;
     return Next::NextTry;
@@ -446,7 +457,8 @@ Next judge_high(SendHandle* h, bool* uiAck, DwuResult* result) {
     h->status = EDV_E_QUEUED;
     return Next::SameTry;
   }
-  (void)result;
+  dwu_debug(3, "EdvPut        : INFO FRAME received\n");
+  h->status = EDV_E_WAITING;
   return Next::SameTry;
 }
 
@@ -482,6 +494,20 @@ Next judge_low(SendHandle* h, DwuResult* io, DwuResult* result) {
   }
   os_sleep_sec(1);
   return Next::NextTry;
+}
+
+// The wait after the link's own REJ or FRMR: once more with pfTimer; a poll of the device
+// (RR|P or RR|F under its address) is answered at once with RR|F and the link waits again
+// (with then, the caller's wait).
+DwuResult after_own_reject(uint32_t then) {
+  g.retry = false;
+  DwuResult r = lesen_waage(edv_conf.pfTimer);
+  if (r == 0 && (g.antwort & 0x1F) == (C_RR | PF) && hdlc_rcv.addr == dsta()) {
+    dwu_debug(3, "EdvCheckGet   : sofort Quit: RR+PF_BIT mit srcAddr\n");
+    send_frame(srca(), static_cast<uint8_t>(g.ezaehler + C_RR + PF));
+    r = lesen_waage(then);
+  }
+  return r;
 }
 
 DwuResult link_put(void*, const EdvBuf* b, uint32_t t) { return EdvPut(b, t, EDV_PRIO_LOW); }
@@ -521,6 +547,7 @@ DwuResult EdvInit(const EdvChan* chan, const EdvConf* conf, const DwuConf* tconf
 
 DwuResult EdvClear() {
   dwu_debug(5, "---EdvClear---------------------------------\n");
+  if (!g.init) return EDV_INIT_E;
   reset_state();
   return 0;
 }
@@ -592,7 +619,7 @@ DwuResult EdvPut(const EdvBuf* buf, uint32_t putTmo, int prio) {
     }
     lastWait = putTmo == EDV_WAIT_FOREVER ? lesen_waage(EDV_WAIT_FOREVER) : wait_answer(edv_conf.pfTimer);
     if (lastWait == HDLC_E_READ || lastWait == HDLC_E_WRITE) io = lastWait;
-    n = high ? judge_high(h, &uiAck, &result) : judge_low(h, &io, &result);
+    n = high ? judge_high(h, &uiAck, &io, &result) : judge_low(h, &io, &result);
     if (n == Next::SameTry && ++sameTries > 4 * tries) n = Next::NextTry;
     if (n == Next::NextTry) ++k;
   }
@@ -620,11 +647,10 @@ DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo) {
       if (r != 0) return r;
     }
     DwuResult r = lesen_waage(tmo);
-    // After the link's REJ the device repeats its frame: that wait is not a pass.
-    while (r == HDLC_E_REJ && rejects++ < 2 * retries() + 2) {
-      g.retry = false;
-      r = lesen_waage(edv_conf.pfTimer);
-    }
+    // After the link's own REJ or FRMR the device repeats its frame (or first asks with a
+    // poll, answered at once): that wait is not a pass.
+    while (g.retry && rejects++ < 2 * retries() + 2) r = after_own_reject(once ? tmo : edv_conf.pfTimer);
+    g.retry = false;
     if (r != 0 && r != HDLC_E_FRMR) {
       last = r;
       // Without an answer to the first block of a transfer the caller decides at once.
@@ -635,15 +661,6 @@ DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo) {
       if (once || r == EDV_E_MODEM) break;
       ++passes;
       continue;
-    }
-    if (g.retry) {
-      g.retry = false;
-      DwuResult r2 = lesen_waage(edv_conf.pfTimer);
-      if (r2 == 0 && (g.antwort & 0x1F) == (C_RR | PF) && hdlc_rcv.addr == dsta()) {
-        dwu_debug(3, "EdvCheckGet   : sofort Quit: RR+PF_BIT mit srcAddr\n");
-        send_frame(srca(), static_cast<uint8_t>(g.ezaehler + C_RR + PF));
-        lesen_waage(once ? tmo : edv_conf.pfTimer);
-      }
     }
     ++passes;
     if (empty()) {

@@ -294,7 +294,7 @@ void tcp_clear_receive(TCPMSG* m) {
   m->r_bstat = m->r_tstat = TCP_BUF_EMPTY;
 }
 
-uint16_t tcp_put_check(uint16_t r) {
+uint16_t TCP_put_check(uint16_t r) {
   if (r == 0) return 0;
   bool modem = dwu_conf._modem > 0;
   uint16_t level = (!modem && (r == 25059 || r == 25060)) ? 6 : 5;
@@ -308,7 +308,7 @@ uint16_t tcp_put_check(uint16_t r) {
 }
 
 // One answer into the message; the device's QUIT and ELEV become number and level.
-uint16_t tcp_recv_check(TCPMSG* m) {
+uint16_t TCP_recv_check(TCPMSG* m) {
   g_tel._dummies = 0;
   TCPCheckGet(m);
   if (g_tel._E_level >= 2 && g_tel._Q_Nummer == TCP_E_READ) {
@@ -421,7 +421,7 @@ uint16_t tcp_req(TCPMSG* m) {
   g_tcptel.par = g_tel._datlen > 14 ? g_tel._data : nullptr;
   g_tcptel.parlen = g_tel._datlen > 14 ? static_cast<uint16_t>(g_tel._datlen - 14) : 0;
   if (m->t_kind != TCP_K_FETCHPAR) std::memset(m->s_buff, 0, sizeof m->s_buff);
-  uint16_t level = tcp_put_check(TCPPut(m));
+  uint16_t level = TCP_put_check(TCPPut(m));
   if (level) return level;
   tcp_clear_receive(m);
   g_tcptel._FolgKenn = 1;
@@ -435,7 +435,7 @@ uint16_t tcp_req(TCPMSG* m) {
     g_tel._FolgKenn = 1;
     return 0;
   }
-  level = tcp_recv_check(m);
+  level = TCP_recv_check(m);
   if (level >= 2 && !m->r_AktIdent) return level;
   char want = static_cast<char>(sent | 0x20);
   if (m->r_AktIdent != want) {
@@ -547,7 +547,7 @@ uint16_t edv_se_data(uint8_t* buf) {
   dwu_debug(9, "edv_se_data: %s\n", dwu_ctime().c_str());
   if (dwu_run.prot == PROT_TCP && g_tcpmsg) {
     g_tcpmsg->t_kind = TCP_K_DATA;
-    if (tcp_put_check(TCPPut(g_tcpmsg))) return g_tel._Q_Nummer;
+    if (TCP_put_check(TCPPut(g_tcpmsg))) return g_tel._Q_Nummer;
     uint16_t r = edv_se_get(-1, 0);
     return r == EDV_E_NOANSWER ? 0 : r;
   }
@@ -584,7 +584,7 @@ uint16_t edv_se_get(int wait, uint16_t dummies) {
     TCPMSG* m = g_tcpmsg;
     tcp_clear_receive(m);
     m->t_kind = TCP_K_DATA;
-    uint16_t level = tcp_recv_check(m);
+    uint16_t level = TCP_recv_check(m);
     if (!m->r_AktIdent) return wait >= 0 ? static_cast<uint16_t>(EDV_E_NOANSWER) : g_tel._Q_Nummer;
     if (m->r_AktIdent != 's' && m->r_AktIdent != 'r') {
       ++g_tel._E_count;
@@ -661,7 +661,7 @@ uint16_t edv_re_data(uint8_t* buf, uint16_t* len) {
   if (dwu_run.prot == PROT_TCP && g_tcpmsg) {
     // The blocks stay in the message; the driver unpacks them.
     g_tcpmsg->t_kind = g_tcpmsg->t_kind == TCP_K_FETCHPAR ? TCP_K_FETCHPAR : TCP_K_FETCH;
-    tcp_recv_check(g_tcpmsg);
+    TCP_recv_check(g_tcpmsg);
     return g_tel._Q_Nummer;
   }
   EdvBuf b{};

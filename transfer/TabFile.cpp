@@ -105,7 +105,15 @@ void derive_limits(TabDesc& d) {
   }
 }
 
-void newrec(TabHandle* h) {
+}  // namespace
+
+uint16_t tf_fieldofs(const TabHandle* h, size_t i) {
+  uint32_t ofs = 0;
+  for (size_t k = 0; k < i && k < h->desc.size(); ++k) ofs += width_of(h, k);
+  return ofs > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(ofs);
+}
+
+void tf_newrec(TabHandle* h) {
   std::fill(h->image.begin(), h->image.end(), 0);
   uint16_t len = h->imagesize;
   if (!h->desc.empty()) {
@@ -123,17 +131,16 @@ void newrec(TabHandle* h) {
   h->filelen = 0;
 }
 
-// Loads record n into the image.
-int readrec(TabHandle* h, int32_t n) {
+int tf_readrec(TabHandle* h, int32_t n) {
   if (h->reccount == 0) {
-    newrec(h);
+    tf_newrec(h);
     h->flags |= TF_F_BOF | TF_F_EOF;
     h->recno = 1;
     return 0;
   }
   if (n > static_cast<int32_t>(h->reccount)) {
     h->flags = (h->flags & ~TF_F_BOF) | TF_F_EOF;
-    newrec(h);
+    tf_newrec(h);
     h->recno = static_cast<int32_t>(h->reccount) + 1;
     return 0;
   }
@@ -175,6 +182,8 @@ int readrec(TabHandle* h, int32_t n) {
   h->recofs = ofs;
   return 0;
 }
+
+namespace {
 
 bool write_descriptors(TabHandle* h) {
   size_t ds = tab_descsize(h->headsize);
@@ -253,13 +262,9 @@ TabHandle* open_table(const char* path) {
       derive_limits(d);
       h->desc.push_back(d);
     }
-    uint32_t ofs = 0;
-    for (size_t i = 0; i < h->desc.size(); ++i) {
-      h->offset.push_back(static_cast<uint16_t>(ofs));
-      ofs += width_of(h, i);
-    }
+    for (size_t i = 0; i < h->desc.size(); ++i) h->offset.push_back(tf_fieldofs(h, i));
     // Every field must lie inside the record, else field access would leave the image.
-    if (ofs > head.blklen || head.blklen > 65000) {
+    if (tf_fieldofs(h, h->desc.size()) > head.blklen || head.blklen > 65000) {
       delete h;
       return give_up(TF_E_READ);
     }
@@ -291,7 +296,7 @@ TabHandle* open_table(const char* path) {
   h->flags = TF_F_DELINDEX;
   std::memcpy(g_texttag, head.creator.text, 4);
   g_texttag[4] = '\0';
-  if (readrec(h, 1) != 0) {
+  if (tf_readrec(h, 1) != 0) {
     int code = tf_error;
     std::fclose(data);
     std::fclose(index);
@@ -459,8 +464,8 @@ int tf_reindex(TabHandle* h) {
   h->entrieswritten = 0;
   if (!index_put(h, 1, h->headsize)) return fail(TF_E_INDEX);
   h->indexcount = 1;
-  if (readrec(h, static_cast<int32_t>(h->reccount)) != 0) return -1;  // walks every record
-  return readrec(h, eof ? static_cast<int32_t>(h->reccount) + 1 : cur);
+  if (tf_readrec(h, static_cast<int32_t>(h->reccount)) != 0) return -1;  // walks every record
+  return tf_readrec(h, eof ? static_cast<int32_t>(h->reccount) + 1 : cur);
 }
 
 int tf_sync(TabHandle* h) {
@@ -511,14 +516,14 @@ int tf_goto(TabHandle* h, int32_t n) {
   if (tf_flush(h) != 0) return -1;
   if (n == -1) n = 1;
   else if (n == -2) n = static_cast<int32_t>(h->reccount);
-  return readrec(h, n);
+  return tf_readrec(h, n);
 }
 
 int tf_skip(TabHandle* h, int32_t delta) {
   if (!tf_valid(h)) return fail(TF_E_HANDLE);
   if (tf_flush(h) != 0) return -1;
-  if ((h->flags & TF_F_EOF) && delta == -1) return readrec(h, static_cast<int32_t>(h->reccount));
-  return readrec(h, h->recno + delta);
+  if ((h->flags & TF_F_EOF) && delta == -1) return tf_readrec(h, static_cast<int32_t>(h->reccount));
+  return tf_readrec(h, h->recno + delta);
 }
 
 int32_t tf_reccount(TabHandle* h) {
@@ -544,7 +549,7 @@ int tf_iseof(TabHandle* h) {
 int tf_append(TabHandle* h) {
   if (!tf_valid(h)) return fail(TF_E_HANDLE);
   if (tf_flush(h) != 0) return -1;
-  newrec(h);
+  tf_newrec(h);
   ++h->reccount;
   h->recno = static_cast<int32_t>(h->reccount);
   h->flags &= ~(TF_F_BOF | TF_F_EOF);
@@ -556,12 +561,12 @@ int tf_discard(TabHandle* h, int reload) {
   if (!tf_valid(h)) return fail(TF_E_HANDLE);
   if (h->flags & TF_F_APPENDED) {
     // The record is counted already, so it stays marked and is written, empty.
-    if (reload) newrec(h);
+    if (reload) tf_newrec(h);
     return 0;
   }
   if (h->reccount == 0 || (h->flags & TF_F_EOF)) return 0;
   h->flags &= ~TF_F_RECCHANGED;
-  return reload ? readrec(h, h->recno) : 0;
+  return reload ? tf_readrec(h, h->recno) : 0;
 }
 
 int tf_gettext(TabHandle* h, const char* sym, char* out, size_t cap) { return copy_text(h, sym, out, cap, true); }

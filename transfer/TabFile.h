@@ -181,3 +181,12 @@ inline bool tf_descopt(const TabDesc& d) { return (d.typeword & 0x400) != 0; }
 bool tf_valid(TabHandle* h);
 int tf_findany(TabHandle* h, const char* sym);  // index of the descriptor, -1 (105) when unknown
 int tf_find(TabHandle* h, const char* sym);     // as tf_findany, also 105 without the optional flag
+// Offset of field i inside the record data: the sum of the widths of the fields before it
+// (i = the field count gives the width of all fields).
+uint16_t tf_fieldofs(const TabHandle* h, size_t i);
+// Loads record n into the image: no records or n past the last give an empty image with the
+// end flags; n at most 0 loads record 1 with the before-first flag. 0 or -1 (tf_error).
+int tf_readrec(TabHandle* h, int32_t n);
+// The empty record image, positioned at the end of the data file; a last text or VARDATA
+// field without the optional flag keeps only its 1 or 2 zero bytes in the length word.
+void tf_newrec(TabHandle* h);

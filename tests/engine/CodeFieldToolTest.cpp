@@ -82,6 +82,48 @@ TEST_F(CodeFieldTool, DrawsBarcodesTheReaderDecodes) {
   }
 }
 
+// Every word of the code data comes from the description: each type, two-dimensional ones,
+// MaxiCode and composites included, is drawn by the tool and read back. zxing-cpp reads no
+// EAN-D3 symbol and an add-on only beside its main symbol: those are checked as drawn.
+TEST_F(CodeFieldTool, EveryTypeFromItsDescription) {
+  struct Case {
+    const char* field;
+    const char* text;  // as the reader presents it; nullptr: drawn, not read
+    int side = 900;    // of the square label
+  } cases[] = {
+      {"type=1 module=2 height=60 : 12345670", "12345670"},
+      {"type=4 module=2 height=60 ratio=2 : 12345678", "12345678"},
+      {"type=7 module=2 height=60 : 123456789012345678901234", nullptr},
+      {"type=8 module=2 height=60 ecc=2 columns=3 : PDF417 from the tool", "PDF417 from the tool"},
+      {"type=9 module=3 height=100 : 0331234567890", "03312345678903"},
+      {"type=10 module=2 height=68 : 01900123456789083103001750", "(01)90012345678908(3103)001750"},
+      {"type=11 linear=0 module=3 height=200 composite=211234 : 3312345678903", "3312345678903"},
+      {"type=12 linear=9 module=3 height=200 : 3103000123", nullptr},
+      {"type=13 module=2 height=60 : 12", nullptr},
+      {"type=14 module=2 height=60 : 52495", nullptr},
+      {"type=15 module=8 height=8 rows=16 columns=16 flags=0x1E0 : LOT 4711", "LOT 4711", 170},
+      {"type=16 dots10mm=80 : 123456789\\x1D840\\x1D001\\x1DPaket 7 of 9", "123456789\x1D" "840\x1D" "001\x1DPaket 7 of 9"},
+      {"type=16 dots10mm=120 : Preis\\x20ab 1,99 EUR", "Preis ab 1,99 EUR"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "type" + std::to_string(n++);
+    const std::string side = std::to_string(c.side), inner = std::to_string(c.side - 10);
+    ASSERT_EQ(Label(name, "label " + side + " " + side + "\nfield 6 10 10 " + inner + " " + inner + " " + c.field + "\n"), 0)
+        << c.field << Slurp(d_ + "/err");
+    const Pbm pbm = ReadPbm(d_ + "/" + name + ".pbm");
+    ASSERT_EQ(pbm.view.width, c.side) << c.field;
+    const qeltest::Decoded d = qeltest::DecodeBitmap(pbm.view);
+    if (!c.text) {
+      EXPECT_NE(pbm.bytes.find_first_not_of('\0', pbm.bytes.size() - static_cast<std::size_t>(pbm.view.stride * c.side)), std::string::npos)
+          << c.field << ": nothing drawn";
+      continue;
+    }
+    EXPECT_TRUE(d.ok) << c.field;
+    EXPECT_EQ(d.text, c.text) << c.field;
+  }
+}
+
 TEST_F(CodeFieldTool, RejectsBadBarcodeFields) {
   struct Case {
     const char* field;
@@ -109,8 +151,36 @@ TEST_F(CodeFieldTool, RejectsBadBarcodeFields) {
 TEST_F(CodeFieldTool, HelpDocumentsBarcodeFields) {
   ASSERT_EQ(RunTool({tool_, "--help"}, d_ + "/out", d_ + "/err"), 0);
   const std::string help = Slurp(d_ + "/out");
-  for (const char* word : {"6 barcode", "type=N", "module=DOTS", "height=DOTS", "ratio=N", "flags=WORD", "\\xHH"})
+  for (const char* word : {"6 barcode", "type=N", "module=DOTS", "height=DOTS", "ratio=N", "flags=WORD", "\\xHH",
+                           "linear=N", "columns=N", "ecc=N", "rows=N", "dots10mm=N", "supplement=N", "printlinear=0|1",
+                           "composite=DATA", "plain=TEXT"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+  const char* types[] = {"0 EAN13",   "1 EAN8",    "2 EAN128",    "3 CODE128",    "4 CODE2/5INT",  "5 CODE39",
+                         "6 ITF",     "7 EAN-D3",  "8 PDF417",    "9 RSS14",      "10 RSS-EXP",    "11 COMPOSITE",
+                         "12 PDF-CC", "13 UpcAddon2", "14 UpcAddon5", "15 DATAMATRIX", "16 MAXICODE"};
+  for (const char* t : types) EXPECT_NE(help.find(t), std::string::npos) << t;
+}
+
+// An error names the line, the field and the word; a missing glyph also the character.
+TEST_F(CodeFieldTool, ErrorsNameTheFieldAndTheCharacter) {
+  struct Case {
+    const char* label;
+    int status;
+    const char* text;
+  } cases[] = {
+      {"field 6 0 0 300 100 type=3 module=2 height=60 colour=1 : A", 1, "line 2: field 6: unknown key 'colour'"},
+      {"field 6 0 0 300 100 type=8 ecc=x : A", 1, "line 2: field 6: ecc= needs a number"},
+      {"field 6 0 0 300 100 type=1 module=2 : 1", 1, "line 2: a barcode field of type EAN8 needs module=DOTS"},
+      {"field 6 0 0 300 100 type=0 module=2 height=60 : 12345", 2, "line 2: field 6 (EAN13): draw: 4703"},
+      {"field 2 0 0 10 10 size=1\nfield 11 0 0 300 100 size=1 : \u20acx", 2,
+       "line 3: field 11: draw of the character '\u20ac' (U+20AC): 3356 CharMissing"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "err" + std::to_string(n++);
+    EXPECT_EQ(Label(name, std::string("label 300 100\n") + c.label + "\n"), c.status) << c.label;
+    EXPECT_NE(Slurp(d_ + "/err").find(c.text), std::string::npos) << Slurp(d_ + "/err");
+  }
 }
 
 }  // namespace

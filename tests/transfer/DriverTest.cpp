@@ -244,3 +244,67 @@ TEST_F(Driver, FetchSimulationCopiesThePreparedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class DriverLists : public Driver {};
+
+// A parameter file that chooses more fields than one telegram holds: the list keeps whole
+// symbols up to the telegram's size and ends in ';', and P_len is what P_Feld holds.
+TEST_F(DriverLists, ChosenFieldListIsCutToWholeSymbolsOfOneTelegram) {
+  TransferJob r = restricted(1, 10);
+  TabHandle* t = tf_open(dir.file("param").c_str());
+  ASSERT_NE(t, nullptr);
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_EQ(tf_append(t), 0);
+    char sym[8];
+    std::snprintf(sym, sizeof sym, "Z%03d", i);
+    tf_puttext(t, "SYMB", sym);
+    tf_putint(t, "CONF", 1);
+  }
+  tf_close(t);
+  ASSERT_EQ(dwu_chkhead(&r), 0) << r._E_Status;
+  ASSERT_LE(r.P_len, TEL_MAXDATA);
+  ASSERT_GT(r.P_len, TEL_MAXDATA - 5u);
+  const std::string list(r.P_Feld, r.P_len);
+  EXPECT_EQ(list.size() % 5, 0u) << "whole entries";
+  EXPECT_EQ(list.back(), ';');
+  EXPECT_EQ(list.substr(0, 5), "ARNU,");
+  EXPECT_EQ(list.substr(list.size() - 10), "Z365,Z366;");
+}
+
+}  // namespace
+
+namespace {
+
+// Counting the records of a data file by their length words.
+TEST(DriverCount, RecordsAreCountedByTheirLengthWords) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int32_t count;
+    uint16_t err;
+  };
+  const Case cases[] = {
+      {{}, 0, 0},
+      {{4, 0, 'a', 'b', 2, 0, 3, 0, 'c'}, 3, 0},
+      {{0x69, 0x07}, -1, 25101},            // 1896 + 1 bytes
+      {{4, 0, 'a', 'b', 1, 0}, -1, 25101},  // a length word below 2 never moves on
+      {{4, 0, 'a', 'b', 9, 0, 'c'}, -1, 25135},  // the last record cut short
+  };
+  for (const Case& c : cases) {
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const uint8_t head[3] = {'H', 'D', 'R'};
+    std::fwrite(head, 1, 3, f);
+    if (!c.bytes.empty()) std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    uint16_t err = 0;
+    EXPECT_EQ(dwu_chkblk(f, 3, &err), c.count) << c.bytes.size();
+    EXPECT_EQ(err, c.err) << c.bytes.size();
+    if (c.count >= 0) {
+      EXPECT_EQ(std::ftell(f), 3) << "left at the start";
+    }
+    std::fclose(f);
+  }
+}
+
+}  // namespace

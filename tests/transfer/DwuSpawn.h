@@ -1,6 +1,6 @@
 #pragma once
-// The built dwuwin as a child process: started with posix_spawn (no shell) in a folder with
-// exactly the given environment, waited for with a bound.
+// The built dwuwin (or another program) as a child process: started with posix_spawn (no
+// shell) in a folder with exactly the given environment, waited for with a bound.
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -13,12 +13,13 @@
 
 namespace dwutest {
 
-inline pid_t dwuwin_start(const std::string& folder, const std::map<std::string, std::string>& env,
-                          const std::vector<std::string>& args, const std::string& out) {
+// A program started in folder with exactly env (and PATH); standard output and error go to out.
+inline pid_t program_start(const char* program, const std::string& folder, const std::map<std::string, std::string>& env,
+                           const std::vector<std::string>& args, const std::string& out) {
   std::vector<std::string> envs;
   for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
   envs.push_back("PATH=/usr/bin:/bin");
-  std::vector<char*> argv{const_cast<char*>(DWUWIN_PATH)}, envp;
+  std::vector<char*> argv{const_cast<char*>(program)}, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (std::string& e : envs) envp.push_back(e.data());
@@ -30,9 +31,14 @@ inline pid_t dwuwin_start(const std::string& folder, const std::map<std::string,
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, DWUWIN_PATH, &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawn(&pid, program, &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&fa);
   return pid;
+}
+
+inline pid_t dwuwin_start(const std::string& folder, const std::map<std::string, std::string>& env,
+                          const std::vector<std::string>& args, const std::string& out) {
+  return program_start(DWUWIN_PATH, folder, env, args, out);
 }
 
 // The exit code, or -1 when the child had to be killed after limitMs.

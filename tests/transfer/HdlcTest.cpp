@@ -152,20 +152,25 @@ TEST_F(HdlcTest, DisconnectModeAnswerToSetUp) {
   EXPECT_GE(plat::TickCount64Ms() - t0, 9000u) << "twice 5 seconds";
 }
 
-// A late answer: the PC polls with RR|P after pfTimer and takes the device's RR|F.
+// A late answer: the PC polls with RR|P after pfTimer and takes the device's RR|F. The
+// device holds its acknowledgement until the poll comes, so that no machine load can move
+// the answer out of the poll's window (the link rightly gives up when the poll finds nothing).
 TEST_F(HdlcTest, LateAcknowledgementIsFetchedByThePoll) {
   sim::SimHdlcConfig cfg;
   device(LineKind::Pty, cfg);
   ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
   ASSERT_EQ(put({1}), 0);
-  dev->setLate(350, 1);  // the acknowledgement comes 350 ms late; pfTimer is 200 ms
+  dev->holdAcks(1);
   ASSERT_EQ(put({2}), 0);
   ASSERT_TRUE(dev->waitReceived(2, 3000));
   EXPECT_EQ(dev->received(), (std::vector<Bytes>{{1}, {2}}));
   int polls = 0;
   for (const auto& s : dev->seen())
     if (s.crcOk && s.addr == 3 && s.ctrl == 0x11) ++polls;
-  EXPECT_GE(polls, 1);
+  EXPECT_EQ(polls, 1);
+  EdvStats st{};
+  ASSERT_EQ(EdvStatus(0, &st), 0);
+  EXPECT_EQ(st.iFramesSent, 2) << "the poll's answer acknowledged the frame";
 }
 
 // A put time-out of 255 from a setting is an ordinary value: the send gives up after its
@@ -220,6 +225,7 @@ TEST_F(HdlcTest, FullReceiveQueueLosesNothing) {
 
 TEST_F(HdlcTest, BuffersAndStatesRefused) {
   EdvBuf b{EDV_MAXMSG, 1, nullptr};
+  EXPECT_EQ(EdvClear(), EDV_INIT_E);
   EXPECT_EQ(EdvPut(&b, 0, 0), EDV_INIT_E);
   EXPECT_EQ(EdvCheckGet(0, &b, 0), EDV_INIT_E);
   EXPECT_EQ(EdvDisc(), EDV_INIT_E);
@@ -262,6 +268,128 @@ TEST_F(HdlcTest, LinkTableCallsTheLink) {
   ASSERT_EQ(g, 0);
   EXPECT_EQ(r.data[0], 'U');
   EXPECT_EQ(t.free_high(t.link, &r), 0);
+}
+
+}  // namespace
+}  // namespace dwutest
+
+// Answer sequences of a device that the link must read right; each is scripted on the
+// simulated device, so that no test depends on timing.
+namespace dwutest {
+namespace {
+
+using sim::Bytes;
+using sim::SimAnswer;
+using sim::SimFrameOut;
+
+constexpr uint8_t kDev = 3, kPc = 1;
+
+// A scripted answer to the next frame from the PC under the device's address whose control
+// matches.
+SimAnswer on(uint8_t match, uint8_t mask = 0xFF, std::vector<SimFrameOut> frames = {}) {
+  SimAnswer a;
+  a.addr = kDev, a.match = match, a.mask = mask;
+  a.frames = std::move(frames);
+  return a;
+}
+constexpr uint8_t kIFrame = 0x00, kIMask = 0x01, kUi = 0x03, kUiMask = 0xEF;
+
+class HdlcScripted : public HdlcTest {
+ protected:
+  // The link set up by a first message {1}, delivered.
+  void linked(sim::SimHdlcConfig cfg = {}) {
+    device(LineKind::Pty, cfg);
+    ASSERT_EQ(EdvInit(&edv_chan, &edv_conf, &dwu_conf), 0);
+    ASSERT_EQ(put({1}), 0);
+  }
+};
+
+int frames_seen(const std::vector<sim::SimSeen>& seen, uint8_t addr, uint8_t ctrl, uint8_t mask = 0xFF) {
+  int n = 0;
+  for (const auto& s : seen)
+    if (s.crcOk && s.addr == addr && (s.ctrl & mask) == ctrl) ++n;
+  return n;
+}
+
+// A DM answered to an I frame is consumed there: when the device's next set-up answer starts
+// with its own poll (no answer), set-up tries again instead of reading the old DM and
+// sleeping 10 s in disconnect mode.
+TEST_F(HdlcScripted, AnOldDisconnectModeIsNotReadAgainBySetUp) {
+  linked();
+  // The device forgot the link: DM|F, then its own poll.
+  SimAnswer dm = on(kIFrame, kIMask, {SimFrameOut{kDev, 0x1F}, SimFrameOut{kPc, 0x11, {}, true}});
+  dm.dropConnection = true;
+  dev->script(dm);
+  SimAnswer sabm = on(0x3F, 0xFF, {SimFrameOut{kPc, 0x11, {}, true}});  // a poll before the UA|F
+  sabm.normalToo = true;
+  dev->script(sabm);
+  EXPECT_EQ(put({2}), EDV_E_WAITING) << "DM while the frame is queued";
+  EXPECT_FALSE(edv_connected());
+  EXPECT_EQ(put({3}), 0) << "set-up did not take the old DM for its answer";
+  EXPECT_TRUE(edv_connected());
+  ASSERT_TRUE(dev->waitReceived(2, 3000));
+  EXPECT_EQ(dev->received(), (std::vector<Bytes>{{1}, {3}}));
+}
+
+// After the link's REJ the device asks with RR|P under its own address before it repeats:
+// the link answers at once with RR|F, and the repeated frame comes.
+TEST_F(HdlcScripted, APollAfterTheLinksRejectIsAnsweredAtOnce) {
+  sim::SimHdlcConfig cfg;
+  cfg.pollOnReject = true;
+  linked(cfg);
+  dev->corruptNext(1);
+  dev->send({'M', 1});
+  Bytes got;
+  ASSERT_TRUE(get(&got));
+  EXPECT_EQ(got, (Bytes{'M', 1}));
+  EXPECT_TRUE(dev->waitSent(3000));
+  EXPECT_EQ(frames_seen(dev->seen(), kPc, 0x19, 0x1F), 1) << "one REJ|F";
+  EXPECT_EQ(dev->pollAnswers(), 1) << "the poll got its RR|F";
+}
+
+// High priority: a silent wait is followed by the poll, as at low priority; the UI frame then
+// goes again and is delivered once.
+TEST_F(HdlcScripted, HighPriorityTimeOutPollsTheDevice) {
+  linked();
+  dev->script(on(kUi, kUiMask));  // the UI frame is lost
+  EXPECT_EQ(put({'H'}, EDV_PRIO_HIGH), 0);
+  ASSERT_TRUE(dev->waitReceived(2, 3000));
+  EXPECT_EQ(dev->received(), (std::vector<Bytes>{{1}, {'H'}}));
+  EXPECT_EQ(frames_seen(dev->seen(), kDev, 0x11), 1) << "one RR|P poll";
+  EXPECT_EQ(frames_seen(dev->seen(), kDev, 0x03, 0xEF), 2) << "the UI frame and its repetition";
+}
+
+// High priority: a device that answers the UI frame with an I frame of its own and then falls
+// silent kept the PC waiting (25055); its frame is queued.
+TEST_F(HdlcScripted, HighPriorityIFrameOfTheDeviceMeansWaiting) {
+  linked();
+  SimFrameOut own;
+  own.data = {'O', 'W', 'N'};
+  own.own = true;
+  SimAnswer chat = on(kUi, kUiMask, {own});
+  chat.thenSilent = true;
+  dev->script(chat);
+  EXPECT_EQ(put({'H'}, EDV_PRIO_HIGH), EDV_E_WAITING);
+  EdvBuf b{};
+  ASSERT_EQ(EdvCheckGet(EDV_PRIO_LOW, &b, 1), 0);
+  EXPECT_EQ(Bytes(b.data, b.data + b.len), (Bytes{'O', 'W', 'N'}));
+  EXPECT_EQ(EdvFreeBuf(&b), 0);
+}
+
+// An FRMR answering the poll is followed by the one-attempt wait whatever its information
+// says: the frame after it is read there, so that the DM behind it does not answer the
+// next set-up (which would sleep in disconnect mode).
+TEST_F(HdlcScripted, FrmrAnsweringThePollIsFollowedByItsWait) {
+  linked();
+  dev->script(on(kIFrame, kIMask));  // the I frame is lost
+  dev->script(on(0x11, 0xFF,
+                 {SimFrameOut{kDev, 0x87, {0x22, 0x02, 0x10}}, SimFrameOut{kDev, 0x11, {}, true}, SimFrameOut{kDev, 0x1F}}));
+  EXPECT_EQ(put({2}), 0);
+  ASSERT_TRUE(dev->waitReceived(2, 3000));
+  EXPECT_EQ(dev->received(), (std::vector<Bytes>{{1}, {2}}));
+  EdvStats st{};
+  ASSERT_EQ(EdvStatus(0, &st), 0);
+  EXPECT_EQ(st.rejectsSent, 1);
 }
 
 }  // namespace

@@ -80,6 +80,14 @@ TEST_F(Line, PseudoTerminalIsRawBothWays) {
   EXPECT_EQ(os_read(b, sizeof b, &err), 0) << "silence";
   EXPECT_FALSE(err);
 
+  // Restoring puts the settings back while the port stays open; closing restores them too.
+  os_restore_com();
+  EXPECT_TRUE(line_isopen());
+  ASSERT_EQ(::tcgetattr(probe, &t), 0);
+  EXPECT_TRUE(t.c_lflag & ICANON) << "restored, still open";
+  ASSERT_EQ(init_dfue_hd(), 0);
+  ASSERT_EQ(::tcgetattr(probe, &t), 0);
+  EXPECT_FALSE(t.c_lflag & ICANON);
   endehdlc();
   EXPECT_FALSE(line_isopen());
   ASSERT_EQ(::tcgetattr(probe, &t), 0);

@@ -628,3 +628,52 @@ TEST_F(TabLib, EachSideRefusesItsOwnNumberType) {
 }
 
 }  // namespace
+
+namespace {
+
+// Field offsets are the running sum of the record widths of the fields before each.
+TEST_F(TabLib, FieldOffsetsAreTheWidthsBefore) {
+  std::string path = table(0);
+  TabHandle* h = tf_open(path.c_str());
+  ASSERT_NE(h, nullptr);
+  const std::vector<TabField> fields = all_types();
+  uint16_t sum = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(tf_fieldofs(h, i), sum) << i;
+    EXPECT_EQ(tf_offset(h, std::string(fields[i].sym, 4).c_str()), sum) << i;
+    sum = static_cast<uint16_t>(sum + tab_width(fields[i].typ, fields[i].len));
+  }
+  EXPECT_EQ(tf_fieldofs(h, fields.size()), tab_reclen(fields)) << "all fields: the record data";
+  tf_close(h);
+}
+
+// Loading a record by number and the empty image, whose length word leaves out a last text
+// without the optional flag but its terminating zero.
+TEST_F(TabLib, RecordLoadAndEmptyImage) {
+  std::string path = table(3);
+  TabHandle* h = tf_open(path.c_str());
+  ASSERT_EQ(tf_readrec(h, 2), 0);
+  EXPECT_EQ(tf_recno(h), 2);
+  EXPECT_EQ(int1(h), 2);
+  ASSERT_EQ(tf_readrec(h, 0), 0);
+  EXPECT_EQ(int1(h), 1);
+  EXPECT_EQ(tf_isbof(h), 1);
+  ASSERT_EQ(tf_readrec(h, 9), 0);
+  EXPECT_EQ(tf_iseof(h), 1);
+  EXPECT_EQ(tf_recno(h), 4);
+  EXPECT_EQ(plat::GetLe16(h->image.data()), h->imagesize) << "all fields optional: the whole image";
+  EXPECT_EQ(h->recofs, std::filesystem::file_size(path)) << "written at the end of the file";
+  tf_close(h);
+
+  std::string p2 = make_table(dir.file("last.dat"), TAB_HEAD_HE93,
+                              {F("STYP", TF_INTEGER, 4), F("LAST", TF_STRING, 9, 0)});
+  h = tf_open(p2.c_str());
+  ASSERT_NE(h, nullptr);
+  h->image[5] = 'x';
+  tf_newrec(h);
+  EXPECT_EQ(plat::GetLe16(h->image.data()), h->imagesize - 8) << "the text keeps its one zero byte";
+  EXPECT_EQ(h->image[5], 0);
+  tf_close(h);
+}
+
+}  // namespace

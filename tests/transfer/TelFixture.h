@@ -10,6 +10,7 @@
 
 #include "DwuFixture.h"
 #include "tools/simdevice/SimHdlc.h"
+#include "tools/simdevice/SimTableFile.h"
 #include "tools/simdevice/SimTelegram.h"
 #include "transfer/DwuLine.h"
 #include "transfer/DwuLineIo.h"
@@ -96,40 +97,7 @@ class TelTest : public DwuTest {
 
 // A table file read back into the device's values, in the order of the device's fields.
 inline std::vector<sim::SimRecord> read_table(const std::string& path, const std::vector<sim::SimField>& fields) {
-  std::vector<sim::SimRecord> out;
-  TabHandle* h = tf_open(path.c_str());
-  if (!h) return out;
-  int32_t n = tf_reccount(h);
-  for (int32_t i = 0; i < n; ++i) {
-    tf_goto(h, i + 1);
-    sim::SimRecord r;
-    for (const sim::SimField& f : fields) {
-      sim::SimValue v;
-      std::string sym = f.sym;
-      if (f.typ == 1 || f.typ == 2) {
-        char t[300] = {};
-        tf_gettext(h, sym.c_str(), t, sizeof t);
-        v.text = t;
-      } else if (f.typ == 9 || f.typ == 11) {
-        // The field's bytes as the record holds them (the count in the device's order).
-        const TabDesc* d = tf_fielddesc(h, sym.c_str());
-        int ofs = tf_offset(h, sym.c_str());
-        if (d && ofs >= 0) v.text.assign(reinterpret_cast<const char*>(h->image.data() + 2 + ofs), static_cast<size_t>(d->len));
-      } else {
-        // Numbers little-endian in the field's width, a 64-bit value high word first.
-        int ofs = tf_offset(h, sym.c_str());
-        const uint8_t* p = ofs >= 0 ? h->image.data() + 2 + ofs : nullptr;
-        uint16_t w = tab_width(f.typ, f.len);
-        if (p && w == 8) v.num = l64_value(l64_get_file(p));
-        else if (p && w == 4) v.num = static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-        else if (p && w == 2) v.num = static_cast<int16_t>(p[0] | p[1] << 8);
-      }
-      r.push_back(v);
-    }
-    out.push_back(r);
-  }
-  tf_close(h);
-  return out;
+  return sim::sim_read_records(path, fields);
 }
 
 }  // namespace dwutest

@@ -4,6 +4,14 @@
 #include <cstdlib>
 #include <sstream>
 
+const char* const kCodeTypeNames[17] = {"EAN13",  "EAN8",   "EAN128",   "CODE128",    "CODE2/5INT", "CODE39",
+                                        "ITF",    "EAN-D3", "PDF417",   "RSS14",      "RSS-EXP",    "COMPOSITE",
+                                        "PDF-CC", "UpcAddon2", "UpcAddon5", "DATAMATRIX", "MAXICODE"};
+
+std::string CodeTypeName(int type) {
+  return type >= 0 && type < 17 ? kCodeTypeNames[type] : "type " + std::to_string(type);
+}
+
 const char kDescriptionHelp[] =
     "Description, one item a line ('#' starts a comment):\n"
     "  label WIDTH HEIGHT            size in dots (required, first)\n"
@@ -16,13 +24,27 @@ const char kDescriptionHelp[] =
     "    keys: attr=WORD (attribute word, 0x.. hexadecimal), size=N, font=N, pattern=N,\n"
     "          and the designer values rot=1|2|4|8, frame=1..32, fill=1..16, inset=1|2|4,\n"
     "          adjh=1|2|4, adjv=1|2|4\n"
-    "    barcode keys (kind 6): type=N (code type: 0 EAN13, 1 EAN8, 2 EAN128, 3 CODE128,\n"
-    "          4 CODE2/5INT, 5 CODE39, 6 ITF, 7 EAN-D3, 13 UpcAddon2, 14 UpcAddon5),\n"
-    "          module=DOTS (narrow module width, required), height=DOTS (bar height,\n"
-    "          required), ratio=N (wide-to-narrow selector), flags=WORD (code flags,\n"
-    "          e.g. 0x1 text in device font 20499, 0x8 check digit, 0x20/0x80 quiet\n"
-    "          zones, 0x2000 no test bar);\n"
-    "          rot= turns the symbol, which starts in the field's corner for that turn\n"
+    "    barcode keys (kind 6), the words of the code data:\n"
+    "          type=N        code type: 0 EAN13, 1 EAN8, 2 EAN128, 3 CODE128, 4 CODE2/5INT,\n"
+    "                        5 CODE39, 6 ITF, 7 EAN-D3, 8 PDF417, 9 RSS14, 10 RSS-EXP,\n"
+    "                        11 COMPOSITE, 12 PDF-CC, 13 UpcAddon2, 14 UpcAddon5,\n"
+    "                        15 DATAMATRIX, 16 MAXICODE\n"
+    "          module=DOTS   narrow module width (required for types 0-7, 13 and 14)\n"
+    "          height=DOTS   bar height (required for types 0-7, 13 and 14)\n"
+    "          ratio=N       wide-to-narrow selector\n"
+    "          flags=WORD    code flags, e.g. 0x1 text in device font 20499, 0x8 check digit,\n"
+    "                        0x20/0x80 quiet zones, 0x2000 no test bar\n"
+    "          linear=N      the linear type under a composite component (11, 12)\n"
+    "          columns=N     columns (PDF417, DATAMATRIX), segments per row (RSS-EXP)\n"
+    "          ecc=N         correction level (PDF417)\n"
+    "          rows=N        rows (DATAMATRIX)\n"
+    "          dots10mm=N    dots per 10 mm (MAXICODE: 80 or 120)\n"
+    "          supplement=N  UPC supplement\n"
+    "          printlinear=0|1  draw the linear part of a composite\n"
+    "          composite=DATA   the composite component's data (11, 12)\n"
+    "          plain=TEXT    the plain text line\n"
+    "          in composite= and plain= a space is \\x20; rot= turns the symbol, which starts\n"
+    "          in the field's corner for that turn\n"
     "    CONTENT: the text (11), the logo or region number (7, 10),\n"
     "             HH:MM:SS [CAPTION] (40); 28 takes the sample statistics;\n"
     "             the code data (6), where \\xHH is the byte HH (e.g. \\x80 for FNC1)\n"
@@ -40,30 +62,50 @@ bool Number(const std::string& s, long* v) {
   return true;
 }
 
-bool Key(FieldLine* f, const std::string& word) {
+bool CodeData(const std::string& in, std::string* out);
+
+// One KEY=VALUE word; an empty text, or what is wrong with the word.
+std::string Key(FieldLine* f, const std::string& word) {
   const std::size_t eq = word.find('=');
-  if (eq == std::string::npos) return false;
-  const std::string key = word.substr(0, eq);
+  if (eq == std::string::npos) return "'" + word + "' is no KEY=VALUE word";
+  const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+  if (key == "composite" || key == "plain") {
+    std::string* to = key == "composite" ? &f->composite : &f->plain;
+    if (!CodeData(value, to) || to->size() > 0xFFFF) return "bad escape or too long in " + key + "=";
+    return {};
+  }
+  static const struct {
+    const char* name;
+    int FieldLine::*member;
+    long max;
+  } kKeys[] = {{"size", &FieldLine::size, 0xFFFF},          {"font", &FieldLine::font, 0xFFFF},
+               {"pattern", &FieldLine::pattern, 0xFFFF},    {"rot", &FieldLine::rotation, 0xFFFF},
+               {"frame", &FieldLine::frame, 0xFFFF},        {"fill", &FieldLine::fill, 0xFFFF},
+               {"inset", &FieldLine::inset, 0xFFFF},        {"adjh", &FieldLine::adjustH, 0xFFFF},
+               {"adjv", &FieldLine::adjustV, 0xFFFF},       {"type", &FieldLine::codeType, 0xFFFF},
+               {"module", &FieldLine::moduleWidth, 0xFFFF}, {"height", &FieldLine::barHeight, 0xFFFF},
+               {"ratio", &FieldLine::ratio, 0xFFFF},        {"linear", &FieldLine::linearType, 0xFFFF},
+               {"columns", &FieldLine::columns, 0xFFFF},    {"ecc", &FieldLine::correction, 0xFFFF},
+               {"rows", &FieldLine::rows, 0xFFFF},          {"dots10mm", &FieldLine::dotsPer10mm, 0xFFFF},
+               {"supplement", &FieldLine::upcSupplement, 0xFFFF}, {"printlinear", &FieldLine::printLinear, 1}};
   long v = 0;
-  if (!Number(word.substr(eq + 1), &v)) return false;
-  if (key == "attr") f->attr = static_cast<std::uint32_t>(v);
-  else if (key == "size") f->size = static_cast<int>(v);
-  else if (key == "font") f->font = static_cast<int>(v);
-  else if (key == "pattern") f->pattern = static_cast<int>(v);
-  else if (key == "rot") f->rotation = static_cast<int>(v);
-  else if (key == "frame") f->frame = static_cast<int>(v);
-  else if (key == "fill") f->fill = static_cast<int>(v);
-  else if (key == "inset") f->inset = static_cast<int>(v);
-  else if (key == "adjh") f->adjustH = static_cast<int>(v);
-  else if (key == "adjv") f->adjustV = static_cast<int>(v);
-  else if (key == "flags" && v >= 0 && v <= 0xFFFFFFFFL) f->codeFlags = static_cast<std::uint32_t>(v);
-  else if (v < 0 || v > 0xFFFF) return false;
-  else if (key == "type") f->codeType = static_cast<int>(v);
-  else if (key == "module") f->moduleWidth = static_cast<int>(v);
-  else if (key == "height") f->barHeight = static_cast<int>(v);
-  else if (key == "ratio") f->ratio = static_cast<int>(v);
-  else return false;
-  return true;
+  const bool num = Number(value, &v);
+  if (key == "attr" || key == "flags") {
+    if (!num || v < 0 || v > 0xFFFFFFFFL) return key + "= needs a 32-bit word";
+    (key == "attr" ? f->attr : f->codeFlags) = static_cast<std::uint32_t>(v);
+    return {};
+  }
+  for (const auto& k : kKeys)
+    if (key == k.name) {
+      const bool sizeLike = key == "size" || key == "font" || key == "pattern" || key == "rot" || key == "frame" ||
+                            key == "fill" || key == "inset" || key == "adjh" || key == "adjv";
+      // The designer values keep their wider range; the setters judge them.
+      if (!num || (!sizeLike && (v < 0 || v > k.max)))
+        return key + "= needs a number from 0 to " + std::to_string(k.max);
+      f->*k.member = static_cast<int>(v);
+      return {};
+    }
+  return "unknown key '" + key + "'";
 }
 
 int Hex(char c) {
@@ -92,7 +134,8 @@ bool CodeData(const std::string& in, std::string* out) {
   return true;
 }
 
-bool Field(const std::string& line, FieldLine* f) {
+// The field line; an empty text, or what is wrong with it.
+std::string Field(const std::string& line, FieldLine* f) {
   std::string head = line, content;
   const std::size_t colon = line.find(" : ");
   if (colon != std::string::npos) {
@@ -106,15 +149,20 @@ bool Field(const std::string& line, FieldLine* f) {
   in >> word;
   long v[5];
   for (long& n : v) {
-    if (!(in >> word) || !Number(word, &n)) return false;
+    if (!(in >> word) || !Number(word, &n)) return "field needs KIND X0 Y0 X1 Y1";
   }
   f->kind = static_cast<int>(v[0]);
   f->x0 = static_cast<int>(v[1]), f->y0 = static_cast<int>(v[2]);
   f->x1 = static_cast<int>(v[3]), f->y1 = static_cast<int>(v[4]);
-  while (in >> word)
-    if (!Key(f, word)) return false;
-  return true;
+  while (in >> word) {
+    std::string e = Key(f, word);
+    if (!e.empty()) return "field " + std::to_string(f->kind) + ": " + e;
+  }
+  return {};
 }
+
+// Linear symbols are drawn from their module width and bar height.
+bool NeedsModuleAndHeight(int type) { return type <= 7 || type == 13 || type == 14; }
 
 }  // namespace
 
@@ -152,9 +200,12 @@ bool ParseDescription(const std::string& text, LabelDescription* out, std::strin
       out->fonts.push_back(f);
     } else if (word == "field") {
       FieldLine f;
-      if (!Field(line, &f)) return fail("field needs KIND X0 Y0 X1 Y1 and known KEY=VALUE words");
-      if (f.kind == 6 && (f.moduleWidth == 0 || f.barHeight == 0))
-        return fail("a barcode field needs module=DOTS and height=DOTS");
+      f.line = number;
+      const std::string e = Field(line, &f);
+      if (!e.empty()) return fail(e.c_str());
+      if (f.kind == 6 && NeedsModuleAndHeight(f.codeType) && (f.moduleWidth == 0 || f.barHeight == 0))
+        return fail((std::string("a barcode field of type ") + CodeTypeName(f.codeType) +
+                     " needs module=DOTS and height=DOTS").c_str());
       if (f.kind == 6 && f.hasContent && (!CodeData(std::string(f.content), &f.content) || f.content.size() > 0xFFFF))
         return fail("barcode data: at most 65535 bytes; a backslash starts \\xHH or \\\\ only");
       out->fields.push_back(f);

@@ -14,6 +14,9 @@ struct FieldLine {
   // Barcode fields (kind 6): the code data words; content is the code data.
   int codeType = 0, moduleWidth = 0, barHeight = 0, ratio = 0;
   std::uint32_t codeFlags = 0;
+  int linearType = 0, columns = 0, correction = 0, rows = 0, dotsPer10mm = 0, upcSupplement = 0, printLinear = 0;
+  std::string plain, composite;  // plain text and the composite component's data (escapes resolved)
+  int line = 0;  // line of the description
   bool hasContent = false;
   std::string content;
 };
@@ -30,7 +33,12 @@ struct LabelDescription {
   std::vector<FieldLine> fields;
 };
 
-// False with a message naming the line for anything it cannot read.
+// The code types a barcode field takes, by number (0 to 16).
+extern const char* const kCodeTypeNames[17];
+// Its name, or "type N" for a number the engine does not know.
+std::string CodeTypeName(int type);
+
+// False with a message naming the line and the word for anything it cannot read.
 bool ParseDescription(const std::string& text, LabelDescription* out, std::string* error);
 
 extern const char kDescriptionHelp[];

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/GofError.h"
 #include "engine/font/FontRegistry.h"
@@ -48,8 +49,18 @@ GofError SetContent(LayField* f, const FieldLine& d) {
     code.barHeight = static_cast<std::uint16_t>(d.barHeight);
     code.ratio = static_cast<std::uint16_t>(d.ratio);
     code.flags = d.codeFlags;
+    code.linearType = static_cast<std::uint16_t>(d.linearType);
+    code.columns = static_cast<std::uint16_t>(d.columns);
+    code.correction = static_cast<std::uint16_t>(d.correction);
+    code.rows = static_cast<std::uint16_t>(d.rows);
+    code.dotsPer10mm = static_cast<std::uint16_t>(d.dotsPer10mm);
+    code.upcSupplement = static_cast<std::uint16_t>(d.upcSupplement);
+    code.printLinear = static_cast<std::uint8_t>(d.printLinear);
+    code.plain = d.plain.empty() ? nullptr : d.plain.c_str();
+    code.composite = d.composite.empty() ? nullptr : d.composite.c_str();
     // The data may hold a zero byte.
     code.dataLength = static_cast<std::uint16_t>(d.content.size());
+    code.compositeLength = static_cast<std::uint16_t>(d.composite.size());
     return LayFieldSetData(f, nullptr, 0, &code, nullptr);
   }
   if (d.kind == kLayClock) {
@@ -64,10 +75,9 @@ GofError SetContent(LayField* f, const FieldLine& d) {
   return LayFieldSetData(f, d.content.c_str(), 0, nullptr, nullptr);
 }
 
-int Draw(const LabelDescription& desc, const std::string& output) {
-  for (const FontLine& font : desc.fonts)
-    if (GofError err = FontLoadFile(static_cast<std::uint16_t>(font.number), 2, font.path.c_str()))
-      return Report(font.path.c_str(), err);
+// The label with the given fields, drawn; the first failing field goes to *failed (or -1).
+GofError Build(const LabelDescription& desc, const std::vector<FieldLine>& fields, LayLabel** out, int* failed) {
+  *failed = -1;
   LayCreateRequest req{};
   req.rect = GofRect{0, 0, static_cast<std::int16_t>(desc.width), static_cast<std::int16_t>(desc.height)};
   req.unused[2] = kGrLcdDeviceId;
@@ -81,9 +91,10 @@ int Draw(const LabelDescription& desc, const std::string& output) {
     req.zgrCount = 0;
     err = LayCreate(&req, &label);
   }
-  if (err) return Report("label", err);
-  int status = 0;
-  for (const FieldLine& d : desc.fields) {
+  if (err) return err;
+  *out = label;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldLine& d = fields[i];
     LayFieldRequest fr{label, static_cast<std::uint16_t>(d.kind), static_cast<std::uint16_t>(d.size),
                        static_cast<std::uint16_t>(d.font),
                        GofRect{static_cast<std::int16_t>(d.x0), static_cast<std::int16_t>(d.y0),
@@ -95,16 +106,87 @@ int Draw(const LabelDescription& desc, const std::string& output) {
     if (!err) err = SetContent(f, d);
     if (!err) err = LayFieldInvalidate(f);
     if (err) {
-      status = Report("field", err);
-      break;
+      *failed = static_cast<int>(i);
+      return err;
     }
   }
-  if (!status && (err = LayDrawLabel(label))) status = Report("draw", err);
+  return LayDrawLabel(label);
+}
+
+// The label drawn with this one field alone; its result.
+GofError DrawAlone(const LabelDescription& desc, const FieldLine& d) {
+  LayLabel* label = nullptr;
+  int failed = -1;
+  const GofError err = Build(desc, {d}, &label, &failed);
+  if (label) LayDelete(label);
+  return err;
+}
+
+// The first character (UTF-8) of a text field that draws with the error alone.
+std::string MissingCharacter(const LabelDescription& desc, const FieldLine& d) {
+  const std::string& t = d.content;
+  for (std::size_t i = 0; i < t.size();) {
+    std::size_t n = 1;
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c >= 0xF0) n = 4;
+    else if (c >= 0xE0) n = 3;
+    else if (c >= 0xC0) n = 2;
+    FieldLine one = d;
+    one.content = t.substr(i, n);
+    if (DrawAlone(desc, one)) {
+      char code[16];
+      std::uint32_t u = n == 1 ? c : c & (0x7F >> n);
+      for (std::size_t k = 1; k < n && i + k < t.size(); ++k) u = u << 6 | (static_cast<unsigned char>(t[i + k]) & 0x3F);
+      std::snprintf(code, sizeof code, "U+%04X", u);
+      return "'" + one.content + "' (" + code + ")";
+    }
+    i += n;
+  }
+  return {};
+}
+
+// Which field a failed draw comes from: the first one that fails drawn alone.
+int FailingField(const LabelDescription& desc) {
+  for (std::size_t i = 0; i < desc.fields.size(); ++i)
+    if (DrawAlone(desc, desc.fields[i])) return static_cast<int>(i);
+  return -1;
+}
+
+int ReportField(const LabelDescription& desc, int i, const char* what, GofError err) {
+  if (i < 0) return Report(what, err);
+  const FieldLine& d = desc.fields[static_cast<std::size_t>(i)];
+  std::string where = "line " + std::to_string(d.line) + ": field " + std::to_string(d.kind);
+  if (d.kind == kLayCode) where += " (" + CodeTypeName(d.codeType) + ")";
+  where += std::string(": ") + what;
+  if ((err == kGofCharMissing || err == kGofFontNoGlyph) && d.kind != kLayCode) {
+    const std::string c = MissingCharacter(desc, d);
+    if (!c.empty()) where += " of the character " + c;
+  }
+  return Report(where.c_str(), err);
+}
+
+int Draw(const LabelDescription& desc, const std::string& output) {
+  for (const FontLine& font : desc.fonts)
+    if (GofError err = FontLoadFile(static_cast<std::uint16_t>(font.number), 2, font.path.c_str()))
+      return Report(font.path.c_str(), err);
+  LayLabel* label = nullptr;
+  int failed = -1;
+  GofError err = Build(desc, desc.fields, &label, &failed);
+  int status = 0;
+  if (!label) {
+    status = Report("label", err);
+  } else if (err && failed >= 0) {
+    status = ReportField(desc, failed, "field", err);
+  } else if (err) {
+    LayDelete(label);
+    label = nullptr;
+    status = ReportField(desc, FailingField(desc), "draw", err);
+  }
   if (!status && !WritePbmFile(output, desc.width, desc.height, LayGetStride(label), LayGetBitmap(label))) {
     std::fprintf(stderr, "labeltool: cannot write %s\n", output.c_str());
     status = 2;
   }
-  LayDelete(label);
+  if (label) LayDelete(label);
   return status;
 }
 

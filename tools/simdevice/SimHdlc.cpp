@@ -77,6 +77,23 @@ void SimHdlcDevice::setSilent(bool on) {
   cfg_.silent = on;
 }
 
+void SimHdlcDevice::script(const SimAnswer& a) {
+  std::lock_guard<std::mutex> l(mu_);
+  scripts_.push_back(a);
+}
+
+void SimHdlcDevice::holdAcks(int count) {
+  std::lock_guard<std::mutex> l(mu_);
+  holdAcks_ = count;
+}
+
+void SimHdlcDevice::corruptNext(int count) { corruptLeft_ = count; }
+
+int SimHdlcDevice::pollAnswers() {
+  std::lock_guard<std::mutex> l(mu_);
+  return pollAnswers_;
+}
+
 uint32_t SimHdlcDevice::faultsInjected() {
   std::lock_guard<std::mutex> l(mu_);
   return faults_.injected();
@@ -86,6 +103,12 @@ void SimHdlcDevice::sendFrame(uint8_t addr, uint8_t ctrl, const Bytes& data) {
   uint8_t wire[hdlc_buildcap(HDLC_MAXDATA)];
   size_t n = hdlc_build(addr, ctrl, data.data(), data.size() > HDLC_MAXDATA ? HDLC_MAXDATA : data.size(), cfg_.crc,
                         wire, sizeof wire);
+  if (corruptLeft_ > 0) {
+    --corruptLeft_;
+    wire[n - 1] ^= 0x40;
+    line_.write(wire, n);
+    return;
+  }
   switch (faults_.onSend()) {
     case SimFault::Drop:
       return;
@@ -114,9 +137,77 @@ void SimHdlcDevice::deliver(const Bytes& data, bool high) {
   if (h) h(data, high);
 }
 
+// A scripted answer to this frame, when the next script matches it; true when it replaces
+// the usual answer.
+bool SimHdlcDevice::scripted(uint8_t addr, uint8_t c) {
+  SimAnswer a;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (scripts_.empty()) return false;
+    const SimAnswer& f = scripts_.front();
+    if (f.addr != addr || (c & f.mask) != f.match) return false;
+    a = f;
+    scripts_.pop_front();
+    if (a.dropConnection) connected_ = false;
+  }
+  // The frames go out in one write, so that the PC finds them all together.
+  Bytes wire;
+  for (const SimFrameOut& o : a.frames) {
+    if (o.own) {
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        out_.emplace_front(o.data, false);
+      }
+      pump();
+      continue;
+    }
+    uint8_t one[hdlc_buildcap(HDLC_MAXDATA)];
+    const uint8_t ctrl = o.withNr ? static_cast<uint8_t>(o.ctrl | (vr_ << 5)) : o.ctrl;
+    const size_t n = hdlc_build(o.addr, ctrl, o.data.data(), o.data.size() > HDLC_MAXDATA ? HDLC_MAXDATA : o.data.size(),
+                                cfg_.crc, one, sizeof one);
+    wire.insert(wire.end(), one, one + n);
+  }
+  if (!wire.empty()) line_.write(wire.data(), wire.size());
+  if (a.thenSilent) {
+    std::lock_guard<std::mutex> l(mu_);
+    cfg_.silent = true;
+  }
+  return !a.normalToo;
+}
+
+// The PC's answers to the device's own frames (frames under the PC's address).
+void SimHdlcDevice::fromPeer(uint8_t c) {
+  bool ask = false;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (!outstanding_) return;
+    if (outHigh_) {
+      if (c == 0x03) outstanding_ = false;  // the PC's empty UI acknowledges our UI frame
+    } else if ((c & 0x0F) == 0x01 && (c >> 5) == ((vs_ + 1) & 7)) {
+      vs_ = static_cast<uint8_t>((vs_ + 1) & 7);
+      outstanding_ = false;
+      pollOpen_ = false;
+    } else if ((c & 0x0F) == 0x09) {
+      if (cfg_.pollOnReject) {
+        pollOpen_ = ask = true;
+        outSentAt_ = plat::TickCount64Ms();
+      } else {
+        outSentAt_ = 0;  // REJ: repeat at once
+      }
+    } else if ((c & 0x1F) == 0x11 && pollOpen_) {
+      pollOpen_ = false;
+      ++pollAnswers_;
+      outSentAt_ = 0;  // the PC answered the poll: repeat now
+    }
+    if (!outstanding_) cv_.notify_all();
+  }
+  if (ask) sendFrame(cfg_.dsta, static_cast<uint8_t>((vr_ << 5) | 0x11));
+}
+
 // Frames with the device's own address are the PC's commands; frames with the PC's address
 // answer the device's own frames.
 void SimHdlcDevice::fromPc(uint8_t addr, uint8_t c, const Bytes& data) {
+  if (scripted(addr, c)) return;
   const uint8_t d = cfg_.dsta;
   auto rr = [&](uint8_t base) { return static_cast<uint8_t>((vr_ << 5) | base); };
   if (addr == d) {
@@ -154,6 +245,11 @@ void SimHdlcDevice::fromPc(uint8_t addr, uint8_t c, const Bytes& data) {
       if (((c >> 1) & 7) == vr_) {
         vr_ = static_cast<uint8_t>((vr_ + 1) & 7);
         deliver(data, false);
+        std::lock_guard<std::mutex> l(mu_);
+        if (holdAcks_ > 0) {
+          --holdAcks_;
+          return;  // acknowledged by the answer to the PC's poll
+        }
       }
       sendFrame(d, rr(0x11));  // a repetition is acknowledged again, not delivered
     } else if (c == 0x03 || c == 0x13) {
@@ -166,17 +262,7 @@ void SimHdlcDevice::fromPc(uint8_t addr, uint8_t c, const Bytes& data) {
     }
     return;
   }
-  if (addr != cfg_.srca || !outstanding_) return;
-  std::lock_guard<std::mutex> l(mu_);
-  if (outHigh_) {
-    if (c == 0x03) outstanding_ = false;  // the PC's empty UI acknowledges our UI frame
-  } else if ((c & 0x0F) == 0x01 && (c >> 5) == ((vs_ + 1) & 7)) {
-    vs_ = static_cast<uint8_t>((vs_ + 1) & 7);
-    outstanding_ = false;
-  } else if ((c & 0x0F) == 0x09) {
-    outSentAt_ = 0;  // REJ: repeat at once
-  }
-  if (!outstanding_) cv_.notify_all();
+  if (addr == cfg_.srca) fromPeer(c);
 }
 
 void SimHdlcDevice::handle(const uint8_t* raw, size_t n) {
@@ -200,11 +286,11 @@ void SimHdlcDevice::handle(const uint8_t* raw, size_t n) {
   fromPc(s.addr, s.ctrl, s.data);
 }
 
-// Sends the next queued message, or repeats the outstanding one when its time is up.
+// Sends the next queued message, or repeats the outstanding one when its time is up (after a
+// REJ in pollOnReject mode the poll is repeated instead, until the PC answers it).
 void SimHdlcDevice::pump() {
   Bytes data;
-  bool high = false;
-  uint8_t ctrl = 0;
+  uint8_t addr = cfg_.srca, ctrl = 0;
   {
     std::lock_guard<std::mutex> l(mu_);
     if (!connected_ || cfg_.silent) return;
@@ -212,7 +298,7 @@ void SimHdlcDevice::pump() {
     if (outstanding_) {
       if (now < outSentAt_ + static_cast<uint64_t>(cfg_.ackTimeoutMs) && outSentAt_ != 0) return;
       if (++outRepeats_ > cfg_.maxRepeats) {
-        outstanding_ = false;
+        outstanding_ = pollOpen_ = false;
         cv_.notify_all();
         return;
       }
@@ -226,12 +312,15 @@ void SimHdlcDevice::pump() {
       outCtrl_ = outHigh_ ? static_cast<uint8_t>(0x13) : static_cast<uint8_t>((vr_ << 5) | PF | (vs_ << 1));
     }
     outSentAt_ = now;
-    data = outData_;
-    high = outHigh_;
-    ctrl = outCtrl_;
+    if (pollOpen_) {
+      addr = cfg_.dsta;
+      ctrl = static_cast<uint8_t>((vr_ << 5) | 0x11);
+    } else {
+      data = outData_;
+      ctrl = outCtrl_;
+    }
   }
-  sendFrame(cfg_.srca, ctrl, data);
-  (void)high;
+  sendFrame(addr, ctrl, data);
 }
 
 void SimHdlcDevice::run() {
@@ -245,6 +334,13 @@ void SimHdlcDevice::run() {
     if (line_.isSocket() && !line_.accept(10)) continue;
     long n = line_.read(buf, sizeof buf, 5);
     if (n < 0) {
+      // The PC closed its end: a socket waits for the next connection, which starts anew.
+      if (line_.isSocket()) {
+        line_.drop();
+        coll.reset();
+        std::lock_guard<std::mutex> l(mu_);
+        connected_ = false;
+      }
       plat::SleepMs(5);
       continue;
     }

@@ -3,6 +3,7 @@
 // PC's SABM with UA|F, each I frame with RR|F, a UI frame with an empty UI and RR|F, the
 // poll RR|P with RR|F, DISC with UA|F; it sends its own messages as I frames (or UI frames at
 // high priority) to the PC's address and repeats them until the PC acknowledges them.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,7 +28,31 @@ struct SimHdlcConfig {
   bool dmOnSabm = false;     // answer SABM with DM|F
   int ignoreSabm = 0;        // SABM frames left unanswered before the first answer
   bool silent = false;       // never answer anything
+  // On the PC's REJ the device first asks with RR|P under its own address and repeats its
+  // frame only after the PC's RR|F (asking again at each repetition time).
+  bool pollOnReject = false;
   SimFaultPlan faults;
+};
+
+// One frame of a scripted answer. withNr adds the device's V(R) in bits 5-7 to ctrl; own
+// sends data as the device's next own message (an I frame, repeated until acknowledged).
+struct SimFrameOut {
+  uint8_t addr = 0, ctrl = 0;
+  std::vector<uint8_t> data = {};
+  bool withNr = false;
+  bool own = false;
+};
+
+// A scripted answer: the next frame from the PC with this address whose control matches
+// ((ctrl & mask) == match) is answered with frames instead of the usual answer (or before
+// it, with normalToo). dropConnection makes the device forget the link first; thenSilent
+// stops every answer afterwards.
+struct SimAnswer {
+  uint8_t addr = 0, match = 0, mask = 0xFF;
+  std::vector<SimFrameOut> frames;
+  bool normalToo = false;
+  bool dropConnection = false;
+  bool thenSilent = false;
 };
 
 // One frame the device received (before any fault was applied).
@@ -62,6 +87,15 @@ class SimHdlcDevice {
   void setLate(int ms, int count);
   // Stops or resumes every answer.
   void setSilent(bool on);
+  // Scripted answers, each used once, in the order given.
+  void script(const SimAnswer& a);
+  // The acknowledgement (RR|F) of each of the next count I frames is held back until the PC
+  // polls with RR|P; the poll's answer then acknowledges.
+  void holdAcks(int count);
+  // The next count frames the device sends carry a damaged block check.
+  void corruptNext(int count);
+  // Answers of the PC to the device's polls (RR|F under the PC's address while a poll was open).
+  int pollAnswers();
   uint32_t faultsInjected();
 
  private:
@@ -70,6 +104,8 @@ class SimHdlcDevice {
   void fromPc(uint8_t addr, uint8_t ctrl, const Bytes& data);
   void deliver(const Bytes& data, bool high);
   void sendFrame(uint8_t addr, uint8_t ctrl, const Bytes& data = {});
+  bool scripted(uint8_t addr, uint8_t ctrl);
+  void fromPeer(uint8_t ctrl);
   void pump();
 
   SimLine& line_;
@@ -88,6 +124,12 @@ class SimHdlcDevice {
   Bytes outData_;
   uint8_t outCtrl_ = 0;  // a repetition is the very frame sent first
   int lateMs_ = 0, lateLeft_ = 0;
+  std::deque<SimAnswer> scripts_;
+  int holdAcks_ = 0;
+  bool ackHeld_ = false;
+  std::atomic<int> corruptLeft_{0};
+  bool pollOpen_ = false;  // the device asked after a REJ and waits for the PC's RR|F
+  int pollAnswers_ = 0;
   uint64_t outSentAt_ = 0;
   int outRepeats_ = 0;
   std::vector<Bytes> received_;

@@ -44,7 +44,7 @@ bool SimLine::openPty() {
   return true;
 }
 
-bool SimLine::listenLoopback() {
+bool SimLine::listenLoopback(uint16_t port) {
   int l = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (l < 0) return false;
   int one = 1;
@@ -52,7 +52,7 @@ bool SimLine::listenLoopback() {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
+  a.sin_port = htons(port);
   socklen_t len = sizeof a;
   if (::bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(l, 1) != 0 ||
       ::getsockname(l, reinterpret_cast<sockaddr*>(&a), &len) != 0) {

@@ -18,8 +18,8 @@ class SimLine {
   bool openPty();
   const std::string& slavePath() const { return slave_; }
 
-  // Listens on 127.0.0.1 on a free port; the PC connects to port().
-  bool listenLoopback();
+  // Listens on 127.0.0.1 on the given port (0: a free one); the PC connects to port().
+  bool listenLoopback(uint16_t port = 0);
   uint16_t port() const { return port_; }
   // Waits up to timeoutMs for the PC's connection.
   bool accept(int timeoutMs);

@@ -199,8 +199,8 @@ bool SimTcpText::table_answer(const Fields& req, char letter, Pieces* out) {
   }
 }
 
-SimTcpText::SimTcpText() {
-  line_.listenLoopback();
+SimTcpText::SimTcpText(uint16_t port) {
+  line_.listenLoopback(port);
   port_ = line_.port();
   thread_ = std::thread([this] { serve(); });
 }

@@ -22,7 +22,8 @@ class SimTcpText {
   // Pieces of an answer, each written on its own; an empty list closes the connection.
   using Pieces = std::vector<std::string>;
 
-  SimTcpText();
+  // Listens on 127.0.0.1 on the given port (0: a free one); port() is 0 when that failed.
+  explicit SimTcpText(uint16_t port = 0);
   ~SimTcpText();
   uint16_t port() const { return port_; }
 
