@@ -52,7 +52,7 @@ std::vector<std::uint8_t> RandomLogo(std::mt19937& rng, int w, int h, bool damag
   d[0] = static_cast<std::uint8_t>(w >> 8), d[1] = static_cast<std::uint8_t>(w);
   d[2] = static_cast<std::uint8_t>(h >> 8), d[3] = static_cast<std::uint8_t>(h);
   for (std::size_t i = 4; i < d.size(); ++i) d[i] = static_cast<std::uint8_t>(rng());
-  if (damaged) d.resize(d.size() - 1);
+  if (damaged) d.pop_back();
   return d;
 }
 

@@ -55,7 +55,7 @@ TEST(CheckDigits, PricesOfTheExamples) {
 // Four digits: 2-, 2-, 3, 5-; the check digit is the units of three times the sum.
 TEST(CheckDigits, EveryFourDigitPrice) {
   for (int p = 0; p < 10000; ++p) {
-    char digits[8];
+    char digits[12];
     std::snprintf(digits, sizeof digits, "%04d", p);
     const int sum = kTimes2Minus[digits[0] - '0'] + kTimes2Minus[digits[1] - '0'] + kTimes3[digits[2] - '0'] +
                     kTimes5Minus[digits[3] - '0'];
@@ -67,7 +67,7 @@ TEST(CheckDigits, EveryFourDigitPrice) {
 // sum a multiple of ten.
 TEST(CheckDigits, EveryFiveDigitPrice) {
   for (int p = 0; p < 100000; ++p) {
-    char digits[8];
+    char digits[12];
     std::snprintf(digits, sizeof digits, "%05d", p);
     const int sum = kTimes5Plus[digits[0] - '0'] + kTimes2Minus[digits[1] - '0'] + kTimes5Minus[digits[2] - '0'] +
                     kTimes5Plus[digits[3] - '0'] + kTimes2Minus[digits[4] - '0'];
@@ -78,7 +78,7 @@ TEST(CheckDigits, EveryFiveDigitPrice) {
 // Six digits: 5-, 2-, 5+, 5-, 2-, 5+, with the check digit weighted 5+.
 TEST(CheckDigits, SixDigitScheme) {
   for (int p = 0; p < 1000000; p += 7) {
-    char digits[8];
+    char digits[12];
     std::snprintf(digits, sizeof digits, "%06d", p);
     const int sum = kTimes5Minus[digits[0] - '0'] + kTimes2Minus[digits[1] - '0'] + kTimes5Plus[digits[2] - '0'] +
                     kTimes5Minus[digits[3] - '0'] + kTimes2Minus[digits[4] - '0'] + kTimes5Plus[digits[5] - '0'];
