@@ -9,12 +9,6 @@
 #include "devres/codestructures/CodeStructureEditor.h"
 #include "devres/codestructures/ComboSink.h"
 
-namespace {
-
-constexpr std::int32_t kItemFromStructure = 2;  // TYCedItem kind: listed from a code structure
-
-}  // namespace
-
 CCsManager::CCsManager(DeviceType type, CResourceOwner* combination)
     : m_mask(CodeDeviceMaskOf(type)), m_db(std::make_unique<CDbCodestructures>(combination)) {}
 
@@ -49,7 +43,7 @@ int CCsManager::ListCodeFields(std::int32_t n, std::int32_t number, CCedListFiel
     auto item = std::make_unique<TYCedItem>();
     item->id = element.variableId;
     item->text = line.WERT;
-    item->kind = kItemFromStructure;
+    item->kind = kCedItemFromStructure;
     if (list->Add(std::move(item))) ++added;
   }
   return added;

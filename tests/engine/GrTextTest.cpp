@@ -231,14 +231,19 @@ TEST_F(GrTextTest, MonospacedCells) {
   EXPECT_EQ(Measure(&c.gc, "18"), 2 * (6 + 1));
 }
 
-TEST_F(GrTextTest, RightToLeftLineIsReorderedAndEndsAtThePen) {
-  grtest::Canvas c(22, 3);
+// The tiny fixture font at height 3, right to left.
+void RightToLeftTiny(grtest::Canvas& c) {
   GrSetFont(&c.gc, kTiny);
   GrSetTextSize(&c.gc, 3);
   GrTextStyle st{};
   GrGetTextStyle(&c.gc, &st);
   st.flags = static_cast<std::int16_t>(kGrTextRtl);
   GrSetTextStyle(&c.gc, &st);
+}
+
+TEST_F(GrTextTest, RightToLeftLineIsReorderedAndEndsAtThePen) {
+  grtest::Canvas c(22, 3);
+  RightToLeftTiny(c);
   // Logical: two Arabic letters, then the number 01.
   ASSERT_EQ(GrStringAt(&c.gc, 255, "\xC1\xC2" "01", 20, 3), kGofOk);
   EXPECT_EQ(c.Ascii(),
@@ -254,12 +259,7 @@ TEST_F(GrTextTest, RightToLeftLineIsReorderedAndEndsAtThePen) {
 TEST_F(GrTextTest, RightToLeftTextOfOddLength) {
   for (const char* text : {"\xC1", "\xC1\xC2" "0", "01\xC1\xC2" "1"}) {
     grtest::Canvas c(40, 3);
-    GrSetFont(&c.gc, kTiny);
-    GrSetTextSize(&c.gc, 3);
-    GrTextStyle st{};
-    GrGetTextStyle(&c.gc, &st);
-    st.flags = static_cast<std::int16_t>(kGrTextRtl);
-    GrSetTextStyle(&c.gc, &st);
+    RightToLeftTiny(c);
     ASSERT_EQ(GrStringAt(&c.gc, 255, text, 38, 3), kGofOk) << text;
     EXPECT_EQ(c.gc.draw.x, 38 - Measure(&c.gc, text)) << text;
   }
