@@ -371,6 +371,10 @@ TEST_F(LabelEditing, SelectionOperationsOnVisibleSelectedFields) {
   CLayoutField* a = PutDots(kRect, {0, 0, 40, 40});
   CLayoutField* b = PutDots(kRect, {100, 0, 140, 40});
   CLayoutField* c = PutDots(kRect, {200, 0, 240, 40});
+  // The trackers know their label: a drag keeps to its area.
+  Rect dragged{620, 0, 660, 40};
+  c->GetTracker()->ClampToLabel(CQelTracker::kHitInside, dragged);
+  EXPECT_EQ(dragged, (Rect{600, 0, 640, 40}));
   Select({a, b});
   Run([&] { return label_->DeleteSelectedFields(); });
   EXPECT_TRUE(a->IsHidden() && b->IsHidden());
