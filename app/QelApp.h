@@ -1,13 +1,21 @@
 #pragma once
 // The one application object, as far as the non-window parts of qel reach it.
+#include "exchange/vynet/VyNetExchange.h"
 #include "foundation/AppMode.h"
 
 namespace qel {
 
 class CQelApp : public CAppMode {
  public:
-  CQelApp() { SetAppMode(this); }
-  ~CQelApp() override { SetAppMode(nullptr); }
+  // The VyNet codecs serve the label model and the device resources while the application lives.
+  CQelApp() {
+    SetAppMode(this);
+    InstallVyNetExchange();
+  }
+  ~CQelApp() override {
+    UninstallVyNetExchange();
+    SetAppMode(nullptr);
+  }
   CQelApp(const CQelApp&) = delete;
   CQelApp& operator=(const CQelApp&) = delete;
 

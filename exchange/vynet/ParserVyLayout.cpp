@@ -327,6 +327,8 @@ bool CParserVyLayout::WriteVariableData(CLabel* label, VariableId id) {
 bool CParserVyLayout::WriteData(CLabel* label) {
   if (!label) return false;
   ClearRun();
+  // Data records of a device run carry the prefix of the label's device.
+  BeginRecord(label->GetLayoutAttrs().DEVICE_TYPE);
   std::vector<CLayoutField*> fields;
   label->GetFieldList(fields, false, false);
   SetProgressRange(static_cast<int>(fields.size()));
@@ -374,6 +376,7 @@ bool CParserVyLayout::WriteCodeData(CLayoutField* field) {
   m_values.clear();
   CLabel* label = field ? dynamic_cast<CLabel*>(field->GetLabel()) : nullptr;
   std::string definition;
+  if (label) BeginRecord(label->GetLayoutAttrs().DEVICE_TYPE);
   if (field && field->GetVariable() && label && field->GetKind() == kLayCode &&
       CodeDefinitionBytes(field, label, definition))
     AddDataRecord(field->GetVariable()->GetVyNetCode(m_version), definition.c_str());
