@@ -57,6 +57,8 @@ std::unique_ptr<CDbLayoutFields> VyNetDatabase(DeviceType type) {
   db->FindVariableById(kVarRightText)->SetVyNetCode(0x0701);
   db->FindVariableById(kVarPrice)->SetVyNetCode(0x3310);
   db->FindVariableById(kVarPlu)->SetVyNetCode(0x0211);
+  // The field databases write 0 for "no code": such a variable travels by its number.
+  db->FindVariableById(Generic(kLaySimpleText))->SetVyNetCode(0);
   return db;
 }
 
