@@ -3,6 +3,7 @@
 namespace qel {
 
 CQelApp::~CQelApp() {
+  UninstallVyNetExchange();
   SetLabelHost(nullptr);
   SetAppMode(nullptr);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The one application object, as far as the non-window parts of qel reach it: the preview
-// flag, the project document with its current combination, and the main frame's panes as
-// labels reach them (none until a window announces itself).
+// flag, the project document with its current combination, the VyNet codecs the model
+// uses, and the main frame's panes as labels reach them (none until a window announces
+// itself).
 #include <memory>
 
+#include "exchange/vynet/VyNetExchange.h"
 #include "foundation/AppMode.h"
 #include "label/LabelHost.h"
 #include "project/SolutionDoc.h"
@@ -15,6 +17,7 @@ class CQelApp : public CAppMode, public CLabelHost {
   CQelApp() {
     SetAppMode(this);
     SetLabelHost(this);
+    InstallVyNetExchange();
   }
   ~CQelApp() override;
   CQelApp(const CQelApp&) = delete;

@@ -8,9 +8,10 @@
 class CCodeFieldData;
 class CCodeStructure;
 class CCodeStructureSource;
-class CGofLayFieldCodeData;
 
 namespace qel {
+
+class CLayoutFieldCode;
 
 class CCodeFieldExchange {
  public:
@@ -21,9 +22,10 @@ class CCodeFieldExchange {
                                 int programVersion, std::u16string& out) = 0;
   virtual int GetRyCodeDefinition(CCodeStructureSource& manager, CCodeFieldData& data, CCodeStructure& structure,
                                   std::u16string& out) = 0;
-  // Writes the record as VyNet code data (writer mode 2) into a new command list and lets
-  // the user save it, an empty line after each entry; the result of the save, or 0.
-  virtual int ExportCodeData(const CGofLayFieldCodeData& record) = 0;
+  // Writes the field's content record as VyNet code data (writer mode 2) into a new command
+  // list and lets the user save it, an empty line after each entry; the result of the save,
+  // or 0. The field, not the record alone: the record goes out under its variable's code.
+  virtual int ExportCodeData(CLayoutFieldCode& field) = 0;
 
  protected:
   CCodeFieldExchange() = default;

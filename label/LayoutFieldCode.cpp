@@ -252,7 +252,7 @@ bool CLayoutFieldCode::SerializeData(std::int32_t version, CArchive& ar) {
 int CLayoutFieldCode::ExportVyNetCodeData() {
   auto* record = dynamic_cast<CGofLayFieldCodeData*>(GetData());
   CCodeFieldExchange* exchange = GetCodeFieldExchange();
-  return record && exchange ? exchange->ExportCodeData(*record) : 0;
+  return record && exchange && GetVariable() && GetLabel() ? exchange->ExportCodeData(*this) : 0;
 }
 
 int CLayoutFieldCode::GetVyNetCodeDefinition(int programVersion, std::u16string& out) {

@@ -67,8 +67,18 @@ constexpr std::u16string_view kRecordEnd = u"|LX02";
 CParserVy::CParserVy(VyNetWriterMode mode) : m_writerMode(mode) {}
 
 std::u16string CParserVy::EscapeData(const char* bytes, std::size_t count) const {
+  // Font and logo blocks run to many kilobytes: one buffer, no text per byte.
   std::u16string out;
-  for (std::size_t i = 0; i < count; ++i) out += EscapeChar(static_cast<std::uint8_t>(bytes[i]));
+  out.reserve(count * 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (IsVyNetEscapedByte(byte)) {
+      out += kVyNetEscape;
+      AppendHexByte(out, byte);
+    } else {
+      out += static_cast<char16_t>(byte);
+    }
+  }
   return out;
 }
 
@@ -92,14 +102,8 @@ std::size_t CParserVy::UnescapeText(std::uint8_t* buffer, std::size_t size, std:
 }
 
 std::u16string CParserVy::EscapeChar(std::uint8_t byte) const {
-  std::u16string out;
-  if (IsVyNetEscapedByte(byte)) {
-    out += kVyNetEscape;
-    AppendHexByte(out, byte);
-  } else {
-    out += static_cast<char16_t>(byte);
-  }
-  return out;
+  const char b = static_cast<char>(byte);
+  return EscapeData(&b, 1);
 }
 
 void CParserVy::AppendHexByte(std::u16string& text, std::uint8_t byte) const {

@@ -1,0 +1,47 @@
+#include "exchange/vynet/LabelVyNet.h"
+
+#include "exchange/vynet/VyNetCommands.h"
+#include "foundation/Message.h"
+#include "foundation/ProgressControl.h"
+#include "foundation/StringTable.h"
+#include "label/Label.h"
+
+namespace qel {
+
+namespace {
+
+constexpr std::uint32_t kStringImportFailed = 1128;
+constexpr std::uint32_t kStringImportDone = 1133;
+
+}  // namespace
+
+bool ExportLabelVyNet(CLabel& label, CVyNetCommands& commands, VyNetWriterMode mode, bool withData, bool withEx,
+                      ProgramVersion version, DeviceType target, const TYVyNetPrintOptions* print,
+                      CProgressControl* progress) {
+  auto* range = dynamic_cast<CRangeProgressControl*>(progress);
+  if (range) {
+    range->SetRange(0, 2 * label.GetFieldCount(true));
+    range->SetPos(0);
+  }
+  CParserVyLayout writer(mode, &commands, version, progress);
+  bool ok = writer.WriteLayout(&label, withEx);
+  if (ok && withData && label.GetLayoutAttrs().DEVICE_TYPE == kDeviceLabelPrinter) ok = writer.WriteData(&label);
+  if (ok && print && target != kDeviceRy) ok = writer.WritePrintCommand(print);
+  if (range) range->SetPos(0);
+  return ok;
+}
+
+bool LoadVyNetDataFile(CLabel& label, const std::u16string& path, CProgressControl* progress, bool show) {
+  CVyNetCommands commands;
+  std::int32_t length = 0;
+  const bool ok = commands.ReadFile(path) &&
+                  CParserVyLayout(kVyNetReaderMode, &commands, kVyNetFileVersion, progress).ReadData(&label, &length);
+  if (ok) {
+    label.ExtendLabelLength(length);
+    label.RenderFields(true);
+  }
+  if (show) QelAppMessageBox(LoadQelString(ok ? kStringImportDone : kStringImportFailed), MB_OK);
+  return ok;
+}
+
+}  // namespace qel
