@@ -16,37 +16,45 @@ int LeadingNumber(const std::u16string& text) {
   return static_cast<int>(v);
 }
 
+struct Switch {
+  const char16_t* name;
+  void (*apply)(CLineCommand&);
+};
+using P = CLineCommand::Pending;
+const Switch kSwitches[] = {
+    {u"IMPVY", [](CLineCommand& c) { c.importFlag = true; c.pending = P::kVyNetFile; }},
+    {u"ZQ", [](CLineCommand& c) { c.deviceType = 1; }},
+    {u"FE2", [](CLineCommand& c) { c.deviceType = 16; }},
+    {u"CHINESE", [](CLineCommand& c) { c.deviceType = 32; }},
+    {u"KOREAN", [](CLineCommand& c) { c.deviceType = 64; }},
+    {u"THAI", [](CLineCommand& c) { c.deviceType = 128; }},
+    {u"IMPDATA", [](CLineCommand& c) { c.dataFlag = true; c.pending = P::kDataFile; }},
+    {u"NODATA", [](CLineCommand& c) { c.dataFlag = false; }},
+    {u"PREVIEW", [](CLineCommand& c) { c.previewFlag = true; }},
+    {u"PRINT", [](CLineCommand& c) { c.printFlag = true; c.pending = P::kPrinterName; }},
+    {u"PROJECT", [](CLineCommand& c) { c.projectFlag = true; c.pending = P::kProjectFile; }},
+    {u"WINSIZE_X", [](CLineCommand& c) { c.pending = P::kWindowWidth; }},
+    {u"WINSIZE_Y", [](CLineCommand& c) { c.pending = P::kWindowHeight; }},
+};
+
 }  // namespace
+
+bool CLineCommand::IsKnownSwitch(const std::u16string& name) {
+  for (const Switch& s : kSwitches)
+    if (EqualsNoCase(name, s.name)) return true;
+  return false;
+}
 
 void CLineCommand::Parse(const std::vector<std::u16string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::u16string& a = args[i];
-    const bool isSwitch = !a.empty() && (a[0] == u'/' || a[0] == u'-');
+    const bool isSwitch = !a.empty() && (a[0] == u'-' || (a[0] == u'/' && IsKnownSwitch(a.substr(1))));
     ParseParam(isSwitch ? a.substr(1) : a, isSwitch, i + 1 == args.size());
   }
 }
 
 void CLineCommand::ParseParam(const std::u16string& text, bool isSwitch, bool isLast) {
   if (isSwitch) {
-    struct Switch {
-      const char16_t* name;
-      void (*apply)(CLineCommand&);
-    };
-    static const Switch kSwitches[] = {
-        {u"IMPVY", [](CLineCommand& c) { c.importFlag = true; c.pending = kVyNetFile; }},
-        {u"ZQ", [](CLineCommand& c) { c.deviceType = 1; }},
-        {u"FE2", [](CLineCommand& c) { c.deviceType = 16; }},
-        {u"CHINESE", [](CLineCommand& c) { c.deviceType = 32; }},
-        {u"KOREAN", [](CLineCommand& c) { c.deviceType = 64; }},
-        {u"THAI", [](CLineCommand& c) { c.deviceType = 128; }},
-        {u"IMPDATA", [](CLineCommand& c) { c.dataFlag = true; c.pending = kDataFile; }},
-        {u"NODATA", [](CLineCommand& c) { c.dataFlag = false; }},
-        {u"PREVIEW", [](CLineCommand& c) { c.previewFlag = true; }},
-        {u"PRINT", [](CLineCommand& c) { c.printFlag = true; c.pending = kPrinterName; }},
-        {u"PROJECT", [](CLineCommand& c) { c.projectFlag = true; c.pending = kProjectFile; }},
-        {u"WINSIZE_X", [](CLineCommand& c) { c.pending = kWindowWidth; }},
-        {u"WINSIZE_Y", [](CLineCommand& c) { c.pending = kWindowHeight; }},
-    };
     bool known = false;
     for (const Switch& s : kSwitches) {
       if (EqualsNoCase(text, s.name)) {

@@ -17,8 +17,11 @@ class CLineCommand {
 
   // One argument; isSwitch when it began with "/" or "-" (the marker removed).
   virtual void ParseParam(const std::u16string& text, bool isSwitch, bool isLast);
-  // Every argument after the program name.
+  // Every argument after the program name. "-" marks a switch; "/" only when a switch of
+  // the table follows, since here a path begins with "/" ("/PRINT" is the switch,
+  // "/home/a.qel" a file).
   void Parse(const std::vector<std::u16string>& args);
+  static bool IsKnownSwitch(const std::u16string& name);
 
   // The first plain argument with nothing pending: a file to open, but only when that
   // argument's handling also received the last argument of the line.

@@ -34,13 +34,17 @@ CDlgLanguageSelection::CDlgLanguageSelection(wxWindow* parent, const std::vector
   m_industryBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateOkButton(); });
   m_retailBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateOkButton(); });
   m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const int sel = m_list->GetSelection();
-    m_path = sel >= 0 && sel < static_cast<int>(m_languages.size()) ? m_languages[static_cast<size_t>(sel)].path
-                                                                       : std::u16string();
-    m_industry = m_industryBox->GetValue();
-    m_retail = m_retailBox->GetValue();
-    if (m_industry || m_retail) EndModal(wxID_OK);
+    if (Confirm()) EndModal(wxID_OK);
   });
+}
+
+bool CDlgLanguageSelection::Confirm() {
+  const int sel = m_list->GetSelection();
+  m_path = sel >= 0 && sel < static_cast<int>(m_languages.size()) ? m_languages[static_cast<size_t>(sel)].path
+                                                                     : std::u16string();
+  m_industry = m_industryBox->GetValue();
+  m_retail = m_retailBox->GetValue();
+  return m_industry || m_retail;
 }
 
 void CDlgLanguageSelection::UpdateOkButton() {

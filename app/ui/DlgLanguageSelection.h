@@ -23,6 +23,9 @@ class CDlgLanguageSelection : public wxDialog {
   bool IsIndustry() const { return m_industry; }
   bool IsRetail() const { return m_retail; }
 
+  // What OK does: takes the choice; false (the dialog stays) without a device group.
+  bool Confirm();
+
   wxListBox* List() const { return m_list; }
   wxCheckBox* IndustryBox() const { return m_industryBox; }
   wxCheckBox* RetailBox() const { return m_retailBox; }

@@ -125,7 +125,9 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   m_tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
   m_tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &CMainFrame::OnPageClose, this);
   m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, &CMainFrame::OnTabRightDown, this);
-  Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+  // The frame's own paint belongs to the dock manager; the status bar tells when the
+  // frame has been drawn.
+  GetStatusBar()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
     ++m_paints;
     e.Skip();
   });
@@ -199,12 +201,12 @@ void CMainFrame::BuildToolbars() {
       } else {
         const wxString text = CommandText(id);
         const bool check = id >= 32880 && id <= 32882;
-        bar->AddTool(id, text, ToolIcon(id), text, check ? wxITEM_CHECK : wxITEM_NORMAL);
+        bar->AddTool(ToWxId(id), text, ToolIcon(id), text, check ? wxITEM_CHECK : wxITEM_NORMAL);
       }
     }
     if (def.resource == 153) {
       // "Neues Projekt" with the "new" items as its drop-down.
-      bar->SetToolDropDown(cmd::kNewProject, true);
+      bar->SetToolDropDown(ToWxId(cmd::kNewProject), true);
       bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this, bar](wxAuiToolBarEvent& e) {
         if (!e.IsDropDownClicked()) {
           e.Skip();
@@ -212,7 +214,7 @@ void CMainFrame::BuildToolbars() {
         }
         std::unique_ptr<wxMenu> menu(CreateNewMenu());
         bar->PopupMenu(menu.get(), bar->GetToolRect(e.GetId()).GetBottomLeft());
-      }, cmd::kNewProject);
+      }, ToWxId(cmd::kNewProject));
     }
     bar->Realize();
     m_aui.AddPane(bar, wxAuiPaneInfo()
@@ -404,15 +406,14 @@ void CMainFrame::OpenTabMenu(int index) {
 }
 
 void CMainFrame::OnCommand(wxCommandEvent& event) {
-  const int id = event.GetId();
-  if (id <= 0 || !m_router.Execute(id)) event.Skip();
+  const int id = FromWxId(event.GetId());
+  if (!IsQelCommand(id) || !m_router.Execute(id)) event.Skip();
 }
 
 void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
-  const int id = event.GetId();
+  const int id = FromWxId(event.GetId());
   // Only the command ids: controls of the panes and the tab strip have ids of wx's own.
-  const bool command = (id >= 32768 && id < 36000) || (id >= 57344 && id < 60000);
-  if (!command) {
+  if (!IsQelCommand(id)) {
     if (id == cmd::kFieldList && m_fieldList) event.Enable(m_fieldList->GetCount() > 0);
     else event.Skip();
     return;

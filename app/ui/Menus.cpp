@@ -130,12 +130,12 @@ size_t Fill(wxMenu* menu, const Item (&items)[N], size_t i) {
       i = Fill(sub, items, i) + 1;
       menu->AppendSubMenu(sub, wxString::FromUTF8(it.text));
     } else if (it.id >= 32880 && it.id <= 32882) {
-      menu->AppendCheckItem(it.id, Label(it.text));
+      menu->AppendCheckItem(ToWxId(it.id), Label(it.text));
     } else if (it.id == cmd::kViewStatusBar || it.id == cmd::kViewToolbar ||
                (it.id >= cmd::kPaneFirst && it.id <= cmd::kPaneLast)) {
-      menu->AppendCheckItem(it.id, Label(it.text));
+      menu->AppendCheckItem(ToWxId(it.id), Label(it.text));
     } else {
-      menu->Append(it.id, Label(it.text));
+      menu->Append(ToWxId(it.id), Label(it.text));
     }
   }
   return i;
@@ -206,6 +206,7 @@ wxAcceleratorTable CreateAccelerators(bool preview) {
     keys.emplace_back(wxACCEL_NORMAL, WXK_DELETE, cmd::kEditClear);
     keys.emplace_back(wxACCEL_CTRL, 'A', cmd::kEditSelectAll);
   }
+  for (auto& k : keys) k.Set(k.GetFlags(), k.GetKeyCode(), ToWxId(k.GetCommand()));
   return wxAcceleratorTable(static_cast<int>(keys.size()), keys.data());
 }
 

@@ -9,6 +9,21 @@
 
 namespace qel {
 
+// wx takes menu ids below 0x7FFF only: the command ids 32768.. and 57344.. are moved into
+// 20000.. and 24000.., clear of wx's stock ids; the field list's 48 stays.
+constexpr int ToWxId(int id) {
+  if (id >= 32768 && id < 36000) return 20000 + (id - 32768);
+  if (id >= 57344 && id < 60000) return 24000 + (id - 57344);
+  return id;
+}
+constexpr int FromWxId(int id) {
+  if (id >= 20000 && id < 23232) return 32768 + (id - 20000);
+  if (id >= 24000 && id < 26656) return 57344 + (id - 24000);
+  return id;
+}
+// True for ids that are commands of qel (after FromWxId).
+constexpr bool IsQelCommand(int id) { return (id >= 32768 && id < 36000) || (id >= 57344 && id < 60000); }
+
 // The menu bar while no label window is active (153) and while one is (256).
 wxMenuBar* CreateMainMenuBar(bool labelMenu);
 // The tab strip's menu (146): update, close, close the others.

@@ -23,6 +23,15 @@ wxBoxSizer* IconAndText(wxDialog* dlg, const wxArtID& icon, wxStaticText*& text)
   return row;
 }
 
+// Escape ends either dialog without an answer, also the hint that has no cancel button
+// (wx would take its OK button for it).
+void EscapeEndsWithoutAnswer(wxDialog* dlg) {
+  dlg->Bind(wxEVT_CHAR_HOOK, [dlg](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE) dlg->EndModal(wxID_CANCEL);
+    else e.Skip();
+  });
+}
+
 void FillCheck(wxCheckBox* box, const std::u16string& text, bool checked) {
   box->SetLabel(ToWx(text));
   box->SetValue(checked);
@@ -51,6 +60,7 @@ CDlgUserHint::CDlgUserHint(wxWindow* parent, const std::u16string& hint, const s
     m_result = 1;
     e.Skip();
   });
+  EscapeEndsWithoutAnswer(this);
 }
 
 void CDlgUserHint::SetInitialCheck(bool checked) { m_check->SetValue(checked); }
@@ -81,6 +91,7 @@ CDlgAskQuestion::CDlgAskQuestion(wxWindow* parent, bool standardChecks)
     m_result = 1;
     e.Skip();
   });
+  EscapeEndsWithoutAnswer(this);
 }
 
 void CDlgAskQuestion::SetQuestion(const std::u16string& text) {
