@@ -47,6 +47,8 @@ class CProjectDocument {
   virtual bool OpenProject(const std::u16string& path) = 0;
   // Writes the project file; false when it could not be written (the user was told).
   virtual bool SaveProject(const std::u16string& path) = 0;
+  // Adds a label archive file as a label resource and opens it; false when it cannot be read.
+  virtual bool AddLabelFile(const std::u16string& path) = 0;
   // A new label resource in the current combination; its number, 0 for none.
   virtual std::uint32_t AddLabelResource() = 0;
 

@@ -52,6 +52,11 @@ bool CProjectStandIn::SaveProject(const std::u16string& path) {
   return false;
 }
 
+bool CProjectStandIn::AddLabelFile(const std::u16string& path) {
+  QelAppMessageBox(FormatMessageInserts(LoadQelString(39003), {path}), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 std::uint32_t CProjectStandIn::AddLabelResource() {
   if (!HasCombination()) return 0;
   std::uint32_t number = m_labels.empty() ? 1 : m_labels.rbegin()->first + 1;

@@ -31,6 +31,7 @@ class CProjectStandIn : public CProjectDocument {
   // Without the project file's reader and writer: a clear message and false.
   bool OpenProject(const std::u16string& path) override;
   bool SaveProject(const std::u16string& path) override;
+  bool AddLabelFile(const std::u16string& path) override;
   std::uint32_t AddLabelResource() override;
   bool FindLabelResource(std::uint32_t number, LabelResourceInfo& info) const override;
   bool LoadLabel(std::uint32_t number, CLabel& label) override;

@@ -9,6 +9,7 @@
 
 #include "app/CommandIds.h"
 #include "app/LabelDocument.h"
+#include "app/RecentFileList.h"
 #include "app/ProjectDocument.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
@@ -57,6 +58,8 @@ class CGaugeProgress : public CRangeProgressControl {
   int m_lower = 0, m_pos = 0, m_step = 1;
 };
 
+wxString U8Text(const char* text) { return wxString::FromUTF8(text); }
+
 std::u16string ReadLayout(const char16_t* key) {
   return CRegistry(HKEY_CURRENT_USER).ReadStringOr(key, u"Layout", u"");
 }
@@ -77,7 +80,8 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   BuildStatusBar();
   m_menu153 = CreateMainMenuBar(false);
   m_menu256 = CreateMainMenuBar(true);
-  SetMenuBar(m_menu153);
+  // A preview shows the print toolbar and the label alone.
+  if (!preview) SetMenuBar(m_menu153);
   SetAcceleratorTable(CreateAccelerators(preview));
   BuildToolbars();
   BuildPanes();
@@ -340,7 +344,21 @@ void CMainFrame::InitialShowWindow() {
     if (placed.width >= 200 && placed.height >= 150 && screen.Intersects(placed)) SetSize(placed);
   }
   if (m_preview) {
-    const wxSize wanted = m_app.GetPreviewWindowSize();
+    // The label's extent and room for the bar and the frame; a label larger than the
+    // desktop is scaled down to it, keeping its proportions.
+    wxSize wanted = m_app.GetPreviewWindowSize();
+    if (CChildFrame* child = ActiveChild()) {
+      const wxSize extent = child->GetView()->GetVirtualSize();
+      wanted = wxSize(extent.x + 40, extent.y + 130);
+      const wxRect desk = wxGetClientDisplayRect();
+      const double fx = static_cast<double>(desk.GetRight()) / wanted.x;
+      const double fy = static_cast<double>(desk.GetBottom()) / wanted.y;
+      if (fx < 1 || fy < 1) {
+        const double f = fy <= fx ? fy : fx;
+        wanted = wxSize(static_cast<int>(wanted.x * f), static_cast<int>(wanted.y * f));
+        SetPosition(fy <= fx ? wxPoint(GetPosition().x, 0) : wxPoint(0, GetPosition().y));
+      }
+    }
     if (wanted.x > 0 && wanted.y > 0) SetSize(wanted);
   }
   Show();
@@ -383,13 +401,47 @@ void CMainFrame::ActivateChild(CChildFrame* child) {
 
 void CMainFrame::UpdateMenuBar() {
   wxMenuBar* wanted = ActiveChild() ? m_menu256 : m_menu153;
-  if (GetMenuBar() != wanted) SetMenuBar(wanted);
+  if (!m_preview && GetMenuBar() != wanted) SetMenuBar(wanted);
   // The field list follows the active label.
   if (m_fieldList) {
     CChildFrame* child = ActiveChild();
     CLabel* label = child ? child->GetDocument()->GetLabel() : nullptr;
     if (!label) m_fieldList->Empty();
     else if (m_fieldList->GetFieldLabel() != label || label->TakeFieldListChanged()) m_fieldList->Fill(label);
+  }
+}
+
+void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
+  for (wxMenuBar* bar : {m_menu153, m_menu256}) {
+    wxMenu* menu = nullptr;
+    wxMenuItem* first = bar->FindItem(ToWxId(cmd::kRecentFile1), &menu);
+    if (!first || !menu) continue;
+    for (int i = 1; i < static_cast<int>(CRecentFileList::kSize); ++i)
+      if (menu->FindItem(ToWxId(cmd::kRecentFile1 + i))) menu->Destroy(ToWxId(cmd::kRecentFile1 + i));
+    first->SetItemLabel(files.empty() ? U8Text("Letzte Datei") : "&1 " + ToWx(files[0]));
+    size_t at = 0;
+    for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
+      if (menu->FindItemByPosition(i) == first) at = i;
+    for (size_t i = 1; i < files.size() && i < CRecentFileList::kSize; ++i)
+      menu->Insert(at + i, ToWxId(cmd::kRecentFile1 + static_cast<int>(i)),
+                   wxString::Format("&%zu ", i + 1) + ToWx(files[i]));
+  }
+}
+
+void CMainFrame::UpdateIndicators() {
+  // Without a label view: zoom 100 %, no position. The label view sets both while it is active.
+  if (!ActiveChild()) {
+    if (Indicator(cmd::kIndicatorZoom) != "100 %") SetIndicator(cmd::kIndicatorZoom, "100 %");
+    if (!Indicator(cmd::kIndicatorPosition).empty()) SetIndicator(cmd::kIndicatorPosition, wxEmptyString);
+  }
+  static const struct {
+    int id;
+    wxKeyCode key;
+    const char* text;
+  } kLocks[] = {{-1, WXK_CAPITAL, "CAPS"}, {-2, WXK_NUMLOCK, "NUM"}, {-3, WXK_SCROLL, "SCRL"}};
+  for (const auto& l : kLocks) {
+    const wxString text = wxGetKeyState(l.key) ? l.text : "";
+    if (Indicator(l.id) != text) SetIndicator(l.id, text);
   }
 }
 

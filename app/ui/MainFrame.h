@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandRouter.h"
 #include "foundation/ProgressControl.h"
@@ -92,6 +93,10 @@ class CMainFrame : public wxFrame, public CCommandStop {
   void SetIndicator(int indicator, const wxString& text);
   wxString Indicator(int indicator) const;
 
+  // The recent files in both menus, under "Letzte Datei".
+  void RefreshRecentFiles(const std::vector<std::u16string>& files);
+  // Zoom, position and the lock keys, on idle.
+  void UpdateIndicators();
   // Menu bar 153 without a label window, 256 with one.
   void UpdateMenuBar();
   bool IsPreview() const { return m_preview; }

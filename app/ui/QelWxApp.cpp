@@ -2,12 +2,12 @@
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
-#include <wx/filedlg.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "app/CommandIds.h"
+#include "app/LabelFileSniff.h"
 #include "app/LanguageCatalogue.h"
 #include "app/ProjectStandIn.h"
 #include "app/SingleInstance.h"
@@ -19,6 +19,7 @@
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/FileDialog.h"
 #include "foundation/Message.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/Registry.h"
@@ -79,6 +80,7 @@ bool CQelWxApp::StartUp() {
   }
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
+  SetFileDialogs(&m_fileDialogs);
 
   CLineCommand line;
   line.Parse(ToU16(m_args));
@@ -93,6 +95,7 @@ bool CQelWxApp::StartUp() {
 
   m_frame = new CMainFrame(*this, m_preview, m_firstStart);
   SetTopWindow(m_frame);
+  m_frame->RefreshRecentFiles(m_recent.Entries());
 
   CVersionInfo info;
   m_version = DecodeVersion(info.fileVersion.empty() ? ProgramVersionText() : info.fileVersion);
@@ -110,6 +113,7 @@ bool CQelWxApp::StartUp() {
   if (!m_idleBound) {
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
       UpdateMainTitle();
+      if (m_frame) m_frame->UpdateIndicators();
       e.Skip();
     });
     m_idleBound = true;
@@ -136,6 +140,7 @@ int CQelWxApp::OnExit() {
   m_instanceTimer.Stop();
   ShutDown();
   SetMessageHandler(nullptr);
+  SetFileDialogs(nullptr);
   return wxApp::OnExit();
 }
 
@@ -214,38 +219,32 @@ void CQelWxApp::RunFrameCommand(int id) {
     case cmd::kNewLabel: NewLabel(); break;
     case cmd::kSaveProject: SaveProject(); break;
     case cmd::kResetLayout: if (m_frame) m_frame->ResetWindowLayout(); break;
-    case cmd::kOpenProject: {
-      CRegistry reg(HKEY_CURRENT_USER);
-      const std::u16string start = reg.ReadStringOr(kQelSettingsKey, kLastOpenQelFile, u"");
-      wxFileDialog dlg(m_frame, QelText(61440), wxEmptyString, ToWx(start),
-                       wxString::FromUTF8("Projektdatei (*.qel)|*.qel"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-      if (dlg.ShowModal() != wxID_OK) break;
-      reg.WriteString(kQelSettingsKey, kLastOpenQelFile, FromWx(dlg.GetPath()));
-      CLineCommand line;
-      line.fileName = FromWx(dlg.GetPath());
-      line.openFile = true;
-      ProcessCommandLine(line);
-      break;
-    }
-    case cmd::kOpenLabel: {
-      CRegistry reg(HKEY_CURRENT_USER);
-      const std::u16string start = reg.ReadStringOr(kQelSettingsKey, kLastOpenLayFile, u"");
-      wxString filter = ToWx(LoadQelString(1200));
-      filter.Replace("||", "");
-      wxFileDialog dlg(m_frame, QelText(61440), wxEmptyString, ToWx(start), filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-      if (dlg.ShowModal() != wxID_OK) break;
-      reg.WriteString(kQelSettingsKey, kLastOpenLayFile, FromWx(dlg.GetPath()));
-      CLineCommand line;
-      line.fileName = FromWx(dlg.GetPath());
-      line.openFile = true;
-      ProcessCommandLine(line);
-      break;
-    }
+    case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, u"Projektdatei (*.qel)|*.qel||", false); break;
+    case cmd::kOpenLabel: OpenWithPrompt(kLastOpenLayFile, LoadQelString(1200), true); break;
     default:
       // The project's own operations (imports, new resources, device commands) come with
       // the project document; until then the command is routed and enabled but does nothing.
       break;
   }
+}
+
+void CQelWxApp::OpenWithPrompt(const char16_t* lastValue, const std::u16string& filter, bool label) {
+  CRegistry reg(HKEY_CURRENT_USER);
+  FileDialogRequest request;
+  request.initialPath = reg.ReadStringOr(kQelSettingsKey, lastValue, u"");
+  request.filter = filter;
+  request.hideReadOnly = true;
+  const std::optional<std::u16string> path = AskOpenPath(request);
+  if (!path) return;
+  reg.WriteString(kQelSettingsKey, lastValue, *path);
+  if (label && !SniffLabelFile(*path, nullptr)) {
+    QelAppMessageBox(LoadQelString(1268), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  CLineCommand line;
+  line.fileName = *path;
+  line.openFile = true;
+  ProcessCommandLine(line);
 }
 
 CChildFrame* CQelWxApp::ActivateLabelDoc(std::uint32_t number) {
@@ -319,13 +318,24 @@ void CQelWxApp::NewLabel() {
   if (number) OpenLabelResource(number);
 }
 
+bool CQelWxApp::OpenDocumentFile(const std::u16string& path) {
+  if (!m_project) return false;
+  DeviceType type = 0;
+  if (!SniffLabelFile(path, &type)) {
+    if (!m_project->OpenProject(path)) return false;
+    AddRecentFile(path);
+    return true;
+  }
+  // A label file goes into the project, a new one of its type when there is none.
+  if (!m_project->HasCombination()) NewProject(type);
+  if (!m_project->AddLabelFile(path)) return false;
+  if (m_preview) m_project->SetModified(false);
+  return true;
+}
+
 bool CQelWxApp::ProcessCommandLine(const CLineCommand& line) {
-  if (line.openFile && !line.fileName.empty()) {
-    if (m_project->OpenProject(line.fileName)) AddRecentFile(line.fileName);
-  }
-  if (line.projectFlag && !line.projectFile.empty()) {
-    if (m_project->OpenProject(line.projectFile)) AddRecentFile(line.projectFile);
-  }
+  if (line.openFile && !line.fileName.empty()) OpenDocumentFile(line.fileName);
+  if (line.projectFlag && !line.projectFile.empty()) OpenDocumentFile(line.projectFile);
   return true;
 }
 
@@ -348,6 +358,7 @@ void CQelWxApp::AddRecentFile(const std::u16string& path) {
   if (path.empty()) return;
   m_recent.Add(path);
   m_recent.Save();
+  if (m_frame) m_frame->RefreshRecentFiles(m_recent.Entries());
   // The desktop's own list of recent files as well.
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(Utf16ToUtf8(path), ec);

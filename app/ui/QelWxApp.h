@@ -17,6 +17,7 @@
 #include "app/LabelDocuments.h"
 #include "app/LineCommand.h"
 #include "app/RecentFileList.h"
+#include "foundation/ui/WxFileDialogs.h"
 
 namespace qel {
 
@@ -83,16 +84,22 @@ class CQelWxApp : public wxApp, public CCommandStop {
   // A command line of this or a later start: the file to open. The project reader and the
   // rest of the command line's actions come with the project document.
   bool ProcessCommandLine(const CLineCommand& line);
+  // A project file opens as the project; a label file is added to it.
+  bool OpenDocumentFile(const std::u16string& path);
   // The command lines that later starts handed over, carried out now.
   void TakeHandedRequests();
   int HandedRequestCount() const { return m_handed; }
   void AddRecentFile(const std::u16string& path);
 
  private:
+  // "Projekt öffnen" and "Etikett öffnen": the prompt starts at the path chosen last.
+  void OpenWithPrompt(const char16_t* lastValue, const std::u16string& filter, bool label);
+
   std::vector<std::string> m_args;
   CSingleInstance* m_instance = nullptr;
   wxTimer m_instanceTimer;
   std::unique_ptr<wxLocale> m_locale;
+  CWxFileDialogs m_fileDialogs;
   bool m_preview = false, m_print = false, m_firstStart = false, m_startupComplete = false;
   wxSize m_previewSize;
   TYAppVersion m_version;

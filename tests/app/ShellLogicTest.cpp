@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/AppVersion.h"
 #include "app/CommandIds.h"
 #include "app/CommandRouter.h"
+#include "app/LabelFileSniff.h"
 #include "app/LineCommand.h"
 #include "app/RecentFileList.h"
 #include "foundation/TextConv.h"
@@ -204,6 +206,33 @@ TEST(RecentFileList, FourNewestFirstAcrossARestart) {
   CRecentFileList again;
   again.Load();
   EXPECT_EQ(again.Entries(), (std::vector<std::u16string>{u"/B.QEL", u"/e.qel", u"/d.qel", u"/c.qel"}));
+}
+
+}  // namespace
+
+namespace {
+using namespace qel;
+
+TEST(LabelFileSniff, BothFormsOfTheMark) {
+  qeltest::TempDir dir;
+  struct Case {
+    std::string bytes;
+    bool label;
+    DeviceType type;
+  };
+  const std::string narrow = std::string("\x04KAXI\x01\x00\x00\x00\x06\x00\x00\x00", 13);
+  const std::string wide = std::string("\xFF\xFE\xFF\x04K\0A\0X\0I\0\x02\0\0\0\x08\0\0\0", 20);
+  const Case cases[] = {{narrow, true, 6}, {wide, true, 8}, {std::string("\x04KAXX") + std::string(8, '\0'), false, 0},
+                        {"<?xml version=\"1.0\"?>", false, 0}, {"\x04KAX", false, 0}};
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir.file("f" + std::to_string(i++));
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    DeviceType type = -1;
+    EXPECT_EQ(SniffLabelFile(Utf8ToUtf16(path), &type), c.label) << i;
+    EXPECT_EQ(type, c.label ? c.type : -1) << i;
+  }
+  EXPECT_FALSE(SniffLabelFile(u"/nowhere/x.lay", nullptr));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
@@ -22,6 +23,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "WindowTest.h"
@@ -39,11 +41,14 @@
 #include "app/ui/QelWxApp.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
+#include "foundation/Registry.h"
+#include "foundation/TextConv.h"
 #include "foundation/ui/DlgAskQuestion.h"
 #include "foundation/ui/DlgUserHint.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "project/SolutionNewChoice.h"
 #include "project/ui/DlgSolutionNew.h"
+#include "support/AnswerFileDialogs.h"
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -177,6 +182,21 @@ TEST_F(Shell, StartsWithMenusToolbarsStatusBarAndPanes) {
   EXPECT_TRUE(frame().IsPaneShown(cmd::kPaneLabels));
   EXPECT_TRUE(Update(cmd::kPaneLabels).checked);
   EXPECT_TRUE(WaitFor([&] { return frame().GetTitle() == U8("unbenannt - Qelstudio"); }));
+}
+
+TEST_F(Shell, PreviewShowsThePrintToolbarAlone) {
+  app().SetArguments({"/PREVIEW", "-WINSIZE_X", "500", "/WINSIZE_Y", "400"});
+  Start();
+  app().SetArguments({});
+  EXPECT_TRUE(app().IsPreviewMode());
+  EXPECT_EQ(frame().GetMenuBar(), nullptr);
+  ASSERT_NE(frame().Toolbar(1383), nullptr);
+  EXPECT_EQ(frame().Toolbar(153), nullptr);
+  EXPECT_EQ(frame().Aui().GetPane(frame().Toolbar(1383)).caption, "Drucken");
+  for (int id : {cmd::kPaneProject, cmd::kPaneProperties, cmd::kPaneLabels, cmd::kPaneTextEdit})
+    EXPECT_FALSE(frame().IsPaneShown(id)) << id;
+  EXPECT_EQ(frame().GetSize(), wxSize(500, 400));
+  EXPECT_TRUE(WaitFor([&] { return frame().Indicator(cmd::kIndicatorZoom) == "100 %"; }));
 }
 
 TEST_F(Shell, NewProjectThroughTheDialog) {
@@ -392,6 +412,44 @@ TEST_F(Shell, SecondStartHandsItsFileToTheFirst) {
   // The first carried the line out: it tried to open the file (and told why it could not).
   ASSERT_EQ(messages->count(), 1u);
   EXPECT_NE(messages->text(0).find(file), std::string::npos);
+}
+
+TEST_F(Shell, OpenProjectRemembersTheFolderAndRecentFilesReachTheDesktop) {
+  Start();
+  const std::string file = dir.file("Filiale.qel");
+  std::ofstream(file) << "<?xml version=\"1.0\"?><dataroot/>";
+  qeltest::AnswerFileDialogs files;
+  files.Choose(Utf8ToUtf16(file));
+  Execute(cmd::kOpenProject);
+  CRegistry reg(HKEY_CURRENT_USER);
+  EXPECT_EQ(reg.ReadStringOr(kQelSettingsKey, u"LastOpenQelFile", u""), Utf8ToUtf16(file));
+  ASSERT_EQ(messages->count(), 1u);  // the provisional project cannot read it, and says so
+  EXPECT_NE(messages->text(0).find(file), std::string::npos);
+  // The next prompt starts there; cancelled, nothing happens.
+  files.Cancel();
+  Execute(cmd::kOpenProject);
+  ASSERT_EQ(files.requests().size(), 2u);
+  EXPECT_EQ(files.requests()[1].initialPath, Utf8ToUtf16(file));
+  EXPECT_EQ(messages->count(), 1u);
+  // "Etikett öffnen" with a file that is no label archive: message 1268.
+  files.Choose(Utf8ToUtf16(file));
+  Execute(cmd::kOpenLabel);
+  ASSERT_EQ(messages->count(), 2u);
+  EXPECT_EQ(messages->text(1), "Ungültige Layout-Datei!");
+  EXPECT_EQ(files.requests()[2].filter, u"Etiketten-Dateien (*.lay)|*.lay|Alle Dateien (*.*)|*.*||");
+  messages->clear();
+
+  // A file that was opened or saved: first in both menus, in the registry, and in the
+  // desktop's recent list as GTK keeps it.
+  app().AddRecentFile(Utf8ToUtf16(file));
+  wxMenuItem* first = frame().GetMenuBar()->FindItem(ToWxId(cmd::kRecentFile1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetItemLabelText(), wxString::FromUTF8("1 " + file));
+  EXPECT_TRUE(Update(cmd::kRecentFile1).enabled);
+  EXPECT_FALSE(Update(cmd::kRecentFile1 + 1).enabled);
+  EXPECT_EQ(reg.ReadStringOr(u"SOFTWARE\\HALVORN\\Qelstudio\\Recent File List", u"File1", u""), Utf8ToUtf16(file));
+  const std::string xbel = std::string(std::getenv("XDG_DATA_HOME")) + "/recently-used.xbel";
+  EXPECT_TRUE(WaitFor([&] { return qeltest::ReadAll(xbel).find("Filiale.qel") != std::string::npos; }));
 }
 
 TEST_F(Shell, AboutShowsTheCompiledInVersion) {
