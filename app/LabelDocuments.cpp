@@ -45,7 +45,7 @@ void CLabelDocuments::Remove(CQelDoc* doc) {
 }
 
 bool CLabelDocuments::Close(CQelDoc* doc) {
-  if (!doc || !Find(doc->GetNumber())) return false;
+  if (!doc || std::none_of(m_docs.begin(), m_docs.end(), [&](const auto& d) { return d.get() == doc; })) return false;
   if (!AskToSave(doc)) return false;
   Remove(doc);
   return true;

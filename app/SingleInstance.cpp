@@ -114,7 +114,11 @@ bool CSingleInstance::HandOffOrListen(const std::vector<std::string>& args, int 
   const std::string path = SocketPath();
   const std::string folder = path.substr(0, path.rfind('/'));
   const std::string parent = folder.substr(0, folder.rfind('/'));
-  if (parent.rfind("/tmp/qelstudio-", 0) == 0 && !PrivateFolder(parent)) return false;
+  // The user's runtime folder exists; a moved one may not. The folder of our own in /tmp must
+  // be ours, or another user could put his socket in our place.
+  struct stat st{};
+  const bool inTmp = parent.rfind("/tmp/qelstudio-", 0) == 0;
+  if ((inTmp || stat(parent.c_str(), &st) != 0) && !PrivateFolder(parent)) return false;
   if (!PrivateFolder(folder)) return false;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (int fd = Connect(path); fd >= 0) {

@@ -73,13 +73,17 @@ bool CChildFrame::OnCmdMsg(int id, CommandUi* update) {
       else m_app.CloseOtherLabels(m_doc);
       return true;
     case cmd::kEditUndo:
-      if (update) update->enabled = label->CanUndo();
-      else label->UndoCommands(), m_view->Refresh();
+    case cmd::kEditRedo: {
+      const bool undo = id == cmd::kEditUndo;
+      if (update) {
+        update->enabled = undo ? label->CanUndo() : label->CanRedo();
+        return true;
+      }
+      if (undo) label->UndoCommands();
+      else label->RedoCommands();
+      m_view->Refresh();
       return true;
-    case cmd::kEditRedo:
-      if (update) update->enabled = label->CanRedo();
-      else label->RedoCommands(), m_view->Refresh();
-      return true;
+    }
     default:
       return false;
   }

@@ -513,7 +513,7 @@ bool CMainFrame::OnCmdMsg(int id, CommandUi* update) {
       } else {
         wxArrayString names;
         for (size_t i = 0; i < m_tabs->GetPageCount(); ++i) names.Add(m_tabs->GetPageText(i));
-        const int choice = wxGetSingleChoiceIndex(wxString::FromUTF8("Fenster aktivieren:"), "Qelstudio", names, this);
+        const int choice = wxGetSingleChoiceIndex(QelText(39004), "Qelstudio", names, this);
         if (choice >= 0) ActivateChild(dynamic_cast<CChildFrame*>(m_tabs->GetPage(static_cast<size_t>(choice))));
       }
       return true;

@@ -195,9 +195,10 @@ bool CQelWxApp::OnCmdMsg(int id, CommandUi* update) {
       if (update) {
         update->enabled = true;
       } else {
+        // The list of outside software beside the program's data; nothing when it is missing.
         const std::u16string file = GetDataFolder() + u"/3rd_party.txt";
-        if (CUtilsSystemOps::IsDirectory(GetDataFolder()) && std::filesystem::exists(Utf16ToUtf8(file)))
-          wxLaunchDefaultApplication(ToWx(file));
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(Utf16ToUtf8(file), ec)) wxLaunchDefaultApplication(ToWx(file));
       }
       return true;
     case cmd::kFileNew:  // the shell's own "new" creates no document

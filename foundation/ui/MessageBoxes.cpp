@@ -22,6 +22,7 @@ long StyleOf(uint32_t flags) {
     case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
     case MB_YESNO: style = wxYES_NO; break;
     case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
     default: style = wxOK; break;
   }
   switch (flags & MB_ICONMASK) {
@@ -36,6 +37,8 @@ long StyleOf(uint32_t flags) {
 }
 
 int AnswerOf(int result, uint32_t flags) {
+  if ((flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
+    return result == wxID_YES ? IDABORT : result == wxID_NO ? IDRETRY : IDIGNORE;
   switch (result) {
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
@@ -47,8 +50,12 @@ int AnswerOf(int result, uint32_t flags) {
 int ShowBox(const Message& m) {
   wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   wxMessageDialog box(parent, ToWx(m.text), ToWx(m.caption.empty() ? kAppCaption : m.caption), StyleOf(m.flags));
-  if (box.GetMessageDialogStyle() & wxCANCEL && (m.flags & MB_TYPEMASK) == MB_RETRYCANCEL)
+  // The buttons wx lacks wear the labels of those they stand for.
+  if ((m.flags & MB_TYPEMASK) == MB_RETRYCANCEL)
     box.SetOKCancelLabels(wxString::FromUTF8("Wiederholen"), wxString::FromUTF8("Abbrechen"));
+  if ((m.flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
+    box.SetYesNoCancelLabels(wxString::FromUTF8("Abbrechen"), wxString::FromUTF8("Wiederholen"),
+                             wxString::FromUTF8("Ignorieren"));
   return AnswerOf(box.ShowModal(), m.flags);
 }
 

@@ -89,6 +89,17 @@ TEST_F(SingleInstance, FolderOpenToOthersIsClosed) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST_F(SingleInstance, MissingRuntimeFolderIsMadeForUsAlone) {
+  const std::string base = dir.str() + "/not-yet";
+  setenv(qel::kRuntimeFolderVariable, base.c_str(), 1);
+  CSingleInstance first;
+  EXPECT_FALSE(first.HandOffOrListen({}));
+  EXPECT_TRUE(first.IsListening());
+  struct stat st{};
+  ASSERT_EQ(stat(base.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST(ArgumentWire, RoundTripAndRefusals) {
   std::vector<std::string> args{"a", "", "/PRINT", "P 1"}, back;
   ASSERT_TRUE(qel::DecodeArguments(qel::EncodeArguments(args), back));
