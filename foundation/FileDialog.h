@@ -22,6 +22,8 @@ class CFileDialogs {
   virtual ~CFileDialogs() = default;
   // The path the user chose to save to; nullopt when the dialog was cancelled.
   virtual std::optional<std::u16string> AskSavePath(const FileDialogRequest& request) = 0;
+  // The existing file the user chose to open; nullopt when cancelled (or not offered).
+  virtual std::optional<std::u16string> AskOpenPath(const FileDialogRequest&) { return std::nullopt; }
 
  protected:
   CFileDialogs() = default;
@@ -32,5 +34,6 @@ void SetFileDialogs(CFileDialogs* dialogs);
 
 // Through the installed dialogs; nullopt without any.
 std::optional<std::u16string> AskSavePath(const FileDialogRequest& request);
+std::optional<std::u16string> AskOpenPath(const FileDialogRequest& request);
 
 }  // namespace qel

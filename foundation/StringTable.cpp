@@ -40,9 +40,21 @@ const Entry* Find(uint32_t id) {
   return it != t.end() && it->id == id ? &*it : nullptr;
 }
 
+std::shared_ptr<const QelStringCatalogue>& Catalogue() {
+  static std::shared_ptr<const QelStringCatalogue> catalogue;
+  return catalogue;
+}
+
 }  // namespace
 
+void SetQelStringCatalogue(std::shared_ptr<const QelStringCatalogue> catalogue) {
+  Catalogue() = std::move(catalogue);
+}
+
 std::u16string LoadQelString(uint32_t id) {
+  if (const auto& c = Catalogue()) {
+    if (auto it = c->find(id); it != c->end()) return it->second;
+  }
   const Entry* e = Find(id);
   return e ? Utf8ToUtf16(e->text) : std::u16string();
 }

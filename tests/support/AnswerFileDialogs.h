@@ -20,6 +20,9 @@ class AnswerFileDialogs : public qel::CFileDialogs {
   void Choose(std::u16string path) { answers_.push_back(std::move(path)); }
   void Cancel() { answers_.push_back(std::nullopt); }
 
+  std::optional<std::u16string> AskOpenPath(const qel::FileDialogRequest& request) override {
+    return AskSavePath(request);
+  }
   std::optional<std::u16string> AskSavePath(const qel::FileDialogRequest& request) override {
     requests_.push_back(request);
     if (answers_.empty()) return std::nullopt;

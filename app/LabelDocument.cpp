@@ -1,0 +1,93 @@
+#include "app/LabelDocument.h"
+
+#include <cstdio>
+
+#include "app/ProjectDocument.h"
+#include "devres/fonts/FontConverterException.h"
+#include "foundation/Message.h"
+#include "foundation/StringTable.h"
+#include "label/Label.h"
+
+namespace qel {
+
+namespace {
+
+constexpr size_t kMaxPath = 260;
+
+// Folder with its trailing separator, file title without extension, extension with its dot.
+void SplitPath(const std::u16string& path, std::u16string& folder, std::u16string& title, std::u16string& ext) {
+  const size_t slash = path.find_last_of(u"/\\");
+  folder = slash == std::u16string::npos ? u"" : path.substr(0, slash + 1);
+  std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind(u'.');
+  title = dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+  ext = dot == std::u16string::npos || dot == 0 ? u"" : name.substr(dot);
+}
+
+}  // namespace
+
+std::u16string CleanFileNamePart(const std::u16string& name) {
+  std::u16string out;
+  for (char16_t c : name) out += (c == u'/' || c == u'\\' || c == 0) ? u'_' : c;
+  for (size_t pos; (pos = out.find(u"..")) != std::u16string::npos;) out.replace(pos, 2, u"__");
+  return out;
+}
+
+CQelDoc::CQelDoc(CProjectDocument* project, DeviceType type)
+    : m_project(project),
+      m_label(std::make_unique<CLabel>(type, project ? project->GetLabelEnvironment() : nullptr)) {}
+
+CQelDoc::~CQelDoc() = default;
+
+void CQelDoc::SetTitle(const std::u16string& title) {
+  m_title = title;
+  const std::u16string untitled = LoadQelString(1168);
+  static const std::u16string kMark = u"DOC_TITLE";
+  for (size_t pos = 0; (pos = m_title.find(kMark, pos)) != std::u16string::npos; pos += untitled.size())
+    m_title.replace(pos, kMark.size(), untitled);
+}
+
+bool CQelDoc::SetPathName(const std::u16string& path) {
+  if (path.empty() || path.size() >= kMaxPath) return false;
+  m_path = path;
+  std::u16string folder, title, ext;
+  SplitPath(path, folder, title, ext);
+  if (!title.empty()) SetTitle(title + ext);
+  return true;
+}
+
+void CQelDoc::AttachLabelResource(const LabelResourceInfo& resource) {
+  if (!m_project) return;
+  std::u16string folder, title, ext;
+  SplitPath(m_project->GetPathName(), folder, title, ext);
+  char number[16];
+  std::snprintf(number, sizeof number, "%03u", resource.number);
+  std::u16string numberText(number, number + std::char_traits<char>::length(number));
+  m_fromResource = true;
+  SetPathName(folder + numberText + u"-" + CleanFileNamePart(resource.name));
+  m_name = resource.name;
+  m_number = resource.number;
+}
+
+bool CQelDoc::UpdateLabelInProject() {
+  if (m_project && m_project->StoreLabel(m_number, *m_label)) {
+    m_modified = false;
+    m_project->SetModified(true);
+    return true;
+  }
+  std::u16string folder, title, ext;
+  SplitPath(m_path, folder, title, ext);
+  QelMessageBox(FormatMessageInserts(LoadQelString(1143), {title, ext}), LoadQelString(1142),
+                MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+std::u16string CQelDoc::GetVyNetFileName() const {
+  std::u16string prefix;
+  if (m_project && m_project->HasCombination()) prefix = m_project->GetCombinationName() + u"@";
+  std::u16string folder, title, ext;
+  SplitPath(m_path, folder, title, ext);
+  return folder + prefix + title + u".txt";
+}
+
+}  // namespace qel

@@ -1,0 +1,76 @@
+#pragma once
+// CQelDoc: one open label. It owns the label and ties it to its label resource in the
+// project: the label is edited here and stored back into that resource on request or when
+// the project is saved.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/DeviceType.h"
+
+namespace qel {
+
+class CLabel;
+class CProjectDocument;
+struct LabelResourceInfo;
+
+class CQelDoc {
+ public:
+  // project: borrowed, outlives the document (the project document lives for the run).
+  CQelDoc(CProjectDocument* project, DeviceType type);
+  virtual ~CQelDoc();
+  CQelDoc(const CQelDoc&) = delete;
+  CQelDoc& operator=(const CQelDoc&) = delete;
+
+  CLabel* GetLabel() const { return m_label.get(); }
+  CProjectDocument* GetProject() const { return m_project; }
+
+  // The label's number (the resource's) and name.
+  std::uint32_t GetNumber() const { return m_number; }
+  void SetNumber(std::uint32_t number) { m_number = number; }
+  const std::u16string& GetName() const { return m_name; }
+
+  // Every "DOC_TITLE" becomes "unbenannt".
+  void SetTitle(const std::u16string& title);
+  const std::u16string& GetTitle() const { return m_title; }
+  // The title follows: the path's file title. False (nothing changed) for a path of 260
+  // characters or more.
+  bool SetPathName(const std::u16string& path);
+  const std::u16string& GetPathName() const { return m_path; }
+
+  bool IsModified() const { return m_modified; }
+  void SetModified(bool modified) { m_modified = modified; }
+  // True when the label came from a resource of the project: it is saved into it, never
+  // into a file of the name its path shows.
+  bool BelongsToResource() const { return m_fromResource; }
+
+  // Path "<project folder>/<number %03u>-<name>", the label takes the resource's name and
+  // number. The name goes into the path cleaned: separators and ".." would lead out of the
+  // project folder.
+  void AttachLabelResource(const LabelResourceInfo& resource);
+
+  // The resource of the label's number takes the label; the document is no longer
+  // modified, the project is. Without such a resource: message 1142/1143, false.
+  bool UpdateLabelInProject();
+  // The save of the document: every label document belongs to a resource of the project
+  // (a label file is added to the project when it is opened), so it saves into the project,
+  // whatever file its path may name.
+  bool Save() { return UpdateLabelInProject(); }
+
+  // "<folder>/<combination>@<file title>.txt", the default name of the label's VyNet text.
+  std::u16string GetVyNetFileName() const;
+
+ private:
+  CProjectDocument* m_project;
+  std::unique_ptr<CLabel> m_label;
+  std::uint32_t m_number = 0;
+  std::u16string m_name, m_title, m_path;
+  bool m_modified = false;
+  bool m_fromResource = false;
+};
+
+// The part of a name that may stand in a file name: "/", "\" and NUL become "_", and ".."
+// becomes "__", so the name never leaves its folder.
+std::u16string CleanFileNamePart(const std::u16string& name);
+
+}  // namespace qel

@@ -1,0 +1,587 @@
+#include "app/ui/MainFrame.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/choicdlg.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "app/CommandIds.h"
+#include "app/LabelDocument.h"
+#include "app/RecentFileList.h"
+#include "app/ProjectDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/FieldListComboBox.h"
+#include "app/ui/Menus.h"
+#include "app/ui/QelWxApp.h"
+#include "app/ui/ToolIcons.h"
+#include "foundation/Message.h"
+#include "foundation/Registry.h"
+#include "foundation/ui/WxText.h"
+#include "label/Label.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int kPaneIds[] = {cmd::kPaneLabels, cmd::kPaneProject, cmd::kPaneProperties, cmd::kPaneTextEdit};
+
+wxString PaneName(int id) { return wxString::Format("pane%d", id); }
+wxString ToolbarName(int resource) { return wxString::Format("toolbar%d", resource); }
+
+// Indicators of the status bar after the message field, in order, with their widths.
+struct IndicatorDef {
+  int id;
+  int width;
+};
+constexpr IndicatorDef kIndicators[] = {{cmd::kIndicatorZoom, 50}, {cmd::kIndicatorDevice, 125},
+                                        {cmd::kIndicatorPosition, 90}, {-1, 45}, {-2, 45}, {-3, 45}};
+
+// The status bar's progress bar, range 0..5000.
+class CGaugeProgress : public CRangeProgressControl {
+ public:
+  explicit CGaugeProgress(wxGauge* gauge) : m_gauge(gauge) {}
+  void StepIt() override { SetPos(m_pos + m_step); }
+  void SetRange(int lower, int upper) override {
+    m_lower = lower;
+    m_gauge->SetRange(std::max(upper - lower, 1));
+  }
+  void SetPos(int position) override {
+    m_pos = position;
+    m_gauge->SetValue(std::clamp(position - m_lower, 0, m_gauge->GetRange()));
+  }
+  void SetStep(int step) override { m_step = step; }
+
+ private:
+  wxGauge* m_gauge;
+  int m_lower = 0, m_pos = 0, m_step = 1;
+};
+
+wxString U8Text(const char* text) { return wxString::FromUTF8(text); }
+
+std::u16string ReadLayout(const char16_t* key) {
+  return CRegistry(HKEY_CURRENT_USER).ReadStringOr(key, u"Layout", u"");
+}
+
+}  // namespace
+
+CPaneWindow::CPaneWindow(wxWindow* parent, int paneId) : wxPanel(parent, wxID_ANY), m_id(paneId) {
+  SetBackgroundColour(*wxWHITE);
+}
+
+CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
+    : wxFrame(nullptr, wxID_ANY, "Qelstudio", wxDefaultPosition, wxSize(1200, 850)),
+      m_app(app),
+      m_preview(preview),
+      m_firstStart(firstStart) {
+  m_aui.SetManagedWindow(this);
+  m_aui.SetFlags(wxAUI_MGR_DEFAULT | wxAUI_MGR_ALLOW_ACTIVE_PANE);
+  BuildStatusBar();
+  m_menu153 = CreateMainMenuBar(false);
+  m_menu256 = CreateMainMenuBar(true);
+  // A preview shows the print toolbar and the label alone.
+  if (!preview) SetMenuBar(m_menu153);
+  SetAcceleratorTable(CreateAccelerators(preview));
+  BuildToolbars();
+  BuildPanes();
+
+  m_tabs = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB |
+                                 wxAUI_NB_WINDOWLIST_BUTTON);
+  m_aui.AddPane(m_tabs, wxAuiPaneInfo().Name("tabs").CenterPane().PaneBorder(false));
+  if (preview) {
+    for (int id : kPaneIds) PaneInfo(id).Hide();
+  }
+  m_aui.Update();
+
+  // The layout this version builds is kept for "Fensterlayout zurücksetzen"; the user's
+  // is taken unless this is the first start.
+  m_standardLayout = CurrentLayout();
+  if (!preview) {
+    CRegistry(HKEY_CURRENT_USER).WriteString(kLayoutStandardKey, u"Layout", Utf8ToUtf16(m_standardLayout));
+    if (!firstStart) {
+      const std::u16string saved = ReadLayout(kLayoutKey);
+      if (!saved.empty()) ApplyLayout(Utf16ToUtf8(saved));
+    }
+  }
+  ReloadPaneTitles();
+
+  m_router.activePane = [this]() -> CCommandStop* { return m_activePane; };
+  m_router.activeLabelView = [this]() -> CCommandStop* { return ActiveChild(); };
+  m_router.frameRest = this;
+  m_router.application = &m_app;
+  m_router.projectState = [this] {
+    ProjectState s;
+    if (CProjectDocument* p = m_app.GetSolutionDoc()) {
+      s.hasCombination = p->HasCombination();
+      s.deviceType = p->GetDeviceType();
+      s.modified = p->IsModified() || m_app.AnyLabelModified();
+    }
+    return s;
+  };
+  m_router.runFrameCommand = [this](int id) { m_app.RunFrameCommand(id); };
+
+  Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_CHILD_FOCUS, &CMainFrame::OnChildFocus, this);
+  m_tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
+  m_tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &CMainFrame::OnPageClose, this);
+  m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, &CMainFrame::OnTabRightDown, this);
+  // The frame's own paint belongs to the dock manager; the status bar tells when the
+  // frame has been drawn.
+  GetStatusBar()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+    ++m_paints;
+    e.Skip();
+  });
+  showMenu = [this](wxMenu& menu) { PopupMenu(&menu); };
+}
+
+CMainFrame::~CMainFrame() {
+  m_app.OnFrameDestroyed();
+  m_aui.UnInit();
+  // The menu bar not attached is ours to delete.
+  if (GetMenuBar() != m_menu153) delete m_menu153;
+  if (GetMenuBar() != m_menu256) delete m_menu256;
+}
+
+void CMainFrame::BuildStatusBar() {
+  wxStatusBar* bar = CreateStatusBar(1 + static_cast<int>(std::size(kIndicators)));
+  std::vector<int> widths{-1};
+  for (const auto& i : kIndicators) widths.push_back(i.width);
+  bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+  SetIndicator(cmd::kIndicatorDevice, "Device Type");
+  m_gauge = new wxGauge(bar, wxID_ANY, 5000, wxDefaultPosition, wxSize(150, -1));
+  m_gauge->Hide();
+  m_progress = std::make_unique<CGaugeProgress>(m_gauge);
+}
+
+int CMainFrame::IndicatorField(int indicator) const {
+  for (size_t i = 0; i < std::size(kIndicators); ++i)
+    if (kIndicators[i].id == indicator) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+void CMainFrame::SetIndicator(int indicator, const wxString& text) {
+  if (int f = IndicatorField(indicator); f >= 0 && GetStatusBar()) GetStatusBar()->SetStatusText(text, f);
+}
+
+wxString CMainFrame::Indicator(int indicator) const {
+  const int f = IndicatorField(indicator);
+  return f >= 0 && GetStatusBar() ? GetStatusBar()->GetStatusText(f) : wxString();
+}
+
+CRangeProgressControl* CMainFrame::ShowProgressPane() {
+  wxRect r;
+  GetStatusBar()->GetFieldRect(0, r);
+  m_gauge->SetSize(r.x + 2, r.y + 1, 150, r.height - 2);
+  m_gauge->SetValue(0);
+  m_gauge->Show();
+  m_progressShown = true;
+  m_progress->SetRange(0, 5000);
+  m_progress->SetPos(0);
+  m_progress->SetStep(1);
+  return m_progress.get();
+}
+
+void CMainFrame::HideProgressPane() {
+  m_gauge->Hide();
+  m_progressShown = false;
+}
+
+void CMainFrame::BuildToolbars() {
+  for (const ToolbarDef& def : ToolbarDefs(m_preview)) {
+    auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_OVERFLOW | wxAUI_TB_GRIPPER);
+    bar->SetToolBitmapSize(wxSize(16, 16));
+    for (int id : def.buttons) {
+      if (id == 0) {
+        bar->AddSeparator();
+      } else if (id == cmd::kFieldList) {
+        m_fieldList = new CFieldListComboBox(bar, cmd::kFieldList);
+        m_fieldList->Bind(wxEVT_COMBOBOX, &CMainFrame::OnFieldChosen, this);
+        bar->AddControl(m_fieldList);
+      } else {
+        const wxString text = CommandText(id);
+        const bool check = id >= 32880 && id <= 32882;
+        bar->AddTool(ToWxId(id), text, ToolIcon(id), text, check ? wxITEM_CHECK : wxITEM_NORMAL);
+      }
+    }
+    if (def.resource == 153) {
+      // "Neues Projekt" with the "new" items as its drop-down.
+      bar->SetToolDropDown(ToWxId(cmd::kNewProject), true);
+      bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this, bar](wxAuiToolBarEvent& e) {
+        if (!e.IsDropDownClicked()) {
+          e.Skip();
+          return;
+        }
+        std::unique_ptr<wxMenu> menu(CreateNewMenu());
+        bar->PopupMenu(menu.get(), bar->GetToolRect(e.GetId()).GetBottomLeft());
+      }, ToWxId(cmd::kNewProject));
+    }
+    bar->Realize();
+    m_aui.AddPane(bar, wxAuiPaneInfo()
+                           .Name(ToolbarName(def.resource))
+                           .Caption(QelText(def.titleId))
+                           .ToolbarPane()
+                           .Top()
+                           .Row(def.row)
+                           .Position(def.position)
+                           .LeftDockable(true)
+                           .RightDockable(false));
+    m_toolbars[def.resource] = bar;
+  }
+}
+
+void CMainFrame::BuildPanes() {
+  struct Def {
+    int id, width, height, position;
+  };
+  // Text editor above the project pane, the label pane below it, the properties last.
+  const Def defs[] = {{cmd::kPaneTextEdit, 250, 150, 0}, {cmd::kPaneProject, 250, 300, 1},
+                      {cmd::kPaneLabels, 250, 300, 2}, {cmd::kPaneProperties, 250, 500, 3}};
+  for (const Def& d : defs) {
+    auto* pane = new CPaneWindow(this, d.id);
+    m_panes[d.id] = pane;
+    m_aui.AddPane(pane, wxAuiPaneInfo()
+                            .Name(PaneName(d.id))
+                            .Caption(QelText(d.id))
+                            .Left()
+                            .Layer(1)
+                            .Position(d.position)
+                            .BestSize(d.width, d.height)
+                            .MinSize(120, 60)
+                            .CloseButton(true)
+                            .MaximizeButton(false)
+                            .PinButton(true)
+                            .Floatable(true));
+  }
+}
+
+CPaneWindow* CMainFrame::GetPane(int id) const {
+  auto it = m_panes.find(id);
+  return it == m_panes.end() ? nullptr : it->second;
+}
+
+wxAuiPaneInfo& CMainFrame::PaneInfo(int id) { return m_aui.GetPane(PaneName(id)); }
+
+bool CMainFrame::IsPaneShown(int id) {
+  wxAuiPaneInfo& p = PaneInfo(id);
+  return p.IsOk() && p.IsShown();
+}
+
+void CMainFrame::ShowPane(int id, bool show) {
+  wxAuiPaneInfo& p = PaneInfo(id);
+  if (!p.IsOk()) return;
+  p.Show(show);
+  m_aui.Update();
+  if (show) {
+    if (CPaneWindow* w = GetPane(id)) w->SetFocus();
+  }
+}
+
+void CMainFrame::ShowAllPanes() {
+  for (int id : kPaneIds) PaneInfo(id).Show();
+  m_aui.Update();
+}
+
+void CMainFrame::ActivateProjectPane() { ShowPane(cmd::kPaneProject, true); }
+
+wxAuiToolBar* CMainFrame::Toolbar(int resource) const {
+  auto it = m_toolbars.find(resource);
+  return it == m_toolbars.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::ApplyLayout(const std::string& layout) {
+  // A layout that does not load leaves the built one.
+  if (layout.rfind("layout2|", 0) != 0) return false;
+  if (!m_aui.LoadPerspective(wxString::FromUTF8(layout), false)) return false;
+  // Panes and bars the saved layout does not know keep showing.
+  m_aui.GetPane("tabs").Show();
+  m_aui.Update();
+  return true;
+}
+
+void CMainFrame::ResetWindowLayout() {
+  if (QelAppMessageBox(LoadQelString(1227), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const std::u16string standard = ReadLayout(kLayoutStandardKey);
+  ApplyLayout(standard.empty() ? m_standardLayout : Utf16ToUtf8(standard));
+  ReloadPaneTitles();
+}
+
+void CMainFrame::ReloadPaneTitles() {
+  for (int id : kPaneIds) PaneInfo(id).Caption(QelText(static_cast<unsigned>(id)));
+  for (const ToolbarDef& def : ToolbarDefs(m_preview))
+    m_aui.GetPane(ToolbarName(def.resource)).Caption(QelText(def.titleId));
+  m_aui.Update();
+}
+
+void CMainFrame::SaveLayouts() {
+  CRegistry reg(HKEY_CURRENT_USER);
+  const wxRect r = GetRect();
+  const char16_t* key = m_preview ? kPreviewPlacementKey : kPlacementKey;
+  if (!IsMaximized() && !IsIconized()) {
+    reg.WriteDword(key, u"Left", static_cast<uint32_t>(r.x));
+    reg.WriteDword(key, u"Top", static_cast<uint32_t>(r.y));
+    reg.WriteDword(key, u"Width", static_cast<uint32_t>(r.width));
+    reg.WriteDword(key, u"Height", static_cast<uint32_t>(r.height));
+  }
+  reg.WriteDword(key, u"Maximized", IsMaximized() ? 1 : 0);
+  if (!m_preview) reg.WriteString(kLayoutKey, u"Layout", Utf8ToUtf16(CurrentLayout()));
+  m_layoutsSaved = true;
+}
+
+void CMainFrame::InitialShowWindow() {
+  CRegistry reg(HKEY_CURRENT_USER);
+  const char16_t* key = m_preview ? kPreviewPlacementKey : kPlacementKey;
+  uint32_t x, y, w, h;
+  if (reg.ReadDword(key, u"Left", x) && reg.ReadDword(key, u"Top", y) && reg.ReadDword(key, u"Width", w) &&
+      reg.ReadDword(key, u"Height", h)) {
+    // A placement off every screen (another monitor set-up) is not taken.
+    const wxRect placed(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+    const wxRect screen = wxGetClientDisplayRect();
+    if (placed.width >= 200 && placed.height >= 150 && screen.Intersects(placed)) SetSize(placed);
+  }
+  if (m_preview) {
+    // The label's extent and room for the bar and the frame; a label larger than the
+    // desktop is scaled down to it, keeping its proportions.
+    wxSize wanted = m_app.GetPreviewWindowSize();
+    if (CChildFrame* child = ActiveChild()) {
+      const wxSize extent = child->GetView()->GetVirtualSize();
+      wanted = wxSize(extent.x + 40, extent.y + 130);
+      const wxRect desk = wxGetClientDisplayRect();
+      const double fx = static_cast<double>(desk.GetRight()) / wanted.x;
+      const double fy = static_cast<double>(desk.GetBottom()) / wanted.y;
+      if (fx < 1 || fy < 1) {
+        const double f = fy <= fx ? fy : fx;
+        wanted = wxSize(static_cast<int>(wanted.x * f), static_cast<int>(wanted.y * f));
+        SetPosition(fy <= fx ? wxPoint(GetPosition().x, 0) : wxPoint(0, GetPosition().y));
+      }
+    }
+    if (wanted.x > 0 && wanted.y > 0) SetSize(wanted);
+  }
+  Show();
+  if (reg.ReadDwordOr(key, u"Maximized", 0)) Maximize();
+}
+
+CChildFrame* CMainFrame::AddLabelWindow(CQelDoc* doc) {
+  auto* child = new CChildFrame(m_tabs, m_app, doc);
+  m_tabs->AddPage(child, ToWx(doc->GetTitle()), true);
+  UpdateMenuBar();
+  return child;
+}
+
+void CMainFrame::RemoveLabelWindow(CQelDoc* doc) {
+  CChildFrame* child = ChildOf(doc);
+  if (!child) return;
+  if (m_fieldList && m_fieldList->GetFieldLabel() == doc->GetLabel()) m_fieldList->Empty();
+  m_tabs->DeletePage(static_cast<size_t>(m_tabs->GetPageIndex(child)));
+  UpdateMenuBar();
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+  const int sel = m_tabs ? m_tabs->GetSelection() : wxNOT_FOUND;
+  return sel == wxNOT_FOUND ? nullptr : dynamic_cast<CChildFrame*>(m_tabs->GetPage(static_cast<size_t>(sel)));
+}
+
+CChildFrame* CMainFrame::ChildOf(CQelDoc* doc) const {
+  for (size_t i = 0; i < m_tabs->GetPageCount(); ++i)
+    if (auto* c = dynamic_cast<CChildFrame*>(m_tabs->GetPage(i)); c && c->GetDocument() == doc) return c;
+  return nullptr;
+}
+
+void CMainFrame::ActivateChild(CChildFrame* child) {
+  const int index = m_tabs->GetPageIndex(child);
+  if (index == wxNOT_FOUND) return;
+  m_tabs->SetSelection(static_cast<size_t>(index));
+  child->GetView()->SetFocus();
+  m_activePane = nullptr;
+}
+
+void CMainFrame::UpdateMenuBar() {
+  wxMenuBar* wanted = ActiveChild() ? m_menu256 : m_menu153;
+  if (!m_preview && GetMenuBar() != wanted) SetMenuBar(wanted);
+  // The field list follows the active label.
+  if (m_fieldList) {
+    CChildFrame* child = ActiveChild();
+    CLabel* label = child ? child->GetDocument()->GetLabel() : nullptr;
+    if (!label) m_fieldList->Empty();
+    else if (m_fieldList->GetFieldLabel() != label || label->TakeFieldListChanged()) m_fieldList->Fill(label);
+  }
+}
+
+void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
+  for (wxMenuBar* bar : {m_menu153, m_menu256}) {
+    wxMenu* menu = nullptr;
+    wxMenuItem* first = bar->FindItem(ToWxId(cmd::kRecentFile1), &menu);
+    if (!first || !menu) continue;
+    for (int i = 1; i < static_cast<int>(CRecentFileList::kSize); ++i)
+      if (menu->FindItem(ToWxId(cmd::kRecentFile1 + i))) menu->Destroy(ToWxId(cmd::kRecentFile1 + i));
+    first->SetItemLabel(files.empty() ? U8Text("Letzte Datei") : "&1 " + ToWx(files[0]));
+    size_t at = 0;
+    for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
+      if (menu->FindItemByPosition(i) == first) at = i;
+    for (size_t i = 1; i < files.size() && i < CRecentFileList::kSize; ++i)
+      menu->Insert(at + i, ToWxId(cmd::kRecentFile1 + static_cast<int>(i)),
+                   wxString::Format("&%zu ", i + 1) + ToWx(files[i]));
+  }
+}
+
+void CMainFrame::UpdateIndicators() {
+  // Without a label view: zoom 100 %, no position. The label view sets both while it is active.
+  if (!ActiveChild()) {
+    if (Indicator(cmd::kIndicatorZoom) != "100 %") SetIndicator(cmd::kIndicatorZoom, "100 %");
+    if (!Indicator(cmd::kIndicatorPosition).empty()) SetIndicator(cmd::kIndicatorPosition, wxEmptyString);
+  }
+  static const struct {
+    int id;
+    wxKeyCode key;
+    const char* text;
+  } kLocks[] = {{-1, WXK_CAPITAL, "CAPS"}, {-2, WXK_NUMLOCK, "NUM"}, {-3, WXK_SCROLL, "SCRL"}};
+  for (const auto& l : kLocks) {
+    const wxString text = wxGetKeyState(l.key) ? l.text : "";
+    if (Indicator(l.id) != text) SetIndicator(l.id, text);
+  }
+}
+
+void CMainFrame::OpenTabMenu(int index) {
+  if (index < 0 || index >= static_cast<int>(m_tabs->GetPageCount())) {
+    m_tabs->Refresh();
+    return;
+  }
+  if (auto* child = dynamic_cast<CChildFrame*>(m_tabs->GetPage(static_cast<size_t>(index)))) ActivateChild(child);
+  m_tabs->Refresh();
+  std::unique_ptr<wxMenu> menu(CreateTabMenu());
+  showMenu(*menu);
+  m_tabs->Refresh();
+}
+
+void CMainFrame::OnCommand(wxCommandEvent& event) {
+  const int id = FromWxId(event.GetId());
+  if (!IsQelCommand(id) || !m_router.Execute(id)) event.Skip();
+}
+
+void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
+  const int id = FromWxId(event.GetId());
+  // Only the command ids: controls of the panes and the tab strip have ids of wx's own.
+  if (!IsQelCommand(id)) {
+    if (id == cmd::kFieldList && m_fieldList) event.Enable(m_fieldList->GetCount() > 0);
+    else event.Skip();
+    return;
+  }
+  const CommandUi ui = m_router.Update(id);
+  event.Enable(ui.enabled);
+  if (event.IsCheckable()) event.Check(ui.checked);
+}
+
+bool CMainFrame::OnCmdMsg(int id, CommandUi* update) {
+  if (id >= cmd::kPaneFirst && id <= cmd::kPaneLast) {
+    if (!GetPane(id)) return false;
+    if (update) {
+      update->enabled = true;
+      update->checked = IsPaneShown(id);
+    } else {
+      ShowPane(id, !IsPaneShown(id));
+    }
+    return true;
+  }
+  switch (id) {
+    case cmd::kViewStatusBar:
+      if (update) {
+        update->enabled = true;
+        update->checked = GetStatusBar() && GetStatusBar()->IsShown();
+      } else if (GetStatusBar()) {
+        GetStatusBar()->Show(!GetStatusBar()->IsShown());
+        SendSizeEvent();
+      }
+      return true;
+    case cmd::kViewToolbar: {
+      wxAuiPaneInfo& p = m_aui.GetPane(ToolbarName(m_preview ? 1383 : 153));
+      if (update) {
+        update->enabled = p.IsOk();
+        update->checked = p.IsOk() && p.IsShown();
+      } else if (p.IsOk()) {
+        p.Show(!p.IsShown());
+        m_aui.Update();
+      }
+      return true;
+    }
+    case cmd::kMoreWindows:
+      if (update) {
+        update->enabled = m_tabs->GetPageCount() > 0;
+      } else {
+        wxArrayString names;
+        for (size_t i = 0; i < m_tabs->GetPageCount(); ++i) names.Add(m_tabs->GetPageText(i));
+        const int choice = wxGetSingleChoiceIndex(QelText(39004), "Qelstudio", names, this);
+        if (choice >= 0) ActivateChild(dynamic_cast<CChildFrame*>(m_tabs->GetPage(static_cast<size_t>(choice))));
+      }
+      return true;
+    case cmd::kNextPane:
+    case cmd::kPrevPane:
+      if (update) update->enabled = true;
+      else ShowPane(cmd::kPaneProject, true);
+      return true;
+    case cmd::kIndicatorZoom:
+    case cmd::kIndicatorPosition:
+    case cmd::kIndicatorDevice:
+      if (update) update->enabled = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (!m_layoutsSaved) SaveLayouts();
+  if (event.CanVeto() && !m_app.SaveModifiedProject()) {
+    m_layoutsSaved = false;
+    event.Veto();
+    return;
+  }
+  m_app.Documents().CloseAll();
+  Destroy();
+}
+
+void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event) {
+  m_activePane = nullptr;
+  UpdateMenuBar();
+  m_app.UpdateMainTitle();
+  event.Skip();
+}
+
+void CMainFrame::OnPageClose(wxAuiNotebookEvent& event) {
+  // The document decides (it may ask to save); it takes the page away itself.
+  event.Veto();
+  auto* child = dynamic_cast<CChildFrame*>(m_tabs->GetPage(static_cast<size_t>(event.GetSelection())));
+  if (child) CallAfter([this, doc = child->GetDocument()] { m_app.CloseLabelDoc(doc); });
+}
+
+void CMainFrame::OnTabRightDown(wxAuiNotebookEvent& event) {
+  const int index = event.GetSelection();
+  CallAfter([this, index] { OpenTabMenu(index); });
+}
+
+void CMainFrame::OnChildFocus(wxChildFocusEvent& event) {
+  CPaneWindow* found = nullptr;
+  for (wxWindow* w = event.GetWindow(); w && w != this; w = w->GetParent()) {
+    if (auto* p = dynamic_cast<CPaneWindow*>(w)) {
+      found = p;
+      break;
+    }
+    if (w == m_tabs) break;
+  }
+  m_activePane = found;
+  event.Skip();
+}
+
+void CMainFrame::OnFieldChosen(wxCommandEvent& event) {
+  CLabel* label = m_fieldList->GetFieldLabel();
+  if (!label) return;
+  CLayoutField* field = m_fieldList->FieldAt(event.GetSelection());
+  label->SelectAll(false);
+  if (field) label->SelectField(field, true);
+  if (CChildFrame* child = ActiveChild()) child->GetView()->Refresh();
+}
+
+}  // namespace qel

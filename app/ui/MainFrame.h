@@ -1,0 +1,139 @@
+#pragma once
+// CMainFrame: the main window: menu bar, the toolbars, the status bar with its indicators
+// and progress bar, the four docking panes, the tab strip of the label windows, and the
+// saved layout of all of these. Every command reaches it and goes along the command road
+// (CommandRouter.h).
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandRouter.h"
+#include "foundation/ProgressControl.h"
+
+class wxAuiNotebook;
+class wxAuiNotebookEvent;
+class wxGauge;
+
+namespace qel {
+
+class CChildFrame;
+class CFieldListComboBox;
+class CQelDoc;
+class CQelWxApp;
+
+// The registry places of the layouts (below "SOFTWARE\HALVORN\Qelstudio"). wx keeps the
+// bars and the panes in one layout text, so "DockingPanes" holds both.
+inline constexpr char16_t kLayoutKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\DockingPanes";
+inline constexpr char16_t kLayoutStandardKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\DockingPanesStandard";
+inline constexpr char16_t kPlacementKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pos\\WindowsPos";
+inline constexpr char16_t kPreviewPlacementKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pos\\WindowsPreviewPos";
+
+// A docking pane's window; its content comes with the pane's own class.
+class CPaneWindow : public wxPanel, public CCommandStop {
+ public:
+  CPaneWindow(wxWindow* parent, int paneId);
+  int PaneId() const { return m_id; }
+  bool OnCmdMsg(int, CommandUi*) override { return false; }
+
+ private:
+  int m_id;
+};
+
+class CMainFrame : public wxFrame, public CCommandStop {
+ public:
+  CMainFrame(CQelWxApp& app, bool preview, bool firstStart);
+  ~CMainFrame() override;
+
+  // The road of every command, and the frame's own commands on it.
+  CCommandRouter& Router() { return m_router; }
+  bool OnCmdMsg(int id, CommandUi* update) override;
+
+  // Docking panes by id (32897, 32898, 32899, 32901).
+  CPaneWindow* GetPane(int id) const;
+  wxAuiPaneInfo& PaneInfo(int id);
+  bool IsPaneShown(int id);
+  void ShowPane(int id, bool show);
+  void ShowAllPanes();
+  void ActivateProjectPane();
+  // The pane whose window holds the focus, else none.
+  CPaneWindow* ActivePane() const { return m_activePane; }
+  wxAuiManager& Aui() { return m_aui; }
+  wxAuiToolBar* Toolbar(int resource) const;
+
+  // The layout as the code builds it, and the user's, as wx writes them.
+  std::string CurrentLayout() { return m_aui.SavePerspective().utf8_string(); }
+  bool ApplyLayout(const std::string& layout);
+  // Asks string 1227; yes: back to the built layout.
+  void ResetWindowLayout();
+  void ReloadPaneTitles();
+  void SaveLayouts();
+  // The saved placement applied, then shown.
+  void InitialShowWindow();
+
+  // Label windows.
+  CChildFrame* AddLabelWindow(CQelDoc* doc);
+  void RemoveLabelWindow(CQelDoc* doc);
+  CChildFrame* ActiveChild() const;
+  CChildFrame* ChildOf(CQelDoc* doc) const;
+  void ActivateChild(CChildFrame* child);
+  wxAuiNotebook* Tabs() const { return m_tabs; }
+  // The tab strip's menu for the tab at index, as a right click opens it; the menu is shown
+  // through showMenu (the tests answer it there), by default as a popup.
+  void OpenTabMenu(int index);
+  std::function<void(wxMenu&)> showMenu;
+
+  CFieldListComboBox* GetFieldListCombo() const { return m_fieldList; }
+  CRangeProgressControl* ShowProgressPane();
+  void HideProgressPane();
+  CRangeProgressControl* GetProgressCtrl() { return m_progressShown ? m_progress.get() : nullptr; }
+  void SetIndicator(int indicator, const wxString& text);
+  wxString Indicator(int indicator) const;
+
+  // The recent files in both menus, under "Letzte Datei".
+  void RefreshRecentFiles(const std::vector<std::u16string>& files);
+  // Zoom, position and the lock keys, on idle.
+  void UpdateIndicators();
+  // Menu bar 153 without a label window, 256 with one.
+  void UpdateMenuBar();
+  bool IsPreview() const { return m_preview; }
+  // Paints of the frame so far, for the start-up measure.
+  int PaintCount() const { return m_paints; }
+
+ private:
+  void BuildStatusBar();
+  void BuildToolbars();
+  void BuildPanes();
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdateUi(wxUpdateUIEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnPageChanged(wxAuiNotebookEvent& event);
+  void OnPageClose(wxAuiNotebookEvent& event);
+  void OnTabRightDown(wxAuiNotebookEvent& event);
+  void OnChildFocus(wxChildFocusEvent& event);
+  void OnFieldChosen(wxCommandEvent& event);
+  int IndicatorField(int indicator) const;
+
+  CQelWxApp& m_app;
+  bool m_preview, m_firstStart;
+  wxAuiManager m_aui;
+  CCommandRouter m_router;
+  wxMenuBar* m_menu153 = nullptr;
+  wxMenuBar* m_menu256 = nullptr;
+  std::map<int, CPaneWindow*> m_panes;
+  std::map<int, wxAuiToolBar*> m_toolbars;
+  CPaneWindow* m_activePane = nullptr;
+  wxAuiNotebook* m_tabs = nullptr;
+  CFieldListComboBox* m_fieldList = nullptr;
+  std::unique_ptr<CRangeProgressControl> m_progress;
+  wxGauge* m_gauge = nullptr;
+  bool m_progressShown = false;
+  std::string m_standardLayout;
+  int m_paints = 0;
+  bool m_layoutsSaved = false;
+};
+
+}  // namespace qel

@@ -1,0 +1,372 @@
+#include "app/ui/QelWxApp.h"
+
+#include <gtk/gtk.h>
+#include <wx/aui/auibook.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/CommandIds.h"
+#include "app/LabelFileSniff.h"
+#include "app/LanguageCatalogue.h"
+#include "app/ProjectStandIn.h"
+#include "app/SingleInstance.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DlgLanguageSelection.h"
+#include "app/ui/FieldListComboBox.h"
+#include "app/ui/MainFrame.h"
+#include "devres/fonts/FontConverterException.h"
+#include "foundation/DataFolder.h"
+#include "foundation/DefaultAttributes.h"
+#include "foundation/FileDialog.h"
+#include "foundation/Message.h"
+#include "foundation/ProgramVersion.h"
+#include "foundation/Registry.h"
+#include "foundation/StringTable.h"
+#include "foundation/UtilsSystemOps.h"
+#include "foundation/VersionInfo.h"
+#include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/WxText.h"
+#include "project/ui/DlgSolutionNew.h"
+
+namespace qel {
+
+namespace {
+
+constexpr char16_t kLastOpenQelFile[] = u"LastOpenQelFile";
+constexpr char16_t kLastOpenLayFile[] = u"LastOpenLayFile";
+
+std::vector<std::u16string> ToU16(const std::vector<std::string>& args) {
+  std::vector<std::u16string> out;
+  for (const auto& a : args) out.push_back(Utf8ToUtf16(a));
+  return out;
+}
+
+}  // namespace
+
+CQelWxApp& QelWxApp() { return *static_cast<CQelWxApp*>(wxTheApp); }
+
+CQelWxApp::CQelWxApp() : m_project(std::make_unique<CProjectStandIn>()) {
+  m_docs.onAdded = [this](CQelDoc* doc) {
+    if (m_frame) m_frame->AddLabelWindow(doc);
+  };
+  m_docs.onClosing = [this](CQelDoc* doc) {
+    if (m_frame) m_frame->RemoveLabelWindow(doc);
+  };
+}
+
+CQelWxApp::~CQelWxApp() = default;
+
+void CQelWxApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                                const wxChar* msg) {
+  std::fprintf(stderr, "wx assert %s:%d %s: %s %s\n", wxString(file).utf8_str().data(), line,
+               wxString(func).utf8_str().data(), wxString(cond).utf8_str().data(), wxString(msg).utf8_str().data());
+}
+
+bool CQelWxApp::StartUp() {
+  m_docs.CloseAll();
+  m_project = std::make_unique<CProjectStandIn>();
+  m_firstStart = m_startupComplete = false;
+  m_lastTitle.clear();
+  m_handed = 0;
+  // German is the program's own language; wx's stock texts follow when the locale exists.
+  if (!m_locale && wxLocale::IsAvailable(wxLANGUAGE_GERMAN)) {
+    m_locale = std::make_unique<wxLocale>();
+    m_locale->Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT);
+    m_locale->AddCatalog("wxstd-3.2");
+    // Files are read and written in the C locale, whatever the user interface shows.
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  SetAppName("Qelstudio");
+  InstallWxMessageHandler();
+  SetFileDialogs(&m_fileDialogs);
+
+  CLineCommand line;
+  line.Parse(ToU16(m_args));
+
+  m_recent.Load();
+  QelGetDefaults().Load();
+  if (!SelectLanguage()) return false;
+
+  m_preview = line.previewFlag;
+  m_print = line.printFlag;
+  if (m_preview) m_previewSize = wxSize(line.windowWidth, line.windowHeight);
+
+  m_frame = new CMainFrame(*this, m_preview, m_firstStart);
+  SetTopWindow(m_frame);
+  m_frame->RefreshRecentFiles(m_recent.Entries());
+
+  CVersionInfo info;
+  m_version = DecodeVersion(info.fileVersion.empty() ? ProgramVersionText() : info.fileVersion);
+
+  if (!ProcessCommandLine(line)) {
+    m_frame->Destroy();
+    return false;
+  }
+  m_frame->InitialShowWindow();
+
+  if (m_instance && !m_instanceTimer.IsRunning()) {
+    m_instanceTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeHandedRequests(); });
+    m_instanceTimer.Start(150);
+  }
+  if (!m_idleBound) {
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+      UpdateMainTitle();
+      if (m_frame) m_frame->UpdateIndicators();
+      e.Skip();
+    });
+    m_idleBound = true;
+  }
+  m_startupComplete = true;
+  return true;
+}
+
+void CQelWxApp::ShutDown() {
+  if (m_frame) {
+    m_frame->Close(true);
+    DeletePendingObjects();
+  }
+  m_frame = nullptr;
+  m_docs.CloseAll();
+  if (m_startupComplete) {
+    m_recent.Save();
+    CUtilsSystemOps::DeleteTempFolders();
+  }
+  m_startupComplete = false;
+}
+
+int CQelWxApp::OnExit() {
+  m_instanceTimer.Stop();
+  ShutDown();
+  SetMessageHandler(nullptr);
+  SetFileDialogs(nullptr);
+  return wxApp::OnExit();
+}
+
+bool CQelWxApp::SelectLanguage() {
+  CDefaultAttributes& defaults = QelGetDefaults();
+  if (defaults.LanguageDLL.empty()) {
+    m_firstStart = true;
+    CDlgLanguageSelection dlg(nullptr, FindLanguageCatalogues(LanguageFolder()));
+    if (dlg.ShowModal() != wxID_OK) return false;
+    defaults.LanguageDLL = dlg.GetPath();
+    defaults.ShownDevices = ShownDevicesFromGroups(dlg.IsIndustry(), dlg.IsRetail());
+    defaults.Save();
+  }
+  if (LoadLanguageCatalogue(defaults.LanguageDLL) == LanguageLoad::kNotLoaded)
+    QelAppMessageBox(LoadQelString(1011), MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+void CQelWxApp::UpdateMainTitle() {
+  if (!m_project || !m_frame) return;
+  std::u16string title = m_project->GetTitle() + u" - Qelstudio";
+  CChildFrame* child = m_frame->ActiveChild();
+  std::u16string text = child ? title + u" - " + child->GetDocument()->GetTitle() : title;
+  if (text == m_lastTitle) return;
+  m_lastTitle = text;
+  m_frame->SetTitle(ToWx(text));
+}
+
+bool CQelWxApp::OnCmdMsg(int id, CommandUi* update) {
+  if (id >= cmd::kRecentFile1 && id < cmd::kRecentFile1 + static_cast<int>(CRecentFileList::kSize)) {
+    const size_t index = static_cast<size_t>(id - cmd::kRecentFile1);
+    if (update) {
+      update->enabled = index < m_recent.Entries().size();
+    } else if (index < m_recent.Entries().size()) {
+      CLineCommand line;
+      line.fileName = m_recent.Entries()[index];
+      line.openFile = true;
+      ProcessCommandLine(line);
+    }
+    return true;
+  }
+  switch (id) {
+    case cmd::kAppAbout:
+      if (update) update->enabled = true;
+      else OnAppAbout();
+      return true;
+    case cmd::kAppExit:
+      if (update) update->enabled = true;
+      else if (m_frame) m_frame->Close();
+      return true;
+    case cmd::kThirdParty:
+      if (update) {
+        update->enabled = true;
+      } else {
+        // The list of outside software beside the program's data; nothing when it is missing.
+        const std::u16string file = GetDataFolder() + u"/3rd_party.txt";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(Utf16ToUtf8(file), ec)) wxLaunchDefaultApplication(ToWx(file));
+      }
+      return true;
+    case cmd::kFileNew:  // the shell's own "new" creates no document
+      if (update) update->enabled = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CQelWxApp::OnAppAbout() {
+  CAboutDlg dlg(m_frame, m_version);
+  dlg.ShowModal();
+}
+
+void CQelWxApp::RunFrameCommand(int id) {
+  switch (id) {
+    case cmd::kNewProject: NewProject(0); break;
+    case cmd::kNewLabel: NewLabel(); break;
+    case cmd::kSaveProject: SaveProject(); break;
+    case cmd::kResetLayout: if (m_frame) m_frame->ResetWindowLayout(); break;
+    case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, u"Projektdatei (*.qel)|*.qel||", false); break;
+    case cmd::kOpenLabel: OpenWithPrompt(kLastOpenLayFile, LoadQelString(1200), true); break;
+    default:
+      // The project's own operations (imports, new resources, device commands) come with
+      // the project document; until then the command is routed and enabled but does nothing.
+      break;
+  }
+}
+
+void CQelWxApp::OpenWithPrompt(const char16_t* lastValue, const std::u16string& filter, bool label) {
+  CRegistry reg(HKEY_CURRENT_USER);
+  FileDialogRequest request;
+  request.initialPath = reg.ReadStringOr(kQelSettingsKey, lastValue, u"");
+  request.filter = filter;
+  request.hideReadOnly = true;
+  const std::optional<std::u16string> path = AskOpenPath(request);
+  if (!path) return;
+  reg.WriteString(kQelSettingsKey, lastValue, *path);
+  if (label && !SniffLabelFile(*path, nullptr)) {
+    QelAppMessageBox(LoadQelString(1268), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  CLineCommand line;
+  line.fileName = *path;
+  line.openFile = true;
+  ProcessCommandLine(line);
+}
+
+CChildFrame* CQelWxApp::ActivateLabelDoc(std::uint32_t number) {
+  CQelDoc* doc = m_docs.Find(number);
+  CChildFrame* child = doc && m_frame ? m_frame->ChildOf(doc) : nullptr;
+  if (!child) return nullptr;
+  m_frame->ActivateChild(child);
+  if (!m_frame->IsActive()) m_frame->Raise();
+  return child;
+}
+
+CChildFrame* CQelWxApp::OpenLabelResource(std::uint32_t number) {
+  if (!m_frame || !m_project) return nullptr;
+  if (ActivateLabelDoc(number)) return nullptr;  // that document is now in front
+  LabelResourceInfo info;
+  if (!m_project->FindLabelResource(number, info)) return nullptr;
+  auto doc = std::make_unique<CQelDoc>(m_project.get(), info.deviceType);
+  if (!m_project->LoadLabel(number, *doc->GetLabel())) return nullptr;
+  doc->AttachLabelResource(info);
+  m_docs.Add(std::move(doc));
+  return ActivateLabelDoc(number);
+}
+
+bool CQelWxApp::CloseLabelDoc(CQelDoc* doc) {
+  if (m_frame && m_frame->GetFieldListCombo()) m_frame->GetFieldListCombo()->Clear();
+  return m_docs.Close(doc);
+}
+
+bool CQelWxApp::CloseOtherLabels(CQelDoc* doc) { return m_docs.CloseOthers(doc); }
+
+bool CQelWxApp::SaveModifiedProject() {
+  if (!m_project) return true;
+  if (!m_project->IsModified() && !m_docs.AnyModified()) return true;
+  const int answer = QelMessageBox(FormatMessageInserts(LoadQelString(61707), {m_project->GetTitle()}), kAppCaption,
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return false;
+  if (answer == IDNO) return true;
+  return SaveProject();
+}
+
+bool CQelWxApp::SaveProject() {
+  if (!m_project || !m_docs.SaveAll()) return false;
+  if (!m_project->SaveProject(m_project->GetPathName())) return false;
+  AddRecentFile(m_project->GetPathName());
+  return true;
+}
+
+void CQelWxApp::NewProject(DeviceType type) {
+  if (!m_frame || !m_project || !SaveModifiedProject()) return;
+  std::u16string name = LoadQelString(1168);
+  if (type == 0) {
+    CDlgSolutionNew dlg(m_frame);
+    if (dlg.ShowModal() != wxID_OK) return;
+    name = dlg.GetProjectName();
+    type = dlg.GetDeviceType();
+  }
+  m_docs.CloseAll();
+  if (!m_project->NewProject(name, type)) return;
+  m_project->SetTitle(name);
+  std::u16string folder = QelGetDefaults().SaveFolder;
+  if (folder.empty()) folder = Utf8ToUtf16(wxGetHomeDir().utf8_string());
+  m_project->SetPathName(CUtilsSystemOps::AddTrailingSlash(folder, true) + CleanFileNamePart(name));
+  m_frame->ShowAllPanes();
+}
+
+void CQelWxApp::NewLabel() {
+  if (!m_project) return;
+  if (!m_project->HasCombination()) NewProject(0);
+  if (!m_project->HasCombination()) return;
+  const std::uint32_t number = m_project->AddLabelResource();
+  if (number) OpenLabelResource(number);
+}
+
+bool CQelWxApp::OpenDocumentFile(const std::u16string& path) {
+  if (!m_project) return false;
+  DeviceType type = 0;
+  if (!SniffLabelFile(path, &type)) {
+    if (!m_project->OpenProject(path)) return false;
+    AddRecentFile(path);
+    return true;
+  }
+  // A label file goes into the project, a new one of its type when there is none.
+  if (!m_project->HasCombination()) NewProject(type);
+  if (!m_project->AddLabelFile(path)) return false;
+  if (m_preview) m_project->SetModified(false);
+  return true;
+}
+
+bool CQelWxApp::ProcessCommandLine(const CLineCommand& line) {
+  if (line.openFile && !line.fileName.empty()) OpenDocumentFile(line.fileName);
+  if (line.projectFlag && !line.projectFile.empty()) OpenDocumentFile(line.projectFile);
+  return true;
+}
+
+void CQelWxApp::TakeHandedRequests() {
+  if (!m_instance) return;
+  for (const auto& args : m_instance->TakeRequests()) {
+    ++m_handed;
+    if (m_frame) {
+      if (m_frame->IsIconized()) m_frame->Iconize(false);
+      m_frame->Show();
+      m_frame->Raise();
+    }
+    CLineCommand line;
+    line.Parse(ToU16(args));
+    ProcessCommandLine(line);
+  }
+}
+
+void CQelWxApp::AddRecentFile(const std::u16string& path) {
+  if (path.empty()) return;
+  m_recent.Add(path);
+  m_recent.Save();
+  if (m_frame) m_frame->RefreshRecentFiles(m_recent.Entries());
+  // The desktop's own list of recent files as well.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(Utf16ToUtf8(path), ec);
+  if (gchar* uri = g_filename_to_uri(absolute.c_str(), nullptr, nullptr)) {
+    gtk_recent_manager_add_item(gtk_recent_manager_get_default(), uri);
+    g_free(uri);
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,117 @@
+#pragma once
+// CQelWxApp: the running qel. Start-up in this order: the command line, the single
+// instance (done by main before wx starts), the registry and the recent files, the
+// application defaults, the user-interface language, the project document, the main frame
+// with its saved layout, the program version, the command line carried out, the main frame
+// shown. It owns the label documents and the project document for the whole run.
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppVersion.h"
+#include "app/CommandRouter.h"
+#include "app/LabelDocuments.h"
+#include "app/LineCommand.h"
+#include "app/RecentFileList.h"
+#include "foundation/ui/WxFileDialogs.h"
+
+namespace qel {
+
+class CChildFrame;
+class CMainFrame;
+class CProjectDocument;
+class CSingleInstance;
+
+class CQelWxApp : public wxApp, public CCommandStop {
+ public:
+  CQelWxApp();
+  ~CQelWxApp() override;
+
+  // The arguments after the program name; main sets them (tests too) before OnInit.
+  void SetArguments(std::vector<std::string> args) { m_args = std::move(args); }
+  // The listening single-instance socket of this run, when main took one; borrowed.
+  void SetInstance(CSingleInstance* instance) { m_instance = instance; }
+
+  bool OnInit() override { return StartUp(); }
+  int OnExit() override;
+  // The start-up proper and the end of the main frame, apart from wx's own, so that tests
+  // run them again in one process (a restart).
+  bool StartUp();
+  void ShutDown();
+  void OnFrameDestroyed() { m_frame = nullptr; }
+  // Asserts go to standard error instead of a dialog that would block a run without a user.
+  void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                       const wxChar* msg) override;
+
+  bool IsPreviewMode() const { return m_preview; }
+  bool IsPrintMode() const { return m_print; }
+  bool IsFirstStart() const { return m_firstStart; }
+  const TYAppVersion& GetVersion() const { return m_version; }
+  wxSize GetPreviewWindowSize() const { return m_previewSize; }
+  CMainFrame* GetMainFrame() const { return m_frame; }
+  CProjectDocument* GetSolutionDoc() const { return m_project.get(); }
+  CLabelDocuments& Documents() { return m_docs; }
+  CRecentFileList& RecentFiles() { return m_recent; }
+
+  // The first-start language choice and the catalogue; false ends the start.
+  bool SelectLanguage();
+  // The title "<project> - Qelstudio", and " - <label>" with a label window active.
+  void UpdateMainTitle();
+  bool OnCmdMsg(int id, CommandUi* update) override;
+  // The main frame's own table's actions.
+  void RunFrameCommand(int id);
+
+  // Label documents.
+  CQelDoc* FindLabelDoc(std::uint32_t number) const { return m_docs.Find(number); }
+  CChildFrame* ActivateLabelDoc(std::uint32_t number);
+  CChildFrame* OpenLabelResource(std::uint32_t number);
+  bool CloseLabelDoc(CQelDoc* doc);
+  bool CloseOtherLabels(CQelDoc* doc);
+  bool SaveAllLabels() { return m_docs.SaveAll(); }
+  bool AnyLabelModified() const { return m_docs.AnyModified(); }
+  // Asks to save a modified project; false when the user cancels.
+  bool SaveModifiedProject();
+  bool SaveProject();
+  // type 0 asks through the new-project dialog.
+  void NewProject(DeviceType type);
+  void NewLabel();
+  void OnAppAbout();
+
+  // A command line of this or a later start: the file to open. The project reader and the
+  // rest of the command line's actions come with the project document.
+  bool ProcessCommandLine(const CLineCommand& line);
+  // A project file opens as the project; a label file is added to it.
+  bool OpenDocumentFile(const std::u16string& path);
+  // The command lines that later starts handed over, carried out now.
+  void TakeHandedRequests();
+  int HandedRequestCount() const { return m_handed; }
+  void AddRecentFile(const std::u16string& path);
+
+ private:
+  // "Projekt öffnen" and "Etikett öffnen": the prompt starts at the path chosen last.
+  void OpenWithPrompt(const char16_t* lastValue, const std::u16string& filter, bool label);
+
+  std::vector<std::string> m_args;
+  CSingleInstance* m_instance = nullptr;
+  wxTimer m_instanceTimer;
+  std::unique_ptr<wxLocale> m_locale;
+  CWxFileDialogs m_fileDialogs;
+  bool m_preview = false, m_print = false, m_firstStart = false, m_startupComplete = false;
+  wxSize m_previewSize;
+  TYAppVersion m_version;
+  std::unique_ptr<CProjectDocument> m_project;
+  CLabelDocuments m_docs;
+  CRecentFileList m_recent;
+  CMainFrame* m_frame = nullptr;
+  std::u16string m_lastTitle;
+  int m_handed = 0;
+  bool m_idleBound = false;
+};
+
+CQelWxApp& QelWxApp();
+
+}  // namespace qel

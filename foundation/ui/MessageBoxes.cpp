@@ -1,0 +1,85 @@
+#include "foundation/ui/MessageBoxes.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
+
+#include <cstdio>
+
+#include "foundation/Message.h"
+#include "foundation/ui/WxText.h"
+
+namespace qel {
+
+namespace {
+
+int g_painting = 0;
+
+long StyleOf(uint32_t flags) {
+  long style = 0;
+  switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
+    case MB_YESNO: style = wxYES_NO; break;
+    case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
+    default: style = wxOK; break;
+  }
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONWARNING: style |= wxICON_WARNING; break;
+    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    default: break;
+  }
+  if ((flags & MB_DEFMASK) == MB_DEFBUTTON2 && (style & wxYES_NO)) style |= wxNO_DEFAULT;
+  return style;
+}
+
+int AnswerOf(int result, uint32_t flags) {
+  if ((flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
+    return result == wxID_YES ? IDABORT : result == wxID_NO ? IDRETRY : IDIGNORE;
+  switch (result) {
+    case wxID_YES: return IDYES;
+    case wxID_NO: return IDNO;
+    case wxID_CANCEL: return IDCANCEL;
+    default: return (flags & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
+  }
+}
+
+int ShowBox(const Message& m) {
+  wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  wxMessageDialog box(parent, ToWx(m.text), ToWx(m.caption.empty() ? kAppCaption : m.caption), StyleOf(m.flags));
+  // The buttons wx lacks wear the labels of those they stand for.
+  if ((m.flags & MB_TYPEMASK) == MB_RETRYCANCEL)
+    box.SetOKCancelLabels(wxString::FromUTF8("Wiederholen"), wxString::FromUTF8("Abbrechen"));
+  if ((m.flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
+    box.SetYesNoCancelLabels(wxString::FromUTF8("Abbrechen"), wxString::FromUTF8("Wiederholen"),
+                             wxString::FromUTF8("Ignorieren"));
+  return AnswerOf(box.ShowModal(), m.flags);
+}
+
+}  // namespace
+
+CPaintScope::CPaintScope() { ++g_painting; }
+CPaintScope::~CPaintScope() { --g_painting; }
+bool CPaintScope::Painting() { return g_painting > 0; }
+
+void InstallWxMessageHandler() {
+  SetMessageHandler([](const Message& m) -> int {
+    if (!wxTheApp || !wxTheApp->GetTopWindow()) {
+      std::fprintf(stderr, "%s\n", Utf16ToUtf8(m.text).c_str());
+      return DefaultAnswer(m.flags);
+    }
+    if (CPaintScope::Painting()) {
+      // A modal loop inside a paint would paint again into the same paint: show it after.
+      Message later = m;
+      later.flags = (m.flags & ~MB_TYPEMASK) | MB_OK;
+      wxTheApp->CallAfter([later] { ShowBox(later); });
+      return DefaultAnswer(m.flags);
+    }
+    return ShowBox(m);
+  });
+}
+
+}  // namespace qel

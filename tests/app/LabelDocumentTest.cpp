@@ -1,0 +1,127 @@
+// Label documents: title and path from the resource (the name cleaned so that it stays in
+// the project folder), the VyNet default name, saving into the project, and closing with
+// questions for the changed ones only.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/LabelDocument.h"
+#include "app/LabelDocuments.h"
+#include "app/ProjectStandIn.h"
+#include "foundation/Message.h"
+#include "label/Label.h"
+#include "tests/support/CaptureMessages.h"
+
+namespace {
+
+using namespace qel;
+
+class LabelDocs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project.NewProject(u"shop", 2);
+    project.SetPathName(u"/P/shop.qel");
+  }
+  CQelDoc* Open(std::uint32_t number) {
+    auto doc = std::make_unique<CQelDoc>(&project, 2);
+    LabelResourceInfo info;
+    EXPECT_TRUE(project.FindLabelResource(number, info));
+    doc->AttachLabelResource(info);
+    return docs.Add(std::move(doc));
+  }
+  CProjectStandIn project;
+  CLabelDocuments docs;
+  qeltest::CaptureMessages messages;
+};
+
+TEST_F(LabelDocs, PathAndTitleFromTheResource) {
+  for (int i = 0; i < 7; ++i) project.AddLabelResource();
+  CQelDoc doc(&project, 2);
+  doc.AttachLabelResource(LabelResourceInfo{7, u"Preis", 2});
+  EXPECT_EQ(doc.GetPathName(), u"/P/007-Preis");
+  EXPECT_EQ(doc.GetTitle(), u"007-Preis");
+  EXPECT_EQ(doc.GetNumber(), 7u);
+  EXPECT_EQ(doc.GetVyNetFileName(), u"/P/shop@007-Preis.txt");
+  doc.SetTitle(u"DOC_TITLE und DOC_TITLE");
+  EXPECT_EQ(doc.GetTitle(), u"unbenannt und unbenannt");
+}
+
+TEST_F(LabelDocs, NameWithSeparatorsStaysInTheProjectFolder) {
+  CQelDoc doc(&project, 2);
+  doc.AttachLabelResource(LabelResourceInfo{3, u"../../etc/x\\y", 2});
+  EXPECT_EQ(doc.GetPathName(), u"/P/003-______etc_x_y");
+  EXPECT_EQ(doc.GetName(), u"../../etc/x\\y");  // the label keeps its name
+  EXPECT_EQ(CleanFileNamePart(u"a..b...c"), u"a__b__.c");
+}
+
+TEST_F(LabelDocs, SaveGoesIntoTheProjectResource) {
+  const auto n = project.AddLabelResource();
+  project.SetModified(false);
+  CQelDoc* doc = Open(n);
+  doc->SetModified(true);
+  EXPECT_TRUE(doc->Save());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(project.IsModified());
+  EXPECT_EQ(project.StoreCount(n), 1);
+  EXPECT_TRUE(messages.empty());
+  // A resource gone from the project: message 1142/1143, the document stays modified.
+  CQelDoc orphan(&project, 2);
+  orphan.AttachLabelResource(LabelResourceInfo{99, u"Weg", 2});
+  orphan.SetModified(true);
+  EXPECT_FALSE(orphan.UpdateLabelInProject());
+  EXPECT_TRUE(orphan.IsModified());
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.caption(0), "Kein Etikett gefunden");
+  EXPECT_EQ(messages.text(0), "Etikett '099-Weg' nicht gefunden und somit nicht gespeichert!");
+}
+
+TEST_F(LabelDocs, CloseOthersAsksForEachChangedLabel) {
+  const auto a = project.AddLabelResource(), b = project.AddLabelResource(), c = project.AddLabelResource(),
+             d = project.AddLabelResource();
+  CQelDoc* keep = Open(a);
+  CQelDoc* changedYes = Open(b);
+  Open(c);
+  CQelDoc* changedNo = Open(d);
+  changedYes->SetModified(true);
+  changedNo->SetModified(true);
+  std::vector<std::uint32_t> closed;
+  docs.onClosing = [&](CQelDoc* doc) { closed.push_back(doc->GetNumber()); };
+  messages.Answer(IDYES);
+  messages.Answer(IDNO);
+  EXPECT_TRUE(docs.CloseOthers(keep));
+  EXPECT_EQ(messages.count(), 2u);  // the unchanged one closes without a question
+  EXPECT_EQ(closed, (std::vector<std::uint32_t>{b, c, d}));
+  EXPECT_EQ(project.StoreCount(b), 1);  // "Ja" saved it into the project first
+  EXPECT_EQ(project.StoreCount(d), 0);
+  EXPECT_EQ(docs.Count(), 1);
+  EXPECT_EQ(docs.At(0), keep);
+}
+
+TEST_F(LabelDocs, CancelKeepsTheRestOpen) {
+  const auto a = project.AddLabelResource(), b = project.AddLabelResource(), c = project.AddLabelResource();
+  CQelDoc* keep = Open(a);
+  Open(b)->SetModified(true);
+  Open(c);
+  messages.Answer(IDCANCEL);
+  EXPECT_FALSE(docs.CloseOthers(keep));
+  EXPECT_EQ(docs.Count(), 3);
+  // The close of one changed document: cancel keeps it, no closes it unsaved.
+  CQelDoc* changed = docs.Find(b);
+  messages.Answer(IDCANCEL);
+  EXPECT_FALSE(docs.Close(changed));
+  messages.Answer(IDNO);
+  EXPECT_TRUE(docs.Close(changed));
+  EXPECT_EQ(docs.Find(b), nullptr);
+  EXPECT_EQ(project.StoreCount(b), 0);
+}
+
+TEST_F(LabelDocs, SaveAllAsksNothingWhenEveryLabelIsInTheProject) {
+  const auto a = project.AddLabelResource(), b = project.AddLabelResource();
+  Open(a)->SetModified(true);
+  Open(b)->SetModified(true);
+  EXPECT_TRUE(docs.SaveAll());
+  EXPECT_FALSE(docs.AnyModified());
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
