@@ -96,16 +96,6 @@ void BM_LabelArchiveLoad(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-void BM_LabelArchiveStore(benchmark::State& state) {
-  EngineFolder engine;
-  BenchEnvironment env;
-  auto label = MakeLabel(env);
-  for (auto _ : state) {
-    qel::CArchive store;
-    benchmark::DoNotOptimize(label->Serialize(store));
-  }
-}
-
 void BM_LabelXmlLoad(benchmark::State& state) {
   EngineFolder engine;
   BenchEnvironment env;
@@ -118,14 +108,27 @@ void BM_LabelXmlLoad(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(xml.size());
 }
 
-void BM_LabelXmlStore(benchmark::State& state) {
+// Writing the label again and again in one of the forms.
+template <class Write>
+void StoreLabel(benchmark::State& state, Write write) {
   EngineFolder engine;
   BenchEnvironment env;
   auto label = MakeLabel(env);
-  for (auto _ : state) {
+  for (auto _ : state) benchmark::DoNotOptimize(write(*label));
+}
+
+void BM_LabelArchiveStore(benchmark::State& state) {
+  StoreLabel(state, [](qel::CLabel& label) {
+    qel::CArchive store;
+    return label.Serialize(store);
+  });
+}
+
+void BM_LabelXmlStore(benchmark::State& state) {
+  StoreLabel(state, [](qel::CLabel& label) {
     std::u16string xml;
-    benchmark::DoNotOptimize(qel::CXmlLabel().GetXml(label.get(), &xml));
-  }
+    return qel::CXmlLabel().GetXml(&label, &xml);
+  });
 }
 
 BENCHMARK(BM_LabelArchiveLoad);
