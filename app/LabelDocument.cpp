@@ -6,6 +6,7 @@
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
+#include "foundation/UtilsSystemOps.h"
 #include "label/Label.h"
 
 namespace qel {
@@ -25,13 +26,6 @@ void SplitPath(const std::u16string& path, std::u16string& folder, std::u16strin
 }
 
 }  // namespace
-
-std::u16string CleanFileNamePart(const std::u16string& name) {
-  std::u16string out;
-  for (char16_t c : name) out += (c == u'/' || c == u'\\' || c == 0) ? u'_' : c;
-  for (size_t pos; (pos = out.find(u"..")) != std::u16string::npos;) out.replace(pos, 2, u"__");
-  return out;
-}
 
 CQelDoc::CQelDoc(CProjectDocument* project, DeviceType type)
     : m_project(project),

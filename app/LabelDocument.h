@@ -69,8 +69,4 @@ class CQelDoc {
   bool m_fromResource = false;
 };
 
-// The part of a name that may stand in a file name: "/", "\" and NUL become "_", and ".."
-// becomes "__", so the name never leaves its folder.
-std::u16string CleanFileNamePart(const std::u16string& name);
-
 }  // namespace qel

@@ -253,4 +253,16 @@ bool CUtilsSystemOps::SaveFileCopy(std::istream* file, const std::u16string& pat
   return WriteFileData(path, data.data(), static_cast<uint32_t>(data.size()));
 }
 
+std::u16string CleanFileNamePart(const std::u16string& name) {
+  std::u16string out;
+  for (char16_t c : name) {
+    if (c < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+        c == u'>' || c == u'|')
+      continue;
+    out += c;
+  }
+  for (std::size_t at; (at = out.find(u"..")) != std::u16string::npos;) out.erase(at, 2);
+  return out;
+}
+
 }  // namespace qel

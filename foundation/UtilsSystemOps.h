@@ -58,4 +58,9 @@ class CUtilsSystemOps {
   static std::u16string TempFolderPrefix(const std::u16string& suffix);
 };
 
+// A part of a file name built from a name the user typed or a file brought in: separators,
+// "..", control characters and the characters Windows refuses in names are left out, so the
+// name never leaves its folder and a package stays readable on the devices' side too.
+std::u16string CleanFileNamePart(const std::u16string& name);
+
 }  // namespace qel

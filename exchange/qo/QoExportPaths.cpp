@@ -51,18 +51,6 @@ int Hundredfold(const std::string& word) {
 
 }  // namespace
 
-std::u16string CleanFileNamePart(const std::u16string& name) {
-  std::u16string out;
-  for (char16_t c : name) {
-    if (c < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
-        c == u'>' || c == u'|')
-      continue;
-    out += c;
-  }
-  for (std::size_t at; (at = out.find(u"..")) != std::u16string::npos;) out.erase(at, 2);
-  return out;
-}
-
 int CQoExportPaths::CheckDeDozVersion(const std::u16string& path) {
   if (path.empty()) return 0;
   const std::string file = Native(path);

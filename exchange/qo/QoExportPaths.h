@@ -62,8 +62,4 @@ class CQoExportPaths {
   std::vector<std::u16string> m_log;
 };
 
-// A part of a file name built from a name the user typed: separators, "..", control
-// characters and the characters Windows refuses in names are left out.
-std::u16string CleanFileNamePart(const std::u16string& name);
-
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include "app/LabelDocuments.h"
 #include "app/ProjectStandIn.h"
 #include "foundation/Message.h"
+#include "foundation/UtilsSystemOps.h"
 #include "label/Label.h"
 #include "tests/support/CaptureMessages.h"
 
@@ -49,9 +50,9 @@ TEST_F(LabelDocs, PathAndTitleFromTheResource) {
 TEST_F(LabelDocs, NameWithSeparatorsStaysInTheProjectFolder) {
   CQelDoc doc(&project, 2);
   doc.AttachLabelResource(LabelResourceInfo{3, u"../../etc/x\\y", 2});
-  EXPECT_EQ(doc.GetPathName(), u"/P/003-______etc_x_y");
+  EXPECT_EQ(doc.GetPathName(), u"/P/003-etcxy");
   EXPECT_EQ(doc.GetName(), u"../../etc/x\\y");  // the label keeps its name
-  EXPECT_EQ(CleanFileNamePart(u"a..b...c"), u"a__b__.c");
+  EXPECT_EQ(CleanFileNamePart(u"a..b...c"), u"ab.c");
 }
 
 TEST_F(LabelDocs, SaveGoesIntoTheProjectResource) {

@@ -19,6 +19,7 @@
 #include "exchange/qo/ParserDwuAscii.h"
 #include "exchange/qo/QoExportPaths.h"
 #include "foundation/Registry.h"
+#include "foundation/UtilsSystemOps.h"
 #include "label/Label.h"
 #include "label/LayoutFieldFactory.h"
 #include "platform/Process.h"
