@@ -1,0 +1,222 @@
+// Seeds of the engine and model harnesses, made with the system's own writers where it has
+// them (fonts, logos, archives, hives, table texts, field data) and as small texts elsewhere.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codes/fielddb/GofLayFieldDataFactory.h"
+#include "codes/fielddb/LayoutFieldVar.h"
+#include "codes/fielddb/XmlFieldData.h"
+#include "devres/resources/ResourceArchive.h"
+#include "engine/lay/LayField.h"
+#include "engine/logo/Logo.h"
+#include "exchange/qo/ParserDwuTables.h"
+#include "exchange/qo/TableTextFile.h"
+#include "foundation/Archive.h"
+#include "foundation/TextConv.h"
+#include "foundation/XmlDom.h"
+#include "fuzz/seeds/SeedWriter.h"
+#include "platform/RegistryFormat.h"
+#include "platform/RegistryHive.h"
+#include "support/BmpBytes.h"
+#include "support/FixtureFonts.h"
+
+using namespace std::string_literals;
+using seeds::Parts;
+
+namespace {
+
+void Le16(std::string& s, int v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Be16(std::string& s, int v) {
+  s += static_cast<char>((v >> 8) & 0xFF);
+  s += static_cast<char>(v & 0xFF);
+}
+
+// One character-size record: size, font, then the style words.
+std::string Zgr(int size, int font, int styleFlags) {
+  const int w[14] = {size, font, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, styleFlags};
+  std::string s;
+  for (int v : w) Le16(s, v);
+  return s;
+}
+
+// An icon: width, height, rows of 16-dot words.
+std::string Icon(int w, int h) {
+  std::string s;
+  Be16(s, w);
+  Be16(s, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < ((w - 1) / 16 + 1) * 2; ++x) s += static_cast<char>(y % 2 ? 0xAA : 0x55);
+  return s;
+}
+
+// A region of two bands.
+std::string Region() {
+  const int words[] = {0, 0, 0, 40, 30, 0, 2, 10, 20, 30, 0x7FFF, 10, 5, 35, 0x7FFF, 0x7FFF};
+  std::string s;
+  for (int v : words) Be16(s, v);
+  s[0] = 0;
+  s[1] = static_cast<char>(s.size());
+  return s;
+}
+
+std::string Pack(std::uint32_t w, std::uint32_t h, std::uint32_t mode) {
+  std::vector<std::uint8_t> img(LogoRowBytes(w) * h), code(img.size());
+  for (std::size_t i = 0; i < img.size(); ++i) img[i] = i % 7 < 3 ? 0xFF : 0x00;
+  LogoImage image{w, h, img.data()};
+  LogoPacked p{w, h, mode, 0, code.data()};
+  LogoCompress(&image, &p);
+  std::string s{static_cast<char>(w - 1), static_cast<char>(h - 1), static_cast<char>(p.mode), 0};
+  return s + std::string(reinterpret_cast<const char*>(p.data), p.size);
+}
+
+template <typename Record>
+std::string Archived(std::uint8_t which, Record r) {
+  qel::CArchive ar;
+  r.Serialize(ar);
+  return std::string(1, static_cast<char>(which)) + seeds::Bytes(ar.TakeBuffer());
+}
+
+std::string FieldDataXml() {
+  qel::XmlDocument doc = qel::XmlDocument::Create();
+  CXmlFieldData xml;
+  const qel::XmlNode root = xml.CreateDataRoot(doc);
+  for (int kind : {kLayText, kLayCode, kLayLogo, kLayClock}) {
+    CLayoutFieldVar var;
+    var.SetKind(kind);
+    var.SetDeviceType(2);
+    var.SetDefaultValue(u"12345");
+    auto data = CGofLayFieldDataFactory::CreateFieldData(&var);
+    if (data) xml.AddFieldData(xml.AddElement(root, u"FIELD"), kind, data.get(), 7);
+  }
+  return qel::Utf16ToUtf8(doc.Xml());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 1;
+  seeds::Writer w(argv[1]);
+  const std::string font = seeds::Bytes(qeltest::BuildPixelFont(qeltest::DigitLetterSpec()));
+  qeltest::TzaFontSpec tza;
+  tza.glyphs = {{0x30, {"##", "##"}, 0, 2, 3}, {0x41, {"#.#", ".#.", "#.#"}, 1, 3, 5}};
+  const std::string unicodeFont = seeds::Bytes(qeltest::BuildTzaFont(tza));
+  const std::string inf = "zgr99\r\nicn1\r\nrgn1\r\nfnt1\r\n";
+  const std::string sizes = Zgr(7, 0x2005, 0) + Zgr(5, 0x2005, 0x200) + std::string("\xFF\xFF", 2) + std::string(26, 0);
+
+  w.Put("resources", "label", Parts({inf, sizes, Icon(20, 8), Region(), font, "AB 01 8", "\x00\x00\x00\x00"s}));
+  w.Put("resources", "right-to-left", Parts({inf, Zgr(7, 0x2005, 0x200), Icon(3, 3), Region(), font, "01ABA", ""}));
+
+  auto code = [](int type, int linear, int module, int height, std::uint32_t flags, int columns, int ecc, int rows,
+                 int dots, const std::string& data, const std::string& composite) {
+    std::string s;
+    for (int v : {type, linear, module, height, 0}) Le16(s, v);
+    Le16(s, static_cast<int>(flags & 0xFFFF));
+    Le16(s, static_cast<int>(flags >> 16));
+    for (int v : {columns, ecc, 0, rows, dots}) Le16(s, v);
+    s += "\x00\x00\x40\x30"s;
+    return s + Parts({data, composite, ""});
+  };
+  w.Put("barcode", "ean13", code(0, 0, 2, 60, 0x8, 0, 0, 0, 0, "400638133393", ""));
+  w.Put("barcode", "code128", code(3, 0, 2, 50, 0, 0, 0, 0, 0, "Fuzz 128 \x80" "01", ""));
+  w.Put("barcode", "pdf417", code(8, 0, 2, 4, 0x80000, 3, 2, 0, 0, "AB;<>\xE4" "abcde", ""));
+  w.Put("barcode", "composite", code(11, 2, 2, 40, 0, 0, 0, 0, 0, "\x80" "0104012345678901", "\x80" "10ABC"));
+  w.Put("barcode", "datamatrix", code(15, 0, 3, 0, 0, 0, 0, 0, 0, "DATA MATRIX 123", ""));
+  w.Put("barcode", "maxicode", code(16, 0, 0, 0, 0, 0, 0, 0, 80, "MAXICODE 0123456789", ""));
+  w.Put("barcode", "rss-expanded", code(10, 0, 2, 34, 0, 2, 0, 0, 0, "\x80" "0195012345678903" "3103000123", ""));
+
+  w.Put("font", "pixel", Parts({font, "AB018", "\x00\x00\x07\x00"s}));
+  w.Put("font", "unicode", Parts({unicodeFont, "A0A", "\x00\x00\x04\x00"s}));
+
+  w.Put("logo", "raw", Pack(20, 6, 0));
+  w.Put("logo", "rows", Pack(40, 9, 1));
+  w.Put("logo", "image", Pack(16, 15, 2));
+  w.Put("region", "bands", Region());
+
+  w.Put("zgrtable", "records", Zgr(7, 0x2005, 0) + Zgr(5, 0x2005, 0x200) + Zgr(9, 0x2005, 0x1));
+  w.Put("devtext", "latin", "\x02\x00Preis 1,99 \xE4\xF6\xFC"s);
+  w.Put("devtext", "ry", "\x08\x03\xC1\xC2 abc"s);
+
+  plat::RegHive hive;
+  std::string error;
+  plat::ParseHive("QELSTUDIO REGISTRY HIVE 1\n[SOFTWARE\\HALVORN\\Qelstudio\\Settings]\n"
+                  "\"LastFolder\" = sz:\"/home/anna/labels\"\n\"Flags\" = dword:0000002a\n"
+                  "\"List\" = multi_sz:\"a\",\"b\"\n\"Raw\" = binary:00ff10\n\"Odd\" = hex(7):41\n",
+                  hive, error);
+  w.Put("hive", "settings", plat::FormatHive(hive, "seed"));
+
+  w.Put("xml", "data", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dataroot xmlns:dt=\"urn:schemas-microsoft-com:datatypes\">"
+                       "<LOGO NAME=\"a\" HEX=\"0A1b\"><DATA PART=\"0\" SIZE=\"3\" dt:dt=\"bin.base64\">AAEC</DATA>"
+                       "<DATA PART=\"1\" SIZE=\"2\" dt:dt=\"bin.base64\">AwQ=</DATA></LOGO></dataroot>");
+  w.Put("xml", "latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b=\"\xE4\">\xFC<!-- c --><![CDATA[x]]></a>");
+
+  w.Put("archive", "values", Parts({"\x01\x03\x05\x07\x09\x0A\x0B\x1A"s,
+                                    "\x7F\x34\x12\x78\x56\x34\x12\x01\x02\x03\x04\x05\x06\x07\x08"
+                                    "\x00\x00\x00\x00\x00\x00\xF0\x3F\xFF\xFE\xFF\x02\x41\x00\x42\x00\x05\x00zz"s}));
+  w.Put("archive", "ansi", Parts({"\x0A\x0A"s, "\x03" "abc\xFF\xFF\x00\x01\x00" "d"s}));
+
+  TYLogoArchive logo;
+  logo.fileName = u"icn00001";
+  logo.width = 20;
+  logo.height = 8;
+  logo.dataSize = 44;
+  w.Put("resourcerecords", "logo", Archived(0, logo));
+  TYFontArchive fa;
+  fa.fileName = u"fnt20499";
+  fa.WNDFNT_NAME = u"DejaVu Sans";
+  w.Put("resourcerecords", "font", Archived(1, fa));
+  TYCodeArchive ca;
+  ca.xml = u"<CODESTRUCTURE NUMMER=\"5\"/>";
+  w.Put("resourcerecords", "code", Archived(2, ca));
+  TYLabelArchive la;
+  la.layoutXml = u"<LAYOUT/>";
+  w.Put("resourcerecords", "label", Archived(3, la));
+  w.Put("resourcerecords", "vy", Archived(4, TYDeviceVyArchive{}));
+  w.Put("resourcerecords", "qo", Archived(5, TYDeviceQoArchive{}));
+
+  w.Put("varlist", "ansi", "[Deutsch]\r\n<00007>=\"Frisch\"\r\n[User defined]\r\n<00014>=\"Zeile 1\\nC:\\\\n \xFC\"\r\n");
+  w.Put("varlist", "utf16", "\xFF\xFE[\0U\0s\0e\0r\0 \0d\0e\0f\0i\0n\0e\0d\0]\0\r\0\n\0<\0" "0\0" "0\0" "0\0" "0\0" "7\0>\0=\0\"\0x\0\"\0"s);
+
+  w.Put("vynet", "records", "A!LV01|GD05|LX02\r\n1|Name@7C;KG|12\r\n!LV02|DA01\r\nKG|1,5|2\r\n?LV\r\n\r\n");
+
+  qel::CParserDwuTables codec;
+  qel::CTableTextMemFile table;
+  qel::EtstList labels;
+  labels.push_back(std::make_unique<qel::TYetst>());
+  qel::FostList fields;
+  auto field = std::make_unique<qel::TYfost>();
+  field->textUtf8[0] = 'A';
+  fields.push_back(std::move(field));
+  codec.WriteEtst(qel::TableTextForm::kUtf8, false, &labels, &table);
+  codec.WriteFost(qel::TableTextForm::kDeviceCode, false, &fields, &table);
+  w.Put("qotable", "lines", table.GetData());
+
+  qeltest::BmpFields bmp;
+  bmp.width = 8;
+  bmp.height = 2;
+  bmp.bits = 1;
+  bmp.colours = {255, 255, 255, 0, 0, 0, 0, 0};
+  bmp.pixels = {0xA5, 0, 0, 0, 0x5A, 0, 0, 0};
+  w.Put("picture", "bmp", seeds::Bytes(qeltest::BmpFile(bmp)));
+  w.Put("picture", "wbmp", "\x00\x00\x08\x02\xA5\x5A"s);
+  w.Put("logofile", "bmp", seeds::Bytes(qeltest::BmpFile(bmp)));
+  w.Put("logofile", "logo", "\x00\x14\x00\x02"s + std::string(8, '\x55'));
+
+  w.Put("devfont", "pixel", font);
+  w.Put("devfont", "unicode", unicodeFont);
+
+  const std::string cs = "<CODESTRUCTURE NUMMER=\"5\" BEZEICHNUNG=\"GS1\" CODETYP=\"302\">"
+                         "<AUFBAUVORSCHRIFT CODEINHALT=\"16\"/><AUFBAUVORSCHRIFT CODEINHALT=\"2\" WERT=\"0950110153000\"/>"
+                         "<AUFBAUVORSCHRIFT CODEINHALT=\"3\" STELLEN=\"13\" GEWICHTUNG=\"3\"/></CODESTRUCTURE>";
+  w.Put("codestructure", "gs1", cs);
+  w.Put("codestructure", "list", "<?xml version=\"1.0\"?><CODES>" + cs + cs + "</CODES>");
+
+  w.Put("fielddb", "rows", "<?xml version=\"1.0\"?><root><LAY_DEFD><VAR_ID>7</VAR_ID><PRODUCT_GROUP>A</PRODUCT_GROUP>"
+                           "<PRINTER>2</PRINTER><FIELD_TYPE>4</FIELD_TYPE></LAY_DEFD><ZDFFIELD ZDF-NR=\"85\" NAME=\"Datei\" "
+                           "GROUPID=\"7\" ATTRIB=\"N\"/></root>");
+  w.Put("fielddata", "kinds", FieldDataXml());
+  return 0;
+}
