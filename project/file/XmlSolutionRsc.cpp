@@ -110,9 +110,10 @@ bool CXmlSolutionRsc::ReadFile(XmlNode file, const EmbeddedFileAttrs& attrs, std
   // The counts must fit the chunks the element really holds before anything is reserved, so
   // a size claimed in the file alone never decides how much memory is taken.
   const std::size_t chunks = ChildElements(file, u"DATA").size();
-  if (attrs.size == 0 || attrs.partSize != qel::kXmlDataChunkSize || attrs.parts != ChunkCount(attrs.size) ||
-      chunks != attrs.parts)
+  if (attrs.partSize != qel::kXmlDataChunkSize || attrs.parts != ChunkCount(attrs.size) || chunks != attrs.parts)
     return false;
+  // An empty file was embedded as such and comes back as an empty file.
+  if (attrs.size == 0) return qel::EqualsNoCase(GetMd5Hex(nullptr, 0), attrs.md5);
   bytes.assign(attrs.size, 0);
   std::uint32_t parts = 0;
   const std::uint32_t gathered = GetSplittedData(file, bytes.data(), attrs.size, attrs.parts, parts);
@@ -124,14 +125,16 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
   for (const XmlNode& file : ChildElements(element, u"FILE")) {
     EmbeddedFileAttrs attrs;
     GetAttrFile(file, attrs);
-    if (!IsDeviceFileName(attrs.name, KindOfParent(resource)) || NameTakenByOther(combination, resource, attrs.name))
-      continue;
+    if (!IsDeviceFileName(attrs.name, KindOfParent(resource))) continue;
+    // The file goes where the resource looks for it: its own name, when it has one, and never
+    // over the file of another resource.
+    std::u16string name = attrs.name;
+    if (const auto* logo = dynamic_cast<const CHalvornLogo*>(resource);
+        logo && IsDeviceFileName(logo->GetFileName(), DeviceFileKind::kLogo))
+      name = logo->GetFileName();
+    if (NameTakenByOther(combination, resource, name)) continue;
     std::vector<std::uint8_t> bytes;
     if (!ReadFile(file, attrs, bytes)) continue;
-    // The file goes where the resource looks for it: its own name, when it has one.
-    std::u16string name = attrs.name;
-    if (const auto* logo = dynamic_cast<const CHalvornLogo*>(resource); logo && IsDeviceFileName(logo->GetFileName(), DeviceFileKind::kLogo))
-      name = logo->GetFileName();
     if (!folder.empty())
       qel::CUtilsSystemOps::WriteFileData(qel::CUtilsSystemOps::AddTrailingSlash(folder, true) + name, bytes.data(),
                                           static_cast<std::uint32_t>(bytes.size()));
