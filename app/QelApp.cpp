@@ -2,6 +2,16 @@
 
 namespace qel {
 
+CQelApp::~CQelApp() {
+  SetLabelHost(nullptr);
+  SetAppMode(nullptr);
+}
+
+CSolutionDoc& CQelApp::NewProject() {
+  m_solution = std::make_unique<CSolutionDoc>();
+  return *m_solution;
+}
+
 CQelApp& QelGetApp() {
   static CQelApp app;
   return app;

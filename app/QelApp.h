@@ -1,13 +1,22 @@
 #pragma once
-// The one application object, as far as the non-window parts of qel reach it.
+// The one application object, as far as the non-window parts of qel reach it: the preview
+// flag, the project document with its current combination, and the main frame's panes as
+// labels reach them (none until a window announces itself).
+#include <memory>
+
 #include "foundation/AppMode.h"
+#include "label/LabelHost.h"
+#include "project/SolutionDoc.h"
 
 namespace qel {
 
-class CQelApp : public CAppMode {
+class CQelApp : public CAppMode, public CLabelHost {
  public:
-  CQelApp() { SetAppMode(this); }
-  ~CQelApp() override { SetAppMode(nullptr); }
+  CQelApp() {
+    SetAppMode(this);
+    SetLabelHost(this);
+  }
+  ~CQelApp() override;
   CQelApp(const CQelApp&) = delete;
   CQelApp& operator=(const CQelApp&) = delete;
 
@@ -17,8 +26,26 @@ class CQelApp : public CAppMode {
   // Noted once by the start-up from the command line.
   void SetPreviewMode(bool preview) { m_previewMode = preview; }
 
+  // The open project's document; none when no project is open.
+  CSolutionDoc* GetSolutionDoc() const { return m_solution.get(); }
+  // A new empty project document in place of the open one, whose labels must be gone.
+  CSolutionDoc& NewProject();
+  void CloseProject() { m_solution.reset(); }
+  CCombination* GetCurrentCombination() const { return m_solution ? m_solution->GetCurrentCombination() : nullptr; }
+
+  // The labels' side.
+  CLabelEnvironment* GetCurrentEnvironment() const override { return GetCurrentCombination(); }
+  void SetProjectModified() override {
+    if (m_solution) m_solution->SetModifiedFlag(true);
+  }
+  CLabelShell* GetShell() const override { return m_shell; }
+  // The main frame announces itself (borrowed; none takes it back).
+  void SetShell(CLabelShell* shell) { m_shell = shell; }
+
  private:
   bool m_previewMode = false;
+  std::unique_ptr<CSolutionDoc> m_solution;
+  CLabelShell* m_shell = nullptr;
 };
 
 // The application object of this run.

@@ -51,6 +51,12 @@ inline Rect IntersectRects(const Rect& a, const Rect& b) {
                std::min(a.bottom, b.bottom)};
   return IsRectEmpty(r) ? Rect{} : r;
 }
+// The smallest rectangle holding both; an empty one counts as none.
+inline Rect UnionRects(const Rect& a, const Rect& b) {
+  if (IsRectEmpty(a)) return b;
+  if (IsRectEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
 inline Rect OffsetRect(Rect r, Point by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 
 }  // namespace qel

@@ -37,6 +37,27 @@ void CCommandList::Clear() {
   Truncate();
 }
 
+std::vector<CCommand*> CCommandList::GetNextGroup() const {
+  std::vector<CCommand*> group;
+  for (auto it = Commands::const_iterator(m_position); it != m_commands.end(); ++it) {
+    if ((*it)->GetGroup() != (*m_position)->GetGroup()) break;
+    group.push_back(it->get());
+  }
+  return group;
+}
+
+std::vector<CCommand*> CCommandList::GetLastGroup() const {
+  std::vector<CCommand*> group;
+  if (m_position == m_commands.begin()) return group;
+  const CommandGroup g = (*std::prev(m_position))->GetGroup();
+  for (auto it = Commands::const_iterator(m_position); it != m_commands.begin();) {
+    --it;
+    if ((*it)->GetGroup() != g) break;
+    group.insert(group.begin(), it->get());
+  }
+  return group;
+}
+
 void CCommandList::Redo() {
   if (m_position == m_commands.end()) return;
   m_variablesChanged = false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "foundation/Command.h"
 
@@ -33,6 +34,10 @@ class CCommandList {
   virtual bool CanUndo() const { return m_position != m_commands.begin(); }
   // Deletes every command from the position on.
   virtual void Truncate();
+
+  // The commands the next Redo carries out, or the next Undo reverts, in the order added.
+  std::vector<CCommand*> GetNextGroup() const;
+  std::vector<CCommand*> GetLastGroup() const;
 
   CommandGroup GetCurrentGroup() const { return m_group; }
   std::size_t GetCount() const { return m_commands.size(); }

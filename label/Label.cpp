@@ -14,12 +14,6 @@ constexpr VariableId kVariableArticleText = 73;
 
 bool IsBoundTo(const CLayoutField& f, VariableId id) { return f.GetVariable() && f.GetVariable()->GetVariableId() == id; }
 
-Rect UnionRects(const Rect& a, const Rect& b) {
-  if (IsRectEmpty(a)) return b;
-  if (IsRectEmpty(b)) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 void LabelBitmap::Resize(int w, int h) {
@@ -72,7 +66,15 @@ void LabelBitmap::OrRect(const LabelBitmap& from, const Rect& r) {
 
 CLabel::CLabel(DeviceType type, CLabelEnvironment* environment) : m_environment(environment) {
   m_attrs.DEVICE_TYPE = type;
-  CDbLayoutFields* shared = environment ? environment->GetFieldDatabase() : nullptr;
+  // Without a combination of its own the label belongs to the current one.
+  if (!m_environment && GetLabelHost()) {
+    m_environment = GetLabelHost()->GetCurrentEnvironment();
+    if (m_environment) {
+      m_environment->AddChild(this);
+      m_registered = true;
+    }
+  }
+  CDbLayoutFields* shared = m_environment ? m_environment->GetFieldDatabase() : nullptr;
   if (type != kDeviceRy && shared) {
     m_ownDatabase = std::make_unique<CDbLayoutFields>();
     m_ownDatabase->Copy(*shared);
@@ -84,11 +86,28 @@ CLabel::CLabel(const CLayoutAttrs& attrs, CLabelEnvironment* environment) : CLab
   CreateDeviceLayout();
 }
 
+namespace {
+DeviceType CurrentDeviceType() {
+  CLabelEnvironment* env = GetLabelHost() ? GetLabelHost()->GetCurrentEnvironment() : nullptr;
+  return env ? env->GetDeviceType() : 0;
+}
+}  // namespace
+
+CLabel::CLabel(const CLayoutAttrs* attrs, CLabelDocument* document)
+    : CLabel(attrs ? attrs->DEVICE_TYPE : CurrentDeviceType(), nullptr) {
+  m_document = document;
+  if (!attrs) return;
+  m_attrs = *attrs;
+  CreateDeviceLayout();
+}
+
 CLabel::~CLabel() {
+  if (CLabelShell* shell = GetLabelHost() ? GetLabelHost()->GetShell() : nullptr) shell->ShowField(nullptr, nullptr);
   // Commands first (one may own a field taken out of the list), then the fields, which give
   // their engine fields back before the engine label goes.
   m_commands.Clear();
   m_fields.clear();
+  if (m_registered && m_environment) m_environment->RemoveChild(this);
   if (m_engineLabel) LayDelete(m_engineLabel);
 }
 
@@ -198,12 +217,14 @@ void CLabel::SelectAll(bool select) {
   for (auto& f : m_fields)
     if (!f->IsHidden()) SelectField(f.get(), select);
   m_selectionChanged = true;
+  NotifySelectionChanged();
 }
 
 void CLabel::SelectOnly(CLayoutField* field) {
   for (auto& f : m_fields)
     if (!f->IsHidden()) f->SetSelected(f.get() == field);
   m_selectionChanged = true;
+  NotifySelectionChanged();
 }
 
 bool CLabel::SelectFieldsInRect(const Rect& dots, int mode) {
@@ -215,6 +236,7 @@ bool CLabel::SelectFieldsInRect(const Rect& dots, int mode) {
     any = true;
   }
   m_selectionChanged = true;
+  NotifySelectionChanged();
   return any;
 }
 
@@ -437,19 +459,8 @@ bool CLabel::NeedsNewDeviceLayout(const CLayoutAttrs& before) const {
          before.DPM != m_attrs.DPM;
 }
 
-void CLabel::RedoCommands() {
-  const CLayoutAttrs before = m_attrs;
-  m_commands.Redo();
-  if (m_engineLabel && NeedsNewDeviceLayout(before)) CreateDeviceLayout();
-  else RenderFields(true);
-}
-
-void CLabel::UndoCommands() {
-  const CLayoutAttrs before = m_attrs;
-  m_commands.Undo();
-  if (m_engineLabel && NeedsNewDeviceLayout(before)) CreateDeviceLayout();
-  else RenderFields(true);
-}
+void CLabel::RedoCommands() { RunCommands(true); }
+void CLabel::UndoCommands() { RunCommands(false); }
 
 Size CLabel::GetBitmapSize() const {
   const Size dots = GetLabelSizeDots();
@@ -494,6 +505,7 @@ bool CLabel::CreateDeviceLayout() {
   m_fieldBitmap.Resize(bitmap.cx, bitmap.cy);
   m_composed.Resize(bitmap.cx, bitmap.cy);
   RenderFields(true);
+  NotifySelectionChanged();
   return true;
 }
 
@@ -506,25 +518,12 @@ void CLabel::DestroyDeviceLayout() {
 void CLabel::RenderFields(bool updateContents) {
   if (!m_engineLabel || m_composed.bits.empty()) return;
   m_composed.Clear();
+  m_changedRect = Rect{0, 0, m_composed.width, m_composed.height};
   for (auto& f : m_fields) {
     if (updateContents && !f->IsHidden()) f->UpdateContent();
     if (f->RenderDeviceField() != 0) continue;  // left out; the others are still drawn
     ComposeField(*f);
   }
-}
-
-void CLabel::ComposeField(CLayoutField& field) {
-  // The engine's whole bitmap into the field bitmap, row by row.
-  const std::uint8_t* bits = LayGetBitmap(m_engineLabel);
-  const int engineStride = LayGetStride(m_engineLabel);
-  const int rowBytes = std::min(engineStride, m_fieldBitmap.stride);
-  for (int y = 0; y < m_fieldBitmap.height; ++y)
-    std::copy_n(bits + static_cast<std::size_t>(y) * engineStride, rowBytes,
-                m_fieldBitmap.bits.begin() + static_cast<std::size_t>(y) * m_fieldBitmap.stride);
-  const Rect r = field.GetRectDots();
-  // Qo labels merge overlapping fields; on the others an upper field blanks its rectangle.
-  if (GetDevicePlatform(m_attrs.DEVICE_TYPE) != 1) m_composed.ClearRect(r);
-  m_composed.OrRect(m_fieldBitmap, r);
 }
 
 }  // namespace qel

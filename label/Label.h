@@ -13,6 +13,7 @@
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LabelFieldQuery.h"
 #include "label/CommandList.h"
+#include "label/LabelHost.h"
 #include "label/LayoutField.h"
 #include "label/LayoutFieldOwner.h"
 
@@ -31,7 +32,15 @@ class CLabelEnvironment {
   // The label's resolution or sub-model changed; true when the combination rebuilt its
   // device resources (the label then builds its engine side again).
   virtual bool OnLabelAttrsChanged(const CLayoutAttrs&) { return false; }
+  // The family of the combination; 0 when it has none.
+  virtual DeviceType GetDeviceType() const { return 0; }
+  // The child list: labels made without a combination register with the current one.
+  virtual void AddChild(CLabel*) {}
+  // True when the label was in the list and is removed.
+  virtual bool RemoveChild(CLabel*) { return false; }
 };
+
+class CHalvornLabel;
 
 // A 1-bit bitmap of our own: rows of `stride` bytes, top row first, the highest bit the
 // leftmost dot; a set bit is a printed dot.
@@ -56,6 +65,9 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   CLabel(DeviceType type, CLabelEnvironment* environment);
   // A label of these attributes, its engine side built at once.
   CLabel(const CLayoutAttrs& attrs, CLabelEnvironment* environment);
+  // A label of the current combination (registered with it), of its type unless attributes
+  // are given, owned by the document; with attributes the engine side is built at once.
+  CLabel(const CLayoutAttrs* attrs, CLabelDocument* document);
   CLabel(const CLabel&) = delete;
   CLabel& operator=(const CLabel&) = delete;
   ~CLabel() override;
@@ -169,6 +181,60 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   CommandGroup NewCommandGroup() const { return qel::NewCommandGroup(); }
   const CCommandList& GetCommands() const { return m_commands; }
 
+  // ---- Editing, notification and drawing ----
+  // Every editing operation only adds commands under one group (0: a new one); the caller
+  // carries them out with RedoCommands. Operations on the selection visit the selected
+  // visible fields in list order and are true when they added a command.
+  enum AlignMode : int { kAlignTop = 3, kAlignBottom = 5, kAlignRight = 17, kAlignLeft = 33 };
+  void SetDocument(CLabelDocument* document) { m_document = document; }
+  CLabelDocument* GetDocument() const { return m_document; }
+  void SetLabelResource(CHalvornLabel* resource) { m_resource = resource; }
+  CHalvornLabel* GetLabelResource() const { return m_resource; }
+  void GetUndoRedoState(bool* canRedo, bool* canUndo) const;
+  // The first selected field to the panes and the property grid, then the document's views.
+  void NotifySelectionChanged();
+
+  bool SetFieldRect(CommandGroup group, CLayoutField* field, const Rect& micrometres);
+  bool SetFieldAttrs(CommandGroup group, CLayoutField* field, const CLayoutFieldAttrs& attrs);
+  bool SetLayoutAttrs(CommandGroup group, const CLayoutAttrs& attrs);
+  bool RotateField(CommandGroup group, CLayoutField* field);
+  // Ry labels only: the text adjustment that keeps a turned field's text in place.
+  bool SetRyAlignmentForRotation(CommandGroup group, CLayoutField* field);
+  bool SetSelectedFieldsAttrs(const CLayoutFieldAttrs& attrs);
+  bool SetSelectedFieldsRect(const Rect& micrometres);
+  bool ChangeSelectedFieldsLayer(int layerMode);
+  bool DeleteSelectedFields();
+  bool RotateSelectedFields();
+  bool CreateField(VariableId id, const Rect& micrometres);
+  void MoveSelectedFields(std::int32_t dx, std::int32_t dy);
+  // The rectangles CLayoutField::GetResizedRect gives for the handle and the drag vectors.
+  void ResizeSelectedFields(int hit, Point p1, Point p2);
+  bool AlignSelectedFields(int mode);
+  // To the next guide line (or label edge) in the direction of the mode.
+  bool AlignSelectedFieldsToGuides(int mode);
+  bool SnapSelectedFieldsToGrid();
+  // Each field to the extent the engine drew, at least its minimum size, inside the label.
+  bool AutoSizeSelectedFields();
+  // Orientation 1 horizontal, 2 vertical: equal gaps over the selection rectangle.
+  bool DistributeSelectedFields(int orientation);
+  // New attributes, every field moved inside the new size; true when any field moved.
+  bool ChangeLayoutAttrs(const CLayoutAttrs& attrs);
+  // A quarter turn: the right edge becomes the top edge.
+  bool RotateLabel();
+  // The property grid's change of one field; carries itself out. `data` goes to the field
+  // or, when the variable shares its content, to the variable with `number`.
+  bool SetFieldProperties(CLayoutField* field, const Rect* micrometres, const CLayoutFieldAttrs* attrs,
+                          std::unique_ptr<CGofLayFieldData> data, std::uint32_t number);
+  // Another variable for the field, as the host's field-type dialog chooses; carries itself out.
+  bool ChangeFieldVariable(CLayoutField* field);
+
+  // The label onto a view's surface: white, the grid between the fields, the printed dots,
+  // then the fields' decorations; bPlain leaves out grid and decorations.
+  void Draw(CDrawContext* dc, bool plain);
+  bool DrawGrid(CDrawContext* dc);
+  // The dots the last render changed (empty: none); the whole label after a full render.
+  const Rect& GetChangedRect() const { return m_changedRect; }
+
   // The engine side: a label context built from the attributes, one engine field per field.
   bool CreateDeviceLayout();
   void DestroyDeviceLayout();
@@ -180,6 +246,18 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
 
  private:
   void ComposeField(CLayoutField& field);
+  // Editing, notification and drawing.
+  CommandGroup GroupOrNew(CommandGroup group) const { return group ? group : NewCommandGroup(); }
+  std::vector<CLayoutField*> SelectedFields() const;
+  // Moves the field by a dot offset in one rectangle command; false for no offset.
+  bool AddFieldOffset(CommandGroup group, CLayoutField* field, Point dots);
+  // Carries out the group (forward or back) and renders what it changed.
+  void RunCommands(bool forward);
+  // The dots a group changes when it only touches single fields; false when it may change more.
+  bool FieldsChangedBy(const std::vector<CCommand*>& group, std::vector<CLayoutField*>& fields) const;
+  // Renders again only the fields that overlap `dots`, composed inside it.
+  void RenderRect(const Rect& dots);
+  void ComposeFieldInside(CLayoutField& field, const Rect& clip);
   bool NeedsNewDeviceLayout(const CLayoutAttrs& before) const;
 
   CLayoutAttrs m_attrs;
@@ -194,6 +272,11 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   int m_showDecorative = 0;
   LayLabel* m_engineLabel = nullptr;
   std::vector<std::unique_ptr<CLayoutField>> m_fields;
+  // Editing, notification and drawing.
+  CLabelDocument* m_document = nullptr;
+  CHalvornLabel* m_resource = nullptr;
+  bool m_registered = false;  // in the environment's child list
+  Rect m_changedRect;
 };
 
 }  // namespace qel

@@ -17,6 +17,13 @@ struct QelPen {
   friend bool operator==(const QelPen&, const QelPen&) = default;
 };
 
+// 1-bit dots as the label hands them to a view: rows of `stride` bytes, top row first, the
+// highest bit the leftmost dot, a set bit a printed dot.
+struct MonoBitmapView {
+  int width = 0, height = 0, stride = 0;
+  const std::uint8_t* bits = nullptr;
+};
+
 // The drawing surface of a view (a device context).
 class CDrawContext {
  public:
@@ -25,6 +32,11 @@ class CDrawContext {
   virtual void FrameRect(const Rect& rect, const QelPen& pen) = 0;
   // A rectangle tracker: the rectangle and its eight handles.
   virtual void DrawTracker(const Rect& rect) = 0;
+  // The rectangle filled with the colour (0x00BBGGRR), no outline.
+  virtual void FillRect(const Rect& rect, std::uint32_t colour) = 0;
+  // The dots of `area` (label dots from the origin) XORed onto the surface: a printed dot
+  // turns white into black.
+  virtual void XorBitmap(const MonoBitmapView& bitmap, const Rect& area) = 0;
   // A rubber band of the given border, erasing the previous one (empty: none).
   virtual void DrawDragRect(const Rect& rect, Size border, const Rect& previous) = 0;
 

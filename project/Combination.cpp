@@ -6,6 +6,9 @@
 #include "codes/fielddb/FieldDbFiles.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"
+#include "devres/resources/HalvornDevice.h"
+#include "devres/resources/HalvornFont.h"
+#include "devres/resources/HalvornLabel.h"
 #include "devres/text/GofUtils.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
@@ -156,12 +159,37 @@ bool CCombination::CreateResource(const CHalvornResource* source, int32_t readOn
   if (!source) return false;
   const ResourceKind kind = source->GetKind();
   int32_t number = source->GetNumber();
+  if (const auto* label = dynamic_cast<const CHalvornLabel*>(source)) {
+    int32_t first = 1;
+    qel::CUtilsGeneral::GetLabelNumberRange(m_deviceType, &first, nullptr);
+    number = label->GetLabelNumber() + first - 1;
+  }
   if (renumber && FindResource(kind, number)) {
     number = GetNextFreeNumber(kind, true);
     if (number == kNoFreeNumber) return false;
   }
   std::unique_ptr<CHalvornResource> copy;
-  if (const auto* logo = dynamic_cast<const CHalvornLogo*>(source)) {
+  if (const auto* device = dynamic_cast<const CHalvornDevice*>(source)) {
+    const DeviceType type = source->GetDeviceType();
+    const DevicePlatform platform = type == kDeviceRy ? 2 : GetDevicePlatform(type);
+    if (const auto* vy = dynamic_cast<const CHalvornDeviceVy*>(device); vy && platform == 2) {
+      auto made = std::make_unique<CHalvornDeviceVy>();
+      made->Assign(*vy);
+      copy = std::move(made);
+    } else if (const auto* qo = dynamic_cast<const CHalvornDeviceQo*>(device); qo && platform == 1) {
+      auto made = std::make_unique<CHalvornDeviceQo>();
+      made->Assign(*qo);
+      copy = std::move(made);
+    }
+  } else if (const auto* label = dynamic_cast<const CHalvornLabel*>(source)) {
+    auto made = std::make_unique<CHalvornLabel>();
+    made->ImportFrom(label, number, m_deviceType);
+    copy = std::move(made);
+  } else if (const auto* font = dynamic_cast<const CHalvornFont*>(source)) {
+    auto made = std::make_unique<CHalvornFont>();
+    made->ImportFrom(font, number, m_folder);
+    copy = std::move(made);
+  } else if (const auto* logo = dynamic_cast<const CHalvornLogo*>(source)) {
     auto made = std::make_unique<CHalvornLogo>();
     made->ImportFrom(logo, number, m_folder);
     copy = std::move(made);

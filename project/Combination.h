@@ -94,8 +94,8 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   bool RemoveResource(CHalvornResource* resource) override;
 
   // Labels whose engine side follows the engine's restarts on this folder; not owned.
-  virtual void AddChild(qel::CLabel* label);
-  virtual bool RemoveChild(qel::CLabel* label);
+  void AddChild(qel::CLabel* label) override;
+  bool RemoveChild(qel::CLabel* label) override;
   virtual void MarkStandardResources();
   static bool IsStandardResource(ResourceUid uid);
   static int32_t NextRyLabelNumber(int32_t number);
@@ -120,6 +120,8 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   const CCorrelationTable* GetCorrelationTable() const { return m_correlation.get(); }
   const ResourceList& GetResources() const { return m_resources; }
 
+  // The file name of a logo or font resource without folder; empty for other kinds.
+  static std::u16string ResourceFileName(const CHalvornResource* resource);
   // The XML text of default code structure i (1-based) of the family, as it is stored.
   static std::u16string DefaultCodeStructureXml(DeviceType type, int32_t number, int i);
 

@@ -1,12 +1,15 @@
 // The combination's device resource folder, its default code structures and the one device
 // engine that runs on the folder.
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"
+#include "devres/resources/HalvornFont.h"
+#include "engine/font/FontRegistry.h"
 #include "engine/init/GofInit.h"
 #include "foundation/FileInfo.h"
 #include "foundation/Message.h"
@@ -29,11 +32,6 @@ std::u16string FolderFile(const std::u16string& folder, const std::u16string& na
   return CUtilsSystemOps::AddTrailingSlash(folder, true) + name;
 }
 
-// The file name of a logo or font resource without folder; empty for other kinds.
-std::u16string ResourceFileName(const CHalvornResource* r) {
-  if (const auto* logo = dynamic_cast<const CHalvornLogo*>(r)) return logo->GetFilePath(false);
-  return {};
-}
 
 std::u16string EscapeAttribute(std::u16string_view text) {
   std::u16string out;
@@ -81,6 +79,12 @@ std::u16string FamilySuffix(DeviceType type) {
 }
 
 }  // namespace
+
+std::u16string CCombination::ResourceFileName(const CHalvornResource* r) {
+  if (const auto* logo = dynamic_cast<const CHalvornLogo*>(r)) return logo->GetFilePath(false);
+  if (const auto* font = dynamic_cast<const CHalvornFont*>(r)) return font->GetFilePath(false);
+  return {};
+}
 
 std::u16string CCombination::DefaultCodeStructureXml(DeviceType type, int32_t number, int i) {
   const std::u16string name = EscapeAttribute(DefaultName(i));
@@ -160,6 +164,8 @@ int CCombination::DeleteUnusedFiles() {
 std::vector<std::u16string> CCombination::ResourceListNames() const {
   std::vector<std::u16string> names;
   for (const CHalvornResource* r : m_resources) {
+    // Tza fonts are loaded one by one after the start.
+    if (const auto* font = dynamic_cast<const CHalvornFont*>(r); font && font->GetTzaFormat()) continue;
     std::u16string name = ResourceFileName(r);
     if (!name.empty()) names.push_back(std::move(name));
   }
@@ -194,6 +200,13 @@ void CCombination::RestartDeviceEngine() {
   StopEngine();
   GofSetResourcePath(qel::Utf16ToUtf8(m_folder).c_str());
   GofInit();
+  for (const CHalvornResource* r : m_resources) {
+    const auto* font = dynamic_cast<const CHalvornFont*>(r);
+    if (!font || !font->GetTzaFormat() || !font->HasFileName()) continue;
+    const std::string path = qel::Utf16ToUtf8(font->GetFilePath(true));
+    if (qel::CUtilsSystemOps::IsDirectory(font->GetFilePath(true)) || ::access(path.c_str(), R_OK) != 0) continue;
+    FontLoadFile(static_cast<std::uint16_t>(font->GetNumber()), 2, path.c_str());
+  }
   m_engineStarted = 1;
   g_engineOwner = this;
   for (qel::CLabel* label : m_children) label->CreateDeviceLayout();

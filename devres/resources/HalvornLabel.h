@@ -58,6 +58,8 @@ class CHalvornLabel : public CHalvornResource {
   virtual qel::CLayoutAttrs GetLayoutAttrs() const { return m_attrs; }
 
   void SetLayoutXml(std::u16string_view xml) { m_layoutXml = xml; }
+  // The copy of the attributes alone, as a project file gives them; the XML stays.
+  void SetStoredLayoutAttrs(const qel::CLayoutAttrs& attrs) { m_attrs = attrs; }
 
   int32_t PRINTACTIV = 0;  // "Layout aktivieren"
   int32_t PRINTIMMED = 0;  // "Sofort drucken"

@@ -16,6 +16,9 @@ class CCombination;
 class CHalvornResource;
 class CHalvornLogo;
 class CHalvornCode;
+class CHalvornDevice;
+class CHalvornFont;
+class CHalvornLabel;
 class CLayoutFieldVar;
 
 using CombinationList = std::vector<std::unique_ptr<CCombination>>;
@@ -35,12 +38,22 @@ class CXmlSolution : public qel::CXmlWrapper {
   // Reading.
   virtual std::unique_ptr<CCombination> IterateCombination(qel::XmlNode element, const std::u16string& rscPath);
   virtual CHalvornResource* CreateCode(qel::XmlNode element, CCombination* combination);
+  virtual CHalvornResource* CreateDevice(qel::XmlNode element, CCombination* combination);
+  virtual CHalvornResource* CreateFont(qel::XmlNode element, CCombination* combination);
+  virtual CHalvornResource* CreateLabel(qel::XmlNode element, CCombination* combination);
   virtual CHalvornResource* CreateLogo(qel::XmlNode element, CCombination* combination);
+  virtual void IterateLabel(qel::XmlNode element, CHalvornLabel* label);
   virtual void IterateCode(qel::XmlNode element, CHalvornCode* code);
   virtual void GetParents(qel::XmlNode element, CHalvornResource* resource);
   virtual void IterateVariables(qel::XmlNode element, CCombination* combination);
   virtual std::uint32_t GetAttributeCombination(qel::XmlNode element);
+  // TYPE_DEVICE; 0 when absent.
+  virtual DeviceType GetTypeOfDevice(qel::XmlNode element);
+  virtual void GetAttrDevice(qel::XmlNode element, CHalvornDevice* device, DevicePlatform platform);
+  virtual void GetAttrLabel(qel::XmlNode element, CHalvornLabel* label);
+  virtual void GetAttrLabelOpts(qel::XmlNode element, CHalvornLabel* label);
   virtual void GetAttrLogo(qel::XmlNode element, CHalvornLogo* logo);
+  virtual void GetAttrFont(qel::XmlNode element, CHalvornFont* font);
   virtual void GetAttrCode(qel::XmlNode element, CHalvornCode* code);
   virtual void GetAttrVariable(qel::XmlNode element, CLayoutFieldVar* variable);
   virtual void SetResourceAttribute(std::u16string_view name, std::u16string_view value, CHalvornResource* resource);
@@ -48,7 +61,10 @@ class CXmlSolution : public qel::CXmlWrapper {
   // Writing.
   virtual void AddCombinations(qel::XmlNode root, const std::vector<CCombination*>& list);
   virtual void WriteCombination(qel::XmlNode element, CCombination* combination);
+  virtual void AddDevice(qel::XmlNode element, CHalvornDevice* device);
+  virtual void AddLabel(qel::XmlNode element, CHalvornLabel* label);
   virtual void AddLogo(qel::XmlNode element, CHalvornLogo* logo);
+  virtual void AddFont(qel::XmlNode element, CHalvornFont* font);
   virtual void AddCode(qel::XmlNode element, CHalvornCode* code);
   virtual void AddVariable(qel::XmlNode varlist, const CLayoutFieldVar* variable);
   virtual void AddResourceAttributes(qel::XmlNode element, const CHalvornResource* resource);
@@ -60,6 +76,9 @@ class CXmlSolution : public qel::CXmlWrapper {
   // The usual end of CreateCode, CreateLogo, ...: a resource whose unique id the combination
   // holds already takes the next free number; then it is added. Null when refused (deleted).
   CHalvornResource* AddRead(std::unique_ptr<CHalvornResource> resource, CCombination* combination);
+  // Appends the first element of that name in the text (a document of its own) to element.
+  void AppendFirst(qel::XmlNode element, const std::u16string& xml, std::u16string_view name,
+                   std::u16string_view caption);
 
   std::int32_t m_build = 0;
   CXmlFieldData m_fieldData;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornFont.h"
 #include "foundation/Md5.h"
 #include "foundation/Message.h"
 #include "foundation/Numbers.h"
@@ -40,10 +41,8 @@ DeviceFileKind KindOfParent(const CHalvornResource* resource) {
 // Another resource of the combination keeps its file under that name.
 bool NameTakenByOther(const CCombination* combination, const CHalvornResource* resource, std::u16string_view name) {
   if (!combination || !resource) return false;
-  for (const CHalvornResource* r : combination->GetResources()) {
-    const auto* logo = dynamic_cast<const CHalvornLogo*>(r);
-    if (r != resource && logo && qel::EqualsNoCase(logo->GetFileName(), name)) return true;
-  }
+  for (const CHalvornResource* r : combination->GetResources())
+    if (r != resource && qel::EqualsNoCase(CCombination::ResourceFileName(r), name)) return true;
   return false;
 }
 
@@ -129,9 +128,9 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
     // The file goes where the resource looks for it: its own name, when it has one, and never
     // over the file of another resource.
     std::u16string name = attrs.name;
-    if (const auto* logo = dynamic_cast<const CHalvornLogo*>(resource);
-        logo && IsDeviceFileName(logo->GetFileName(), DeviceFileKind::kLogo))
-      name = logo->GetFileName();
+    if (const std::u16string own = CCombination::ResourceFileName(resource);
+        resource && IsDeviceFileName(own, KindOfParent(resource)))
+      name = own;
     if (NameTakenByOther(combination, resource, name)) continue;
     std::vector<std::uint8_t> bytes;
     if (!ReadFile(file, attrs, bytes)) continue;
@@ -139,6 +138,7 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
       qel::CUtilsSystemOps::WriteFileData(qel::CUtilsSystemOps::AddTrailingSlash(folder, true) + name, bytes.data(),
                                           static_cast<std::uint32_t>(bytes.size()));
     if (auto* logo = dynamic_cast<CHalvornLogo*>(resource)) logo->SetFileData(bytes.data(), bytes.size());
+    if (auto* font = dynamic_cast<CHalvornFont*>(resource)) font->SetFileData(bytes.data(), bytes.size());
   }
 }
 
@@ -149,9 +149,25 @@ std::unique_ptr<CCombination> CXmlSolutionRsc::IterateCombination(XmlNode elemen
   return combination;
 }
 
+CHalvornResource* CXmlSolutionRsc::TakeFiles(XmlNode element, CCombination* combination, CHalvornResource* resource) {
+  // A refused resource has no file to take: its data would land beside another one's.
+  if (m_build >= kEmbeddedFilesBuild && combination && resource)
+    GetFile(element, combination->GetDeviceFolder(), resource);
+  return resource;
+}
+
 CHalvornResource* CXmlSolutionRsc::CreateLogo(XmlNode element, CCombination* combination) {
-  CHalvornResource* logo = CXmlSolution::CreateLogo(element, combination);
-  // A refused logo has no file to take: its data would land beside another logo's.
-  if (m_build >= kEmbeddedFilesBuild && combination && logo) GetFile(element, combination->GetDeviceFolder(), logo);
-  return logo;
+  return TakeFiles(element, combination, CXmlSolution::CreateLogo(element, combination));
+}
+
+CHalvornResource* CXmlSolutionRsc::CreateFont(XmlNode element, CCombination* combination) {
+  return TakeFiles(element, combination, CXmlSolution::CreateFont(element, combination));
+}
+
+void CXmlSolutionRsc::AddFont(XmlNode element, CHalvornFont* font) {
+  if (font && !font->GetInternal() && font->HasFileName()) {
+    const std::u16string path = font->GetFilePath(true);
+    if (!AddFile(element, path)) ReportMissing(path, u"Font", font);
+  }
+  CXmlSolution::AddFont(element, font);
 }

@@ -2,7 +2,8 @@
 // CXmlSolutionRsc: the project file with the device files of its logos and fonts inside, as
 // "FILE" elements (size, chunk counts, MD5 and base64 chunks of 256 bytes). Projects are
 // always saved this way; a file of build 147 or later is opened into new working folders that
-// receive the embedded files.
+// receive the embedded files. The character-size table is not embedded (the folder's build
+// makes it anew), but one that a file carries is taken.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,8 +25,10 @@ inline constexpr std::int32_t kEmbeddedFilesBuild = 147;
 class CXmlSolutionRsc : public CXmlSolution {
  public:
   std::unique_ptr<CCombination> IterateCombination(qel::XmlNode element, const std::u16string& rscPath) override;
+  CHalvornResource* CreateFont(qel::XmlNode element, CCombination* combination) override;
   CHalvornResource* CreateLogo(qel::XmlNode element, CCombination* combination) override;
   void AddLogo(qel::XmlNode element, CHalvornLogo* logo) override;
+  void AddFont(qel::XmlNode element, CHalvornFont* font) override;
 
   // Embeds the file as a "FILE" child; false when it cannot be read whole (nothing written).
   virtual bool AddFile(qel::XmlNode element, const std::u16string& path);
@@ -43,4 +46,6 @@ class CXmlSolutionRsc : public CXmlSolution {
   bool ReadFile(qel::XmlNode file, const EmbeddedFileAttrs& attrs, std::vector<std::uint8_t>& bytes);
   // Reports a resource file that could not be embedded.
   void ReportMissing(const std::u16string& path, std::u16string_view what, const CHalvornResource* r);
+  // The embedded files of a logo or font just read (none when it was refused).
+  CHalvornResource* TakeFiles(qel::XmlNode element, CCombination* combination, CHalvornResource* resource);
 };

@@ -29,6 +29,8 @@ struct RecordingView : CLabelView, CDrawContext {
   void FrameRect(const Rect& r, const QelPen& pen) override { frames.emplace_back(r, pen); }
   void DrawTracker(const Rect& r) override { trackers.push_back(r); }
   void DrawDragRect(const Rect& r, Size, const Rect&) override { bands.push_back(r); }
+  void FillRect(const Rect&, std::uint32_t) override {}
+  void XorBitmap(const MonoBitmapView&, const Rect&) override {}
 };
 
 struct Preview : CAppMode {
