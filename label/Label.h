@@ -19,6 +19,10 @@
 
 namespace qel {
 
+class CArchive;
+class CLabelFile;
+struct LabelFileError;
+
 // What a label needs of the combination it belongs to: its variable database, its code
 // structures and its character-size table. The application fills it; none of it is owned.
 class CLabelEnvironment {
@@ -244,6 +248,21 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   // Layout width in dots rounded up to 16, layout height in dots.
   Size GetBitmapSize() const;
 
+  // ---- The label file ("*.lay", label/LabelArchive.cpp). Loading reads the whole record
+  // before it keeps any of it: a short or damaged archive (false) leaves the label as it
+  // was. A wrong magic or a version beyond 1000 reads nothing and is no failure.
+  bool Serialize(CArchive& archive);
+  bool SaveFile(const std::u16string& path);
+  bool LoadFile(const std::u16string& path);
+  // An opened file, or none with error describing why.
+  std::unique_ptr<CLabelFile> GetFile(const std::u16string& path, std::uint32_t openFlags, LabelFileError* error);
+  void ReleaseFile(std::unique_ptr<CLabelFile> file, bool bAbort);
+  void ReportSaveLoadException(const std::u16string& path, const LabelFileError* error, bool bSaving,
+                               std::uint32_t defaultMessageId);
+  // The program version that wrote the file read last (major x 100 + minor); 0 never loaded.
+  std::int32_t GetArchiveVersion() const { return m_archiveVersion; }
+  void SetArchiveVersion(std::int32_t version) { m_archiveVersion = version; }
+
  private:
   void ComposeField(CLayoutField& field);
   // Editing, notification and drawing.
@@ -277,6 +296,7 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   CHalvornLabel* m_resource = nullptr;
   bool m_registered = false;  // in the environment's child list
   Rect m_changedRect;
+  std::int32_t m_archiveVersion = 0;
 };
 
 }  // namespace qel

@@ -17,9 +17,7 @@
 #include "codes/fielddb/FieldDbFiles.h"
 #include "codes/structures/CodeStructure.h"
 #include "codes/structures/CodeStructureSource.h"
-#include "codes/structures/SymbologyTable.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
-#include "engine/init/GofInit.h"
 #include "engine/lay/Lay.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Numbers.h"
@@ -28,9 +26,9 @@
 #include "label/LayoutFieldOwner.h"
 #include "platform/File.h"
 #include "platform/FileOps.h"
-#include "platform/TempFolder.h"
 #include "tools/qeltool/DeviceTypeArg.h"
 #include "tools/qeltool/QelTool.h"
+#include "tools/qeltool/ToolLabel.h"
 #include "tools/qeltool/ToolText.h"
 
 namespace qeltool {
@@ -44,7 +42,6 @@ constexpr char kUsage[] =
     "field KIND DEVICETYPE OUT.pbm [--var ID] [--data TEXT]   KIND: line rect text code logo region simpletext "
     "stat clock, or its number";
 constexpr MicrometreCoord kLabelWidth = 60000, kLabelHeight = 40000, kInset = 2000;
-constexpr std::int32_t kConstantElement = 2;  // code element "Konstante"
 
 struct KindName {
   const char* name;
@@ -59,28 +56,6 @@ int ParseKind(const char* text) {
     if (!std::strcmp(text, k.name) || std::to_string(k.kind) == text) return k.kind;
   return 0;
 }
-
-// One structure for every code field: a constant.
-class ConstantStructure : public CCodeStructureSource {
- public:
-  CCodeStructure* GetCodeStructure(std::int32_t, std::int32_t) override { return m_cs ? m_cs.get() : nullptr; }
-  int ListCodeFields(std::int32_t, std::int32_t, CCedListFieldData*) override { return 0; }
-  void Set(std::int32_t codeType, const std::u16string& text) {
-    for (const SymbologyRow& row : SymbologyRows()) {
-      if (row.codeType != codeType) continue;
-      m_cs = std::make_unique<CCodeStructure>();
-      m_cs->SetSymbology(row.symbology);
-      CCodeStructureLine line;
-      line.CODEINHALT = kConstantElement;
-      line.WERT = text;
-      m_cs->GetLines(CCodeStructure::kPartFirst).push_back(line);
-      return;
-    }
-  }
-
- private:
-  std::unique_ptr<CCodeStructure> m_cs;
-};
 
 // The label the field sees: the device type's field database and one engine label context.
 class ToolLabel : public qel::CLayoutFieldOwner {
@@ -103,14 +78,14 @@ class ToolLabel : public qel::CLayoutFieldOwner {
     return LayCreate(&req, &m_context) == kGofOk;
   }
   CDbLayoutFields& Database() { return m_db; }
-  ConstantStructure& Structures() { return m_structures; }
+  ConstantCodeStructures& Structures() { return m_structures; }
 
   CLayoutFieldVar* FindVariable(VariableId id) const override { return m_db.FindVariable(id, m_attrs.DEVICE_TYPE); }
   const qel::CLayoutAttrs& GetLayoutAttrs() const override { return m_attrs; }
   LayLabel* GetDeviceLayout() const override { return m_context; }
   std::int32_t GetFontHeight(int) const override { return -1; }
   CCodeStructureSource* GetCodeStructureManager() const override {
-    return const_cast<ConstantStructure*>(&m_structures);
+    return const_cast<ConstantCodeStructures*>(&m_structures);
   }
   int FillContentList(CCedListFieldData* list) const override { return m_db.FillContentList(list, m_attrs.DEVICE_TYPE); }
   int ApplyTexts(const CCedListFieldData*) override { return 0; }
@@ -120,23 +95,17 @@ class ToolLabel : public qel::CLayoutFieldOwner {
  private:
   qel::CLayoutAttrs m_attrs;
   CDbLayoutFields m_db;
-  ConstantStructure m_structures;
+  ConstantCodeStructures m_structures;
   LayLabel* m_context = nullptr;
 };
-
-std::string Pbm(const Size& s, int stride, const std::uint8_t* bits) {
-  std::string out = "P4\n" + std::to_string(s.cx) + " " + std::to_string(s.cy) + "\n";
-  const std::size_t row = static_cast<std::size_t>((s.cx + 7) / 8);
-  for (int y = 0; y < s.cy; ++y) out.append(reinterpret_cast<const char*>(bits) + static_cast<std::size_t>(y) * stride, row);
-  return out;
-}
 
 void SetData(qel::CLayoutField& field, ToolLabel& label, const std::u16string& text) {
   CGofLayFieldData* data = field.GetData();
   if (auto* t = dynamic_cast<CGofLayFieldTextBase*>(data)) t->SetText(text);
   if (auto* n = dynamic_cast<CGofLayFieldNumberData*>(data)) n->SetNumber(qel::ParseUnsigned32(text));
   if (auto* c = dynamic_cast<CGofLayFieldCodeData*>(data))
-    label.Structures().Set(static_cast<std::int32_t>(c->GetValue(CGofLayFieldCodeData::CODE_ID)), text);
+    label.Structures().Set(field.GetVariable()->GetVariableId(), 0,
+                           static_cast<std::int32_t>(c->GetValue(CGofLayFieldCodeData::CODE_ID)), text);
 }
 
 struct Args {
@@ -168,26 +137,6 @@ bool ParseArgs(int argc, char** argv, Args& a) {
   }
   return a.kind && a.type && !a.out.empty();
 }
-
-// The engine runs on a folder of its own, empty, removed afterwards.
-class EngineRun {
- public:
-  EngineRun() {
-    std::string tmpl = plat::UserTempFolder() + "/qeltool-field-XXXXXX";
-    if (mkdtemp(tmpl.data())) m_folder = tmpl;
-    GofSetResourcePath(m_folder.c_str());
-    GofInit();
-  }
-  ~EngineRun() {
-    GofExit();
-    GofSetResourcePath(nullptr);
-    if (!m_folder.empty()) plat::DeletePath(m_folder);
-  }
-  bool Ok() const { return !m_folder.empty(); }
-
- private:
-  std::string m_folder;
-};
 
 }  // namespace
 

@@ -1,0 +1,170 @@
+// qeltool render: label XML and label files drawn through the label model into a PBM that
+// netpbm reads and a barcode reader decodes; the engine on a resource folder of the test's;
+// the failures with their exit codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "QelToolRun.h"
+#include "foundation/Archive.h"
+#include "support/BarcodeReader.h"
+
+namespace {
+
+using qeltest::ReadPbm;
+using qeltest::ToolResult;
+
+constexpr char kEan[] = "4006381333931";
+
+ToolResult Render(const qeltest::TempDir& dir, std::vector<std::string> args) {
+  return qeltest::RunQelTool(dir, "render", std::move(args));
+}
+
+std::string WriteFile(const qeltest::TempDir& dir, const std::string& name, const std::string& bytes) {
+  EXPECT_TRUE(plat::WriteFileAtomic(dir.file(name), bytes));
+  return dir.file(name);
+}
+
+// A Vy label of 60 x 40 mm: a line on top, an EAN-13 below it, a logo at (2, 34) mm.
+std::string LabelXml() {
+  return "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"2\" DPM=\"8000\" LABEL_X=\"60000\" "
+         "LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" NAME=\"Test\">"
+         "<FIELD ID=\"901\" POS_X=\"1000\" POS_Y=\"1000\" WIDTH=\"58000\" HEIGHT=\"1000\"><ATTRS/></FIELD>"
+         "<FIELD ID=\"906\" POS_X=\"2000\" POS_Y=\"4000\" WIDTH=\"56000\" HEIGHT=\"28000\"><ATTRS/>"
+         "<DATA CODE_ID=\"0\" CODE_DOTS=\"2\" CODE_FLAGS=\"0\" CODE_HEIGHT=\"0\" CODE_RATIO=\"0\" CODE_COLS=\"0\" "
+         "CODE_CORR_LEV=\"0\" CODE_STR=\"" + std::string(kEan) + "\"/></FIELD>"
+         "<FIELD ID=\"907\" POS_X=\"2000\" POS_Y=\"34000\" WIDTH=\"4000\" HEIGHT=\"2000\"><DATA RSCID=\"12\"/></FIELD>"
+         "</LAYOUT></dataroot>\n";
+}
+
+// The same line and barcode as a label file of the current version, built value by value.
+std::vector<std::uint8_t> LabelArchive() {
+  qel::CArchive ar;
+  ar.WriteString(u"KAXI");
+  ar.WriteInt32(524);
+  for (std::int32_t v : {2, 1}) ar.WriteInt32(v);
+  ar.WriteString(u"Test");
+  for (std::int32_t v : {8000, 0, 60000, 40000, 60000, 40000, 0, 0, 2000, 0, 130, 9000, 0, 0, 0, 0, 0})
+    ar.WriteInt32(v);
+  ar.WriteString(u"");
+  ar.WriteInt32(2);
+  auto head = [&](std::int32_t id, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+    for (std::int32_t v : {id, l, t, r, b}) ar.WriteInt32(v);
+    for (int i = 0; i < 24; ++i) ar.WriteInt32(-13);  // every attribute as the kind starts
+  };
+  head(906, 2000, 4000, 58000, 32000);
+  ar.WriteUInt16(2);
+  ar.WriteUInt32(0);
+  for (std::uint16_t v : {0, 0, 0, 0, 0}) ar.WriteUInt16(v);
+  ar.WriteString(u"4006381333931");
+  ar.WriteUInt32(0);
+  ar.WriteString(u"4006381333931");
+  ar.WriteString(u"");
+  ar.WriteUInt16(0);
+  head(901, 1000, 1000, 59000, 2000);
+  return ar.TakeBuffer();
+}
+
+struct Picture {
+  std::string bytes, bits;
+  qeltest::Bitmap1View view;
+};
+
+Picture ReadPicture(const std::string& path) {
+  Picture p;
+  EXPECT_TRUE(plat::ReadWholeFile(path, p.bytes));
+  p.view = ReadPbm(p.bytes, p.bits);
+  return p;
+}
+
+int Ink(const qeltest::Bitmap1View& v, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += v.dot(x, y);
+  return n;
+}
+
+TEST(QelToolRender, XmlAndArchiveDrawTheSameBarcode) {
+  qeltest::TempDir dir;
+  const std::string xml = WriteFile(dir, "label.xml", LabelXml());
+  const std::vector<std::uint8_t> lay = LabelArchive();
+  const std::string archive = WriteFile(dir, "label.lay", std::string(lay.begin(), lay.end()));
+  std::vector<Picture> pictures;
+  for (const std::string& in : {xml, archive}) {
+    SCOPED_TRACE(in);
+    const std::string pbm = dir.file("out.pbm");
+    const ToolResult r = Render(dir, {in, pbm});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("480 x 320 dots"), std::string::npos) << r.out;
+    const std::string info = dir.file("info");
+    ASSERT_EQ(qeltest::RunProgram({"pamfile", pbm}, {"/dev/null", info}), 0);
+    EXPECT_NE(qeltest::ReadAll(info).find("PBM raw, 480 by 320"), std::string::npos) << qeltest::ReadAll(info);
+    pictures.push_back(ReadPicture(pbm));
+    const Picture& p = pictures.back();
+    ASSERT_EQ(p.view.width, 480);
+    const qeltest::Decoded d = qeltest::DecodeBitmap(p.view);
+    EXPECT_EQ(d.format, "EAN-13");
+    EXPECT_EQ(d.text, kEan);
+    EXPECT_EQ(Ink(p.view, 8, 8, 472, 16), 464 * 8) << "the line";
+  }
+  // Both forms hold the same line and barcode; the XML's logo is not in the empty folder.
+  EXPECT_TRUE(pictures[0].bits == pictures[1].bits);
+}
+
+TEST(QelToolRender, TheEngineRunsOnTheResourceFolderGiven) {
+  qeltest::TempDir dir;
+  const std::string folder = dir.file("resources");
+  ASSERT_EQ(qeltest::RunProgram({"mkdir", folder}), 0);
+  // Logo 12: 16 x 4 dots, a frame.
+  WriteFile(dir, "resources/icn00012", std::string{0, 16, 0, 4, '\xFF', '\xFF', '\x80', '\x01', '\x80', '\x01', '\xFF', '\xFF'});
+  WriteFile(dir, "resources/resource.inf", "icn00012\r\n");
+  const std::string xml = WriteFile(dir, "label.xml", LabelXml());
+  ToolResult r = Render(dir, {xml, dir.file("with.pbm"), "--resources", folder});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("3 fields, 3 drawn", 0), 0u) << r.out;
+  r = Render(dir, {xml, dir.file("without.pbm")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("3 fields, 2 drawn", 0), 0u) << r.out;
+  // The logo's frame in its field at (16, 272) dots, only where the folder has it.
+  const Picture with = ReadPicture(dir.file("with.pbm")), without = ReadPicture(dir.file("without.pbm"));
+  EXPECT_EQ(Ink(with.view, 16, 272, 48, 288), 36);
+  EXPECT_EQ(Ink(without.view, 16, 272, 48, 288), 0);
+}
+
+TEST(QelToolRender, UsageAndFilesThatCannotBeRead) {
+  qeltest::TempDir dir;
+  const std::string xml = WriteFile(dir, "label.xml", LabelXml());
+  const std::string out = dir.file("x.pbm");
+  EXPECT_EQ(Render(dir, {}).code, 1);
+  EXPECT_EQ(Render(dir, {xml}).code, 1);
+  EXPECT_EQ(Render(dir, {xml, out, "--resources"}).code, 1);
+  EXPECT_EQ(Render(dir, {xml, out, "--colour", "red"}).code, 1);
+
+  const std::vector<std::uint8_t> lay = LabelArchive();
+  struct Case {
+    std::string in, message;
+  };
+  const Case cases[] = {
+      {dir.file("missing.lay"), "cannot read"},
+      {WriteFile(dir, "empty.lay", ""), "empty file"},
+      {WriteFile(dir, "short.lay", std::string(lay.begin(), lay.end() - 3)), "Unerwartetes Dateiformat."},
+      {WriteFile(dir, "head.lay", std::string(lay.begin(), lay.begin() + 20)), "Unerwartetes Dateiformat."},
+      {WriteFile(dir, "text.txt", "Preis 1,99\n"), "neither a label file nor label XML"},
+      {WriteFile(dir, "other.xml", "<dataroot/>"), "without a LAYOUT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const ToolResult r = Render(dir, {c.in, out});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(Render(dir, {xml, out, "--resources", dir.file("none")}).code, 2);
+  const ToolResult r = Render(dir, {xml, dir.file("none/x.pbm")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos);
+  EXPECT_FALSE(plat::FileExists(out));
+}
+
+}  // namespace
