@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornDevice.h"
 #include "devres/resources/HalvornFont.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
@@ -69,7 +70,7 @@ CHalvornResource* CResourceFolder::FindEquivalentResource(CHalvornResource* reso
   if (std::find(m_resources.begin(), m_resources.end(), resource) != m_resources.end()) return resource;
   if (!searchEqual) return nullptr;
   for (CHalvornResource* r : m_resources)
-    if (r->GetUniqueId() == resource->GetUniqueId()) return r;
+    if (AreEquivalentResources(*r, *resource)) return r;
   return nullptr;
 }
 
