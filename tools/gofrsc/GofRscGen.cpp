@@ -81,7 +81,9 @@ bool MakeFont(DeviceType family, const qel::TYStandardFont& standard, Bytes& ima
   font.SetFontNumber(60);
   CHalvornCorrelationTable table(s.fontType);
   table.Fill();
-  if (font.ConvertFromTrueType(&table, false, 0, 0xFFFF, 0x1F, nullptr) != 0)
+  // A Qo-platform font holds one page, its code page picks the characters; a Vy font all five.
+  const std::uint32_t pages = s.fontType == kFontTypeQo ? 0x01 : 0x1F;
+  if (font.ConvertFromTrueType(&table, false, 0, 0xFFFF, pages, nullptr) != 0)
     return Fail("font " + std::to_string(standard.id));
   image = font.GetImage();
   if (image.size() < 18) return false;
