@@ -5,6 +5,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
+#include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 
 namespace {
@@ -19,6 +20,12 @@ using qel::CUtilsSystemOps;
 
 void SetDeviceOptionsEditor(CDeviceOptionsEditor* editor) { g_editor = editor; }
 CDeviceOptionsEditor* GetDeviceOptionsEditor() { return g_editor; }
+
+bool AreEquivalentResources(const CHalvornResource& a, const CHalvornResource& b) {
+  if (a.GetKind() != b.GetKind()) return false;
+  if (a.GetKind() == kResourceDevice) return qel::EqualsNoCase(a.GetName(), b.GetName());
+  return a.GetUniqueId() == b.GetUniqueId();
+}
 
 bool CHalvornDevice::IsNameFree(std::u16string_view name) {
   CResourceOwner* owner = GetOwner();

@@ -94,6 +94,10 @@ class CHalvornDeviceQo : public CHalvornDevice {
   bool m_pathsFromFile = false;
 };
 
+// How a combination tells a resource it already holds: a device by its name whatever the
+// letter case, any other kind by its unique id.
+bool AreEquivalentResources(const CHalvornResource& a, const CHalvornResource& b);
+
 // The device option dialogs, which the windows install. Each works on the copy it is given;
 // true on OK. Without one EditProperties is false.
 class CDeviceOptionsEditor {

@@ -197,10 +197,12 @@ void CHalvornLabel::UpdateDependence() {
   if (!owner) return;
   ResourceList used;
   owner->ListUsedResources(used, this, kResourceAny, true);
+  // A logo or font counts as missing when it has no file name: its path with the folder in
+  // front is never empty once the combination has a folder.
   for (CHalvornResource* r : used) {
     if (r->GetInternal()) continue;
-    if (auto* font = dynamic_cast<CHalvornFont*>(r); font && font->GetFilePath(true).empty()) ++DEPENDENCE;
-    if (auto* logo = dynamic_cast<CHalvornLogo*>(r); logo && logo->GetFilePath(true).empty()) ++DEPENDENCE;
+    if (auto* font = dynamic_cast<CHalvornFont*>(r); font && !font->HasFileName()) ++DEPENDENCE;
+    if (auto* logo = dynamic_cast<CHalvornLogo*>(r); logo && !logo->HasFileName()) ++DEPENDENCE;
   }
 }
 
@@ -240,7 +242,9 @@ bool CHalvornLabel::VerifyResourceUse(qel::CLabel* label, bool useOpenDocument) 
       CLabelResourceHost* host = GetLabelResourceHost();
       label = host ? host->FindOpenLabel(GetNumber()) : nullptr;
     } else {
-      temporary = LoadLabel(m_attrs.DEVICE_TYPE);
+      // A resource read from a project file has no attributes of its own yet: its label is
+      // of the combination's type then, or it would lose every field and every link.
+      temporary = LoadLabel(m_attrs.DEVICE_TYPE ? m_attrs.DEVICE_TYPE : GetDeviceType());
       label = temporary.get();
     }
     if (!label) return false;

@@ -12,6 +12,7 @@ int RunLogo(int argc, char** argv);
 int RunFieldDb(int argc, char** argv);
 int RunField(int argc, char** argv);
 int RunRender(int argc, char** argv);
+int RunResources(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -29,6 +30,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"field", RunField,
      "field KIND DEVICETYPE OUT.pbm [--var ID] [--data TEXT]   KIND: line rect text code logo region simpletext stat clock"},
     {"render", RunRender, "render LABEL-FILE OUT.pbm [--resources FOLDER]"},
+    {"resources", RunResources,
+     "resources DEVICE-TYPE FOLDER [--dpm N] [--submodel N]   builds a family's device resource folder"},
     {"fielddb", RunFieldDb, "fielddb TYPE [--find ID]   TYPE: 1 qo, 2 vy, 6 printer, 8 ry, 16 fe2, 32 tza-china, 64 tza-korea, 128 tza-thailand"},
 };
 
