@@ -78,6 +78,7 @@ CCombination::~CCombination() {
   }
   m_csManager.reset();
   if (EngineOwner() == this) StopEngine();
+  m_builder.reset();
   m_fieldDb.reset();
   m_correlation.reset();
   if (m_ownsTempFolder && !m_folder.empty()) {
@@ -205,7 +206,7 @@ bool CCombination::CreateResource(const CHalvornResource* source, int32_t readOn
   return true;
 }
 
-std::u16string CCombination::GetDeviceFolder() const { return m_folder; }
+std::u16string CCombination::GetDeviceFolder() const { return m_builder ? m_builder->GetFolder() : m_folder; }
 
 int32_t CCombination::NextRyLabelNumber(int32_t n) {
   if (n == 27) return 33;

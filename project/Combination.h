@@ -13,6 +13,7 @@
 
 #include "codes/fielddb/DbLayoutFields.h"
 #include "devres/codestructures/CsManager.h"
+#include "devres/folder/GofResource.h"
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/resources/HalvornResource.h"
 #include "devres/resources/ResourceOwner.h"
@@ -100,6 +101,18 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   static bool IsStandardResource(ResourceUid uid);
   static int32_t NextRyLabelNumber(int32_t number);
 
+  // Rebuilds the device resource folder through a new builder of the family (resolution 0:
+  // the old builder's, else 8000) and restarts the engine on it. False for a combination
+  // without family.
+  virtual bool BuildDeviceResources(bool loadCodeStructures, DotsPerMetre dpm, std::uint16_t subModel);
+  qel::CGofZgr* GetZgr() const { return m_builder ? m_builder->GetZgr() : nullptr; }
+  CGofResource* GetBuilder() const { return m_builder.get(); }
+  // The font file name the builder gives the font of that character-size record.
+  virtual std::u16string GetZgrFontName(int record) const;
+  // The builder's table record replaced; the font id of the record replaced, 0 without one.
+  virtual int SetZgrRecord(int record, const std::uint8_t* bytes);
+  bool OnLabelAttrsChanged(const qel::CLayoutAttrs& attrs) override;
+
   // The default code structures of the family, as built-in resources; an existing structure
   // of a default number stays as it is.
   virtual void CreateDefaultCodeStructures();
@@ -149,4 +162,5 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   std::unique_ptr<CDbLayoutFields> m_fieldDb;
   std::unique_ptr<CCsManager> m_csManager;
   std::unique_ptr<CCorrelationTable> m_correlation;
+  std::unique_ptr<CGofResource> m_builder;
 };

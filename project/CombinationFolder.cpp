@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::uint32_t kIdsDefaultCodeStructureName = 1265;
 constexpr char16_t kZgrFileName[] = u"gofzgr.bin";
-constexpr char16_t kResourceListFile[] = u"resource.inf";
 
 const CCombination* g_engineOwner = nullptr;
 
@@ -173,12 +172,13 @@ std::vector<std::u16string> CCombination::ResourceListNames() const {
 }
 
 bool CCombination::WriteResourceList() {
+  if (!m_builder) return false;
   std::string text;
   for (const std::u16string& name : ResourceListNames()) text += qel::Utf16ToUtf8(name) + "\r\n";
   for (int n = 1; n <= 11; ++n) text += "rgn" + std::string(5 - std::to_string(n).size(), '0') + std::to_string(n) + "\r\n";
   for (int n = 101; n <= 110; ++n) text += "rgn00" + std::to_string(n) + "\r\n";
   text += "rgn00111";
-  const std::u16string path = FolderFile(m_folder, kResourceListFile);
+  const std::u16string path = m_builder->GetResourceInfPath();
   return CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
                                         static_cast<std::uint32_t>(text.size()));
 }
@@ -197,8 +197,9 @@ void CCombination::StopEngine() {
 
 void CCombination::RestartDeviceEngine() {
   for (qel::CLabel* label : m_children) label->DestroyDeviceLayout();
-  StopEngine();
-  GofSetResourcePath(qel::Utf16ToUtf8(m_folder).c_str());
+  if (EngineOwner() == this || GofRunning()) StopEngine();
+  if (!m_builder) return;
+  GofSetResourcePath(qel::Utf16ToUtf8(m_builder->GetFolder()).c_str());
   GofInit();
   for (const CHalvornResource* r : m_resources) {
     const auto* font = dynamic_cast<const CHalvornFont*>(r);
@@ -213,6 +214,50 @@ void CCombination::RestartDeviceEngine() {
 }
 
 const std::uint8_t* CCombination::GetSizeTable(int* count) const {
-  if (count) *count = 0;
-  return nullptr;
+  const qel::CGofZgr* zgr = GetZgr();
+  if (count) *count = zgr ? zgr->GetRecordCount() : 0;
+  return zgr ? zgr->GetRecords() : nullptr;
+}
+
+bool CCombination::BuildDeviceResources(bool loadCodeStructures, DotsPerMetre dpm, std::uint16_t subModel) {
+  if (m_deviceType == 0) return false;
+  if (m_builder) {
+    if (dpm == 0) dpm = m_builder->GetDotsPerMetre();
+    // The old table's file goes with it; the labels must not keep its records meanwhile.
+    for (qel::CLabel* label : m_children) label->DestroyDeviceLayout();
+    m_builder.reset();
+  }
+  if (dpm == 0) dpm = kDefaultDotsPerMetre;
+  m_builder = CreateGofResource(this, m_deviceType, dpm, static_cast<std::int16_t>(subModel));
+  if (m_builder && CUtilsSystemOps::IsDirectory(CUtilsSystemOps::RemoveTrailingSlash(m_folder))) {
+    m_builder->Save();
+    m_builder->Build();
+    DeleteUnusedFiles();
+    WriteResourceList();
+  }
+  CreateDefaultCodeStructures();
+  if (loadCodeStructures) InitCodeStructures(0);
+  RestartDeviceEngine();
+  return true;
+}
+
+std::u16string CCombination::GetZgrFontName(int record) const {
+  qel::CGofZgr* zgr = GetZgr();
+  const std::uint8_t* bytes = zgr ? zgr->GetRecord(record) : nullptr;
+  if (!bytes) return {};
+  return m_builder->GetFontFileName(m_deviceType, static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8)));
+}
+
+int CCombination::SetZgrRecord(int record, const std::uint8_t* bytes) {
+  qel::CGofZgr* zgr = GetZgr();
+  return zgr ? zgr->SetRecord(record, bytes) : 0;
+}
+
+bool CCombination::OnLabelAttrsChanged(const qel::CLayoutAttrs& attrs) {
+  const DotsPerMetre dpm = m_builder ? m_builder->GetDotsPerMetre() : kDefaultDotsPerMetre;
+  const std::uint16_t subModel = m_builder ? static_cast<std::uint16_t>(m_builder->GetSubModel()) : 0;
+  const std::uint16_t labelSubModel = static_cast<std::uint16_t>(attrs.GetFontpage(true));
+  const bool differs = attrs.DPM != dpm || (m_deviceType == kDeviceQo && labelSubModel != subModel);
+  if (!differs) return false;
+  return BuildDeviceResources(false, attrs.DPM, labelSubModel);
 }

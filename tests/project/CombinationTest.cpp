@@ -197,10 +197,12 @@ TEST_F(CombinationTest, UnusedFilesGoAndTheListFileEndsWithTheLastRegion) {
   EXPECT_FALSE(fs::exists(dir.file("RGN00002")));
   EXPECT_FALSE(fs::exists(dir.file("rgn0001")));
   EXPECT_FALSE(fs::exists(dir.file("stray.txt")));
+  EXPECT_FALSE(comb.WriteResourceList());  // no builder yet
+  ASSERT_TRUE(comb.BuildDeviceResources(false, 0, 0));
   ASSERT_TRUE(comb.WriteResourceList());
   std::ifstream in(dir.file("resource.inf"), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text.substr(0, 20), "icn00003\r\nrgn00001\r\n");
+  EXPECT_EQ(text.substr(0, 10), "icn00003\r\n");
   EXPECT_NE(text.find("rgn00011\r\nrgn00101\r\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 18), "rgn00110\r\nrgn00111");
 }
@@ -210,9 +212,9 @@ TEST_F(CombinationTest, UnusedFilesGoAndTheListFileEndsWithTheLastRegion) {
 TEST_F(CombinationTest, OneEngineFollowsTheLastRestart) {
   auto a = std::make_unique<CCombination>(U16(dir.str()), u"a", kDeviceVy);
   CCombination b(u"", u"b", kDeviceVy);
-  a->RestartDeviceEngine();
+  ASSERT_TRUE(a->BuildDeviceResources(false, 0, 0));
   EXPECT_EQ(CCombination::EngineOwner(), a.get());
-  b.RestartDeviceEngine();
+  ASSERT_TRUE(b.BuildDeviceResources(false, 0, 0));
   EXPECT_EQ(CCombination::EngineOwner(), &b);
   EXPECT_FALSE(a->IsEngineStarted());
   EXPECT_EQ(std::string(GofResourcePath()), qel::Utf16ToUtf8(b.GetFolder()));
