@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -209,6 +210,18 @@ TEST_P(StandardFolder, TheEngineStartsOnItAndEveryFontDrawsItsSourceFace) {
     EXPECT_TRUE(fs::is_regular_file(dir_.file(NumberedName(region)))) << region;
   EXPECT_EQ(fs::file_size(dir_.file("gofzgr.bin")),
             static_cast<std::uintmax_t>(qel::GetZgrDefaultTable(standard.table).count) * 28u);
+
+  // The scan finds the standard files again: they keep their registered entries, and on the
+  // Vy platform the fonts' headers are read into them; the regions the family does not
+  // register are found as new entries.
+  for (const auto& e : folder.GetBuilder()->GetEntries()) {
+    const bool registered = e->kind != kRscRegion ||
+                            std::find(standard.regions.begin(), standard.regions.end(), e->id) != standard.regions.end();
+    EXPECT_EQ(e->state, registered ? kRscRegistered : kRscFound) << qel::Utf16ToUtf8(e->fileName);
+    EXPECT_EQ(e->deviceType, GetDevicePlatform(family.type) == 2 ? kDeviceVy : family.type);
+    if (e->kind == kRscFont) EXPECT_EQ(e->sizeWord > 0, GetDevicePlatform(family.type) == 2) << e->id;
+  }
+  EXPECT_EQ(folder.GetBuilder()->GetEntries().size(), 22 + standard.fonts.size() + 1);
 
   // A second build over the same folder gives the same files (two families suffice: the
   // writes are the same for all).
