@@ -166,6 +166,7 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
   if (!field || IsRectEmpty(field->GetRectDots())) return false;
   const int count = static_cast<int>(m_fields.size());
   const int at = index > count - 1 || index < 0 ? count : index;
+  CLayoutField* inserted = field.get();
   m_fields.insert(m_fields.begin() + at, std::move(field));
   // The ZEV logo and below it the UV-filter strip stay the lowest layers.
   std::vector<CLayoutField*> zev, strip;
@@ -177,6 +178,7 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
       m_fields.insert(m_fields.begin(), std::move(taken));
     }
   m_fieldListChanged = true;
+  if (inserted->GetTracker()) inserted->GetTracker()->SetLabel(this);
   return true;
 }
 

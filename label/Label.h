@@ -88,7 +88,9 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   int FillContentList(CCedListFieldData* list) const override;
   int ApplyTexts(const CCedListFieldData* list) override;
   void RenderFields(bool updateContents) override;
-  void InvalidateViews() override {}
+  void InvalidateViews() override {
+    if (m_document) m_document->InvalidateViews(nullptr);
+  }
 
   // The field list.
   void ApplyLayoutAttrs(const CLayoutAttrs& attrs) override { m_attrs = attrs; }
@@ -153,9 +155,15 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   CDbLayoutFields* GetFieldDatabase() const;
 
   // The picture the view may show behind the layout, and whether it does.
-  void SetDecorativeLabelFile(std::u16string path) { m_decorativeFile = std::move(path); }
+  void SetDecorativeLabelFile(std::u16string path) {
+    m_decorativeFile = std::move(path);
+    if (m_document) m_document->SetModified(true);
+  }
   const std::u16string& GetDecorativeLabelFile() const { return m_decorativeFile; }
-  void SetShowDecorativeLabel(int show) { m_showDecorative = show; }
+  void SetShowDecorativeLabel(int show) {
+    m_showDecorative = show;
+    if (m_document) m_document->SetModified(true);
+  }
   int GetShowDecorativeLabel() const { return m_showDecorative; }
 
   // The centres of the grid's 2 x 2 dot marks, row by row, edges included; none in a
