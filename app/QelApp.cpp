@@ -4,6 +4,7 @@ namespace qel {
 
 CQelApp::~CQelApp() {
   SetLabelHost(nullptr);
+  SetCurrentCombinationSource(nullptr);
   SetAppMode(nullptr);
 }
 

@@ -355,7 +355,7 @@ bool CCombination::RemoveResource(CHalvornResource* resource) {
 }
 
 void CCombination::AddChild(qel::CLabel* label) {
-  if (label) m_children.push_back(label);
+  if (label && std::find(m_children.begin(), m_children.end(), label) == m_children.end()) m_children.push_back(label);
 }
 
 bool CCombination::RemoveChild(qel::CLabel* label) {

@@ -97,6 +97,7 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   // Labels whose engine side follows the engine's restarts on this folder; not owned.
   void AddChild(qel::CLabel* label) override;
   bool RemoveChild(qel::CLabel* label) override;
+  const std::vector<qel::CLabel*>& GetChildren() const { return m_children; }
   virtual void MarkStandardResources();
   static bool IsStandardResource(ResourceUid uid);
   static int32_t NextRyLabelNumber(int32_t number);

@@ -57,6 +57,7 @@ class LabelHost : public ::testing::Test {
 TEST_F(LabelHost, LabelsJoinTheCurrentCombination) {
   EXPECT_EQ(app_.GetCurrentCombination(), combination_);
   EXPECT_EQ(GetLabelHost(), &app_);
+  EXPECT_EQ(CurrentCombination(), combination_);  // as the code structures see it
   RecordingDocument doc;
   {
     CLabel label(nullptr, &doc);
