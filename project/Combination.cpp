@@ -9,6 +9,9 @@
 #include "devres/resources/HalvornDevice.h"
 #include "devres/resources/HalvornFont.h"
 #include "devres/resources/HalvornLabel.h"
+#include "devres/fonts/DeviceFontList.h"
+#include "devres/fonts/DeviceFontName.h"
+#include "devres/fonts/UtilsTtf.h"
 #include "devres/text/GofUtils.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
@@ -23,6 +26,7 @@ namespace {
 CCombinationDialogs* g_dialogs = nullptr;
 
 constexpr std::uint32_t kIdsNoFreeNumber = 1176;
+constexpr std::uint32_t kIdsTrueTypeMissing = 1282;
 
 constexpr std::array<std::int32_t, 40> kStandardFonts = {
     4110,  4118,  4123,  5134,  5141,  5145,  6160,  6166,  6171,  6175,  6176,  10247, 15367, 15369,
@@ -34,6 +38,12 @@ constexpr std::array<std::int32_t, 9> kStandardCodes = {0, 1031, 1032, 1033, 103
 template <std::size_t N>
 bool Holds(const std::array<std::int32_t, N>& table, std::int32_t number) {
   return std::find(table.begin(), table.end(), number) != table.end();
+}
+
+// The font's name in the machine-wide list of device fonts.
+std::u16string ListName(const CHalvornFont& font, DeviceType type) {
+  return DeviceFontName(font.GetNumber(), GetDevicePlatform(type), static_cast<std::uint32_t>(font.WNDFNT_SIZE),
+                        font.WNDFNT_WEIGHT, static_cast<std::uint32_t>(font.WNDFNT_FMT));
 }
 
 bool KindMatches(ResourceKind filter, const CHalvornResource* r) {
@@ -354,6 +364,12 @@ bool CCombination::RemoveResource(CHalvornResource* resource) {
   return true;
 }
 
+void CCombination::CloseLabelResource(CHalvornLabel* label) {
+  if (!label) return;
+  RemoveResource(label);
+  label->SetFromLabel(nullptr);
+}
+
 void CCombination::AddChild(qel::CLabel* label) {
   if (label && std::find(m_children.begin(), m_children.end(), label) == m_children.end()) m_children.push_back(label);
 }
@@ -363,6 +379,30 @@ bool CCombination::RemoveChild(qel::CLabel* label) {
   if (it == m_children.end()) return false;
   m_children.erase(it);
   return true;
+}
+
+void CCombination::RegisterTrueTypeFonts() {
+  CUtilsTtf ttf;
+  ttf.EnumInstalledFonts();
+  for (const CHalvornResource* r : m_resources) {
+    const auto* font = dynamic_cast<const CHalvornFont*>(r);
+    if (!font || font->GetInternal()) continue;
+    if (!ttf.IsFontInstalled(font->WNDFNT_NAME)) {
+      qel::QelAppMessageBox(qel::LoadQelString(kIdsTrueTypeMissing));
+      continue;
+    }
+    ttf.RegisterFont(ListName(*font, m_deviceType), font->WNDFNT_NAME);
+  }
+}
+
+std::vector<DeviceFontEntry> CCombination::DeviceFontEntries(const CUtilsTtf& installed) const {
+  std::vector<DeviceFontEntry> entries;
+  for (const CHalvornResource* r : m_resources) {
+    const auto* font = dynamic_cast<const CHalvornFont*>(r);
+    if (font && !font->GetInternal() && installed.IsFontInstalled(font->WNDFNT_NAME))
+      entries.push_back({ListName(*font, m_deviceType), font->WNDFNT_NAME});
+  }
+  return entries;
 }
 
 void CCombination::MarkStandardResources() {

@@ -20,6 +20,9 @@
 #include "label/Label.h"
 
 class CHalvornCode;
+class CHalvornLabel;
+class CUtilsTtf;
+struct DeviceFontEntry;
 
 // Nothing derives from it and nothing makes one; it only exists.
 class CComBase {
@@ -95,12 +98,20 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   bool RemoveResource(CHalvornResource* resource) override;
 
   // Labels whose engine side follows the engine's restarts on this folder; not owned.
+  // Takes the label resource out of the combination and clears its stored label (the open
+  // document of it is the application's to close).
+  virtual void CloseLabelResource(CHalvornLabel* label);
   void AddChild(qel::CLabel* label) override;
   bool RemoveChild(qel::CLabel* label) override;
   const std::vector<qel::CLabel*>& GetChildren() const { return m_children; }
   virtual void MarkStandardResources();
   static bool IsStandardResource(ResourceUid uid);
   static int32_t NextRyLabelNumber(int32_t number);
+  // Registers every font that is not built in under its device-font name in the machine-wide
+  // list; a font whose face is not installed is skipped with message 1282.
+  virtual void RegisterTrueTypeFonts();
+  // The list entries of the fonts that are not built in and whose face is installed.
+  std::vector<DeviceFontEntry> DeviceFontEntries(const CUtilsTtf& installed) const;
 
   // Rebuilds the device resource folder through a new builder of the family (resolution 0:
   // the old builder's, else 8000) and restarts the engine on it. False for a combination

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "devres/fonts/UtilsTtf.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"
 #include "engine/init/GofInit.h"
 #include "foundation/TextConv.h"
+#include "project/ProjectFontReader.h"
+#include "project/file/XmlSolution.h"
 #include "support/CaptureMessages.h"
 #include "support/TempDir.h"
 
@@ -221,6 +224,39 @@ TEST_F(CombinationTest, OneEngineFollowsTheLastRestart) {
   a.reset();
   EXPECT_TRUE(GofRunning());
   EXPECT_EQ(CCombination::EngineOwner(), &b);
+}
+
+}  // namespace
+
+namespace {
+
+// The device fonts of a project for the machine-wide list: the last combination's fonts that
+// are not built in and whose face is installed; registered from the combination the same way.
+TEST_F(CombinationTest, DeviceFontsForTheMachineWideList) {
+  const std::string path = dir.file("fonts.qel");
+  std::ofstream(path) << "<dataroot><VERBUND DEVICE_TYPE=\"1\"><FONT ID=\"4026859581\" WNDFNT_NAME=\"DejaVu Sans\"/>"
+                         "</VERBUND><VERBUND DEVICE_TYPE=\"2\">"
+                         "<FONT ID=\"4026859581\" WNDFNT_NAME=\"DejaVu Sans\" WNDFNT_SIZE=\"120\" WNDFNT_WEIGHT=\"700\"/>"
+                         "<FONT ID=\"4026859582\" WNDFNT_NAME=\"No Such Face\"/>"
+                         "<FONT ID=\"4026859583\" INTERNAL=\"1\" WNDFNT_NAME=\"DejaVu Sans\"/></VERBUND></dataroot>";
+  CProjectFontReader reader;
+  std::vector<DeviceFontEntry> fonts;
+  ASSERT_EQ(reader.ReadDeviceFonts(U16(path), fonts), ProjectFontsRead::kRead);
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts[0].name, u"vy61 12 fn");
+  EXPECT_EQ(fonts[0].face, u"DejaVu Sans");
+  std::ofstream(dir.file("none.qel")) << "<dataroot/>";
+  EXPECT_EQ(reader.ReadDeviceFonts(U16(dir.file("none.qel")), fonts), ProjectFontsRead::kNoCombination);
+  EXPECT_EQ(reader.ReadDeviceFonts(U16(dir.file("missing.qel")), fonts), ProjectFontsRead::kNoFile);
+
+  CombinationList list;
+  ASSERT_TRUE(CXmlSolution().Load(U16(path), &list));
+  list.front()->RegisterTrueTypeFonts();
+  ASSERT_EQ(messages.count(), 1u);  // the face that is not installed
+  EXPECT_EQ(messages.text(0), "TrueType-Datei wurde nicht gefunden. WinPYM wird diese Schrift nicht verwenden können.");
+  std::vector<std::u16string> names;
+  CUtilsTtf().GetRegisteredFonts(names);
+  EXPECT_NE(std::find(names.begin(), names.end(), u"vy61 12 fn"), names.end());
 }
 
 }  // namespace
