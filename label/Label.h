@@ -241,8 +241,9 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   bool ChangeFieldVariable(CLayoutField* field);
 
   // The label onto a view's surface: white, the grid between the fields, the printed dots,
-  // then the fields' decorations; bPlain leaves out grid and decorations.
-  void Draw(CDrawContext* dc, bool plain);
+  // then the fields' decorations; bPlain leaves out grid and decorations. With `dots` only
+  // that part is drawn anew (the decorations whole), as after GetChangedRect.
+  void Draw(CDrawContext* dc, bool plain, const Rect* dots = nullptr);
   bool DrawGrid(CDrawContext* dc);
   // The dots the last render changed (empty: none); the whole label after a full render.
   const Rect& GetChangedRect() const { return m_changedRect; }
@@ -285,6 +286,7 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   // Renders again only the fields that overlap `dots`, composed inside it.
   void RenderRect(const Rect& dots);
   void ComposeFieldInside(CLayoutField& field, const Rect& clip);
+  bool DrawGridInside(CDrawContext* dc, const Rect& area);
   bool NeedsNewDeviceLayout(const CLayoutAttrs& before) const;
 
   CLayoutAttrs m_attrs;

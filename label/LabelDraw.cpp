@@ -51,22 +51,37 @@ void CLabel::RenderRect(const Rect& dots) {
 }
 
 bool CLabel::DrawGrid(CDrawContext* dc) {
+  const Size size = GetLabelSizeDots();
+  // The marks on the edges reach a dot beyond the label.
+  return DrawGridInside(dc, Rect{-1, -1, size.cx + 1, size.cy + 1});
+}
+
+bool CLabel::DrawGridInside(CDrawContext* dc, const Rect& area) {
   if (!dc) return false;
   const std::vector<Point> marks = GetGridMarks();
   if (marks.empty()) return false;
-  for (const Point& m : marks) dc->FrameRect(Rect{m.x - 1, m.y - 1, m.x + 1, m.y + 1}, kGridPen);
+  // A mark cut by the area is drawn as far as it lies inside: a frame of a 1-pixel pen
+  // covers a rectangle of at most 2 x 2 dots whole.
+  for (const Point& m : marks) {
+    const Rect mark = IntersectRects(Rect{m.x - 1, m.y - 1, m.x + 1, m.y + 1}, area);
+    if (!IsRectEmpty(mark)) dc->FrameRect(mark, kGridPen);
+  }
   return true;
 }
 
-void CLabel::Draw(CDrawContext* dc, bool plain) {
+void CLabel::Draw(CDrawContext* dc, bool plain, const Rect* dots) {
   if (!dc) return;
   const Size size = GetLabelSizeDots();
-  const Rect area{0, 0, size.cx, size.cy};
+  const Rect label{0, 0, size.cx, size.cy};
+  const Rect area = dots ? IntersectRects(*dots, label) : label;
+  if (IsRectEmpty(area)) return;
   dc->FillRect(area, kWhite);
-  if (!plain && DrawGrid(dc)) {
+  if (!plain && (dots ? DrawGridInside(dc, area) : DrawGrid(dc))) {
     // The grid shows only between the fields.
-    for (const auto& f : m_fields)
-      if (!f->IsHidden()) dc->FillRect(f->GetRectDots(), kWhite);
+    for (const auto& f : m_fields) {
+      const Rect r = IntersectRects(f->GetRectDots(), area);
+      if (!f->IsHidden() && !IsRectEmpty(r)) dc->FillRect(r, kWhite);
+    }
   }
   if (m_engineLabel && !m_composed.bits.empty())
     dc->XorBitmap(MonoBitmapView{m_composed.width, m_composed.height, m_composed.stride, m_composed.bits.data()},
@@ -74,6 +89,7 @@ void CLabel::Draw(CDrawContext* dc, bool plain) {
   std::vector<Rect> zev, strip;
   GetTtiFieldRects(zev, strip);
   if (plain) return;
+  // Every decoration, drawn last, covers what it covered before outside the area too.
   for (auto& f : m_fields) f->DrawDecoration(dc, zev, strip);
 }
 

@@ -616,9 +616,25 @@ TEST_F(LabelEditing, DrawnOntoTheView) {
   EXPECT_EQ(grid.At(39, 39), 0xC3C3C3u);
   const Rect r = f->GetRectDots();  // 80..240 x 80..160
   EXPECT_EQ(grid.At(r.left + 40, r.top + 40) == 0xC3C3C3u, false);
-  PixelSurface preview(size.cx, size.cy);
-  EXPECT_TRUE(label_->DrawGrid(&preview));
   EXPECT_FALSE(label_->DrawGrid(nullptr));
+
+  // After a move the view draws only the changed dots anew and shows what a whole draw shows.
+  QelGetDefaults().ShowFrame = true;
+  CLayoutField* other = Put(kRect, Rect{40000, 10000, 60000, 30000});
+  PixelSurface partial(size.cx, size.cy);
+  label_->Draw(&partial, false);
+  Select({f});
+  label_->MoveSelectedFields(20, 12);  // half a grid step: new marks show, old ones go
+  label_->RedoCommands();
+  const Rect changed = label_->GetChangedRect();
+  EXPECT_LT(changed.Width() * changed.Height(), size.cx * size.cy / 4);
+  label_->Draw(&partial, false, &changed);
+  PixelSurface whole(size.cx, size.cy);
+  label_->Draw(&whole, false);
+  EXPECT_GT(whole.frames, 2);  // grid marks and field frames
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) ASSERT_EQ(partial.At(x, y), whole.At(x, y)) << x << ", " << y;
+  EXPECT_FALSE(IsRectEmpty(other->GetRectDots()));
 }
 
 // After one field moved only its old and new place are rendered again.
