@@ -490,8 +490,12 @@ DeviceLayoutParams CLabel::GetDeviceLayoutParams(LayCreateRequest& request, Size
 
 bool CLabel::CreateDeviceLayout() {
   if (m_attrs.DEVICE_TYPE == 0) return false;
+  // The engine's rectangle is 16-bit: attributes read from a file may ask for more (or for
+  // nothing), and the bitmaps would no longer match the engine's.
+  const Size dots = GetLabelSizeDots();
+  if (dots.cx <= 0 || dots.cy <= 0 || dots.cx > INT16_MAX || dots.cy > INT16_MAX) return false;
   LayCreateRequest request{};
-  if (GetDeviceLayoutParams(request, GetLabelSizeDots()) != DeviceLayoutParams::kOk) return false;
+  if (GetDeviceLayoutParams(request, dots) != DeviceLayoutParams::kOk) return false;
   DestroyDeviceLayout();
   LayLabel* label = nullptr;
   if ((LayCreate(&request, &label) & 0xFFFF) != kGofOk || !label) return false;

@@ -215,4 +215,17 @@ TEST_F(LabelXml, LayoutsAFileHoldsAndTextsThatFail) {
   EXPECT_EQ(messages.count(), 1u);
 }
 
+TEST_F(LabelXml, ALabelBeyondTheEnginesSizeGetsNoEngineSide) {
+  // 2 m at 80 dots per millimetre: 160000 dots, more than the engine's 16-bit rectangle.
+  const std::string file = dir_.file("huge.xml");
+  ASSERT_TRUE(plat::WriteFileAtomic(file, "<LAYOUT DEVICE_TYPE='2' DPM='80000' LABEL_X='2000000' LABEL_Y='2000000'>"
+                                          "<FIELD ID='901' POS_X='0' POS_Y='0' WIDTH='1000' HEIGHT='1000'/></LAYOUT>"));
+  std::list<std::unique_ptr<CLabel>> labels;
+  ASSERT_TRUE(CXmlLabel(&env_).LoadFile(U16(file), &labels));
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels.front()->GetDeviceLayout(), nullptr);
+  EXPECT_FALSE(labels.front()->CreateDeviceLayout());
+  EXPECT_TRUE(labels.front()->GetComposedBitmap().bits.empty());
+}
+
 }  // namespace

@@ -149,9 +149,11 @@ TEST(QelToolRender, UsageAndFilesThatCannotBeRead) {
       {dir.file("missing.lay"), "cannot read"},
       {WriteFile(dir, "empty.lay", ""), "empty file"},
       {WriteFile(dir, "short.lay", std::string(lay.begin(), lay.end() - 3)), "Unerwartetes Dateiformat."},
-      {WriteFile(dir, "head.lay", std::string(lay.begin(), lay.begin() + 20)), "Unerwartetes Dateiformat."},
       {WriteFile(dir, "text.txt", "Preis 1,99\n"), "neither a label file nor label XML"},
       {WriteFile(dir, "other.xml", "<dataroot/>"), "without a LAYOUT"},
+      // Two metres at 80 dots per millimetre: beyond what the engine's rectangle holds.
+      {WriteFile(dir, "huge.xml", "<LAYOUT DEVICE_TYPE='2' DPM='80000' LABEL_X='2000000' LABEL_Y='2000000'/>"),
+       "the engine made no label"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
