@@ -164,6 +164,22 @@ TEST_F(ProjectFileTest, SavedLoadedAndSavedAgainIsTheSameFile) {
   ExpectValid(third);
 }
 
+// A logo whose file is gone is saved without FILE, and the user hears which.
+TEST_F(ProjectFileTest, AMissingFileIsSaidAndLeftOut) {
+  CCombination comb(u"", u"c", kDeviceVy);
+  auto* logo = new CHalvornLogo;
+  logo->SetNumber(4);
+  logo->SetName(u"Weg");
+  logo->SetFileName(u"icn00004");
+  ASSERT_TRUE(comb.AddResource(logo, nullptr));
+  const std::string path = Path("m.qel");
+  ASSERT_TRUE(Save(path, {&comb}));
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_NE(messages.text(0).find("not found!\nLogo 'Weg' (4) not available"), std::string::npos) << messages.text(0);
+  EXPECT_EQ(Slurp(path).find("<FILE"), std::string::npos);
+  ExpectValid(path);
+}
+
 TEST_F(ProjectFileTest, CombinationsComeBackInReverseOrder) {
   CCombination qo(u"", u"qo", kDeviceQo), ry(u"", u"ry", kDeviceRy);
   const std::string path = Path("two.qel");
