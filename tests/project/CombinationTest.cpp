@@ -14,6 +14,7 @@
 #include "foundation/TextConv.h"
 #include "project/ProjectFontReader.h"
 #include "project/file/XmlSolution.h"
+#include "devres/InstalledFixtureFonts.h"
 #include "support/CaptureMessages.h"
 #include "support/TempDir.h"
 
@@ -233,6 +234,12 @@ namespace {
 // The device fonts of a project for the machine-wide list: the last combination's fonts that
 // are not built in and whose face is installed; registered from the combination the same way.
 TEST_F(CombinationTest, DeviceFontsForTheMachineWideList) {
+  // fontconfig sees the one face of the test's own folder.
+  qeltest::InstalledFixtureFonts installed(dir);
+  qeltest::TtfFixtureSpec face;
+  face.family = "DejaVu Sans";
+  installed.Add("face.ttf", face);
+  ASSERT_TRUE(installed.Activate());
   const std::string path = dir.file("fonts.qel");
   std::ofstream(path) << "<dataroot><VERBUND DEVICE_TYPE=\"1\"><FONT ID=\"4026859581\" WNDFNT_NAME=\"DejaVu Sans\"/>"
                          "</VERBUND><VERBUND DEVICE_TYPE=\"2\">"
