@@ -5,6 +5,7 @@ namespace qel {
 CQelApp::~CQelApp() {
   UninstallVyNetExchange();
   SetLabelHost(nullptr);
+  SetCurrentCombinationSource(nullptr);
   SetAppMode(nullptr);
 }
 

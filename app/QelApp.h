@@ -5,6 +5,7 @@
 // itself).
 #include <memory>
 
+#include "devres/codestructures/CurrentCombination.h"
 #include "exchange/vynet/VyNetExchange.h"
 #include "foundation/AppMode.h"
 #include "label/LabelHost.h"
@@ -12,11 +13,12 @@
 
 namespace qel {
 
-class CQelApp : public CAppMode, public CLabelHost {
+class CQelApp : public CAppMode, public CLabelHost, public CCurrentCombination {
  public:
   CQelApp() {
     SetAppMode(this);
     SetLabelHost(this);
+    SetCurrentCombinationSource(this);
     InstallVyNetExchange();
   }
   ~CQelApp() override;
@@ -34,7 +36,9 @@ class CQelApp : public CAppMode, public CLabelHost {
   // A new empty project document in place of the open one, whose labels must be gone.
   CSolutionDoc& NewProject();
   void CloseProject() { m_solution.reset(); }
-  CCombination* GetCurrentCombination() const { return m_solution ? m_solution->GetCurrentCombination() : nullptr; }
+  CCombination* GetCurrentCombination() const override {
+    return m_solution ? m_solution->GetCurrentCombination() : nullptr;
+  }
 
   // The labels' side.
   CLabelEnvironment* GetCurrentEnvironment() const override { return GetCurrentCombination(); }

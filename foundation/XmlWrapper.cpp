@@ -97,6 +97,16 @@ XmlNodeList CXmlWrapper::GetNodeList(XmlNode node, std::u16string_view elementNa
   }
 }
 
+XmlDocument CXmlWrapper::LoadDocument(std::u16string_view path) {
+  XmlDocument document = XmlDocument::Create();
+  if (!document) return {};
+  if (!document.Load(Utf16ToUtf8(path))) {
+    CheckDocError(document);
+    return {};
+  }
+  return document;
+}
+
 std::uint32_t CXmlWrapper::CheckDocError(XmlDocument document) {
   if (!document) return kXmlEFail;
   const XmlParseError& pe = document.ParseError();

@@ -56,6 +56,9 @@ class CXmlWrapper {
   // The document's parse error code, shown through ShowParseError when it is not 0;
   // kXmlEFail for no document.
   virtual std::uint32_t CheckDocError(XmlDocument document);
+  // A new document loaded from the file; none when it cannot be made or does not parse (the
+  // parse error shown through CheckDocError).
+  XmlDocument LoadDocument(std::u16string_view path);
   // "Error processing XML file: '%s'\nError on line %d, position %d\nError (0x%x): %s",
   // caption "Parse Error", error icon. Nothing for no object. Returns 0.
   virtual int ShowParseError(const XmlParseError* parseError);

@@ -3,7 +3,7 @@
 namespace qel {
 
 CCombination* CSolutionDoc::AddCombination(DeviceType type) {
-  m_combinations.push_back(std::make_unique<CCombination>(type));
+  m_combinations.push_back(std::make_unique<CCombination>(u"", u"", type));
   if (!m_current) m_current = m_combinations.back().get();
   return m_combinations.back().get();
 }

@@ -14,8 +14,8 @@
 #include "engine/font/FontRegistry.h"
 #include "engine/init/GofInit.h"
 #include "label/Label.h"
-#include "project/Combination.h"
 #include "support/FixtureFonts.h"
+#include "support/LabelEnvironment.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ struct Setting {
   }
   std::string folder;
   qeltest::Bytes textFont, codeFont;
-  CCombination combination{kDeviceVy};
+  qeltest::LabelEnvironment combination{kDeviceVy};
   bool ready = false;
 };
 

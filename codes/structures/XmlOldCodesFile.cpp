@@ -33,12 +33,8 @@ constexpr NumberField kNumberFields[] = {
 bool CXmlOldCodesFile::LoadFile(std::u16string_view path, CodeStructureList* list) {
   if (!list || !FileExists(path)) return false;
   list->clear();
-  qel::XmlDocument document = qel::XmlDocument::Create();
+  qel::XmlDocument document = LoadDocument(path);
   if (!document) return false;
-  if (!document.Load(qel::Utf16ToUtf8(path))) {
-    CheckDocError(document);
-    return false;
-  }
   std::int32_t count = 0;
   const qel::XmlNodeList codes = GetNodeList(document, kCode, count);
   for (const qel::XmlNode& code : codes) {

@@ -15,6 +15,9 @@ class CHalvornResource;
 // Borrowed pointers: whoever fills the list owns only the list.
 using ResourceList = std::vector<CHalvornResource*>;
 
+// GetNextFreeNumber when every number of the kind is taken.
+inline constexpr int32_t kNoFreeNumber = -1;
+
 class CResourceOwner {
  public:
   virtual ~CResourceOwner() = default;
@@ -22,9 +25,11 @@ class CResourceOwner {
   virtual DeviceType GetDeviceType() const = 0;
   // The resource folder where the logo and font files of the resources lie.
   virtual std::u16string GetDeviceFolder() const = 0;
+  // The working folder, in which the device resource set builds the resource folder.
+  virtual std::u16string GetFolder() const { return GetDeviceFolder(); }
 
-  // First number of the kind that no resource has; the kind's maximum when none is free,
-  // then with warn message 1176.
+  // First number of the kind that no resource has; kNoFreeNumber when none is free, then
+  // with warn message 1176.
   virtual int32_t GetNextFreeNumber(ResourceKind kind, bool warn) = 0;
   virtual int32_t CountResourcesWithNumber(ResourceKind kind, int32_t number) const = 0;
   virtual CHalvornResource* FindResource(ResourceKind kind, int32_t number) const = 0;

@@ -42,7 +42,7 @@ class LabelHost : public ::testing::Test {
     app_.SetShell(&shell_);
     CSolutionDoc& doc = app_.NewProject();
     combination_ = doc.AddCombination(kDeviceVy);
-    ASSERT_TRUE(combination_->LoadFieldDatabase());
+    ASSERT_GT(combination_->GetFieldDb()->GetVariableCount(), 0u);
   }
   void TearDown() override {
     app_.CloseProject();
@@ -57,6 +57,7 @@ class LabelHost : public ::testing::Test {
 TEST_F(LabelHost, LabelsJoinTheCurrentCombination) {
   EXPECT_EQ(app_.GetCurrentCombination(), combination_);
   EXPECT_EQ(GetLabelHost(), &app_);
+  EXPECT_EQ(CurrentCombination(), combination_);  // as the code structures see it
   RecordingDocument doc;
   {
     CLabel label(nullptr, &doc);
@@ -146,21 +147,23 @@ TEST(Combination, RebuildsForAnotherResolutionOrQoSubModel) {
   } cases[] = {{kDeviceVy, 8000, 0, false}, {kDeviceVy, 12000, 0, true}, {kDeviceVy, 8000, 3, false},
                {kDeviceQo, 8000, 3, true},  {kDeviceQo, 8000, 0, false}};
   for (const Case& c : cases) {
-    CCombination combination(c.type);
+    CCombination combination(u"", u"", c.type);
     CLayoutAttrs a;
     a.DEVICE_TYPE = c.type;
     a.DPM = c.dpm;
     a.FONTPAGE = c.fontpage;
     EXPECT_EQ(combination.OnLabelAttrsChanged(a), c.rebuilt) << c.type << " " << c.dpm << " " << c.fontpage;
     EXPECT_FALSE(combination.OnLabelAttrsChanged(a));  // the resources have the label's values now
-    EXPECT_EQ(combination.GetResourceResolution(), c.dpm);
+    const CGofResource* builder = combination.GetBuilder();
+    EXPECT_EQ(builder ? builder->GetDotsPerMetre() : kDefaultDotsPerMetre, c.dpm);
   }
-  CCombination noTable(kDeviceVy);
+  // The size table is the builder's, none before the first build.
+  CCombination noTable(u"", u"", kDeviceVy);
   int count = -1;
   EXPECT_EQ(noTable.GetSizeTable(&count), nullptr);
-  noTable.SetSizeTable(std::vector<std::uint8_t>(2 * 28 + 5));
+  ASSERT_TRUE(noTable.BuildDeviceResources(false, 0, 0));
   EXPECT_NE(noTable.GetSizeTable(&count), nullptr);
-  EXPECT_EQ(count, 2);
+  EXPECT_GT(count, 0);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "label/FieldCommands.h"
 #include "label/Label.h"
 #include "label/LabelCommands.h"
-#include "project/Combination.h"
+#include "tests/support/LabelEnvironment.h"
 #include "tests/support/CaptureMessages.h"
 
 namespace {
@@ -93,7 +93,7 @@ class LabelEditing : public EngineWithFonts {
   }
 
   qeltest::CaptureMessages messages_;
-  CCombination combination_{kDeviceVy};
+  qeltest::LabelEnvironment combination_{kDeviceVy};
   std::unique_ptr<CLabel> label_;
   CDefaultAttributes saved_;
 };
@@ -404,7 +404,7 @@ TEST_F(LabelEditing, SelectionOperationsOnVisibleSelectedFields) {
 // A type change leaves no command that could reach a field or variable it deleted.
 TEST_F(LabelEditing, DeviceTypeChangeLeavesNoCommandBehind) {
   // A Ry label shares its combination's variables.
-  CCombination other(kDeviceRy);
+  qeltest::LabelEnvironment other(kDeviceRy);
   CLabel shared(kDeviceRy, &other);
   EXPECT_EQ(shared.GetFieldDatabase(), other.GetFieldDatabase());
   // Made on the Vy variables, then turned Ry, where only the line is known.

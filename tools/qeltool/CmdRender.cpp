@@ -23,13 +23,14 @@
 #include "platform/File.h"
 #include "tools/qeltool/QelTool.h"
 #include "tools/qeltool/ToolLabel.h"
+#include "tools/qeltool/ToolProject.h"
 #include "tools/qeltool/ToolText.h"
 
 namespace qeltool {
 
 namespace {
 
-constexpr char kUsage[] = "render LABEL-FILE OUT.pbm [--resources FOLDER]";
+constexpr char kUsage[] = "render LABEL-FILE OUT.pbm [--resources FOLDER] | render PROJECT.qel LABEL-NUMBER OUT.pbm";
 constexpr char kSizeTableFile[] = "gofzgr.bin";
 
 struct Args {
@@ -127,6 +128,7 @@ std::string Sniff(const std::string& path, const std::string& bytes, Form& form,
 }  // namespace
 
 int RunRender(int argc, char** argv) {
+  if (argc == 3 && IsProjectFile(argv[0])) return RenderProjectLabel(argv[0], argv[1], argv[2]);
   Args a;
   if (!ParseArgs(argc, argv, a)) return Usage(kUsage);
   CollectMessages messages;

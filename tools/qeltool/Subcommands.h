@@ -12,6 +12,10 @@ int RunLogo(int argc, char** argv);
 int RunFieldDb(int argc, char** argv);
 int RunField(int argc, char** argv);
 int RunRender(int argc, char** argv);
+int RunNew(int argc, char** argv);
+int RunAdd(int argc, char** argv);
+int RunInfo(int argc, char** argv);
+int RunResources(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -28,7 +32,12 @@ inline constexpr Subcommand kSubcommands[] = {
     {"logo", RunLogo, "logo PICTURE OUT [--size W H] [--dither N]"},
     {"field", RunField,
      "field KIND DEVICETYPE OUT.pbm [--var ID] [--data TEXT]   KIND: line rect text code logo region simpletext stat clock"},
-    {"render", RunRender, "render LABEL-FILE OUT.pbm [--resources FOLDER]"},
+    {"render", RunRender, "render LABEL-FILE OUT.pbm [--resources FOLDER] | render PROJECT.qel LABEL-NUMBER OUT.pbm"},
+    {"new", RunNew, "new PROJECT.qel DEVICE-TYPE [--name NAME]"},
+    {"add", RunAdd, "add PROJECT.qel FILE...   label (.lay or XML), device logo, device font, code-structure XML"},
+    {"info", RunInfo, "info PROJECT.qel"},
+    {"resources", RunResources,
+     "resources DEVICE-TYPE FOLDER [--dpm N] [--submodel N]   builds a family's device resource folder"},
     {"fielddb", RunFieldDb, "fielddb TYPE [--find ID]   TYPE: 1 qo, 2 vy, 6 printer, 8 ry, 16 fe2, 32 tza-china, 64 tza-korea, 128 tza-thailand"},
 };
 

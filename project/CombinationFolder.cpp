@@ -1,0 +1,263 @@
+// The combination's device resource folder, its default code structures and the one device
+// engine that runs on the folder.
+#include <cstdio>
+#include <unistd.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornCode.h"
+#include "devres/resources/HalvornFont.h"
+#include "engine/font/FontRegistry.h"
+#include "engine/init/GofInit.h"
+#include "foundation/FileInfo.h"
+#include "foundation/Message.h"
+#include "foundation/StringTable.h"
+#include "foundation/TextConv.h"
+#include "foundation/UtilsSystemOps.h"
+#include "project/Combination.h"
+
+using qel::CUtilsSystemOps;
+
+namespace {
+
+constexpr std::uint32_t kIdsDefaultCodeStructureName = 1265;
+constexpr char16_t kZgrFileName[] = u"gofzgr.bin";
+
+const CCombination* g_engineOwner = nullptr;
+
+std::u16string FolderFile(const std::u16string& folder, const std::u16string& name) {
+  return CUtilsSystemOps::AddTrailingSlash(folder, true) + name;
+}
+
+
+std::u16string EscapeAttribute(std::u16string_view text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      case u'"': out += u"&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::u16string DefaultName(int i) {
+  std::u16string text = qel::LoadQelString(kIdsDefaultCodeStructureName);
+  const std::u16string mark = u"%1!d!";
+  const std::size_t at = text.find(mark);
+  if (at != std::u16string::npos) text.replace(at, mark.size(), qel::U16(std::to_string(i)));
+  return text;
+}
+
+// Numbers of the default structures of a family; empty for a family without.
+std::vector<std::int32_t> DefaultCodeNumbers(DeviceType type) {
+  switch (type) {
+    case kDeviceVy:
+    case kDeviceLabelPrinter: return {1031, 1032, 1033, 1034, 1035, 1211, 1212};
+    case kDeviceQo:
+    case kDeviceFe2:
+    case kDeviceTzaChina:
+    case kDeviceTzaKorea:
+    case kDeviceTzaThailand: return {1031, 1236};
+    case kDeviceRy: return {1110, 1111, 1112};
+    default: return {};
+  }
+}
+
+std::u16string FamilySuffix(DeviceType type) {
+  switch (GetDevicePlatform(type)) {
+    case 1: return u" (QO)";
+    case 2: return type == kDeviceLabelPrinter ? u" (Printer)" : u" (VY)";
+    default: return u" (RY)";
+  }
+}
+
+}  // namespace
+
+std::u16string CCombination::ResourceFileName(const CHalvornResource* r) {
+  if (const auto* logo = dynamic_cast<const CHalvornLogo*>(r)) return logo->GetFilePath(false);
+  if (const auto* font = dynamic_cast<const CHalvornFont*>(r)) return font->GetFilePath(false);
+  return {};
+}
+
+std::u16string CCombination::DefaultCodeStructureXml(DeviceType type, int32_t number, int i) {
+  const std::u16string name = EscapeAttribute(DefaultName(i));
+  const bool ry = type == kDeviceRy;
+  const bool ean13 = !ry && GetDevicePlatform(type) == 1 && number == 1236;
+  std::u16string xml = u"<CODESTRUCTURE NUMMER=\"" + qel::U16(std::to_string(number)) + u"\" BEZEICHNUNG=\"" + name +
+                       u"\" KOMMENTAR=\"" + name + EscapeAttribute(FamilySuffix(type)) + u"\" CODETYP=\"" +
+                       (ean13 ? u"302" : u"300") + u"\" DEVICETYP=\"" +
+                       qel::U16(std::to_string(CodeDeviceMaskOf(type))) + u"\"";
+  if (ry) xml += u" CODELENGTH=\"13\"";
+  xml += u">";
+  auto line = [&xml](std::u16string_view content, std::u16string_view value) {
+    xml += u"<AUFBAUVORSCHRIFT CODEINHALT=\"";
+    xml += content;
+    xml += u"\" WERT=\"";
+    xml += value;
+    xml += u"\"></AUFBAUVORSCHRIFT>";
+  };
+  if (ean13) {
+    line(u"16", u"");
+    line(u"2 ", u"1234567890123");
+  } else if (!ry) {
+    line(u"2", std::u16string(12, static_cast<char16_t>(u'0' + i)));
+    line(u"99", u"");
+  }
+  xml += u"</CODESTRUCTURE>";
+  return xml;
+}
+
+void CCombination::CreateDefaultCodeStructures() {
+  const std::vector<std::int32_t> numbers = DefaultCodeNumbers(m_deviceType);
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    // The Qo families number both structures as the first of their code field.
+    const int i = GetDevicePlatform(m_deviceType) == 1 ? 1 : static_cast<int>(k) + 1;
+    auto code = std::make_unique<CHalvornCode>();
+    code->SetNumber(numbers[k]);
+    code->SetName(DefaultName(i));
+    code->SetInternal(1);
+    code->SetXml(DefaultCodeStructureXml(m_deviceType, numbers[k], i));
+    if (AddResource(code.get(), nullptr)) code.release();
+  }
+}
+
+bool CCombination::InitCodeStructures(int) { return LoadCodeStructures(); }
+
+bool CCombination::LoadCodeStructures() {
+  if (!m_csManager) m_csManager = std::make_unique<CCsManager>(m_deviceType, this);
+  return m_csManager->LoadFromProject();
+}
+
+int CCombination::DeleteUnusedFiles() {
+  if (m_folder.empty()) return 0;
+  qel::CFileInfoArray files;
+  files.AddFolder(CUtilsSystemOps::AddTrailingSlash(m_folder, true), u"*", false,
+                  qel::CFileInfoArray::kSortPathAscending, false);
+  std::vector<std::u16string> keep;
+  for (const CHalvornResource* r : m_resources) {
+    std::u16string name = ResourceFileName(r);
+    if (!name.empty()) keep.push_back(std::move(name));
+  }
+  std::vector<std::u16string> selected;
+  for (int i = 0; i < files.GetSize(); ++i) {
+    const std::u16string name = files.GetAt(i).GetFileName();
+    if (qel::EqualsNoCase(name, kZgrFileName)) continue;
+    if (name.size() == 8 && name.compare(0, 3, u"rgn") == 0) continue;
+    bool used = false;
+    for (const std::u16string& k : keep) used = used || qel::EqualsNoCase(name, k);
+    if (!used) selected.push_back(name);
+  }
+  for (const std::u16string& name : selected) {
+    const std::u16string path = FolderFile(m_folder, name);
+    std::remove(qel::Utf16ToUtf8(path).c_str());
+  }
+  return static_cast<int>(selected.size());
+}
+
+std::vector<std::u16string> CCombination::ResourceListNames() const {
+  std::vector<std::u16string> names;
+  for (const CHalvornResource* r : m_resources) {
+    // Tza fonts are loaded one by one after the start.
+    if (const auto* font = dynamic_cast<const CHalvornFont*>(r); font && font->GetTzaFormat()) continue;
+    std::u16string name = ResourceFileName(r);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+bool CCombination::WriteResourceList() {
+  if (!m_builder) return false;
+  std::string text;
+  for (const std::u16string& name : ResourceListNames()) text += qel::Utf16ToUtf8(name) + "\r\n";
+  for (int n = 1; n <= 11; ++n) text += "rgn" + std::string(5 - std::to_string(n).size(), '0') + std::to_string(n) + "\r\n";
+  for (int n = 101; n <= 110; ++n) text += "rgn00" + std::to_string(n) + "\r\n";
+  text += "rgn00111";
+  const std::u16string path = m_builder->GetResourceInfPath();
+  return CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                        static_cast<std::uint32_t>(text.size()));
+}
+
+const CCombination* CCombination::EngineOwner() { return g_engineOwner; }
+
+void CCombination::StopEngine() {
+  // Whoever started the engine, its labels hold handles of it: they drop them first.
+  if (g_engineOwner) {
+    for (qel::CLabel* label : const_cast<CCombination*>(g_engineOwner)->m_children) label->DestroyDeviceLayout();
+    const_cast<CCombination*>(g_engineOwner)->m_engineStarted = 0;
+    g_engineOwner = nullptr;
+  }
+  if (GofRunning()) GofExit();
+}
+
+void CCombination::RestartDeviceEngine() {
+  for (qel::CLabel* label : m_children) label->DestroyDeviceLayout();
+  if (EngineOwner() == this || GofRunning()) StopEngine();
+  if (!m_builder) return;
+  GofSetResourcePath(qel::Utf16ToUtf8(m_builder->GetFolder()).c_str());
+  GofInit();
+  for (const CHalvornResource* r : m_resources) {
+    const auto* font = dynamic_cast<const CHalvornFont*>(r);
+    if (!font || !font->GetTzaFormat() || !font->HasFileName()) continue;
+    const std::string path = qel::Utf16ToUtf8(font->GetFilePath(true));
+    if (qel::CUtilsSystemOps::IsDirectory(font->GetFilePath(true)) || ::access(path.c_str(), R_OK) != 0) continue;
+    FontLoadFile(static_cast<std::uint16_t>(font->GetNumber()), 2, path.c_str());
+  }
+  m_engineStarted = 1;
+  g_engineOwner = this;
+  for (qel::CLabel* label : m_children) label->CreateDeviceLayout();
+}
+
+const std::uint8_t* CCombination::GetSizeTable(int* count) const {
+  const qel::CGofZgr* zgr = GetZgr();
+  if (count) *count = zgr ? zgr->GetRecordCount() : 0;
+  return zgr ? zgr->GetRecords() : nullptr;
+}
+
+bool CCombination::BuildDeviceResources(bool loadCodeStructures, DotsPerMetre dpm, std::uint16_t subModel) {
+  if (m_deviceType == 0) return false;
+  if (m_builder) {
+    if (dpm == 0) dpm = m_builder->GetDotsPerMetre();
+    // The old table's file goes with it; the labels must not keep its records meanwhile.
+    for (qel::CLabel* label : m_children) label->DestroyDeviceLayout();
+    m_builder.reset();
+  }
+  if (dpm == 0) dpm = kDefaultDotsPerMetre;
+  m_builder = CreateGofResource(this, m_deviceType, dpm, static_cast<std::int16_t>(subModel));
+  if (m_builder && CUtilsSystemOps::IsDirectory(CUtilsSystemOps::RemoveTrailingSlash(m_folder))) {
+    m_builder->Save();
+    m_builder->Build();
+    DeleteUnusedFiles();
+    WriteResourceList();
+  }
+  CreateDefaultCodeStructures();
+  if (loadCodeStructures) InitCodeStructures(0);
+  RestartDeviceEngine();
+  return true;
+}
+
+std::u16string CCombination::GetZgrFontName(int record) const {
+  qel::CGofZgr* zgr = GetZgr();
+  const std::uint8_t* bytes = zgr ? zgr->GetRecord(record) : nullptr;
+  if (!bytes) return {};
+  return m_builder->GetFontFileName(m_deviceType, static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8)));
+}
+
+int CCombination::SetZgrRecord(int record, const std::uint8_t* bytes) {
+  qel::CGofZgr* zgr = GetZgr();
+  return zgr ? zgr->SetRecord(record, bytes) : 0;
+}
+
+bool CCombination::OnLabelAttrsChanged(const qel::CLayoutAttrs& attrs) {
+  const DotsPerMetre dpm = m_builder ? m_builder->GetDotsPerMetre() : kDefaultDotsPerMetre;
+  const std::uint16_t subModel = m_builder ? static_cast<std::uint16_t>(m_builder->GetSubModel()) : 0;
+  const std::uint16_t labelSubModel = static_cast<std::uint16_t>(attrs.GetFontpage(true));
+  const bool differs = attrs.DPM != dpm || (m_deviceType == kDeviceQo && labelSubModel != subModel);
+  if (!differs) return false;
+  return BuildDeviceResources(false, attrs.DPM, labelSubModel);
+}

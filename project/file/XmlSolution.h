@@ -1,0 +1,90 @@
+#pragma once
+// CXmlSolution: the project file "*.qel". One "VERBUND" element per combination holds its
+// labels, devices, logos, fonts and code structures and its variable list. Writing gives the
+// same tree every time; reading is tolerant: names ignoring case, unknown items skipped,
+// missing attributes left at the defaults, duplicate numbers renumbered.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codes/fielddb/XmlFieldData.h"
+#include "foundation/XmlWrapper.h"
+
+class CCombination;
+class CHalvornResource;
+class CHalvornLogo;
+class CHalvornCode;
+class CHalvornDevice;
+class CHalvornFont;
+class CHalvornLabel;
+class CLayoutFieldVar;
+
+using CombinationList = std::vector<std::unique_ptr<CCombination>>;
+
+class CXmlSolution : public qel::CXmlWrapper {
+ public:
+  CXmlSolution();
+  ~CXmlSolution() override = default;
+
+  // Every combination read is put at the front of the list (none: read nothing), so the list
+  // holds them in the reverse order of the file. False for a missing file or one that does not
+  // parse (shown).
+  virtual bool Load(const std::u16string& path, CombinationList* list);
+  // The combinations in list order; false when the file could not be written.
+  virtual bool Save(const std::u16string& path, const std::vector<CCombination*>& list);
+
+  // Reading.
+  virtual std::unique_ptr<CCombination> IterateCombination(qel::XmlNode element, const std::u16string& rscPath);
+  virtual CHalvornResource* CreateCode(qel::XmlNode element, CCombination* combination);
+  virtual CHalvornResource* CreateDevice(qel::XmlNode element, CCombination* combination);
+  virtual CHalvornResource* CreateFont(qel::XmlNode element, CCombination* combination);
+  virtual CHalvornResource* CreateLabel(qel::XmlNode element, CCombination* combination);
+  virtual CHalvornResource* CreateLogo(qel::XmlNode element, CCombination* combination);
+  virtual void IterateLabel(qel::XmlNode element, CHalvornLabel* label);
+  virtual void IterateCode(qel::XmlNode element, CHalvornCode* code);
+  virtual void GetParents(qel::XmlNode element, CHalvornResource* resource);
+  virtual void IterateVariables(qel::XmlNode element, CCombination* combination);
+  virtual std::uint32_t GetAttributeCombination(qel::XmlNode element);
+  // TYPE_DEVICE; 0 when absent.
+  virtual DeviceType GetTypeOfDevice(qel::XmlNode element);
+  virtual void GetAttrDevice(qel::XmlNode element, CHalvornDevice* device, DevicePlatform platform);
+  virtual void GetAttrLabel(qel::XmlNode element, CHalvornLabel* label);
+  virtual void GetAttrLabelOpts(qel::XmlNode element, CHalvornLabel* label);
+  virtual void GetAttrLogo(qel::XmlNode element, CHalvornLogo* logo);
+  virtual void GetAttrFont(qel::XmlNode element, CHalvornFont* font);
+  virtual void GetAttrCode(qel::XmlNode element, CHalvornCode* code);
+  virtual void GetAttrVariable(qel::XmlNode element, CLayoutFieldVar* variable);
+  virtual void SetResourceAttribute(std::u16string_view name, std::u16string_view value, CHalvornResource* resource);
+
+  // Writing.
+  virtual void AddCombinations(qel::XmlNode root, const std::vector<CCombination*>& list);
+  virtual void WriteCombination(qel::XmlNode element, CCombination* combination);
+  virtual void AddDevice(qel::XmlNode element, CHalvornDevice* device);
+  virtual void AddLabel(qel::XmlNode element, CHalvornLabel* label);
+  virtual void AddLogo(qel::XmlNode element, CHalvornLogo* logo);
+  virtual void AddFont(qel::XmlNode element, CHalvornFont* font);
+  virtual void AddCode(qel::XmlNode element, CHalvornCode* code);
+  virtual void AddVariable(qel::XmlNode varlist, const CLayoutFieldVar* variable);
+  virtual void AddResourceAttributes(qel::XmlNode element, const CHalvornResource* resource);
+  virtual void AddParents(qel::XmlNode element, const CHalvornResource* resource);
+
+  std::int32_t GetBuild() const { return m_build; }
+
+ protected:
+  // The usual end of CreateCode, CreateLogo, ...: a resource whose unique id the combination
+  // holds already takes the next free number; then it is added. Null when refused (deleted).
+  CHalvornResource* AddRead(std::unique_ptr<CHalvornResource> resource, CCombination* combination);
+  // Appends the first element of that name in the text (a document of its own) to element.
+  void AppendFirst(qel::XmlNode element, const std::u16string& xml, std::u16string_view name,
+                   std::u16string_view caption);
+
+  std::int32_t m_build = 0;
+  CXmlFieldData m_fieldData;
+  std::u16string m_name;
+  DeviceType m_deviceType = 0;
+};
+
+// Child elements of a node, names compared ignoring case; every element when name is empty.
+std::vector<qel::XmlNode> ChildElements(const qel::XmlNode& node, std::u16string_view name = {});

@@ -1,0 +1,173 @@
+#include "project/file/XmlSolutionRsc.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornFont.h"
+#include "foundation/Md5.h"
+#include "foundation/Message.h"
+#include "foundation/Numbers.h"
+#include "foundation/TextConv.h"
+#include "foundation/UtilsSystemOps.h"
+#include "project/Combination.h"
+#include "project/file/ProjectFileNames.h"
+
+using qel::XmlNode;
+
+namespace {
+
+// The whole regular file; false when it cannot be read or changes size while read.
+bool ReadWholeFile(const std::u16string& path, std::vector<std::uint8_t>& bytes) {
+  const std::string native = qel::Utf16ToUtf8(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad() && bytes.size() == static_cast<std::size_t>(st.st_size);
+}
+
+std::uint32_t ChunkCount(std::uint32_t size) { return size / qel::kXmlDataChunkSize + (size % qel::kXmlDataChunkSize ? 1 : 0); }
+
+// The file name a FILE element may carry under its parent.
+DeviceFileKind KindOfParent(const CHalvornResource* resource) {
+  if (!resource) return DeviceFileKind::kSizeTable;
+  return resource->GetKind() == kResourceFont ? DeviceFileKind::kFont : DeviceFileKind::kLogo;
+}
+
+// Another resource of the combination keeps its file under that name.
+bool NameTakenByOther(const CCombination* combination, const CHalvornResource* resource, std::u16string_view name) {
+  if (!combination || !resource) return false;
+  for (const CHalvornResource* r : combination->GetResources())
+    if (r != resource && qel::EqualsNoCase(CCombination::ResourceFileName(r), name)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::u16string CXmlSolutionRsc::GetMd5Hex(const std::uint8_t* bytes, std::size_t length) {
+  qel::MD5Context ctx;
+  qel::MD5Init(ctx, 0);
+  MD5Update(ctx, bytes, length);
+  MD5Final(ctx);
+  std::u16string text;
+  char digits[3];
+  for (std::uint8_t b : ctx.digest) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    text += static_cast<char16_t>(digits[0]);
+    text += static_cast<char16_t>(digits[1]);
+  }
+  return text;
+}
+
+bool CXmlSolutionRsc::AddFile(XmlNode element, const std::u16string& path) {
+  std::vector<std::uint8_t> bytes;
+  // A file read short would be embedded with a digest of the wrong bytes: it is not embedded.
+  if (!ReadWholeFile(path, bytes)) return false;
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  XmlNode file = AddElement(element, u"FILE");
+  const std::size_t slash = path.find_last_of(u"/\\");
+  AddAttribute(file, u"FILENAME", slash == std::u16string::npos ? path : path.substr(slash + 1));
+  AddAttribute(file, u"SIZE", size);
+  AddAttribute(file, u"PARTS", ChunkCount(size));
+  AddAttribute(file, u"PARTSIZE", qel::kXmlDataChunkSize);
+  AddAttribute(file, u"MD5", GetMd5Hex(bytes.data(), bytes.size()));
+  if (size) AddSplittedData(file, bytes.data(), size);
+  return true;
+}
+
+void CXmlSolutionRsc::ReportMissing(const std::u16string& path, std::u16string_view what, const CHalvornResource* r) {
+  std::u16string text = u"File: '" + path + u"' not found!\n" + std::u16string(what) + u" '" + r->GetName() +
+                        u"' (" + qel::U16(std::to_string(r->GetNumber())) + u") not available";
+  qel::QelMessageBox(text, qel::kAppCaption, qel::MB_OK);
+}
+
+void CXmlSolutionRsc::AddLogo(XmlNode element, CHalvornLogo* logo) {
+  if (logo && !logo->GetInternal() && logo->HasFileName()) {
+    const std::u16string path = logo->GetFilePath(true);
+    if (!AddFile(element, path)) ReportMissing(path, u"Logo", logo);
+  }
+  CXmlSolution::AddLogo(element, logo);
+}
+
+std::uint32_t CXmlSolutionRsc::GetAttrFile(XmlNode element, EmbeddedFileAttrs& attrs) {
+  const std::vector<qel::XmlAttribute> attributes = element.Attributes();
+  for (const qel::XmlAttribute& a : attributes) {
+    if (qel::EqualsNoCase(a.name, u"FILENAME")) attrs.name = a.value;
+    else if (qel::EqualsNoCase(a.name, u"SIZE")) attrs.size = qel::ParseUnsigned32(a.value);
+    else if (qel::EqualsNoCase(a.name, u"PARTS")) attrs.parts = qel::ParseUnsigned32(a.value);
+    else if (qel::EqualsNoCase(a.name, u"PARTSIZE")) attrs.partSize = qel::ParseUnsigned32(a.value);
+    else if (qel::EqualsNoCase(a.name, u"MD5")) attrs.md5 = a.value;
+  }
+  return static_cast<std::uint32_t>(attributes.size());
+}
+
+bool CXmlSolutionRsc::ReadFile(XmlNode file, const EmbeddedFileAttrs& attrs, std::vector<std::uint8_t>& bytes) {
+  // The counts must fit the chunks the element really holds before anything is reserved, so
+  // a size claimed in the file alone never decides how much memory is taken.
+  const std::size_t chunks = ChildElements(file, u"DATA").size();
+  if (attrs.partSize != qel::kXmlDataChunkSize || attrs.parts != ChunkCount(attrs.size) || chunks != attrs.parts)
+    return false;
+  // An empty file was embedded as such and comes back as an empty file.
+  if (attrs.size == 0) return qel::EqualsNoCase(GetMd5Hex(nullptr, 0), attrs.md5);
+  bytes.assign(attrs.size, 0);
+  std::uint32_t parts = 0;
+  const std::uint32_t gathered = GetSplittedData(file, bytes.data(), attrs.size, attrs.parts, parts);
+  return gathered == attrs.size && qel::EqualsNoCase(GetMd5Hex(bytes.data(), bytes.size()), attrs.md5);
+}
+
+void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHalvornResource* resource) {
+  const auto* combination = resource ? dynamic_cast<const CCombination*>(resource->GetOwner()) : nullptr;
+  for (const XmlNode& file : ChildElements(element, u"FILE")) {
+    EmbeddedFileAttrs attrs;
+    GetAttrFile(file, attrs);
+    if (!IsDeviceFileName(attrs.name, KindOfParent(resource))) continue;
+    // The file goes where the resource looks for it: its own name, when it has one, and never
+    // over the file of another resource.
+    std::u16string name = attrs.name;
+    if (const std::u16string own = CCombination::ResourceFileName(resource);
+        resource && IsDeviceFileName(own, KindOfParent(resource)))
+      name = own;
+    if (NameTakenByOther(combination, resource, name)) continue;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(file, attrs, bytes)) continue;
+    if (!folder.empty())
+      qel::CUtilsSystemOps::WriteFileData(qel::CUtilsSystemOps::AddTrailingSlash(folder, true) + name, bytes.data(),
+                                          static_cast<std::uint32_t>(bytes.size()));
+    if (auto* logo = dynamic_cast<CHalvornLogo*>(resource)) logo->SetFileData(bytes.data(), bytes.size());
+    if (auto* font = dynamic_cast<CHalvornFont*>(resource)) font->SetFileData(bytes.data(), bytes.size());
+  }
+}
+
+std::unique_ptr<CCombination> CXmlSolutionRsc::IterateCombination(XmlNode element, const std::u16string& rscPath) {
+  if (m_build < kEmbeddedFilesBuild) return CXmlSolution::IterateCombination(element, rscPath);
+  std::unique_ptr<CCombination> combination = CXmlSolution::IterateCombination(element, u"");
+  if (combination) GetFile(element, combination->GetDeviceFolder(), nullptr);
+  return combination;
+}
+
+CHalvornResource* CXmlSolutionRsc::TakeFiles(XmlNode element, CCombination* combination, CHalvornResource* resource) {
+  // A refused resource has no file to take: its data would land beside another one's.
+  if (m_build >= kEmbeddedFilesBuild && combination && resource)
+    GetFile(element, combination->GetDeviceFolder(), resource);
+  return resource;
+}
+
+CHalvornResource* CXmlSolutionRsc::CreateLogo(XmlNode element, CCombination* combination) {
+  return TakeFiles(element, combination, CXmlSolution::CreateLogo(element, combination));
+}
+
+CHalvornResource* CXmlSolutionRsc::CreateFont(XmlNode element, CCombination* combination) {
+  return TakeFiles(element, combination, CXmlSolution::CreateFont(element, combination));
+}
+
+void CXmlSolutionRsc::AddFont(XmlNode element, CHalvornFont* font) {
+  if (font && !font->GetInternal() && font->HasFileName()) {
+    const std::u16string path = font->GetFilePath(true);
+    if (!AddFile(element, path)) ReportMissing(path, u"Font", font);
+  }
+  CXmlSolution::AddFont(element, font);
+}

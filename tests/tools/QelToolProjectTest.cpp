@@ -1,0 +1,114 @@
+// qeltool new, add, info and render on project files, as the shell runs them: a project made,
+// a label, a logo and a code structure added, listed, and the label drawn on the project's own
+// rebuilt resource folder; the failures leave the project file as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "QelToolRun.h"
+#include "support/BarcodeReader.h"
+
+namespace {
+
+using qeltest::ToolResult;
+
+std::string Write(const qeltest::TempDir& dir, const std::string& name, const std::string& bytes) {
+  EXPECT_TRUE(plat::WriteFileAtomic(dir.file(name), bytes));
+  return dir.file(name);
+}
+
+std::string Read(const std::string& path) {
+  std::string bytes;
+  plat::ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+// A Vy label 32 of 60 x 40 mm: a line on top, the EAN-13 of code field 31 below it, logo 1 at
+// (2, 34) mm.
+constexpr char kLabel[] =
+    "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"2\" DPM=\"8000\" LABEL_X=\"60000\" LABEL_Y=\"40000\" "
+    "SIZE_X=\"60000\" SIZE_Y=\"40000\" ID=\"32\" NAME=\"Preis\">"
+    "<FIELD ID=\"901\" POS_X=\"1000\" POS_Y=\"1000\" WIDTH=\"58000\" HEIGHT=\"1000\"><ATTRS/></FIELD>"
+    "<FIELD ID=\"31\" POS_X=\"2000\" POS_Y=\"4000\" WIDTH=\"56000\" HEIGHT=\"28000\"><ATTRS/>"
+    "<DATA CODE_ID=\"0\" CODE_DOTS=\"2\" CODE_STR=\"4006381333931\"/></FIELD>"
+    "<FIELD ID=\"907\" POS_X=\"2000\" POS_Y=\"34000\" WIDTH=\"4000\" HEIGHT=\"2000\"><DATA RSCID=\"1\"/></FIELD>"
+    "</LAYOUT></dataroot>\n";
+
+// 16 x 4 dots, a frame.
+const std::string kLogo{0, 16, 0, 4, '\xFF', '\xFF', '\x80', '\x01', '\x80', '\x01', '\xFF', '\xFF'};
+
+int Ink(const qeltest::Bitmap1View& v, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += v.dot(x, y);
+  return n;
+}
+
+TEST(QelToolProject, NewAddInfoRender) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("shop.qel");
+  ToolResult r = qeltest::RunQelTool(dir, "new", {project, "2", "--name", "Laden"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string code = Write(dir, "code.xml",
+                                 "<CODESTRUCTURE NUMMER=\"7\" BEZEICHNUNG=\"Eigen\" CODETYP=\"300\" DEVICETYP=\"4\">"
+                                 "<AUFBAUVORSCHRIFT CODEINHALT=\"2\" WERT=\"400638133393\"/></CODESTRUCTURE>");
+  r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "label.xml", kLabel), Write(dir, "frame.icn", kLogo), code});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = qeltest::RunQelTool(dir, "info", {project});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "combination 2 Laden\n  label 32 Preis\n  logo 1 frame.icn\n  code 7 Eigen\n");
+  EXPECT_EQ(qeltest::RunProgram({"xmllint", "--noout", "--nonet", "--relaxng",
+                                 std::string(std::getenv("QEL_TEST_SOURCE_DIR")) + "/tests/project/qel.rng", project}),
+            0);
+
+  const std::string pbm = dir.file("label.pbm");
+  r = qeltest::RunQelTool(dir, "render", {project, "32", pbm});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "3 fields, 480 x 320 dots\n");
+  std::string bits;
+  const qeltest::Bitmap1View view = qeltest::ReadPbm(Read(pbm), bits);
+  ASSERT_EQ(view.width, 480);
+  // The barcode takes its content from the combination's default code structure of field 31.
+  const qeltest::Decoded decoded = qeltest::DecodeBitmap(view);
+  EXPECT_EQ(decoded.format, "EAN-13");
+  EXPECT_EQ(decoded.text, "1111111111116");
+  EXPECT_EQ(Ink(view, 8, 8, 472, 16), 464 * 8) << "the line";
+  // The logo came with the project file into the combination's folder.
+  EXPECT_EQ(Ink(view, 16, 272, 48, 288), 36);
+}
+
+TEST(QelToolProject, FailuresLeaveTheProjectAsItWas) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  EXPECT_EQ(qeltest::RunQelTool(dir, "new", {project}).code, 1);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "new", {project, "frog"}).code, 1);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "16"}).code, 0);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "new", {project, "16"}).code, 2);  // never over an existing file
+  const std::string before = Read(project);
+  struct Case {
+    std::string file, message;
+  };
+  const Case cases[] = {
+      {Write(dir, "vy.xml", kLabel), "a label of device type 2"},
+      {Write(dir, "vycode.xml", "<CODESTRUCTURE NUMMER=\"7\" CODETYP=\"300\" DEVICETYP=\"4\"/>"),
+       "a code structure of another device family"},
+      {Write(dir, "junk.bin", "\x01\x02\x03"), "neither a label"},
+      {dir.file("missing.lay"), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = qeltest::RunQelTool(dir, "add", {project, c.file});
+    EXPECT_EQ(r.code, 2) << c.file;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Read(project), before);
+  }
+  // A structure with the Qo device bit is one of the Fe2 family.
+  EXPECT_EQ(qeltest::RunQelTool(dir, "add", {project, Write(dir, "qo.xml", "<CODESTRUCTURE NUMMER=\"7\" CODETYP=\"300\" DEVICETYP=\"2\"/>")}).code, 0);
+  EXPECT_NE(qeltest::RunQelTool(dir, "info", {project}).out.find("  code 7"), std::string::npos);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "render", {project, "5", dir.file("x.pbm")}).code, 2);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "info", {Write(dir, "bad.qel", "<dataroot>")}).code, 2);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "info", {dir.file("none.qel")}).code, 2);
+}
+
+}  // namespace

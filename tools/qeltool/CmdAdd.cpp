@@ -1,0 +1,191 @@
+// qeltool add PROJECT.qel FILE...: adds label files ("*.lay" or label XML), device logos,
+// device fonts and code-structure XML files to the project's current combination (the last
+// of the file) and writes the project back. A file that is none of these, or not of the
+// combination's family, fails the whole run and the project file stays as it was.
+#include <cstdio>
+#include <list>
+#include <span>
+#include <string>
+
+#include "codes/structures/CodeStructure.h"
+#include "devres/folder/GofResource.h"
+#include "devres/fonts/VyFont.h"
+#include "devres/logos/GofLogo.h"
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornCode.h"
+#include "devres/resources/HalvornFont.h"
+#include "devres/resources/HalvornLabel.h"
+#include "foundation/TextConv.h"
+#include "foundation/UtilsSystemOps.h"
+#include "label/Label.h"
+#include "label/LabelArchive.h"
+#include "label/LabelXml.h"
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "tools/qeltool/QelTool.h"
+#include "tools/qeltool/ToolProject.h"
+#include "tools/qeltool/ToolText.h"
+
+namespace qeltool {
+
+namespace {
+
+constexpr char kUsage[] = "add PROJECT.qel FILE...";
+
+using Bytes = std::span<const std::uint8_t>;
+
+std::u16string FileNameOf(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// The number the resource keeps, or the next free one; kNoFreeNumber when none is.
+int32_t FreeNumber(CCombination& c, ResourceKind kind, int32_t wanted) {
+  if (wanted > 0 && !c.FindResource(kind, wanted)) return wanted;
+  return c.GetNextFreeNumber(kind, false);
+}
+
+std::string AddLabel(CCombination& c, qel::CLabel& label, const std::string& file) {
+  qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
+  if (attrs.DEVICE_TYPE != c.GetDeviceType())
+    return file + ": a label of device type " + std::to_string(attrs.DEVICE_TYPE) + ", the project's is " +
+           std::to_string(c.GetDeviceType());
+  const int32_t number = FreeNumber(c, kResourceLabel, attrs.ID & 0xFFFF);
+  if (number == kNoFreeNumber) return file + ": no free label number";
+  attrs.ID = number;
+  label.ApplyLayoutAttrs(attrs);
+  std::u16string xml;
+  if (!qel::CXmlLabel().GetXml(&label, &xml)) return file + ": the label gives no label XML";
+  auto resource = std::make_unique<CHalvornLabel>();
+  resource->SetNumber(number);
+  resource->SetName(attrs.NAME.empty() ? u"-" : attrs.NAME);
+  resource->SetLayoutXml(xml);
+  resource->SetStoredLayoutAttrs(attrs);
+  resource->FIELD_CNT = label.GetFieldCount(true);
+  if (!c.AddResource(resource.get(), nullptr)) return file + ": the label was refused";
+  resource.release();
+  return {};
+}
+
+std::string AddLabelFile(CCombination& c, const std::string& file, bool archive) {
+  if (archive) {
+    qel::CLabel label(c.GetDeviceType(), &c);
+    if (!label.LoadFile(qel::Utf8ToUtf16(file))) return file + ": the label file does not read";
+    return AddLabel(c, label, file);
+  }
+  std::list<std::unique_ptr<qel::CLabel>> labels;
+  if (!qel::CXmlLabel(&c).LoadFile(qel::Utf8ToUtf16(file), &labels) || labels.empty())
+    return file + ": the label XML does not read";
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it)
+    if (std::string error = AddLabel(c, **it, file); !error.empty()) return error;
+  return {};
+}
+
+std::string AddCode(CCombination& c, const std::u16string& xml, const std::string& file) {
+  CCodeStructure cs;
+  if (!cs.LoadXmlString(xml)) return file + ": the code structure does not read";
+  // Only a structure of the combination's own family is seen by its code fields.
+  if (!SharesDeviceBit(cs.GetDeviceMask(), CodeDeviceMaskOf(c.GetDeviceType())))
+    return file + ": a code structure of another device family";
+  const int32_t number = FreeNumber(c, kResourceCode, CCombination::IsStandardResource(MakeResourceUid(kResourceCode, cs.GetNumber())) ? 0 : cs.GetNumber());
+  if (number == kNoFreeNumber) return file + ": no free code-structure number";
+  cs.SetNumber(number);
+  std::u16string text;
+  if (!cs.GetXml(text)) return file + ": the code structure gives no XML";
+  auto code = std::make_unique<CHalvornCode>();
+  code->SetNumber(number);
+  code->SetName(cs.GetName().empty() ? u"-" : cs.GetName());
+  code->SetXml(text);
+  if (!c.AddResource(code.get(), nullptr)) return file + ": the code structure was refused";
+  code.release();
+  return {};
+}
+
+// The file into the combination's folder under that name; never over one that is there.
+std::string Place(CCombination& c, const std::u16string& name, Bytes bytes, const std::string& file) {
+  const std::u16string path = qel::CUtilsSystemOps::AddTrailingSlash(c.GetDeviceFolder(), true) + name;
+  if (plat::FileExists(qel::Utf16ToUtf8(path))) return file + ": the project has a file " + qel::Utf16ToUtf8(name) + " already";
+  if (!qel::CUtilsSystemOps::WriteFileData(path, bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+    return file + ": cannot write it into the project";
+  return {};
+}
+
+std::string AddFont(CCombination& c, Bytes bytes, bool tza, const std::string& file) {
+  const int32_t number = c.GetNextFreeNumber(kResourceFont, false);
+  if (number == kNoFreeNumber) return file + ": no free font number";
+  int word = number;
+  if (!tza) {
+    CVyFont vy;
+    vy.LoadFromBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    word = vy.GetFontNumber();
+  }
+  const std::u16string name = FileNameOf(CHalvornFont::FontFilePath(u"", word));
+  if (std::string error = Place(c, name, bytes, file); !error.empty()) return error;
+  auto font = std::make_unique<CHalvornFont>();
+  font->SetNumber(number);
+  font->SetName(qel::Utf8ToUtf16(plat::PathBaseName(file)));
+  font->SetFileName(name);
+  font->SetTzaFormat(tza ? 1 : 0);
+  font->SetFileData(bytes.data(), bytes.size());
+  if (!c.AddResource(font.get(), nullptr)) return file + ": the font was refused";
+  font.release();
+  return {};
+}
+
+std::string AddLogo(CCombination& c, Bytes bytes, const std::string& file) {
+  const int32_t number = c.GetNextFreeNumber(kResourceLogo, false);
+  if (number == kNoFreeNumber) return file + ": no free logo number";
+  CGofLogo logo;
+  if (!logo.SetData(bytes.data(), bytes.size(), number, qel::Utf8ToUtf16(plat::PathBaseName(file))))
+    return file + ": not a device logo";
+  const std::u16string name = FileNameOf(CHalvornLogo::LogoFilePath(u"", number));
+  if (std::string error = Place(c, name, bytes, file); !error.empty()) return error;
+  auto resource = std::make_unique<CHalvornLogo>();
+  resource->SetNumber(number);
+  resource->SetName(logo.GetInfo().name);
+  resource->SetFileName(name);
+  resource->SetWidth(logo.GetInfo().width);
+  resource->SetHeight(logo.GetInfo().height);
+  resource->SetFileData(bytes.data(), bytes.size());
+  if (!c.AddResource(resource.get(), nullptr)) return file + ": the logo was refused";
+  resource.release();
+  return {};
+}
+
+// What the file is, and it added; the reason when it is not added.
+std::string AddFile(CCombination& c, const std::string& file) {
+  std::string data;
+  if (!plat::ReadWholeFile(file, data)) return "cannot read " + file;
+  const Bytes bytes(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+  if (bytes.empty()) return file + ": empty file";
+  if (qel::IsLabelArchive(bytes)) return AddLabelFile(c, file, true);
+  if (data.find('<') != std::string::npos) {
+    qel::XmlDocument doc = qel::XmlDocument::Create();
+    if (doc && doc.LoadXml(qel::Utf8ToUtf16(data))) {
+      if (!qel::FindLayoutElements(doc).empty()) return AddLabelFile(c, file, false);
+      return AddCode(c, qel::Utf8ToUtf16(data), file);
+    }
+  }
+  if (IsTzaFontFile(bytes.data(), bytes.size())) return AddFont(c, bytes, true, file);
+  if (CVyFont().LoadFromBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return AddFont(c, bytes, false, file);
+  if (CGofLogo().SetData(bytes.data(), bytes.size(), 1, u"")) return AddLogo(c, bytes, file);
+  return file + ": neither a label, a device logo, a device font nor a code structure";
+}
+
+}  // namespace
+
+int RunAdd(int argc, char** argv) {
+  if (argc < 2) return Usage(kUsage);
+  CollectMessages messages;
+  ToolProject project;
+  std::string error;
+  if (!project.Load(argv[0], error)) return Fail(error);
+  CCombination* current = project.Current();
+  if (!current) return Fail(std::string(argv[0]) + ": a project without combination");
+  for (int i = 1; i < argc; ++i)
+    if (std::string why = AddFile(*current, argv[i]); !why.empty()) return Fail(why);
+  if (!project.Save(argv[0])) return Fail("cannot write " + std::string(argv[0]));
+  return kExitOk;
+}
+
+}  // namespace qeltool

@@ -1,0 +1,53 @@
+// The project form of qeltool render: the combination's device resource folder is rebuilt, the
+// engine started on it, and the label resource of the number drawn through the label model.
+#include <cstdio>
+#include <string>
+
+#include "devres/resources/HalvornLabel.h"
+#include "foundation/DefaultAttributes.h"
+#include "foundation/Numbers.h"
+#include "foundation/TextConv.h"
+#include "label/Label.h"
+#include "label/LabelXml.h"
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "tools/qeltool/QelTool.h"
+#include "tools/qeltool/ToolLabel.h"
+#include "tools/qeltool/ToolProject.h"
+#include "tools/qeltool/ToolText.h"
+
+namespace qeltool {
+
+bool IsProjectFile(const std::string& path) { return plat::EqualsNoCase(plat::PathExtension(path), "qel"); }
+
+int RenderProjectLabel(const std::string& path, const std::string& numberText, const std::string& out) {
+  std::size_t used = 0;
+  const std::int32_t number = qel::ParseSigned32(numberText, &used);
+  if (used != numberText.size() || number <= 0) return Usage("render PROJECT.qel LABEL-NUMBER OUT.pbm");
+  CollectMessages messages;
+  qel::QelGetDefaults().Load();
+  ToolProject project;
+  std::string error;
+  if (!project.Load(path, error)) return Fail(error);
+  CCombination* c = project.Current();
+  if (!c) return Fail(path + ": a project without combination");
+  const auto* resource = dynamic_cast<const CHalvornLabel*>(c->FindResource(kResourceLabel, number));
+  if (!resource) return Fail(path + ": no label " + numberText);
+  if (!c->BuildDeviceResources(true, resource->GetLayoutAttrs().DPM, resource->GetLayoutAttrs().GetFontpage(true)))
+    return Fail(path + ": the device resources of type " + std::to_string(c->GetDeviceType()) + " were not built");
+  qel::CLabel label(c->GetDeviceType(), c);
+  if (!qel::CXmlLabel(c).LoadXmlString(resource->GetLayoutXml(), &label))
+    return Fail(path + ": label " + numberText + " does not read" +
+                (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
+  c->AddChild(&label);
+  const bool drawn = label.CreateDeviceLayout();
+  c->RemoveChild(&label);
+  if (!drawn) return Fail("the engine made no label of device type " + std::to_string(c->GetDeviceType()));
+  const qel::LabelBitmap& bitmap = label.GetComposedBitmap();
+  const qel::Size dots = label.GetLabelSizeDots();
+  if (!plat::WriteFileAtomic(out, Pbm(dots, bitmap.stride, bitmap.bits.data()))) return Fail("cannot write " + out);
+  std::printf("%d fields, %d x %d dots\n", label.GetFieldCount(true), dots.cx, dots.cy);
+  return kExitOk;
+}
+
+}  // namespace qeltool

@@ -1,0 +1,45 @@
+#include "tools/qeltool/ToolProject.h"
+
+#include <cstdio>
+
+#include "foundation/TextConv.h"
+#include "platform/FileOps.h"
+
+namespace qeltool {
+
+bool ToolProject::Load(const std::string& path, std::string& error) {
+  plat::FileStatus st;
+  if (!plat::GetFileStatus(path, st) || st.kind != plat::FileKind::File) {
+    error = "no project file " + path;
+    return false;
+  }
+  m_list.clear();
+  if (!CXmlSolutionRsc().Load(qel::Utf8ToUtf16(path), &m_list)) {
+    error = path + ": not a project file that can be read";
+    return false;
+  }
+  return true;
+}
+
+bool ToolProject::Save(const std::string& path) const {
+  std::vector<CCombination*> inFileOrder;
+  for (auto it = m_list.rbegin(); it != m_list.rend(); ++it) inFileOrder.push_back(it->get());
+  return CXmlSolutionRsc().Save(qel::Utf8ToUtf16(path), inFileOrder);
+}
+
+std::string KindName(ResourceKind kind) {
+  switch (kind) {
+    case kResourceDevice: return "device";
+    case kResourceLabel: return "label";
+    case kResourceLogo: return "logo";
+    case kResourceFont: return "font";
+    case kResourceCode: return "code";
+    default: {
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%04X", kind);
+      return text;
+    }
+  }
+}
+
+}  // namespace qeltool

@@ -1,0 +1,39 @@
+#pragma once
+// What the project subcommands share: a project file read whole into its combinations and
+// written back in the file's order.
+#include <string>
+
+#include "project/Combination.h"
+#include "project/file/XmlSolutionRsc.h"
+
+namespace qeltool {
+
+class ToolProject {
+ public:
+  // False with the reason when the file is missing or does not read.
+  bool Load(const std::string& path, std::string& error);
+  // In the order of the file read (or made).
+  bool Save(const std::string& path) const;
+  // The combination the project works on: the last of the file.
+  CCombination* Current() const { return m_list.empty() ? nullptr : m_list.front().get(); }
+  const CombinationList& Combinations() const { return m_list; }
+  void Add(std::unique_ptr<CCombination> combination) { m_list.insert(m_list.begin(), std::move(combination)); }
+
+ private:
+  CombinationList m_list;  // the reverse of the file, as a load gives it
+};
+
+// "label", "device", "logo", "font", "code" or the kind in hexadecimal.
+std::string KindName(ResourceKind kind);
+
+}  // namespace qeltool
+
+namespace qeltool {
+
+// The name ends in ".qel", in any letter case.
+bool IsProjectFile(const std::string& path);
+// qeltool render PROJECT.qel LABEL-NUMBER OUT.pbm: the label of that number of the current
+// combination, drawn by the engine on the combination's rebuilt folder.
+int RenderProjectLabel(const std::string& project, const std::string& number, const std::string& out);
+
+}  // namespace qeltool
