@@ -138,8 +138,11 @@ TEST_F(ResourceSet, PageFontsFillTheirRecordsOfTheVyTable) {
   const std::uint8_t* page1 = zgr->GetRecord(60);
   EXPECT_EQ(qel::ZgrRecordWord(page1, qel::kZgrFont), 1100);
   EXPECT_EQ(qel::ZgrRecordWord(page1, qel::kZgrSize), vy.FindEntry(kDeviceVy, kRscFont, 1100)->sizeWord);
-  for (int n = 52; n <= 78; ++n)
-    if (n != 60) EXPECT_EQ(qel::ZgrRecordWord(zgr->GetRecord(n), qel::kZgrFont), 0) << n;
+  for (int n = 52; n <= 78; ++n) {
+    if (n != 60) {
+      EXPECT_EQ(qel::ZgrRecordWord(zgr->GetRecord(n), qel::kZgrFont), 0) << n;
+    }
+  }
 }
 
 TEST_F(ResourceSet, TheListFileNamesLogosAndRegions) {

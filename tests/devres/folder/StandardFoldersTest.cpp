@@ -219,7 +219,9 @@ TEST_P(StandardFolder, TheEngineStartsOnItAndEveryFontDrawsItsSourceFace) {
                             std::find(standard.regions.begin(), standard.regions.end(), e->id) != standard.regions.end();
     EXPECT_EQ(e->state, registered ? kRscRegistered : kRscFound) << qel::Utf16ToUtf8(e->fileName);
     EXPECT_EQ(e->deviceType, GetDevicePlatform(family.type) == 2 ? kDeviceVy : family.type);
-    if (e->kind == kRscFont) EXPECT_EQ(e->sizeWord > 0, GetDevicePlatform(family.type) == 2) << e->id;
+    if (e->kind == kRscFont) {
+      EXPECT_EQ(e->sizeWord > 0, GetDevicePlatform(family.type) == 2) << e->id;
+    }
   }
   EXPECT_EQ(folder.GetBuilder()->GetEntries().size(), 22 + standard.fonts.size() + 1);
 
@@ -236,7 +238,9 @@ TEST_P(StandardFolder, TheEngineStartsOnItAndEveryFontDrawsItsSourceFace) {
   for (const qel::TYStandardFont& f : standard.fonts) {
     SCOPED_TRACE(f.id);
     const std::string path = dir_.file(NumberedFont(f.id));
-    if (f.tza) ASSERT_EQ(FontLoadFile(0, 2, path.c_str()), kGofOk);
+    if (f.tza) {
+      ASSERT_EQ(FontLoadFile(0, 2, path.c_str()), kGofOk);
+    }
     const FontEntry* entry = FontFind(static_cast<std::uint16_t>(f.id));
     ASSERT_NE(entry, nullptr) << "the engine registers every standard font";
     EXPECT_EQ(entry->unicode, f.tza == 1);

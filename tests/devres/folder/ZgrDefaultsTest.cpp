@@ -48,7 +48,9 @@ TEST(ZgrDefaults, SizesAndFilledRecords) {
       const qel::TYZgrRecord& r = t.records[n - 1];
       EXPECT_EQ(Filled(r), c.filled.count(n) == 1) << "record " << n;
       for (int unused : {3, 4, 7, 8, 9, 12}) EXPECT_EQ(r.words[unused - 1], 0) << n << " word " << unused;
-      if (Filled(r)) EXPECT_GT(r.words[10], 0) << "a scale denominator in " << n;
+      if (Filled(r)) {
+        EXPECT_GT(r.words[10], 0) << "a scale denominator in " << n;
+      }
     }
   }
 }

@@ -80,7 +80,9 @@ TEST_F(FontResource, RenumberingWritesTheFileUnderItsNewNumberWord) {
   auto moved = Read(dir_.file(FileName(78)));
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(static_cast<std::uint16_t>(moved->GetFontNumber()), Word(78));
-  if (ascent_ == 24) EXPECT_EQ(Word(60), 1048);
+  if (ascent_ == 24) {
+    EXPECT_EQ(Word(60), 1048);
+  }
   EXPECT_TRUE(messages_.empty());
 }
 
