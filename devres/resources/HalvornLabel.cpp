@@ -17,6 +17,7 @@
 #include "foundation/TextConv.h"
 #include "foundation/UtilsGeneral.h"
 #include "label/Label.h"
+#include "label/LabelXml.h"
 #include "label/LayoutField.h"
 
 namespace {
@@ -39,8 +40,24 @@ std::u16string NumberedName(const char* pattern, int32_t number) {
 
 }  // namespace
 
+std::unique_ptr<qel::CLabel> CModelLabelXmlCodec::Load(DeviceType type, CResourceOwner* owner,
+                                                        const std::u16string& xml) {
+  auto* environment = dynamic_cast<qel::CLabelEnvironment*>(owner);
+  auto label = std::make_unique<qel::CLabel>(type, environment);
+  if (!qel::CXmlLabel(environment).LoadXmlString(xml, label.get())) return nullptr;
+  return label;
+}
+
+bool CModelLabelXmlCodec::GetXml(const qel::CLabel& label, std::u16string& xml) {
+  return qel::CXmlLabel().GetXml(&label, &xml);
+}
+
 void SetLabelXmlCodec(CLabelXmlCodec* codec) { g_codec = codec; }
-CLabelXmlCodec* GetLabelXmlCodec() { return g_codec; }
+CLabelXmlCodec* GetLabelXmlCodec() {
+  // The label model's own XML serves unless a test installs another codec.
+  static CModelLabelXmlCodec model;
+  return g_codec ? g_codec : &model;
+}
 void SetLabelResourceHost(CLabelResourceHost* host) { g_host = host; }
 CLabelResourceHost* GetLabelResourceHost() { return g_host; }
 

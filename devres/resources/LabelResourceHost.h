@@ -1,6 +1,6 @@
 #pragma once
 // What a label resource asks of the layers above it. The label's XML form is read and written
-// through CLabelXmlCodec (the label model fills it with its XML reader and writer); the open
+// through CLabelXmlCodec (the label model's XML reader and writer unless another is set); the open
 // label documents, the project document and the VyNet export through CLabelResourceHost
 // (filled by the application). Without them the operations that need them fail.
 #include <cstdint>
@@ -24,6 +24,13 @@ class CLabelXmlCodec {
   // The label as its XML text; false on failure.
   virtual bool GetXml(const qel::CLabel& label, std::u16string& xml) = 0;
 };
+// The label model's XML reader and writer (CXmlLabel), in the owner's combination.
+class CModelLabelXmlCodec : public CLabelXmlCodec {
+ public:
+  std::unique_ptr<qel::CLabel> Load(DeviceType type, CResourceOwner* owner, const std::u16string& xml) override;
+  bool GetXml(const qel::CLabel& label, std::u16string& xml) override;
+};
+// Another codec in place of the label model's; null returns to it.
 void SetLabelXmlCodec(CLabelXmlCodec* codec);
 CLabelXmlCodec* GetLabelXmlCodec();
 

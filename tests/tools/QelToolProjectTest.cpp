@@ -112,3 +112,56 @@ TEST(QelToolProject, FailuresLeaveTheProjectAsItWas) {
 }
 
 }  // namespace
+
+// A label of a project written as a VyNet file and read into another project draws the same.
+TEST(QelToolProject, VyNetExportAndImport) {
+  qeltest::TempDir dir;
+  const std::string from = dir.file("from.qel"), to = dir.file("to.qel"), txt = dir.file("label.txt");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {from, "2"}).code, 0);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "add", {from, Write(dir, "label.xml", kLabel), Write(dir, "frame.icn", kLogo)}).code, 0);
+  ToolResult r = qeltest::RunQelTool(dir, "export-vynet", {from, "32", txt, "--version", "2000"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string text = Read(txt);
+  ASSERT_FALSE(text.empty());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80u) << "7-bit at " << i;
+    if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "CR LF at " << i;
+  }
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {to, "2"}).code, 0);
+  r = qeltest::RunQelTool(dir, "import-vynet", {txt, to});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(qeltest::RunQelTool(dir, "info", {to}).out.find("  label 32"), std::string::npos);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "add", {to, Write(dir, "frame.icn", kLogo)}).code, 0);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "render", {from, "32", dir.file("a.pbm")}).code, 0);
+  r = qeltest::RunQelTool(dir, "render", {to, "32", dir.file("b.pbm")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "3 fields, 480 x 320 dots\n");
+  // The line and the logo come back where they were. (The barcode's variable has no VyNet
+  // code in the provisional field database, so it returns as a generic barcode field.)
+  std::string a, b;
+  const qeltest::Bitmap1View va = qeltest::ReadPbm(Read(dir.file("a.pbm")), a);
+  const qeltest::Bitmap1View vb = qeltest::ReadPbm(Read(dir.file("b.pbm")), b);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 480; ++x) ASSERT_EQ(va.dot(x, y), vb.dot(x, y)) << x << "," << y;
+  EXPECT_EQ(Ink(vb, 16, 272, 48, 288), Ink(va, 16, 272, 48, 288));
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::string before = Read(to);
+  const Case cases[] = {
+      {{"export-vynet", from, "32"}, 1},
+      {{"export-vynet", from, "x", txt}, 1},
+      {{"export-vynet", from, "32", txt, "--version", "70000"}, 1},
+      {{"export-vynet", from, "5", txt}, 2},
+      {{"import-vynet", txt}, 1},
+      {{"import-vynet", dir.file("missing.txt"), to}, 2},
+      {{"import-vynet", Write(dir, "junk.txt", "nothing of VyNet\r\n"), to}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args(c.args.begin() + 1, c.args.end());
+    EXPECT_EQ(qeltest::RunQelTool(dir, c.args[0], args).code, c.code) << c.args[0] << " " << c.args.size();
+  }
+  EXPECT_EQ(Read(to), before) << "a failed import leaves the project as it was";
+}

@@ -45,39 +45,18 @@ int32_t FreeNumber(CCombination& c, ResourceKind kind, int32_t wanted) {
   return c.GetNextFreeNumber(kind, false);
 }
 
-std::string AddLabel(CCombination& c, qel::CLabel& label, const std::string& file) {
-  qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
-  if (attrs.DEVICE_TYPE != c.GetDeviceType())
-    return file + ": a label of device type " + std::to_string(attrs.DEVICE_TYPE) + ", the project's is " +
-           std::to_string(c.GetDeviceType());
-  const int32_t number = FreeNumber(c, kResourceLabel, attrs.ID & 0xFFFF);
-  if (number == kNoFreeNumber) return file + ": no free label number";
-  attrs.ID = number;
-  label.ApplyLayoutAttrs(attrs);
-  std::u16string xml;
-  if (!qel::CXmlLabel().GetXml(&label, &xml)) return file + ": the label gives no label XML";
-  auto resource = std::make_unique<CHalvornLabel>();
-  resource->SetNumber(number);
-  resource->SetName(attrs.NAME.empty() ? u"-" : attrs.NAME);
-  resource->SetLayoutXml(xml);
-  resource->SetStoredLayoutAttrs(attrs);
-  resource->FIELD_CNT = label.GetFieldCount(true);
-  if (!c.AddResource(resource.get(), nullptr)) return file + ": the label was refused";
-  resource.release();
-  return {};
-}
 
 std::string AddLabelFile(CCombination& c, const std::string& file, bool archive) {
   if (archive) {
     qel::CLabel label(c.GetDeviceType(), &c);
     if (!label.LoadFile(qel::Utf8ToUtf16(file))) return file + ": the label file does not read";
-    return AddLabel(c, label, file);
+    return AddLabelResource(c, label, file);
   }
   std::list<std::unique_ptr<qel::CLabel>> labels;
   if (!qel::CXmlLabel(&c).LoadFile(qel::Utf8ToUtf16(file), &labels) || labels.empty())
     return file + ": the label XML does not read";
   for (auto it = labels.rbegin(); it != labels.rend(); ++it)
-    if (std::string error = AddLabel(c, **it, file); !error.empty()) return error;
+    if (std::string error = AddLabelResource(c, **it, file); !error.empty()) return error;
   return {};
 }
 
@@ -173,6 +152,28 @@ std::string AddFile(CCombination& c, const std::string& file) {
 }
 
 }  // namespace
+
+std::string AddLabelResource(CCombination& c, qel::CLabel& label, const std::string& file) {
+  qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
+  if (attrs.DEVICE_TYPE != c.GetDeviceType())
+    return file + ": a label of device type " + std::to_string(attrs.DEVICE_TYPE) + ", the project's is " +
+           std::to_string(c.GetDeviceType());
+  const int32_t number = FreeNumber(c, kResourceLabel, attrs.ID & 0xFFFF);
+  if (number == kNoFreeNumber) return file + ": no free label number";
+  attrs.ID = number;
+  label.ApplyLayoutAttrs(attrs);
+  std::u16string xml;
+  if (!qel::CXmlLabel().GetXml(&label, &xml)) return file + ": the label gives no label XML";
+  auto resource = std::make_unique<CHalvornLabel>();
+  resource->SetNumber(number);
+  resource->SetName(attrs.NAME.empty() ? u"-" : attrs.NAME);
+  resource->SetLayoutXml(xml);
+  resource->SetStoredLayoutAttrs(attrs);
+  resource->FIELD_CNT = label.GetFieldCount(true);
+  if (!c.AddResource(resource.get(), nullptr)) return file + ": the label was refused";
+  resource.release();
+  return {};
+}
 
 int RunAdd(int argc, char** argv) {
   if (argc < 2) return Usage(kUsage);

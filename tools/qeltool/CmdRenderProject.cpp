@@ -1,6 +1,7 @@
 // The project form of qeltool render: the combination's device resource folder is rebuilt, the
 // engine started on it, and the label resource of the number drawn through the label model.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "devres/resources/HalvornLabel.h"
@@ -20,6 +21,34 @@ namespace qeltool {
 
 bool IsProjectFile(const std::string& path) { return plat::EqualsNoCase(plat::PathExtension(path), "qel"); }
 
+std::unique_ptr<qel::CLabel> LoadProjectLabel(CCombination& c, std::int32_t number, const std::string& path,
+                                              std::string& error) {
+  const std::string name = path + ": label " + std::to_string(number);
+  const auto* resource = dynamic_cast<const CHalvornLabel*>(c.FindResource(kResourceLabel, number));
+  if (!resource) {
+    error = path + ": no label " + std::to_string(number);
+    return nullptr;
+  }
+  if (!c.BuildDeviceResources(true, resource->GetLayoutAttrs().DPM, resource->GetLayoutAttrs().GetFontpage(true))) {
+    error = path + ": the device resources of type " + std::to_string(c.GetDeviceType()) + " were not built";
+    return nullptr;
+  }
+  CollectMessages messages;
+  auto label = std::make_unique<qel::CLabel>(c.GetDeviceType(), &c);
+  if (!qel::CXmlLabel(&c).LoadXmlString(resource->GetLayoutXml(), label.get())) {
+    error = name + " does not read" + (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine());
+    return nullptr;
+  }
+  c.AddChild(label.get());
+  const bool drawn = label->CreateDeviceLayout();
+  c.RemoveChild(label.get());
+  if (!drawn) {
+    error = "the engine made no label of device type " + std::to_string(c.GetDeviceType());
+    return nullptr;
+  }
+  return label;
+}
+
 int RenderProjectLabel(const std::string& path, const std::string& numberText, const std::string& out) {
   std::size_t used = 0;
   const std::int32_t number = qel::ParseSigned32(numberText, &used);
@@ -31,22 +60,12 @@ int RenderProjectLabel(const std::string& path, const std::string& numberText, c
   if (!project.Load(path, error)) return Fail(error);
   CCombination* c = project.Current();
   if (!c) return Fail(path + ": a project without combination");
-  const auto* resource = dynamic_cast<const CHalvornLabel*>(c->FindResource(kResourceLabel, number));
-  if (!resource) return Fail(path + ": no label " + numberText);
-  if (!c->BuildDeviceResources(true, resource->GetLayoutAttrs().DPM, resource->GetLayoutAttrs().GetFontpage(true)))
-    return Fail(path + ": the device resources of type " + std::to_string(c->GetDeviceType()) + " were not built");
-  qel::CLabel label(c->GetDeviceType(), c);
-  if (!qel::CXmlLabel(c).LoadXmlString(resource->GetLayoutXml(), &label))
-    return Fail(path + ": label " + numberText + " does not read" +
-                (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
-  c->AddChild(&label);
-  const bool drawn = label.CreateDeviceLayout();
-  c->RemoveChild(&label);
-  if (!drawn) return Fail("the engine made no label of device type " + std::to_string(c->GetDeviceType()));
-  const qel::LabelBitmap& bitmap = label.GetComposedBitmap();
-  const qel::Size dots = label.GetLabelSizeDots();
+  std::unique_ptr<qel::CLabel> label = LoadProjectLabel(*c, number, path, error);
+  if (!label) return Fail(error);
+  const qel::LabelBitmap& bitmap = label->GetComposedBitmap();
+  const qel::Size dots = label->GetLabelSizeDots();
   if (!plat::WriteFileAtomic(out, Pbm(dots, bitmap.stride, bitmap.bits.data()))) return Fail("cannot write " + out);
-  std::printf("%d fields, %d x %d dots\n", label.GetFieldCount(true), dots.cx, dots.cy);
+  std::printf("%d fields, %d x %d dots\n", label->GetFieldCount(true), dots.cx, dots.cy);
   return kExitOk;
 }
 

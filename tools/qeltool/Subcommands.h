@@ -16,6 +16,8 @@ int RunNew(int argc, char** argv);
 int RunAdd(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunResources(int argc, char** argv);
+int RunExportVyNet(int argc, char** argv);
+int RunImportVyNet(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -36,6 +38,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"new", RunNew, "new PROJECT.qel DEVICE-TYPE [--name NAME]"},
     {"add", RunAdd, "add PROJECT.qel FILE...   label (.lay or XML), device logo, device font, code-structure XML"},
     {"info", RunInfo, "info PROJECT.qel"},
+    {"export-vynet", RunExportVyNet, "export-vynet PROJECT.qel LABEL-NUMBER OUT.txt [--version N]"},
+    {"import-vynet", RunImportVyNet, "import-vynet FILE.txt PROJECT.qel   the layout as a new label of the project"},
     {"resources", RunResources,
      "resources DEVICE-TYPE FOLDER [--dpm N] [--submodel N]   builds a family's device resource folder"},
     {"fielddb", RunFieldDb, "fielddb TYPE [--find ID]   TYPE: 1 qo, 2 vy, 6 printer, 8 ry, 16 fe2, 32 tza-china, 64 tza-korea, 128 tza-thailand"},

@@ -1,8 +1,10 @@
 #pragma once
 // What the project subcommands share: a project file read whole into its combinations and
 // written back in the file's order.
+#include <memory>
 #include <string>
 
+#include "label/Label.h"
 #include "project/Combination.h"
 #include "project/file/XmlSolutionRsc.h"
 
@@ -23,6 +25,10 @@ class ToolProject {
   CombinationList m_list;  // the reverse of the file, as a load gives it
 };
 
+// The label as a new label resource of the combination, under its own number when that is
+// free, else the next free one; the reason when it is refused.
+std::string AddLabelResource(CCombination& c, qel::CLabel& label, const std::string& file);
+
 // "label", "device", "logo", "font", "code" or the kind in hexadecimal.
 std::string KindName(ResourceKind kind);
 
@@ -35,5 +41,9 @@ bool IsProjectFile(const std::string& path);
 // qeltool render PROJECT.qel LABEL-NUMBER OUT.pbm: the label of that number of the current
 // combination, drawn by the engine on the combination's rebuilt folder.
 int RenderProjectLabel(const std::string& project, const std::string& number, const std::string& out);
+// The label resource of that number, loaded into a label with its engine side on the
+// combination's rebuilt folder; none with the reason when it fails.
+std::unique_ptr<qel::CLabel> LoadProjectLabel(CCombination& c, std::int32_t number, const std::string& path,
+                                              std::string& error);
 
 }  // namespace qeltool

@@ -241,7 +241,7 @@ TEST_F(LabelResource, RenameWritesNameAndNumberIntoTheLabel) {
   label->SetLayoutXml(u"broken");
   EXPECT_FALSE(label->Rename(u"D", 5));
   SetLabelXmlCodec(nullptr);
-  EXPECT_FALSE(label->Rename(u"D", 5)) << "without the label model's XML nothing reads";
+  EXPECT_FALSE(label->Rename(u"D", 5)) << "the label model's XML reads no such text";
 }
 
 TEST_F(LabelResource, ImportMovesTheLabelIntoTheRangeOfTheFamily) {
@@ -295,3 +295,21 @@ TEST_F(LabelResource, ArchiveRoundTrip) {
 }
 
 }  // namespace
+
+// Without a codec of its own a label resource reads and writes through the label model's XML.
+TEST(LabelResourceModelXml, RenameRewritesTheLayoutElement) {
+  SetLabelXmlCodec(nullptr);
+  FakeCombination c(kDeviceVy);
+  auto* label = new CHalvornLabel;
+  label->SetNumber(32);
+  label->SetName(u"A");
+  label->SetLayoutXml(
+      u"<LAYOUT DEVICE_TYPE=\"2\" DPM=\"8000\" LABEL_X=\"60000\" LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" "
+      u"ID=\"32\" NAME=\"A\"/>");
+  ASSERT_TRUE(c.AddResource(label, nullptr));
+  ASSERT_TRUE(label->Rename(u"Wurst", 5));
+  EXPECT_EQ(label->GetNumber(), 36);
+  const std::u16string xml = label->GetLayoutXml();
+  EXPECT_NE(xml.find(u"ID=\"36\""), std::u16string::npos) << qel::Utf16ToUtf8(xml);
+  EXPECT_NE(xml.find(u"NAME=\"Wurst\""), std::u16string::npos) << qel::Utf16ToUtf8(xml);
+}
