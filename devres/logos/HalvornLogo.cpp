@@ -8,6 +8,7 @@
 #include "devres/logos/LogoExchange.h"
 #include "devres/logos/LogoOptionsEditor.h"
 #include "devres/resources/ResourceArchive.h"
+#include "devres/resources/ResourceFile.h"
 #include "foundation/Message.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
@@ -19,16 +20,13 @@ constexpr uint32_t kIdsIdExists = 1236;     // "Eine Ressource mit dieser Id exi
 
 constexpr int32_t kFirstLogoNumber = 1;
 constexpr int32_t kLastLogoNumber = 9999;
-constexpr size_t kMaxNamePart = 256;  // of the file name and of its extension
 
 using qel::CUtilsSystemOps;
 
 }  // namespace
 
 std::u16string CHalvornLogo::LogoFilePath(const std::u16string& folder, int32_t number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "icn%05d", number);
-  return CUtilsSystemOps::AddTrailingSlash(folder, true) + qel::Utf8ToUtf16(name);
+  return NumberedFilePath(folder, "icn", number);
 }
 
 bool CHalvornLogo::Serialize(qel::CArchive& ar) {
@@ -109,24 +107,12 @@ void CHalvornLogo::SetFileData(const uint8_t* bytes, size_t size) {
 }
 
 std::u16string CHalvornLogo::GetFilePath(bool withFolder) const {
-  if (!withFolder || !GetOwner()) return m_fileName;
-  const std::u16string folder = GetOwner()->GetDeviceFolder();
-  return folder.empty() ? m_fileName : CUtilsSystemOps::AddTrailingSlash(folder, true) + m_fileName;
+  return ResourceFilePath(GetOwner(), m_fileName, withFolder);
 }
 
-void CHalvornLogo::SetFileName(std::u16string_view path) {
-  const size_t slash = path.find_last_of(u"/\\");
-  const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of(u'.');
-  const std::u16string_view stem = name.substr(0, dot);
-  const std::u16string_view extension = dot == std::u16string_view::npos ? std::u16string_view{} : name.substr(dot);
-  m_fileName = std::u16string(stem.substr(0, kMaxNamePart)) + std::u16string(extension.substr(0, kMaxNamePart));
-}
+void CHalvornLogo::SetFileName(std::u16string_view path) { m_fileName = ResourceFileName(path); }
 
-std::u16string CHalvornLogo::GetFileLocation() const {
-  if (!HasFileName() || !GetOwner() || GetOwner()->GetDeviceFolder().empty()) return {};
-  return GetFilePath(true);
-}
+std::u16string CHalvornLogo::GetFileLocation() const { return ResourceFileLocation(GetOwner(), m_fileName); }
 
 bool CHalvornLogo::LoadFileData() {
   m_fileData.clear();
@@ -136,12 +122,8 @@ bool CHalvornLogo::LoadFileData() {
 }
 
 bool CHalvornLogo::ReadData(const std::u16string& path) {
-  std::vector<uint8_t> bytes;
-  const int read = CUtilsSystemOps::ReadFileData(path, &bytes, 0, false);
-  if (read <= 0) return false;
-  bytes.resize(static_cast<size_t>(read));
-  m_fileData = std::move(bytes);
-  m_dataSize = read;
+  if (!ReadResourceFile(path, m_fileData)) return false;
+  m_dataSize = static_cast<int32_t>(m_fileData.size());
   return true;
 }
 

@@ -22,6 +22,8 @@ class CResourceOwner {
   virtual DeviceType GetDeviceType() const = 0;
   // The resource folder where the logo and font files of the resources lie.
   virtual std::u16string GetDeviceFolder() const = 0;
+  // The working folder, in which the device resource set builds the resource folder.
+  virtual std::u16string GetFolder() const { return GetDeviceFolder(); }
 
   // First number of the kind that no resource has; the kind's maximum when none is free,
   // then with warn message 1176.

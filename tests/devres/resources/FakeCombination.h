@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "devres/resources/HalvornDevice.h"
 #include "devres/resources/HalvornResource.h"
 
 namespace restest {
@@ -71,7 +72,7 @@ class FakeCombination : public CResourceOwner {
     if (std::find(m_resources.begin(), m_resources.end(), resource) != m_resources.end()) return resource;
     if (!searchEqual) return nullptr;
     for (CHalvornResource* r : m_resources)
-      if (r->GetUniqueId() == resource->GetUniqueId()) return r;
+      if (AreEquivalentResources(*r, *resource)) return r;
     return nullptr;
   }
   bool AddResource(CHalvornResource* resource, CHalvornResource** equal) override {
