@@ -13,4 +13,9 @@ std::optional<std::u16string> AskSavePath(const FileDialogRequest& request) {
   return g_dialogs->AskSavePath(request);
 }
 
+std::optional<std::u16string> AskOpenPath(const FileDialogRequest& request) {
+  if (!g_dialogs) return std::nullopt;
+  return g_dialogs->AskOpenPath(request);
+}
+
 }  // namespace qel

@@ -15,6 +15,7 @@ struct FileDialogRequest {
   std::u16string defaultExtension;  // added to a name typed without one; empty: none
   bool hideReadOnly = false;        // no "open read-only" choice
   bool overwritePrompt = false;     // ask before an existing file is chosen to be replaced
+  bool fileMustExist = false;       // an open dialog takes only an existing file
 };
 
 class CFileDialogs {
@@ -22,6 +23,8 @@ class CFileDialogs {
   virtual ~CFileDialogs() = default;
   // The path the user chose to save to; nullopt when the dialog was cancelled.
   virtual std::optional<std::u16string> AskSavePath(const FileDialogRequest& request) = 0;
+  // The file the user chose to open; nullopt when cancelled (dialogs without one cancel).
+  virtual std::optional<std::u16string> AskOpenPath(const FileDialogRequest& /*request*/) { return std::nullopt; }
 
  protected:
   CFileDialogs() = default;
@@ -32,5 +35,6 @@ void SetFileDialogs(CFileDialogs* dialogs);
 
 // Through the installed dialogs; nullopt without any.
 std::optional<std::u16string> AskSavePath(const FileDialogRequest& request);
+std::optional<std::u16string> AskOpenPath(const FileDialogRequest& request);
 
 }  // namespace qel
