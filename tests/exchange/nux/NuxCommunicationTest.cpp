@@ -262,6 +262,8 @@ TEST_F(NuxTest, InformationRunJobList) {
   t.GetJobs(jobs);
   ASSERT_EQ(jobs.size(), 3u);
   std::u16string c, d;
+  jobs[0]->reply.ResetCursor();
+  jobs[1]->reply.ResetCursor();
   ASSERT_TRUE(jobs[0]->reply.Next(&c, &d));
   EXPECT_EQ(c, u"GetDevice");
   EXPECT_NE(d.find(u"SECT01|Vy1|PARA02|NAME|Vy1"), std::u16string::npos);

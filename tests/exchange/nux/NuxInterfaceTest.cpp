@@ -21,7 +21,7 @@ const char kDevices[] =
     "[device Off]\ncategory=2\nstate=\n"
     "[device Scale]\ncategory=3\nstate=0\n"
     "[device Ry1]\ncategory=4\nstate=0\n"
-    "[device Broken]\nfail=A!EV19\n"
+    "[device Broken]\nstate=1\nfail=A!EV19\n"
     "[kib KIB ALL SYSTEMS]\nKEY=SYS1//SYS2\n"
     "[kib SYS1]\nDEVICESECT=dev1/dev2\n"
     "[kib SYS2]\nDEVICESECT=\n"
