@@ -62,7 +62,9 @@ TEST_F(NuxTest, SocketIsPrivateToItsUser) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_uid, ::getuid());
   if (::geteuid() != 0) GTEST_SKIP() << "another user is needed to try the socket as one";
-  // A process of another user is refused by the socket's mode.
+  // A process of another user is refused by the socket's mode alone: the folder lets it
+  // pass for this test.
+  ASSERT_EQ(::chmod(dir_.str().c_str(), 0711), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
@@ -70,6 +72,7 @@ TEST_F(NuxTest, SocketIsPrivateToItsUser) {
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
+  ::chmod(dir_.str().c_str(), 0700);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
