@@ -93,6 +93,8 @@ class CNuxInfo {
   virtual bool GetDevice(std::u16string* list);
   virtual bool GetKib(const std::u16string& query, std::u16string* answer);
 
+  void SetCancelFlag(const std::atomic<bool>* cancel) { m_link.SetCancelFlag(cancel); }
+
  private:
   CNuxConnection m_link;
 };

@@ -121,6 +121,7 @@ void CNuxThread::InfoWorker() {
   int result = kNuxJobInfoFailed;
   try {
     CNuxInfo info;
+    info.SetCancelFlag(&m_cancel);
     if (info.Create() && info.RegisterClient()) {
       for (auto& job : m_jobs) {
         if (m_cancel) break;
