@@ -73,6 +73,7 @@ std::u16string NuxErrorText(const CNuxComError& error) {
 }
 
 void ShowNuxError(const CNuxComError& error) {
+  if (error.hr == kNuxHrCancelled) return;  // the user asked for it
   QelMessageBox(u"Message:\t\t" + error.message + u"\nDesc:\t\t" + error.description + u"\nSource:\t\t" +
                     error.source,
                 kNuxErrorCaption, MB_OK | MB_ICONERROR);
