@@ -15,6 +15,7 @@ struct FileDialogRequest {
   std::u16string defaultExtension;  // added to a name typed without one; empty: none
   bool hideReadOnly = false;        // no "open read-only" choice
   bool overwritePrompt = false;     // ask before an existing file is chosen to be replaced
+  bool fileMustExist = false;       // an open dialog takes only an existing file
 };
 
 class CFileDialogs {

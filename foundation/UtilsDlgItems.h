@@ -1,0 +1,16 @@
+#pragma once
+// Helpers of dialog items that are not windows themselves.
+#include <cstdint>
+#include <string>
+
+namespace qel {
+
+class CUtilsDlgItems {
+ public:
+  // A Vy device's program version, major × 100 + minor: "9.40", "9,4" and "94" give 940,
+  // "12.34" 1234; never below 660 (a text without digits gives 660). text receives the
+  // result as "%d.%02d" when given.
+  static std::int32_t ParseProgramVersion(const std::u16string& text, std::u16string* normalised = nullptr);
+};
+
+}  // namespace qel
