@@ -54,12 +54,10 @@ int RenderProjectLabel(const std::string& path, const std::string& numberText, c
   const std::int32_t number = qel::ParseSigned32(numberText, &used);
   if (used != numberText.size() || number <= 0) return Usage("render PROJECT.qel LABEL-NUMBER OUT.pbm");
   CollectMessages messages;
-  qel::QelGetDefaults().Load();
   ToolProject project;
   std::string error;
-  if (!project.Load(path, error)) return Fail(error);
-  CCombination* c = project.Current();
-  if (!c) return Fail(path + ": a project without combination");
+  CCombination* c = project.LoadCurrent(path, error);
+  if (!c) return Fail(error);
   std::unique_ptr<qel::CLabel> label = LoadProjectLabel(*c, number, path, error);
   if (!label) return Fail(error);
   const qel::LabelBitmap& bitmap = label->GetComposedBitmap();

@@ -49,12 +49,10 @@ int RunExportVyNet(int argc, char** argv) {
   const std::string path = argv[0], out = argv[2];
   CollectMessages messages;
   VyNetCodecs codecs;
-  qel::QelGetDefaults().Load();
   ToolProject project;
   std::string error;
-  if (!project.Load(path, error)) return Fail(error);
-  CCombination* c = project.Current();
-  if (!c) return Fail(path + ": a project without combination");
+  CCombination* c = project.LoadCurrent(path, error);
+  if (!c) return Fail(error);
   std::unique_ptr<qel::CLabel> label = LoadProjectLabel(*c, number, path, error);
   if (!label) return Fail(error);
   qel::CVyNetCommands commands;
@@ -74,12 +72,10 @@ int RunImportVyNet(int argc, char** argv) {
   const std::string file = argv[0], path = argv[1];
   CollectMessages messages;
   VyNetCodecs codecs;
-  qel::QelGetDefaults().Load();
   ToolProject project;
   std::string error;
-  if (!project.Load(path, error)) return Fail(error);
-  CCombination* c = project.Current();
-  if (!c) return Fail(path + ": a project without combination");
+  CCombination* c = project.LoadCurrent(path, error);
+  if (!c) return Fail(error);
   if (!plat::FileExists(file)) return Fail(file + ": no such file");
   qel::CVyNetCommands commands;
   if (!commands.ReadFile(qel::Utf8ToUtf16(file)) || commands.GetCount() == 0)

@@ -2,10 +2,18 @@
 
 #include <cstdio>
 
+#include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
 #include "platform/FileOps.h"
 
 namespace qeltool {
+
+CCombination* ToolProject::LoadCurrent(const std::string& path, std::string& error) {
+  qel::QelGetDefaults().Load();
+  if (!Load(path, error)) return nullptr;
+  if (!Current()) error = path + ": a project without combination";
+  return Current();
+}
 
 bool ToolProject::Load(const std::string& path, std::string& error) {
   plat::FileStatus st;

@@ -14,6 +14,9 @@ class ToolProject {
  public:
   // False with the reason when the file is missing or does not read.
   bool Load(const std::string& path, std::string& error);
+  // Load with the defaults read, and the combination to work on; none with the reason when
+  // the file does not read or holds no combination.
+  CCombination* LoadCurrent(const std::string& path, std::string& error);
   // In the order of the file read (or made).
   bool Save(const std::string& path) const;
   // The combination the project works on: the last of the file.
