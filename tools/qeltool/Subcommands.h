@@ -11,6 +11,7 @@ int RunOldCodes(int argc, char** argv);
 int RunLogo(int argc, char** argv);
 int RunFieldDb(int argc, char** argv);
 int RunField(int argc, char** argv);
+int RunStdLayouts(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -27,6 +28,7 @@ inline constexpr Subcommand kSubcommands[] = {
     {"logo", RunLogo, "logo PICTURE OUT [--size W H] [--dither N]"},
     {"field", RunField,
      "field KIND DEVICETYPE OUT.pbm [--var ID] [--data TEXT]   KIND: line rect text code logo region simpletext stat clock"},
+    {"stdlayouts", RunStdLayouts, "stdlayouts FOLDER [--device TYPE]"},
     {"fielddb", RunFieldDb, "fielddb TYPE [--find ID]   TYPE: 1 qo, 2 vy, 6 printer, 8 ry, 16 fe2, 32 tza-china, 64 tza-korea, 128 tza-thailand"},
 };
 
