@@ -109,8 +109,8 @@ constexpr Template kLabellerWide[] = {
     {kAlways, kText, 22, 0, 550, 240, 620, kSmall, 0},
     {kAlways, kText, 27, 250, 550, 490, 620, kSmall, 0},
     {kAlways, kText, 11, 510, 550, 1000, 620, kSmall, kAttrRight},
-    {kAlways, kCodeKind, 31, 0, 635, 620, 1000, kSmall, 0},
-    {kAlways, kRegion, kRegionVar, 640, 635, 1000, 1000, kSmall, 0},
+    {kAlways, kCodeKind, 31, 0, 635, 680, 1000, kSmall, 0},
+    {kAlways, kRegion, kRegionVar, 700, 635, 1000, 1000, kSmall, 0},
 };
 
 constexpr Template kLabellerNarrow[] = {
