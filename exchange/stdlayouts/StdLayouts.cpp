@@ -167,10 +167,8 @@ void MakeFolder(const std::u16string& folder, const char* sub) {
 }
 
 // One file from a new label of the type; true when it was written.
-bool WriteOne(const CStdLayouts& catalogue, DeviceType type, int index, DotsPerMetre dpm, int variant,
-              const std::u16string& path) {
-  CatalogueEnvironment env;
-  if (!env.Load(type)) return false;
+bool WriteOne(const CStdLayouts& catalogue, CatalogueEnvironment& env, DeviceType type, int index, DotsPerMetre dpm,
+              int variant, const std::u16string& path) {
   CLabel label(type, &env);
   return catalogue.ApplyLayout(&label, index, dpm, variant) && SaveVyNetFile(label, path, false);
 }
@@ -210,11 +208,13 @@ int CStdLayouts::WriteLayoutFiles(DeviceType type, const std::u16string& folder)
   int written = 0;
   if (type == kDeviceVy || type == kDeviceLabelPrinter) {
     MakeFolder(folder, "vy");
+    CatalogueEnvironment env;
+    if (!env.Load(kDeviceVy)) return 0;
     for (int index = 0; index < kLabellerCount; ++index)
       for (int variant = 0; variant < kLabellerSizes; ++variant) {
         std::unique_ptr<TYStdLayoutInfo> info = LabellerInfo(index, 7500, variant);
         if (!info) continue;
-        written += WriteOne(*this, kDeviceVy, index, 7500, variant,
+        written += WriteOne(*this, env, kDeviceVy, index, 7500, variant,
                             FilePath(folder, "vy", info->number - kNumberOffset));
       }
     return written;
@@ -230,11 +230,17 @@ int CStdLayouts::WriteLayoutFiles(DeviceType type, const std::u16string& folder)
                                   {"tzathai", kDeviceTzaThailand, 2}};
   for (const Set& set : kSets) {
     MakeFolder(folder, set.folder);
+    CatalogueEnvironment env;
+    if (!env.Load(set.type)) continue;
     for (int index = 0; index < kScaleCount; ++index)
-      written += WriteOne(*this, set.type, index, 7500, set.variant,
+      written += WriteOne(*this, env, set.type, index, 7500, set.variant,
                           FilePath(folder, set.folder, ScaleHeaderAt(index).number));
   }
   return written;
+}
+
+bool ApplyStdLayoutToLabel(CLabel& label, DotsPerMetre resolution, int index, int variant) {
+  return CStdLayouts().ApplyLayout(&label, index, resolution, variant);
 }
 
 std::int32_t StdLayoutSizeLength(int key, int variant) { return SizeLength(key, variant); }

@@ -43,6 +43,10 @@ class CStdLayouts {
 class CStdLayoutsZq : public CStdLayouts {};
 class CStdLayoutsAs : public CStdLayouts {};
 
+// CLabel::ApplyStdLayout through a catalogue made for the call (installed with the VyNet
+// exchange).
+bool ApplyStdLayoutToLabel(CLabel& label, DotsPerMetre resolution, int index, int variant);
+
 // The extra length in dots of a labeller size: the key's row of the size table and the
 // variant's column; -1 for a variant outside 0 to 6, 0 for a key without row.
 std::int32_t StdLayoutSizeLength(int key, int variant);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "exchange/stdlayouts/StdLayouts.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/VyNetCommands.h"
+#include "exchange/vynet/VyNetExchange.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
@@ -116,13 +118,17 @@ TEST(StdLayoutCatalogue, CountsNumbersAndSizes) {
 class StdLayouts : public EngineWithFonts {
  protected:
   std::unique_ptr<CLabel> Applied(DeviceType type, int index, DotsPerMetre dpm, int variant, bool applies = true) {
-    envs_.push_back(std::make_unique<Environment>(type));
-    auto label = std::make_unique<CLabel>(type, envs_.back().get());
+    auto label = std::make_unique<CLabel>(type, &EnvironmentOf(type));
     EXPECT_EQ(CStdLayouts().ApplyLayout(label.get(), index, dpm, variant), applies);
     return label;
   }
-  // Each label keeps its own environment for the test's length.
-  std::vector<std::unique_ptr<Environment>> envs_;
+  // One per family for the test's length: loading the shipped variables takes a while.
+  Environment& EnvironmentOf(DeviceType type) {
+    std::unique_ptr<Environment>& env = envs_[type];
+    if (!env) env = std::make_unique<Environment>(type);
+    return *env;
+  }
+  std::map<DeviceType, std::unique_ptr<Environment>> envs_;
 };
 
 TEST_F(StdLayouts, ScaleLayoutHeadTextOnTopOthersBelowIt) {
@@ -192,6 +198,16 @@ TEST_F(StdLayouts, TheTableFollowsTheLabelsFamily) {
   EXPECT_FALSE(CStdLayouts().ApplyLayout(nullptr, 0, 7500, 0));
   Applied(kDeviceQo, 18, 7500, 0, false);
   Applied(kDeviceVy, 0, 7500, 7, false);
+
+  // The label reaches the catalogue once the exchange is installed, not before.
+  CLabel fresh(kDeviceVy, &EnvironmentOf(kDeviceVy));
+  EXPECT_FALSE(fresh.ApplyStdLayout(7500, 0, 3));
+  qel::InstallVyNetExchange();
+  EXPECT_TRUE(fresh.ApplyStdLayout(7500, 0, 3));
+  qel::UninstallVyNetExchange();
+  EXPECT_EQ(fresh.GetLayoutAttrs().ID, 35);
+  EXPECT_EQ(fresh.GetLabelSizeDots(), (qel::Size{490, 407}));
+  EXPECT_FALSE(fresh.ApplyStdLayout(7500, 0, 3));
 }
 
 TEST_F(StdLayouts, EveryLayoutDrawsInsideItsLabelAndItsBarcodeReads) {
@@ -208,7 +224,6 @@ TEST_F(StdLayouts, EveryLayoutDrawsInsideItsLabelAndItsBarcodeReads) {
     const int count = CStdLayouts().GetCount(c.type);
     for (int index = 0; index < count; ++index)
       for (int variant : c.variants) {
-        envs_.clear();  // the previous label is gone
         SCOPED_TRACE(testing::Message() << "type " << c.type << " layout " << index << " size " << variant);
         std::unique_ptr<CLabel> label = Applied(c.type, index, c.dpm, variant);
         ASSERT_TRUE(label->CreateDeviceLayout());
@@ -267,7 +282,7 @@ TEST_F(StdLayouts, CatalogueWrittenOutReadsBack) {
                       {"tzathai", kDeviceTzaThailand}};
   int files = 0;
   for (const Set& s : sets) {
-    Environment env(s.type);
+    Environment& env = EnvironmentOf(s.type);
     const int count = CStdLayouts().GetCount(s.type);
     for (int index = 0; index < count; ++index)
       for (int variant = 0; variant < (s.type == kDeviceVy ? 7 : 1); ++variant) {
