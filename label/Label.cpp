@@ -364,6 +364,16 @@ bool CLabel::ExtendLabelLength(std::int32_t millimetres) {
   return true;
 }
 
+namespace {
+StdLayoutApplier g_stdLayouts = nullptr;
+}  // namespace
+
+void SetStdLayoutApplier(StdLayoutApplier applier) { g_stdLayouts = applier; }
+
+bool CLabel::ApplyStdLayout(DotsPerMetre resolution, int index, int variant) {
+  return g_stdLayouts && g_stdLayouts(*this, resolution, index, variant);
+}
+
 int CLabel::ChangeDeviceType(DeviceType type) {
   if (type == m_attrs.DEVICE_TYPE) return 0;
   std::unique_ptr<CDbLayoutFields> own;

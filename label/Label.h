@@ -60,6 +60,11 @@ struct LabelBitmap {
   void OrRect(const LabelBitmap& from, const Rect& r);
 };
 
+class CLabel;
+// The standard layout catalogue as the label model reaches it (null takes it back).
+using StdLayoutApplier = bool (*)(CLabel& label, DotsPerMetre resolution, int index, int variant);
+void SetStdLayoutApplier(StdLayoutApplier applier);
+
 // Reasons CreateDeviceLayout fails.
 enum class DeviceLayoutParams { kOk, kNoSizeTable, kUnknownType };
 
@@ -144,6 +149,9 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   // the difference and every field from its old bottom edge on moves down. False for 0 or
   // without a visible article text.
   bool ExtendLabelLength(std::int32_t millimetres);
+  // Starts the label from a layout of the standard catalogue, which lies above the model
+  // and is installed by the application; false without catalogue or when it refuses.
+  bool ApplyStdLayout(DotsPerMetre resolution, int index, int variant);
 
   // Binds the fields to the variables of the new type (the combination's for Ry, else a
   // database of the label's own from the shipped file); fields whose variable the type lacks

@@ -31,6 +31,12 @@ bool ExportLabelVyNet(CLabel& label, CVyNetCommands& commands, VyNetWriterMode m
   return ok;
 }
 
+bool SaveVyNetFile(CLabel& label, const std::u16string& path, bool withData) {
+  CVyNetCommands commands;
+  return ExportLabelVyNet(label, commands, 1, withData, false, kVyNetFileVersion, kDeviceVy, nullptr) &&
+         commands.WriteFile(path, true);
+}
+
 bool LoadVyNetDataFile(CLabel& label, const std::u16string& path, CProgressControl* progress, bool show) {
   CVyNetCommands commands;
   std::int32_t length = 0;

@@ -20,6 +20,10 @@ bool ExportLabelVyNet(CLabel& label, CVyNetCommands& commands, VyNetWriterMode m
                       ProgramVersion version, DeviceType target, const TYVyNetPrintOptions* print,
                       CProgressControl* progress = nullptr);
 
+// The label's layout (and with the data flag its data records) as a VyNet file for program
+// 2000, a blank line after every entry; the file is replaced whole or left as it was.
+bool SaveVyNetFile(CLabel& label, const std::u16string& path, bool withData);
+
 // Reads a label data file and applies it to the label's variables; on success the label is
 // lengthened to the length read and its fields show the new contents. With show, message
 // 1133 or 1128 tells how it ended.

@@ -5,11 +5,13 @@
 #include "devres/fonts/VyFont.h"
 #include "devres/logos/GofLogo.h"
 #include "devres/logos/LogoExchange.h"
+#include "exchange/stdlayouts/StdLayouts.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/ParserVyResourcen.h"
 #include "exchange/vynet/VyNetCodeInterpreter.h"
 #include "exchange/vynet/VyNetCommands.h"
 #include "label/CodeFieldExchange.h"
+#include "label/Label.h"
 #include "label/LayoutFieldCode.h"
 
 namespace qel {
@@ -68,11 +70,13 @@ bool CVyNetFontCommands::ReadFont(CVyFont& font, CProgressControl* progress) {
 void InstallVyNetExchange() {
   SetCodeFieldExchange(&g_codeFields);
   SetLogoExchange(&g_logos);
+  SetStdLayoutApplier(ApplyStdLayoutToLabel);
 }
 
 void UninstallVyNetExchange() {
   SetCodeFieldExchange(nullptr);
   SetLogoExchange(nullptr);
+  SetStdLayoutApplier(nullptr);
 }
 
 }  // namespace qel

@@ -18,6 +18,7 @@ int RunInfo(int argc, char** argv);
 int RunResources(int argc, char** argv);
 int RunExportVyNet(int argc, char** argv);
 int RunImportVyNet(int argc, char** argv);
+int RunStdLayouts(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -42,6 +43,7 @@ inline constexpr Subcommand kSubcommands[] = {
     {"import-vynet", RunImportVyNet, "import-vynet FILE.txt PROJECT.qel   the layout as a new label of the project"},
     {"resources", RunResources,
      "resources DEVICE-TYPE FOLDER [--dpm N] [--submodel N]   builds a family's device resource folder"},
+    {"stdlayouts", RunStdLayouts, "stdlayouts FOLDER [--device TYPE]"},
     {"fielddb", RunFieldDb, "fielddb TYPE [--find ID]   TYPE: 1 qo, 2 vy, 6 printer, 8 ry, 16 fe2, 32 tza-china, 64 tza-korea, 128 tza-thailand"},
 };
 
