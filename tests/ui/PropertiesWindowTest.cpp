@@ -36,6 +36,7 @@ class PropertiesPaneWindow : public EngineWithFonts {
     label_ = std::make_unique<CLabel>(a, &combination_);
     frame_ = new wxFrame(nullptr, wxID_ANY, "Eigenschaften", wxDefaultPosition, wxSize(400, 600));
     pane_ = new CPropertiesPane(frame_);
+    pane_->SetUnit(kUnitDots);  // the pane loads the stored defaults
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(pane_, 1, wxEXPAND);
     frame_->SetSizer(sizer);
@@ -82,7 +83,7 @@ TEST_F(PropertiesPaneWindow, ValueChangedInTheGridReachesTheLabelAndUndoes) {
   ASSERT_TRUE(WaitFor([&] { return Prop(kPropX)->GetValueAsString() == "40 Dot"; }));
   EXPECT_EQ(rect->GetRect().left, 5000);
   // A picked frame.
-  ASSERT_TRUE(grid->ChangePropertyValue(Prop(29), WXVARIANT(4L)));
+  ASSERT_TRUE(grid->ChangePropertyValue(Prop(29), wxString::FromUTF8("Runder Rahmen")));
   ASSERT_TRUE(WaitFor([&] { return rect->GetFieldAttrs()->FRAME == 4; }));
   label_->UndoCommands();
   label_->UndoCommands();
