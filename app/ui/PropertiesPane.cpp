@@ -50,6 +50,7 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_grid->Bind(wxEVT_TEXT, &CPropertiesPane::OnEditorText, this);
   m_grid->Bind(wxEVT_COMBOBOX, &CPropertiesPane::OnEditorText, this);
   m_grid->Bind(wxEVT_CHOICE, &CPropertiesPane::OnEditorText, this);
+  m_grid->Bind(wxEVT_CHECKBOX, &CPropertiesPane::OnEditorText, this);
   for (int t : kTools) Bind(wxEVT_TOOL, &CPropertiesPane::OnTool, this, ToolId(t));
 }
 
@@ -190,11 +191,15 @@ void CPropertiesPane::OnEditorText(wxCommandEvent& event) {
   wxPGProperty* p = m_grid->GetSelection();
   const int index = IndexOf(p);
   if (!m_group || index < 0 || !m_grid->IsEditorFocused()) return;
-  wxString text = event.GetString();
   const PropItem& item = *m_group->Items()[index];
-  if (item.kind == PropKind::kCheck) text = ToWx(event.GetInt() ? item.caption : u"");
   m_enabled = false;
-  m_group->EditText(index, FromWx(text));
+  if (item.kind == PropKind::kCheck) {
+    // The ticked state is the first of a tick's two choices.
+    const bool ticked = event.IsChecked();
+    m_group->OnEditChanged(item.id, {}, ticked ? 1 : 0, ticked ? 0 : 1);
+  } else {
+    m_group->EditText(index, FromWx(event.GetString()));
+  }
   m_enabled = true;
 }
 

@@ -103,6 +103,12 @@ TEST_F(PropertyGroups, CommittedPositionMovesTheFieldAsOneUndoableChange) {
 TEST_F(PropertyGroups, RectangleLineWidthAndFrameReachTheField) {
   CLayoutField* rect = Put(kRect, {1000, 1000, 11000, 9000});
   auto group = MakeFieldGroup(rect, label_.get());
+  // A pick is shown at once but recorded only on commit.
+  const std::size_t commands = label_->GetCommands().GetCount();
+  const std::int32_t frame = rect->GetFieldAttrs()->FRAME;
+  EXPECT_TRUE(group->EditText(Index(*group, 29), u"Doppelter Rahmen"));
+  EXPECT_EQ(label_->GetCommands().GetCount(), commands);
+  EXPECT_EQ(rect->GetFieldAttrs()->FRAME, frame);
   ASSERT_TRUE(group->CommitNumber(Index(*group, 33), 17));
   EXPECT_EQ(rect->GetFieldAttrs()->STIL1, 0);
   const std::int32_t size = rect->GetFieldAttrs()->SIZE;

@@ -10,6 +10,7 @@
 #include "app/PropertyGroup.h"
 #include "app/ui/PropertiesPane.h"
 #include "foundation/DefaultAttributes.h"
+#include "label/ui/EditDimension.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
 #include "project/Combination.h"
@@ -107,6 +108,34 @@ TEST_F(PropertiesPaneWindow, UnitToolShowsMillimetresAndKeepsTheLength) {
   pane_->ShowFieldProperties(nullptr, label_.get());
   ASSERT_NE(Prop(99), nullptr);
   EXPECT_EQ(Prop(99)->GetValueAsString(), "80 mm");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditDimensionWindow, TypedLengthCountsBeforeTheFocusLeaves) {
+  if (!uitest::HaveDisplay()) GTEST_SKIP() << "no display server could be started";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Länge");
+  auto* edit = new qel::CEditDimension(frame, wxID_ANY);
+  frame->Show();
+  edit->SetResolution(8000);
+  edit->SetMicrometres(12345);
+  EXPECT_EQ(edit->GetValue(), "12.34 mm");
+  EXPECT_EQ(edit->GetMicrometres(), 12345);  // the text as shown keeps the whole value
+  edit->SetUnit(qel::kUnitDots, true);
+  EXPECT_EQ(edit->GetValue(), "99 Dot");
+  edit->SetUnit(qel::kUnitMillimetres, true);
+  EXPECT_EQ(edit->GetMicrometres(), 12345);
+  edit->SetFocus();
+  edit->ChangeValue("-1,234");
+  EXPECT_EQ(edit->GetMicrometres(), -1230);
+  edit->SetDots(10);
+  EXPECT_EQ(edit->GetValue(), "1.25 mm");
+  edit->ChangeValue("abc");
+  EXPECT_EQ(edit->GetDots(), 10);
+  frame->Destroy();
+  uitest::Pump();
 }
 
 }  // namespace
