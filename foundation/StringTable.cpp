@@ -21,6 +21,7 @@ const Entry kEntries[] = {
 #include "foundation/strings/codes.inc"
 #include "foundation/strings/project.inc"
 #include "foundation/strings/app.inc"
+#include "foundation/strings/props.inc"
 #include "foundation/strings/exchange.inc"
     {0, ""},
 };

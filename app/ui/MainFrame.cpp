@@ -4,6 +4,7 @@
 #include <wx/choicdlg.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
@@ -14,6 +15,7 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/Menus.h"
+#include "app/ui/PropertiesPane.h"
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ToolIcons.h"
 #include "foundation/Message.h"
@@ -257,6 +259,11 @@ void CMainFrame::BuildPanes() {
                             .PinButton(true)
                             .Floatable(true));
   }
+  CPaneWindow* holder = GetPane(cmd::kPaneProperties);
+  m_properties = new CPropertiesPane(holder);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_properties, 1, wxEXPAND);
+  holder->SetSizer(sizer);
 }
 
 CPaneWindow* CMainFrame::GetPane(int id) const {

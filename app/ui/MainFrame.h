@@ -21,6 +21,7 @@ class wxGauge;
 namespace qel {
 
 class CChildFrame;
+class CPropertiesPane;
 class CFieldListComboBox;
 class CQelDoc;
 class CQelWxApp;
@@ -54,6 +55,7 @@ class CMainFrame : public wxFrame, public CCommandStop {
 
   // Docking panes by id (32897, 32898, 32899, 32901).
   CPaneWindow* GetPane(int id) const;
+  CPropertiesPane* GetPropertiesPane() const { return m_properties; }
   wxAuiPaneInfo& PaneInfo(int id);
   bool IsPaneShown(int id);
   void ShowPane(int id, bool show);
@@ -126,6 +128,7 @@ class CMainFrame : public wxFrame, public CCommandStop {
   std::map<int, CPaneWindow*> m_panes;
   std::map<int, wxAuiToolBar*> m_toolbars;
   CPaneWindow* m_activePane = nullptr;
+  CPropertiesPane* m_properties = nullptr;
   wxAuiNotebook* m_tabs = nullptr;
   CFieldListComboBox* m_fieldList = nullptr;
   std::unique_ptr<CRangeProgressControl> m_progress;

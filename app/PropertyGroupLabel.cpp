@@ -1,0 +1,208 @@
+// The group of the label open in a label document: its layout attributes, each change one
+// undoable command group of the label.
+#include "app/PropertyGroupKinds.h"
+#include "foundation/DefaultAttributes.h"
+#include "foundation/DeviceType.h"
+#include "foundation/Registry.h"
+#include "label/FontpageNames.h"
+#include "engine/lay/LayField.h"
+#include "label/Label.h"
+#include "label/LayoutField.h"
+
+namespace qel {
+
+namespace {
+
+enum : int {
+  kPropProperties = 90, kPropResolution = 91, kPropFontpage = 92, kPropFieldCount = 93, kPropLabelWidth = 99,
+  kPropLabelLength = 100, kPropLayoutWidth = 107, kPropLayoutHeight = 108, kPropOffsetX = 109, kPropOffsetY = 110,
+  kPropGap = 111, kPropFormFeed = 112, kPropReversing = 113, kPropExtendedCategory = 140, kPropExtended = 144,
+  kPropRotated = 149
+};
+constexpr std::int32_t kRotation180 = 4;
+constexpr int kLengthIds[] = {kPropLabelWidth, kPropLabelLength, kPropLayoutWidth, kPropLayoutHeight,
+                              kPropOffsetX,    kPropOffsetY,     kPropGap,         kPropFormFeed};
+
+bool FixedLayout(DeviceType t) { return t == 8 || t == 16; }
+
+}  // namespace
+
+CGridItemLabel::CGridItemLabel(CLabel* label) : CGridItem(nullptr), m_label(label) {
+  m_extended = CRegistry(HKEY_CURRENT_USER).ReadDwordOr(kPropertySettingsKey, u"GridFlagsExtLayout", 0) != 0;
+  CGridItemLabel::UpdateFromObject();
+  if (!m_label) return;
+  PropItem* category = Add(kPropProperties, PropKind::kCategory, nullptr);
+  AddLength(kPropLabelWidth, category, &m_width, m_attrs.DPM);
+  AddLength(kPropLabelLength, category, &m_length, m_attrs.DPM);
+  BuildLabelItems(category);
+  SetExtendedReadOnly();
+}
+
+CGridItemLabel::~CGridItemLabel() {
+  CRegistry(HKEY_CURRENT_USER).WriteDword(kPropertySettingsKey, u"GridFlagsExtLayout", m_extended ? 1 : 0);
+}
+
+void CGridItemLabel::BuildLabelItems(PropItem* category) {
+  const DeviceType t = m_attrs.DEVICE_TYPE;
+  if (t != 16) {
+    Add(kPropExtended, PropKind::kCheck, category)->number = &m_extended;
+    m_extendedCategory = Add(kPropExtendedCategory, PropKind::kCategory, category);
+    AddLength(kPropOffsetX, m_extendedCategory, &m_posX, m_attrs.DPM);
+    AddLength(kPropOffsetY, m_extendedCategory, &m_posY, m_attrs.DPM);
+    AddLength(kPropLayoutWidth, m_extendedCategory, &m_layoutWidth, m_attrs.DPM);
+    AddLength(kPropLayoutHeight, m_extendedCategory, &m_layoutHeight, m_attrs.DPM);
+    m_extendedCategory->expanded = m_extended != 0;
+  }
+  if (GetDevicePlatform(t) != 2) {
+    AddLength(kPropGap, category, &m_gap, m_attrs.DPM);
+    AddLength(kPropFormFeed, category, &m_offset, m_attrs.DPM);
+    Add(kPropReversing, PropKind::kCheck, category)->number = &m_reversing;
+    Add(kPropRotated, PropKind::kCheck, category)->number = &m_rotated;
+  }
+  PropItem* resolution = Add(kPropResolution, PropKind::kChoice, category);
+  resolution->number = &m_attrs.DPM;
+  resolution->choices = {{u"6 Dots / mm", 6000}, {u"7,5 Dots / mm", 7500}, {u"8 Dots / mm", 8000},
+                         {u"12 Dots / mm", 12000}};
+  resolution->readOnly = t == 16;
+  if (t != 16 && t != 32 && t != 64 && t != 128) {
+    PropItem* page = Add(kPropFontpage, PropKind::kChoice, category);
+    page->number = &m_fontpage;
+    CFontpageNames names;
+    for (int i = 0; i < names.GetCount(t); ++i) page->choices.push_back({names.GetName(i, t), i});
+  }
+  PropItem* count = Add(kPropFieldCount, PropKind::kNumber, category);
+  count->number = &m_fieldCount;
+  count->readOnly = true;
+  category->expanded = true;
+}
+
+void CGridItemLabel::SetExtendedReadOnly() {
+  for (int id : {kPropLayoutWidth, kPropLayoutHeight, kPropOffsetX, kPropOffsetY})
+    if (PropItem* item = Find(id)) item->readOnly = !m_extended;
+}
+
+void CGridItemLabel::UpdateFromObject() {
+  if (!m_label) return;
+  m_attrs = m_label->GetLayoutAttrs();
+  m_fieldCount = m_label->GetFieldCount(true);
+  m_width = m_attrs.SIZE_X;
+  m_length = m_attrs.SIZE_Y;
+  m_posX = m_attrs.POS_X;
+  m_posY = m_attrs.POS_Y;
+  m_layoutWidth = m_attrs.LABEL_X;
+  m_layoutHeight = m_attrs.LABEL_Y;
+  if (FixedLayout(m_attrs.DEVICE_TYPE)) {
+    m_extended = 0;
+    m_posX = m_posY = 0;
+    m_layoutWidth = m_width;
+    m_layoutHeight = m_length;
+  }
+  m_gap = m_attrs.DISTANCE;
+  m_offset = m_attrs.FORM_FEED;
+  m_reversing = m_attrs.REVERSION != 0;
+  m_rotated = m_attrs.ROTATION == kRotation180;
+  m_fontpage = m_attrs.GetFontpage(true);
+  for (int id : kLengthIds)
+    if (PropItem* item = Find(id)) {
+      item->length->SetResolution(m_attrs.DPM);
+      item->length->SetMicrometres(item->length->GetMicrometres());
+    }
+}
+
+void CGridItemLabel::ConstrainLayout(int mode) {
+  auto atMost = [](std::int32_t& v, std::int32_t bound) {
+    if (v > bound) v = bound;
+  };
+  CLayoutAttrs& a = m_attrs;
+  if (mode == 1) {
+    atMost(a.LABEL_X, a.SIZE_X);
+    atMost(a.POS_X, a.SIZE_X - a.LABEL_X);
+    atMost(a.LABEL_Y, a.SIZE_Y);
+    atMost(a.POS_Y, a.SIZE_Y - a.LABEL_Y);
+  } else {
+    atMost(a.POS_X, a.SIZE_X);
+    atMost(a.LABEL_X, a.SIZE_X - a.POS_X);
+    atMost(a.POS_Y, a.SIZE_Y);
+    atMost(a.LABEL_Y, a.SIZE_Y - a.POS_Y);
+  }
+  const std::pair<int, std::int32_t> shown[] = {
+      {kPropOffsetX, a.POS_X}, {kPropOffsetY, a.POS_Y}, {kPropLayoutWidth, a.LABEL_X}, {kPropLayoutHeight, a.LABEL_Y}};
+  for (const auto& [id, v] : shown)
+    if (PropItem* item = Find(id)) item->length->SetMicrometres(v);
+}
+
+bool CGridItemLabel::OnValueChanged(int id) {
+  CLayoutAttrs& a = m_attrs;
+  switch (id) {
+    case kPropResolution:
+    case kPropFontpage:
+    case kPropGap:
+    case kPropFormFeed:
+    case kPropReversing:
+    case kPropRotated:
+      a.SetFontpage(m_fontpage);
+      a.DISTANCE = m_gap;
+      a.FORM_FEED = m_offset;
+      a.REVERSION = m_reversing;
+      a.ROTATION = m_rotated ? kRotation180 : 1;
+      break;
+    case kPropLabelWidth:
+    case kPropLabelLength:
+      a.SIZE_X = m_width;
+      a.SIZE_Y = m_length;
+      if (m_extended) ConstrainLayout(0);
+      if (FixedLayout(a.DEVICE_TYPE)) {
+        a.LABEL_X = m_width;
+        a.LABEL_Y = m_length;
+      }
+      break;
+    case kPropLayoutWidth:
+    case kPropLayoutHeight:
+      a.LABEL_X = m_layoutWidth;
+      a.LABEL_Y = m_layoutHeight;
+      if (m_extended) ConstrainLayout(1);
+      break;
+    case kPropOffsetX:
+    case kPropOffsetY:
+      a.POS_X = m_posX;
+      a.POS_Y = m_posY;
+      if (m_extended) ConstrainLayout(2);
+      break;
+    case kPropExtended:
+      SetExtendedReadOnly();
+      if (m_extended && m_extendedCategory) m_extendedCategory->expanded = true;
+      refreshWanted = true;
+      return true;
+    default:
+      return false;
+  }
+  if (m_label) {
+    m_label->ChangeLayoutAttrs(a);
+    m_label->RedoCommands();
+  }
+  UpdateFromObject();
+  refreshWanted = true;
+  return true;
+}
+
+bool CGridItemLabel::OnEditChanged(int id, const std::u16string& text, std::int32_t value, int index) {
+  CGridItem::OnEditChanged(id, text, value, index);
+  return false;
+}
+
+std::unique_ptr<CGridItem> MakeFieldGroup(CLayoutField* field, CLabel* label) {
+  if (!field) return std::make_unique<CGridItemLabel>(label);
+  switch (field->GetKind()) {
+    case kLayLine:
+      return std::make_unique<CGridItemLine>(field);
+    case kLayRect:
+      return std::make_unique<CGridItemRect>(field);
+    case kLayText:
+    case kLaySimpleText:
+      return std::make_unique<CGridItemText>(field);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,240 @@
+#include "app/ui/PropertiesPane.h"
+
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include "app/PropertyGroup.h"
+#include "foundation/DefaultAttributes.h"
+#include "foundation/Registry.h"
+#include "foundation/ui/WxText.h"
+
+namespace qel {
+
+namespace {
+
+// Tool ids of our own: the pane's command numbers lie near wx's stock ids.
+constexpr int kToolBase = wxID_HIGHEST + 700;
+constexpr int kTools[] = {kToolSortCategories, kToolSortAlphabetic, kToolUnitMillimetres, kToolUnitDots};
+
+int ToolId(int command) { return kToolBase + (command - kToolSortCategories); }
+
+// The item's index in its group, kept in the property's client data.
+int IndexOf(wxPGProperty* p) { return p ? static_cast<int>(reinterpret_cast<std::intptr_t>(p->GetClientData())) - 1 : -1; }
+
+}  // namespace
+
+CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+  QelGetDefaults().Load();
+  m_tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS);
+  m_tools->AddRadioTool(ToolId(kToolSortCategories), wxS("Kat."), wxNullBitmap);
+  m_tools->AddRadioTool(ToolId(kToolSortAlphabetic), wxS("A-Z"), wxNullBitmap);
+  m_tools->AddSeparator();
+  m_tools->AddRadioTool(ToolId(kToolUnitMillimetres), wxS("mm"), wxNullBitmap);
+  m_tools->AddRadioTool(ToolId(kToolUnitDots), wxS("Dot"), wxNullBitmap);
+  m_tools->Realize();
+  m_tools->ToggleTool(ToolId(kToolSortCategories), true);
+  m_tools->ToggleTool(ToolId(QelGetDefaults().StatusBarUnit == kUnitMillimetres ? kToolUnitMillimetres : kToolUnitDots),
+                      true);
+  m_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxPG_DEFAULT_STYLE);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_tools, 0, wxEXPAND);
+  sizer->Add(m_grid, 1, wxEXPAND);
+  SetSizer(sizer);
+  m_grid->Bind(wxEVT_PG_CHANGED, &CPropertiesPane::OnChanged, this);
+  m_grid->Bind(wxEVT_PG_ITEM_COLLAPSED, &CPropertiesPane::OnCollapse, this);
+  m_grid->Bind(wxEVT_PG_ITEM_EXPANDED, &CPropertiesPane::OnCollapse, this);
+  // The grid reports no typing or moving through a list; its editor controls do.
+  m_grid->Bind(wxEVT_TEXT, &CPropertiesPane::OnEditorText, this);
+  m_grid->Bind(wxEVT_COMBOBOX, &CPropertiesPane::OnEditorText, this);
+  m_grid->Bind(wxEVT_CHOICE, &CPropertiesPane::OnEditorText, this);
+  m_grid->Bind(wxEVT_CHECKBOX, &CPropertiesPane::OnEditorText, this);
+  for (int t : kTools) Bind(wxEVT_TOOL, &CPropertiesPane::OnTool, this, ToolId(t));
+}
+
+CPropertiesPane::~CPropertiesPane() { Clear(); }
+
+void CPropertiesPane::Clear() {
+  if (m_group)
+    CRegistry(HKEY_CURRENT_USER).WriteDword(kPropertySettingsKey, u"ExpandedPosition", m_group->IsExpanded() ? 1 : 0);
+  if (m_grid) m_grid->Clear();
+  m_group.reset();
+}
+
+void CPropertiesPane::ShowFieldProperties(CLayoutField* field, CLabel* label) {
+  if (!m_enabled || (m_fieldMode && field == m_shownField && label == m_shownLabel)) return;
+  m_fieldMode = true;
+  m_shownField = field;
+  m_shownLabel = label;
+  Clear();
+  m_group = MakeFieldGroup(field, label);
+  BuildGrid();
+  Refresh();
+}
+
+void CPropertiesPane::RefreshProperties() {
+  if (!m_group) return;
+  m_group->UpdateFromObject();
+  ShowValues();
+}
+
+wxPGProperty* CPropertiesPane::PropertyAt(int index) const {
+  return m_grid->GetPropertyByName(wxString::Format("p%d", index));
+}
+
+void CPropertiesPane::BuildGrid() {
+  if (!m_group) return;
+  const auto& items = m_group->Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const PropItem& item = *items[i];
+    const wxString label = ToWx(item.caption), name = wxString::Format("p%zu", i);
+    wxPGProperty* p = nullptr;
+    switch (item.kind) {
+      case PropKind::kCategory:
+        p = new wxPropertyCategory(label, name);
+        break;
+      case PropKind::kChoice: {
+        wxPGChoices choices;
+        for (const PropChoice& c : item.choices) choices.Add(ToWx(c.text), c.value);
+        p = new wxEnumProperty(label, name, choices, item.Number());
+        break;
+      }
+      case PropKind::kCheck:
+        p = new wxBoolProperty(label, name, item.Number() != 0);
+        p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+        break;
+      case PropKind::kNumber:
+        p = new wxIntProperty(label, name, item.Number());
+        break;
+      case PropKind::kDecimal:
+      case PropKind::kText:
+        p = new wxStringProperty(label, name, ToWx(item.Text()));
+        break;
+      case PropKind::kLength:
+        p = new wxStringProperty(label, name, ToWx(item.length->Text()));
+        break;
+    }
+    p->SetHelpString(ToWx(item.description));
+    p->SetClientData(reinterpret_cast<void*>(static_cast<std::intptr_t>(i + 1)));
+    wxPGProperty* parent = item.parent >= 0 ? PropertyAt(item.parent) : nullptr;
+    if (parent)
+      m_grid->AppendIn(parent, p);
+    else
+      m_grid->Append(p);
+  }
+  ShowValues();
+}
+
+void CPropertiesPane::ShowValues() {
+  if (!m_group) return;
+  m_group->refreshWanted = false;
+  const auto& items = m_group->Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const PropItem& item = *items[i];
+    wxPGProperty* p = PropertyAt(static_cast<int>(i));
+    if (!p) continue;
+    switch (item.kind) {
+      case PropKind::kCategory:
+        if (item.expanded)
+          m_grid->Expand(p);
+        else
+          m_grid->Collapse(p);
+        continue;
+      case PropKind::kChoice:
+      case PropKind::kNumber:
+        p->SetValue(WXVARIANT(static_cast<long>(item.Number())));
+        break;
+      case PropKind::kCheck:
+        p->SetValue(WXVARIANT(item.Number() != 0));
+        break;
+      case PropKind::kDecimal:
+      case PropKind::kText:
+        p->SetValue(WXVARIANT(ToWx(item.Text())));
+        break;
+      case PropKind::kLength:
+        p->SetValue(WXVARIANT(ToWx(item.length->Text())));
+        break;
+    }
+    p->SetModifiedStatus(false);
+    m_grid->SetPropertyReadOnly(p, item.readOnly);
+  }
+  m_grid->RefreshGrid();
+}
+
+void CPropertiesPane::OnChanged(wxPropertyGridEvent& event) {
+  const int index = IndexOf(event.GetProperty());
+  if (!m_group || index < 0) return;
+  const PropItem& item = *m_group->Items()[index];
+  const wxVariant v = event.GetValue();
+  m_enabled = false;
+  switch (item.kind) {
+    case PropKind::kChoice:
+    case PropKind::kNumber:
+      m_group->CommitNumber(index, static_cast<std::int32_t>(v.GetLong()));
+      break;
+    case PropKind::kCheck:
+      m_group->CommitNumber(index, v.GetBool() ? 1 : 0);
+      break;
+    default:
+      m_group->CommitText(index, FromWx(v.GetString()));
+      break;
+  }
+  m_enabled = true;
+  // The grid is in its own handler: values are shown again once it has returned.
+  CallAfter([this] { ShowValues(); });
+}
+
+void CPropertiesPane::OnEditorText(wxCommandEvent& event) {
+  event.Skip();
+  wxPGProperty* p = m_grid->GetSelection();
+  const int index = IndexOf(p);
+  if (!m_group || index < 0 || !m_grid->IsEditorFocused()) return;
+  const PropItem& item = *m_group->Items()[index];
+  m_enabled = false;
+  if (item.kind == PropKind::kCheck) {
+    // The ticked state is the first of a tick's two choices.
+    const bool ticked = event.IsChecked();
+    m_group->OnEditChanged(item.id, {}, ticked ? 1 : 0, ticked ? 0 : 1);
+  } else {
+    m_group->EditText(index, FromWx(event.GetString()));
+  }
+  m_enabled = true;
+}
+
+void CPropertiesPane::OnCollapse(wxPropertyGridEvent& event) {
+  const int index = IndexOf(event.GetProperty());
+  if (m_group && index >= 0) m_group->Items()[index]->expanded = event.GetProperty()->IsExpanded();
+}
+
+void CPropertiesPane::SetUnit(int unit) {
+  QelGetDefaults().StatusBarUnit = unit;
+  m_tools->ToggleTool(ToolId(unit == kUnitMillimetres ? kToolUnitMillimetres : kToolUnitDots), true);
+  if (m_group) {
+    m_group->UpdateUnits();
+    ShowValues();
+  }
+  QelGetDefaults().Save();
+}
+
+void CPropertiesPane::OnTool(wxCommandEvent& event) {
+  const int command = event.GetId() - kToolBase + kToolSortCategories;
+  switch (command) {
+    case kToolSortCategories:
+      m_grid->EnableCategories(true);
+      break;
+    case kToolSortAlphabetic:
+      m_grid->EnableCategories(false);
+      m_grid->Sort();
+      break;
+    case kToolUnitMillimetres:
+      SetUnit(kUnitMillimetres);
+      break;
+    case kToolUnitDots:
+      SetUnit(kUnitDots);
+      break;
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,64 @@
+#pragma once
+// CPropertiesPane: the properties of one object (a field, the label) in a property grid,
+// with a small tool bar for the sort order and the unit of lengths. What the items are and
+// what a change does is the group's (app/PropertyGroup.h); the pane draws them and passes
+// the user's input back.
+#include <wx/panel.h>
+
+#include <memory>
+
+namespace qel {
+class CGridItem;
+class CLabel;
+class CLayoutField;
+}  // namespace qel
+
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+class wxPGProperty;
+class wxToolBar;
+
+namespace qel {
+
+// Commands of the pane's tool bar, mapped to ids of our own.
+enum PropertiesPaneTool : int {
+  kToolSortCategories = 32931, kToolSortAlphabetic = 32932, kToolUnitMillimetres = 32947, kToolUnitDots = 32948
+};
+
+class CPropertiesPane : public wxPanel {
+ public:
+  explicit CPropertiesPane(wxWindow* parent);
+  ~CPropertiesPane() override;
+
+  void ShowFieldProperties(CLayoutField* field, CLabel* label);
+  // The group reads its object again and every item shows its member.
+  void RefreshProperties();
+  // The unit of all lengths: 0 millimetres, 1 dots; stored with the application defaults.
+  void SetUnit(int unit);
+
+  CGridItem* Group() const { return m_group.get(); }
+  wxPropertyGrid* Grid() const { return m_grid; }
+  // The grid's property of the group's item at index, or none.
+  wxPGProperty* PropertyAt(int index) const;
+  wxToolBar* Tools() const { return m_tools; }
+
+ private:
+  void Clear();
+  void BuildGrid();
+  // Values, read-only states and expansion from the group's items.
+  void ShowValues();
+  void OnChanged(wxPropertyGridEvent& event);
+  void OnEditorText(wxCommandEvent& event);
+  void OnTool(wxCommandEvent& event);
+  void OnCollapse(wxPropertyGridEvent& event);
+
+  wxToolBar* m_tools = nullptr;
+  wxPropertyGrid* m_grid = nullptr;
+  std::unique_ptr<CGridItem> m_group;
+  CLayoutField* m_shownField = nullptr;
+  CLabel* m_shownLabel = nullptr;
+  bool m_fieldMode = false;
+  bool m_enabled = true;
+};
+
+}  // namespace qel

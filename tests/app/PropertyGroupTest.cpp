@@ -1,0 +1,178 @@
+// The property groups without a window: which items a field or the label shows with the
+// values of the model, and what a committed value does to the label (one undoable change).
+#include <gtest/gtest.h>
+
+#include "app/PropertyGroup.h"
+#include "app/PropertyGroupKinds.h"
+#include "foundation/DefaultAttributes.h"
+#include "label/Label.h"
+#include "label/LabelFixture.h"
+#include "project/Combination.h"
+#include "tests/support/CaptureMessages.h"
+
+namespace {
+
+using namespace labeltest;
+
+constexpr VariableId kLine = 901, kRect = 902, kSimple = 911;
+
+class PropertyGroups : public EngineWithFonts {
+ protected:
+  void SetUp() override {
+    EngineWithFonts::SetUp();
+    saved_ = QelGetDefaults();
+    QelGetDefaults().StatusBarUnit = kUnitDots;
+    ASSERT_TRUE(combination_.LoadFieldDatabase());
+    combination_.SetSizeTable(SizeTable());
+    CLayoutAttrs a;
+    a.DEVICE_TYPE = kDeviceVy;
+    a.LABEL_X = a.SIZE_X = 80000;
+    a.LABEL_Y = a.SIZE_Y = 60000;
+    label_ = std::make_unique<CLabel>(a, &combination_);
+  }
+  void TearDown() override {
+    label_.reset();
+    QelGetDefaults() = saved_;
+    EngineWithFonts::TearDown();
+  }
+  CLayoutField* Put(VariableId id, const Rect& micrometres) {
+    EXPECT_TRUE(label_->CreateField(id, micrometres));
+    label_->RedoCommands();
+    return label_->GetFirstSelectedField();
+  }
+  static int Index(CGridItem& g, int id) { return g.IndexOf(g.Find(id)); }
+  static std::vector<int> Ids(const CGridItem& g) {
+    std::vector<int> ids;
+    for (const auto& item : g.Items()) ids.push_back(item->id);
+    return ids;
+  }
+
+  qeltest::CaptureMessages messages_;
+  CCombination combination_{kDeviceVy};
+  std::unique_ptr<CLabel> label_;
+  CDefaultAttributes saved_;
+};
+
+TEST_F(PropertyGroups, FieldGroupsShowTheirItemsWithTheModelsValues) {
+  CLayoutField* line = Put(kLine, {10000, 5000, 30000, 6000});
+  ASSERT_NE(line, nullptr);
+  auto group = MakeFieldGroup(line, label_.get());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetType(), kGridLine);
+  EXPECT_EQ(Ids(*group), (std::vector<int>{87, 88, 34, 37, 38, 35, 36, 28, 142}));
+  EXPECT_EQ(group->Find(kPropX)->length->Text(), u"80 Dot");
+  EXPECT_EQ(group->Find(kPropX)->description, u"Linke Kante des Feldes.");
+  EXPECT_EQ(group->Find(kPropY)->description, u"Obere Kante des Feldes.");
+  EXPECT_EQ(group->Find(kPropWidth)->length->GetMicrometres(), 20000);
+  EXPECT_TRUE(group->Find(kPropField)->readOnly);
+  EXPECT_EQ(group->Find(142)->choices.size(), 9u);
+  EXPECT_EQ(group->GetRect(), (Rect{10000, 5000, 30000, 6000}));
+
+  CLayoutField* rect = Put(kRect, {1000, 1000, 11000, 9000});
+  auto rg = MakeFieldGroup(rect, label_.get());
+  EXPECT_EQ(rg->GetType(), kGridRect);
+  EXPECT_EQ(Ids(*rg), (std::vector<int>{87, 88, 34, 37, 38, 35, 36, 28, 29, 30, 142, 33}));
+  EXPECT_EQ(rg->Find(33)->choices.back().text, u"ausgefüllt");
+  EXPECT_EQ(rg->Find(33)->choices.front().text, u" 1");
+
+  CLayoutField* simple = Put(kSimple, {1000, 20000, 31000, 25000});
+  auto tg = MakeFieldGroup(simple, label_.get());
+  EXPECT_EQ(tg->GetType(), kGridText);
+  EXPECT_NE(tg->Find(kPropMaxLength), nullptr);
+  EXPECT_NE(tg->Find(22), nullptr);
+  // No field: the label's own group.
+  auto lg = MakeFieldGroup(nullptr, label_.get());
+  EXPECT_EQ(lg->GetType(), kGridLabel);
+  EXPECT_EQ(lg->Find(99)->length->GetMicrometres(), 80000);
+}
+
+TEST_F(PropertyGroups, CommittedPositionMovesTheFieldAsOneUndoableChange) {
+  CLayoutField* line = Put(kLine, {10000, 5000, 30000, 6000});
+  auto group = MakeFieldGroup(line, label_.get());
+  const std::size_t before = label_->GetCommands().GetCount();
+  ASSERT_TRUE(group->CommitText(Index(*group, kPropX), u"100"));
+  EXPECT_EQ(line->GetRect(), (Rect{12500, 5000, 32500, 6000}));
+  EXPECT_GT(label_->GetCommands().GetCount(), before);
+  label_->UndoCommands();
+  EXPECT_EQ(line->GetRect(), (Rect{10000, 5000, 30000, 6000}));
+  // Typing alone moves nothing.
+  EXPECT_TRUE(group->EditText(Index(*group, kPropX), u"300"));
+  EXPECT_EQ(line->GetRect().left, 10000);
+}
+
+TEST_F(PropertyGroups, RectangleLineWidthAndFrameReachTheField) {
+  CLayoutField* rect = Put(kRect, {1000, 1000, 11000, 9000});
+  auto group = MakeFieldGroup(rect, label_.get());
+  // A pick is shown at once but recorded only on commit.
+  const std::size_t commands = label_->GetCommands().GetCount();
+  const std::int32_t frame = rect->GetFieldAttrs()->FRAME;
+  EXPECT_TRUE(group->EditText(Index(*group, 29), u"Doppelter Rahmen"));
+  EXPECT_EQ(label_->GetCommands().GetCount(), commands);
+  EXPECT_EQ(rect->GetFieldAttrs()->FRAME, frame);
+  ASSERT_TRUE(group->CommitNumber(Index(*group, 33), 17));
+  EXPECT_EQ(rect->GetFieldAttrs()->STIL1, 0);
+  const std::int32_t size = rect->GetFieldAttrs()->SIZE;
+  ASSERT_TRUE(group->CommitNumber(Index(*group, 33), 3));
+  EXPECT_EQ(rect->GetFieldAttrs()->STIL1, 1);
+  EXPECT_EQ(rect->GetFieldAttrs()->SIZE, 3);
+  ASSERT_TRUE(group->CommitNumber(Index(*group, 29), 4));
+  EXPECT_EQ(rect->GetFieldAttrs()->FRAME, 4);
+  label_->UndoCommands();
+  EXPECT_NE(rect->GetFieldAttrs()->FRAME, 4);
+  label_->UndoCommands();
+  EXPECT_EQ(rect->GetFieldAttrs()->STIL1, 0);
+  EXPECT_EQ(rect->GetFieldAttrs()->SIZE, size);
+}
+
+TEST_F(PropertyGroups, TextContentLineBreaksTravelAsCrLf) {
+  CLayoutField* simple = Put(kSimple, {1000, 20000, 31000, 25000});
+  auto group = MakeFieldGroup(simple, label_.get());
+  ASSERT_TRUE(group->CommitText(Index(*group, 22), u"ab\\ncd"));
+  const auto* data = dynamic_cast<const CGofLayFieldTextBase*>(simple->GetData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetText(), u"ab\r\ncd");
+  group->UpdateFromObject();
+  EXPECT_EQ(group->Find(22)->Text(), u"ab\\ncd");
+}
+
+TEST_F(PropertyGroups, UnitSwitchKeepsEveryLengthOfTheGroup) {
+  CLayoutField* line = Put(kLine, {12345, 5000, 30001, 6000});
+  auto group = MakeFieldGroup(line, label_.get());
+  for (int unit : {kUnitMillimetres, kUnitDots, kUnitMillimetres}) {
+    QelGetDefaults().StatusBarUnit = unit;
+    group->UpdateUnits();
+  }
+  EXPECT_EQ(group->Find(kPropX)->length->Text(), u"12,34 mm");
+  EXPECT_EQ(group->GetRect(), (Rect{12345, 5000, 30001, 6000}));
+}
+
+TEST_F(PropertyGroups, LabelSizeChangesTheLabelUndoablyAndConstrainsTheLayout) {
+  auto group = MakeFieldGroup(nullptr, label_.get());
+  auto* lg = static_cast<CGridItemLabel*>(group.get());
+  EXPECT_TRUE(group->Find(107)->readOnly);  // extended layout off
+  ASSERT_TRUE(group->CommitNumber(Index(*group, 144), 1));
+  EXPECT_FALSE(group->Find(107)->readOnly);
+  ASSERT_TRUE(group->CommitText(Index(*group, 99), u"400"));  // 50 mm
+  EXPECT_EQ(label_->GetLayoutAttrs().SIZE_X, 50000);
+  EXPECT_EQ(label_->GetLayoutAttrs().LABEL_X, 50000);  // constrained to the new width
+  label_->UndoCommands();
+  EXPECT_EQ(label_->GetLayoutAttrs().SIZE_X, 80000);
+  group->UpdateFromObject();  // as the pane does after an undo
+  // A Vy label has no gap, offset, reversing or rotation items.
+  EXPECT_EQ(group->Find(149), nullptr);
+  EXPECT_EQ(group->Find(111), nullptr);
+  // Another resolution keeps every length in micrometres and shows it in the new dots.
+  ASSERT_TRUE(group->CommitNumber(Index(*group, 91), 12000));
+  EXPECT_EQ(label_->GetLayoutAttrs().DPM, 12000);
+  EXPECT_EQ(label_->GetLayoutAttrs().SIZE_X, 80000);
+  EXPECT_EQ(group->Find(99)->length->Text(), u"960 Dot");
+  // Keeping the layout inside a smaller label: the offset first, then the width left.
+  label_->UndoCommands();
+  group->UpdateFromObject();
+  ASSERT_TRUE(group->CommitText(Index(*group, 109), u"560"));  // offset 70 mm
+  EXPECT_EQ(label_->GetLayoutAttrs().POS_X, 70000);
+  EXPECT_EQ(label_->GetLayoutAttrs().LABEL_X, 10000);
+  lg->ConstrainLayout(0);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The properties pane on screen: a field's group in the grid with the model's values, a
+// value changed through the grid reaching the label as one undoable change, and the unit
+// tool switching every length without changing it.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+
+#include "WindowTest.h"
+#include "app/PropertyGroup.h"
+#include "app/ui/PropertiesPane.h"
+#include "foundation/DefaultAttributes.h"
+#include "label/ui/EditDimension.h"
+#include "label/Label.h"
+#include "label/LabelFixture.h"
+#include "project/Combination.h"
+#include "tests/support/CaptureMessages.h"
+
+namespace {
+
+using namespace labeltest;
+using uitest::WaitFor;
+
+class PropertiesPaneWindow : public EngineWithFonts {
+ protected:
+  void SetUp() override {
+    if (!uitest::HaveDisplay()) GTEST_SKIP() << "no display server could be started";
+    EngineWithFonts::SetUp();
+    saved_ = QelGetDefaults();
+    QelGetDefaults().StatusBarUnit = kUnitDots;
+    ASSERT_TRUE(combination_.LoadFieldDatabase());
+    combination_.SetSizeTable(SizeTable());
+    CLayoutAttrs a;
+    a.DEVICE_TYPE = kDeviceVy;
+    a.LABEL_X = a.SIZE_X = 80000;
+    a.LABEL_Y = a.SIZE_Y = 60000;
+    label_ = std::make_unique<CLabel>(a, &combination_);
+    frame_ = new wxFrame(nullptr, wxID_ANY, "Eigenschaften", wxDefaultPosition, wxSize(400, 600));
+    pane_ = new CPropertiesPane(frame_);
+    pane_->SetUnit(kUnitDots);  // the pane loads the stored defaults
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(pane_, 1, wxEXPAND);
+    frame_->SetSizer(sizer);
+    frame_->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsShownOnScreen(); }));
+  }
+  void TearDown() override {
+    if (!uitest::HaveDisplay()) return;
+    if (frame_) frame_->Destroy();
+    uitest::Pump();
+    label_.reset();
+    QelGetDefaults() = saved_;
+    EngineWithFonts::TearDown();
+  }
+  wxPGProperty* Prop(int id) const {
+    CGridItem* g = pane_->Group();
+    return g ? pane_->PropertyAt(g->IndexOf(g->Find(id))) : nullptr;
+  }
+
+  qeltest::CaptureMessages messages_;
+  CCombination combination_{kDeviceVy};
+  std::unique_ptr<CLabel> label_;
+  CDefaultAttributes saved_;
+  wxFrame* frame_ = nullptr;
+  CPropertiesPane* pane_ = nullptr;
+};
+
+TEST_F(PropertiesPaneWindow, ValueChangedInTheGridReachesTheLabelAndUndoes) {
+  ASSERT_TRUE(label_->CreateField(902, {1000, 1000, 11000, 9000}));
+  label_->RedoCommands();
+  CLayoutField* rect = label_->GetFirstSelectedField();
+  pane_->ShowFieldProperties(rect, label_.get());
+  ASSERT_NE(Prop(kPropX), nullptr);
+  EXPECT_EQ(Prop(kPropX)->GetValueAsString(), "8 Dot");
+  EXPECT_EQ(Prop(kPropY)->GetHelpString(), "Obere Kante des Feldes.");
+  // The same field again keeps the grid as it is.
+  CGridItem* group = pane_->Group();
+  pane_->ShowFieldProperties(rect, label_.get());
+  EXPECT_EQ(pane_->Group(), group);
+
+  // Typed into x as the user commits it, through the grid's own change event.
+  wxPropertyGrid* grid = pane_->Grid();
+  ASSERT_TRUE(grid->ChangePropertyValue(Prop(kPropX), wxString("40")));
+  ASSERT_TRUE(WaitFor([&] { return Prop(kPropX)->GetValueAsString() == "40 Dot"; }));
+  EXPECT_EQ(rect->GetRect().left, 5000);
+  // A picked frame.
+  ASSERT_TRUE(grid->ChangePropertyValue(Prop(29), wxString::FromUTF8("Runder Rahmen")));
+  ASSERT_TRUE(WaitFor([&] { return rect->GetFieldAttrs()->FRAME == 4; }));
+  label_->UndoCommands();
+  label_->UndoCommands();
+  EXPECT_EQ(rect->GetRect().left, 1000);
+  pane_->RefreshProperties();
+  EXPECT_EQ(Prop(kPropX)->GetValueAsString(), "8 Dot");
+}
+
+TEST_F(PropertiesPaneWindow, UnitToolShowsMillimetresAndKeepsTheLength) {
+  ASSERT_TRUE(label_->CreateField(901, {12345, 1000, 30000, 2000}));
+  label_->RedoCommands();
+  CLayoutField* line = label_->GetFirstSelectedField();
+  pane_->ShowFieldProperties(line, label_.get());
+  pane_->SetUnit(kUnitMillimetres);
+  EXPECT_EQ(Prop(kPropX)->GetValueAsString(), "12,34 mm");
+  pane_->SetUnit(kUnitDots);
+  EXPECT_EQ(Prop(kPropX)->GetValueAsString(), "99 Dot");
+  pane_->SetUnit(kUnitMillimetres);
+  EXPECT_EQ(pane_->Group()->GetRect().left, 12345);
+  // The label itself when no field is selected.
+  pane_->ShowFieldProperties(nullptr, label_.get());
+  ASSERT_NE(Prop(99), nullptr);
+  EXPECT_EQ(Prop(99)->GetValueAsString(), "80 mm");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditDimensionWindow, TypedLengthCountsBeforeTheFocusLeaves) {
+  if (!uitest::HaveDisplay()) GTEST_SKIP() << "no display server could be started";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Länge");
+  auto* edit = new qel::CEditDimension(frame, wxID_ANY);
+  frame->Show();
+  edit->SetResolution(8000);
+  edit->SetMicrometres(12345);
+  EXPECT_EQ(edit->GetValue(), "12.34 mm");
+  EXPECT_EQ(edit->GetMicrometres(), 12345);  // the text as shown keeps the whole value
+  edit->SetUnit(qel::kUnitDots, true);
+  EXPECT_EQ(edit->GetValue(), "99 Dot");
+  edit->SetUnit(qel::kUnitMillimetres, true);
+  EXPECT_EQ(edit->GetMicrometres(), 12345);
+  edit->SetFocus();
+  edit->ChangeValue("-1,234");
+  EXPECT_EQ(edit->GetMicrometres(), -1230);
+  edit->SetDots(10);
+  EXPECT_EQ(edit->GetValue(), "1.25 mm");
+  edit->ChangeValue("abc");
+  EXPECT_EQ(edit->GetDots(), 10);
+  frame->Destroy();
+  uitest::Pump();
+}
+
+}  // namespace
