@@ -7,7 +7,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
-#include "project/Combination.h"
+#include "tests/support/LabelEnvironment.h"
 #include "tests/support/CaptureMessages.h"
 
 namespace {
@@ -48,7 +48,7 @@ class PropertyGroups : public EngineWithFonts {
   }
 
   qeltest::CaptureMessages messages_;
-  CCombination combination_{kDeviceVy};
+  qeltest::LabelEnvironment combination_{kDeviceVy};
   std::unique_ptr<CLabel> label_;
   CDefaultAttributes saved_;
 };

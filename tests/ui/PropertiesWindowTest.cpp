@@ -13,7 +13,7 @@
 #include "label/ui/EditDimension.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
-#include "project/Combination.h"
+#include "tests/support/LabelEnvironment.h"
 #include "tests/support/CaptureMessages.h"
 
 namespace {
@@ -58,7 +58,7 @@ class PropertiesPaneWindow : public EngineWithFonts {
   }
 
   qeltest::CaptureMessages messages_;
-  CCombination combination_{kDeviceVy};
+  qeltest::LabelEnvironment combination_{kDeviceVy};
   std::unique_ptr<CLabel> label_;
   CDefaultAttributes saved_;
   wxFrame* frame_ = nullptr;
