@@ -1,6 +1,6 @@
 #pragma once
-// The shell started for a window test: a runtime folder of its own, the built-in language,
-// message boxes of the model answered by the test.
+// The shell started for a window test: a runtime folder of its own, the
+// built-in language, message boxes of the model answered by the test.
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
@@ -10,12 +10,12 @@
 
 #include "WindowTest.h"
 #include "app/CommandIds.h"
-#include "app/ProjectStandIn.h"
 #include "app/LanguageCatalogue.h"
+#include "app/ProjectStandIn.h"
+#include "app/SingleInstance.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/DefaultAttributes.h"
-#include "app/SingleInstance.h"
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -24,36 +24,41 @@ namespace uitest {
 
 using namespace qel;
 
-inline wxString U8(const char* s) { return wxString::FromUTF8(s); }
+inline wxString U8(const char *s) { return wxString::FromUTF8(s); }
 
 class Shell : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
-    if (!uitest::HaveDisplay()) GTEST_SKIP() << "no display server could be started";
+    if (!uitest::HaveDisplay())
+      GTEST_SKIP() << "no display server could be started";
     setenv(kRuntimeFolderVariable, dir.str().c_str(), 1);
     SeedLanguage(kBuiltInLanguage);
   }
   void TearDown() override {
-    if (!uitest::HaveDisplay()) return;
+    if (!uitest::HaveDisplay())
+      return;
     messages.reset();
     app().ShutDown();
     app().SetInstance(nullptr);
     unsetenv(kRuntimeFolderVariable);
   }
 
-  static CQelWxApp& app() { return QelWxApp(); }
-  CMainFrame& frame() { return *app().GetMainFrame(); }
-  static void SeedLanguage(const std::u16string& setting) {
+  static CQelWxApp &app() { return QelWxApp(); }
+  CMainFrame &frame() { return *app().GetMainFrame(); }
+  static void SeedLanguage(const std::u16string &setting) {
     CDefaultAttributes d;
     d.Load();
     d.LanguageDLL = setting;
     d.Save();
   }
-  // Starts the shell, waits until the frame is on screen and painted, then answers every
-  // message box of the model itself.
+  // Starts the shell, waits until the frame is on screen and painted, then
+  // answers every message box of the model itself.
   void Start() {
     ASSERT_TRUE(app().StartUp());
-    ASSERT_TRUE(WaitFor([&] { return app().GetMainFrame() && frame().IsShownOnScreen() && frame().PaintCount() > 0; }));
+    ASSERT_TRUE(WaitFor([&] {
+      return app().GetMainFrame() && frame().IsShownOnScreen() &&
+             frame().PaintCount() > 0;
+    }));
     messages = std::make_unique<qeltest::CaptureMessages>();
   }
   void Restart() {
@@ -61,21 +66,27 @@ class Shell : public ::testing::Test {
     app().ShutDown();
     Start();
   }
-  CProjectStandIn& project() { return *static_cast<CProjectStandIn*>(app().GetSolutionDoc()); }
+  CProjectStandIn &project() {
+    return *static_cast<CProjectStandIn *>(app().GetSolutionDoc());
+  }
   CommandUi Update(int id) { return frame().Router().Update(id); }
   void Execute(int id) { EXPECT_TRUE(frame().Router().Execute(id)) << id; }
   // A project of the type and a label in it, open in a tab.
   void ProjectWithLabels(int count, DeviceType type = 2) {
     app().NewProject(type);
-    for (int i = 0; i < count; ++i) Execute(cmd::kNewLabel);
-    ASSERT_TRUE(WaitFor([&] { return frame().Tabs()->GetPageCount() == static_cast<size_t>(count); }));
+    for (int i = 0; i < count; ++i)
+      Execute(cmd::kNewLabel);
+    ASSERT_TRUE(WaitFor([&] {
+      return frame().Tabs()->GetPageCount() == static_cast<size_t>(count);
+    }));
   }
-  // The whole screen as ImageMagick reads it from the display, for people to look at; the
-  // frame's own pixels when that tool is missing.
-  void Screenshot(const std::string& name) {
+  // The whole screen as ImageMagick reads it from the display, for people to
+  // look at; the frame's own pixels when that tool is missing.
+  void Screenshot(const std::string &name) {
     const std::string path = std::string(QEL_SHOT_DIR) + "/" + name;
     uitest::Pump(100);
-    if (qeltest::RunProgram({"import", "-window", "root", path}) == 0) return;
+    if (qeltest::RunProgram({"import", "-window", "root", path}) == 0)
+      return;
     wxWindowDC dc(&frame());
     const wxSize size = frame().GetSize();
     wxBitmap shot(size);
@@ -89,5 +100,4 @@ class Shell : public ::testing::Test {
   std::unique_ptr<qeltest::CaptureMessages> messages;
 };
 
-
-}  // namespace uitest
+} // namespace uitest
