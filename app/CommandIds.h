@@ -38,6 +38,7 @@ inline constexpr int kPaneFirst = 32885, kPaneLast = 32901;
 // Status-bar indicators.
 inline constexpr int kIndicatorZoom = 32833, kIndicatorDevice = 32830, kIndicatorPosition = 32831;
 inline constexpr int kIndicatorProgress = 32832;
+inline constexpr int kZoomIn = 32902, kZoomOut = 32903, kZoomToWindow = 32904, kZoom100 = 32935;
 
 // The field list on the "Ansicht" toolbar.
 inline constexpr int kFieldList = 48;

@@ -1,7 +1,5 @@
 #include "app/ui/ChildFrame.h"
 
-#include <wx/dcbuffer.h>
-#include <wx/image.h>
 #include <wx/sizer.h>
 
 #include "app/CommandIds.h"
@@ -12,47 +10,10 @@
 
 namespace qel {
 
-namespace {
-constexpr int kMargin = 48;  // the label lies at this margin of the view
-}
-
-CLabelCanvas::CLabelCanvas(wxWindow* parent, CQelDoc* doc)
-    : wxScrolledCanvas(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
-      m_doc(doc) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  const Size dots = doc->GetLabel()->GetLabelSizeDots();
-  SetVirtualSize(dots.cx + 2 * kMargin, dots.cy + 2 * kMargin);
-  SetScrollRate(10, 10);
-  Bind(wxEVT_PAINT, &CLabelCanvas::OnPaint, this);
-}
-
-void CLabelCanvas::OnPaint(wxPaintEvent&) {
-  CPaintScope painting;
-  wxAutoBufferedPaintDC dc(this);
-  DoPrepareDC(dc);
-  dc.SetBackground(wxBrush(wxColour(0x80, 0x80, 0x80)));
-  dc.Clear();
-  const CLabel& label = *m_doc->GetLabel();
-  const Size dots = label.GetLabelSizeDots();
-  dc.SetPen(*wxBLACK_PEN);
-  dc.SetBrush(*wxWHITE_BRUSH);
-  dc.DrawRectangle(kMargin, kMargin, std::max(dots.cx, 1), std::max(dots.cy, 1));
-  // The composed bitmap, dot for dot: never smoothed, or the view would lie about the print.
-  const LabelBitmap& bits = label.GetComposedBitmap();
-  if (!bits.bits.empty() && bits.width > 0 && bits.height > 0) {
-    wxImage image(bits.width, bits.height);
-    unsigned char* rgb = image.GetData();
-    for (int y = 0; y < bits.height; ++y)
-      for (int x = 0; x < bits.width; ++x, rgb += 3)
-        rgb[0] = rgb[1] = rgb[2] = bits.Dot(x, y) ? 0 : 255;
-    dc.DrawBitmap(wxBitmap(image), kMargin, kMargin);
-  }
-  ++m_paints;
-}
-
 CChildFrame::CChildFrame(wxWindow* parent, CQelWxApp& app, CQelDoc* doc)
-    : wxPanel(parent, wxID_ANY), m_app(app), m_doc(doc), m_view(new CLabelCanvas(this, doc)) {
+    : wxPanel(parent, wxID_ANY), m_app(app), m_doc(doc), m_view(new CQelView(this, doc)) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_view->SetPreview(app.IsPreviewMode());
   sizer->Add(m_view, 1, wxEXPAND);
   SetSizer(sizer);
 }
@@ -81,9 +42,24 @@ bool CChildFrame::OnCmdMsg(int id, CommandUi* update) {
       }
       if (undo) label->UndoCommands();
       else label->RedoCommands();
-      m_view->Refresh();
+      m_view->OnUpdate();
       return true;
     }
+    case cmd::kZoomIn:
+    case cmd::kZoomOut:
+    case cmd::kZoom100:
+    case cmd::kZoomToWindow:
+      if (update) {
+        update->enabled = id == cmd::kZoomIn    ? m_view->GetZoom() < CZoomView::kMaxZoom
+                          : id == cmd::kZoomOut ? m_view->GetZoom() > CZoomView::kMinZoom
+                                                : true;
+        return true;
+      }
+      if (id == cmd::kZoomIn) m_view->ZoomIn();
+      else if (id == cmd::kZoomOut) m_view->ZoomOut();
+      else if (id == cmd::kZoom100) m_view->SetZoom(100);
+      else m_view->ZoomToFit();
+      return true;
     default:
       return false;
   }

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <memory>
 
+#include "ShellFixture.h"
 #include "WindowTest.h"
 #include "app/CommandIds.h"
 #include "app/LabelDocument.h"
@@ -61,70 +62,8 @@ using namespace qel;
 using uitest::Expect;
 using uitest::WaitFor;
 
-wxString U8(const char* s) { return wxString::FromUTF8(s); }
-
-class Shell : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!uitest::HaveDisplay()) GTEST_SKIP() << "no display server could be started";
-    setenv(kRuntimeFolderVariable, dir.str().c_str(), 1);
-    SeedLanguage(kBuiltInLanguage);
-  }
-  void TearDown() override {
-    if (!uitest::HaveDisplay()) return;
-    messages.reset();
-    app().ShutDown();
-    app().SetInstance(nullptr);
-    unsetenv(kRuntimeFolderVariable);
-  }
-
-  static CQelWxApp& app() { return QelWxApp(); }
-  CMainFrame& frame() { return *app().GetMainFrame(); }
-  static void SeedLanguage(const std::u16string& setting) {
-    CDefaultAttributes d;
-    d.Load();
-    d.LanguageDLL = setting;
-    d.Save();
-  }
-  // Starts the shell, waits until the frame is on screen and painted, then answers every
-  // message box of the model itself.
-  void Start() {
-    ASSERT_TRUE(app().StartUp());
-    ASSERT_TRUE(WaitFor([&] { return app().GetMainFrame() && frame().IsShownOnScreen() && frame().PaintCount() > 0; }));
-    messages = std::make_unique<qeltest::CaptureMessages>();
-  }
-  void Restart() {
-    messages.reset();
-    app().ShutDown();
-    Start();
-  }
-  CProjectStandIn& project() { return *static_cast<CProjectStandIn*>(app().GetSolutionDoc()); }
-  CommandUi Update(int id) { return frame().Router().Update(id); }
-  void Execute(int id) { EXPECT_TRUE(frame().Router().Execute(id)) << id; }
-  // A project of the type and a label in it, open in a tab.
-  void ProjectWithLabels(int count, DeviceType type = 2) {
-    app().NewProject(type);
-    for (int i = 0; i < count; ++i) Execute(cmd::kNewLabel);
-    ASSERT_TRUE(WaitFor([&] { return frame().Tabs()->GetPageCount() == static_cast<size_t>(count); }));
-  }
-  // The whole screen as ImageMagick reads it from the display, for people to look at; the
-  // frame's own pixels when that tool is missing.
-  void Screenshot(const std::string& name) {
-    const std::string path = std::string(QEL_SHOT_DIR) + "/" + name;
-    uitest::Pump(100);
-    if (qeltest::RunProgram({"import", "-window", "root", path}) == 0) return;
-    wxWindowDC dc(&frame());
-    const wxSize size = frame().GetSize();
-    wxBitmap shot(size);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG));
-  }
-
-  qeltest::TempDir dir;
-  std::unique_ptr<qeltest::CaptureMessages> messages;
-};
+using uitest::Shell;
+using uitest::U8;
 
 TEST_F(Shell, StartsWithMenusToolbarsStatusBarAndPanes) {
   Start();

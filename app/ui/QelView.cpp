@@ -1,0 +1,1026 @@
+#include "app/ui/QelView.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+#include "app/CommandIds.h"
+#include "app/LabelDocument.h"
+#include "app/ui/MainFrame.h"
+#include "foundation/DefaultAttributes.h"
+#include "foundation/TextConv.h"
+#include "foundation/UtilsCalcs.h"
+#include "foundation/UtilsGeneral.h"
+#include "foundation/ui/MessageBoxes.h"
+#include "label/Label.h"
+#include "label/LayoutField.h"
+#include "label/QelTracker.h"
+
+namespace qel {
+
+namespace {
+
+constexpr std::uint32_t kBandGrey =
+    0x00E8E8E8; // the 2 mm margin bands, ZEV bands
+constexpr std::uint32_t kUvBand =
+    0x00FFD6DF; // RGB(223, 214, 255) as 0x00BBGGRR
+constexpr int kMarginBandMicrometres = 2000;
+
+void PutPixel(wxImage &img, int x, int y, std::uint32_t bgr) {
+  if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight())
+    return;
+  unsigned char *p =
+      img.GetData() + (static_cast<size_t>(y) * img.GetWidth() + x) * 3;
+  p[0] = bgr & 0xFF;
+  p[1] = (bgr >> 8) & 0xFF;
+  p[2] = (bgr >> 16) & 0xFF;
+}
+
+void FillImageRect(wxImage &img, Rect r, std::uint32_t bgr) {
+  r = IntersectRects(NormalizedRect(r),
+                     Rect{0, 0, img.GetWidth(), img.GetHeight()});
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      PutPixel(img, x, y, bgr);
+}
+
+// A 3-D edge around r (outside it by one unit): raised light top-left, or
+// sunken.
+void Edge(wxImage &img, const Rect &r, bool raised) {
+  const std::uint32_t light = 0x00FFFFFF, dark = 0x00808080;
+  const std::uint32_t tl = raised ? light : dark, br = raised ? dark : light;
+  for (int x = r.left - 1; x <= r.right; ++x) {
+    PutPixel(img, x, r.top - 1, tl);
+    PutPixel(img, x, r.bottom, br);
+  }
+  for (int y = r.top - 1; y <= r.bottom; ++y) {
+    PutPixel(img, r.left - 1, y, tl);
+    PutPixel(img, r.right, y, br);
+  }
+}
+
+} // namespace
+
+// The label's own drawing at one pixel per dot, into an image of the layout
+// area.
+class CDotContext : public CDrawContext {
+public:
+  explicit CDotContext(wxImage &img) : m_img(img) {}
+  void FrameRect(const Rect &rect, const QelPen &pen) override {
+    const Rect r = NormalizedRect(rect);
+    for (int w = 0; w < std::max(pen.width, 1); ++w) {
+      for (int x = r.left + w; x < r.right - w; ++x) {
+        PutPixel(m_img, x, r.top + w, pen.colour);
+        PutPixel(m_img, x, r.bottom - 1 - w, pen.colour);
+      }
+      for (int y = r.top + w; y < r.bottom - w; ++y) {
+        PutPixel(m_img, r.left + w, y, pen.colour);
+        PutPixel(m_img, r.right - 1 - w, y, pen.colour);
+      }
+    }
+  }
+  // Trackers and drag frames are drawn in client pixels by the view, not into
+  // the dots.
+  void DrawTracker(const Rect &) override {}
+  void DrawDragRect(const Rect &, Size, const Rect &) override {}
+  void FillRect(const Rect &rect, std::uint32_t colour) override {
+    FillImageRect(m_img, rect, colour);
+  }
+  void XorBitmap(const MonoBitmapView &b, const Rect &area) override {
+    const Rect r = IntersectRects(
+        NormalizedRect(area), Rect{0, 0, std::min(b.width, m_img.GetWidth()),
+                                   std::min(b.height, m_img.GetHeight())});
+    unsigned char *data = m_img.GetData();
+    for (int y = r.top; y < r.bottom; ++y) {
+      const std::uint8_t *row = b.bits + static_cast<size_t>(y) * b.stride;
+      for (int x = r.left; x < r.right; ++x) {
+        if (!(row[x / 8] & (0x80 >> (x % 8))))
+          continue;
+        unsigned char *p =
+            data + (static_cast<size_t>(y) * m_img.GetWidth() + x) * 3;
+        p[0] ^= 0xFF;
+        p[1] ^= 0xFF;
+        p[2] ^= 0xFF;
+      }
+    }
+  }
+
+private:
+  wxImage &m_img;
+};
+
+// Drag frames of the other selected fields onto the overlay, in client pixels.
+class CClientContext : public CDrawContext {
+public:
+  explicit CClientContext(wxDC &dc) : m_dc(dc) {}
+  void FrameRect(const Rect &, const QelPen &) override {}
+  void DrawTracker(const Rect &) override {}
+  void FillRect(const Rect &, std::uint32_t) override {}
+  void XorBitmap(const MonoBitmapView &, const Rect &) override {}
+  void DrawDragRect(const Rect &rect, Size, const Rect &) override {
+    const Rect r = NormalizedRect(rect);
+    m_dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
+  }
+
+private:
+  wxDC &m_dc;
+};
+
+// ---- Rulers ----
+
+int CQelViewRuler::ToGuidePosition(wxPoint p, int orientation) const {
+  if (orientation == 1)
+    return m_view.DeviceToLogicalX(p.x) - m_view.GetLabelOrigin().x;
+  if (orientation == 2)
+    return m_view.DeviceToLogicalY(p.y) - m_view.GetLabelOrigin().y;
+  return -1;
+}
+
+int CQelViewRuler::FindGuide(int position, int orientation) const {
+  const CLabel *label = m_view.GetLabelObject();
+  const std::vector<std::int32_t> *lines =
+      label ? label->GetGuideLines(orientation) : nullptr;
+  if (!lines)
+    return -1;
+  for (std::int32_t g : *lines)
+    if (position - kGuideTolerance < g && g < position + kGuideTolerance)
+      return g;
+  return -1;
+}
+
+bool CQelViewRuler::OnLButtonDown(wxPoint p) {
+  CLabel *label = m_view.GetLabelObject();
+  if (!label)
+    return false;
+  const Size area = label->GetLabelSizeDots();
+  for (int orientation : {1, 2}) {
+    const bool inStrip = orientation == 1 ? p.y >= 0 && p.y < kRulerSize
+                                          : p.x >= 0 && p.x < kRulerSize;
+    const int pos = ToGuidePosition(p, orientation);
+    const int extent = orientation == 1 ? area.cx : area.cy;
+    if (!inStrip || pos < 0 || pos > extent)
+      continue;
+    // The guide under the press leaves the label now and comes back at the
+    // release.
+    if (const int g = FindGuide(pos, orientation); g != -1)
+      label->MoveGuideLine(orientation, -1, g);
+    m_dragOrientation = orientation;
+    m_dragX = orientation == 1 ? pos : -1;
+    m_dragY = orientation == 2 ? pos : -1;
+    return true;
+  }
+  m_dragX = m_dragY = -1;
+  return false;
+}
+
+void CQelViewRuler::OnMouseMove(wxPoint p, bool leftDown) {
+  CLabel *label = m_view.GetLabelObject();
+  if (!leftDown || !label || m_dragOrientation == 0)
+    return;
+  const Size area = label->GetLabelSizeDots();
+  const int pos = ToGuidePosition(p, m_dragOrientation);
+  const int extent = m_dragOrientation == 1 ? area.cx : area.cy;
+  // Outside the layout area or near another guide the marker stays where it
+  // was.
+  if (pos < 0 || pos >= extent || FindGuide(pos, m_dragOrientation) != -1)
+    return;
+  (m_dragOrientation == 1 ? m_dragX : m_dragY) = pos;
+}
+
+void CQelViewRuler::OnLButtonUp() {
+  CLabel *label = m_view.GetLabelObject();
+  if (label && m_dragOrientation == 1 && m_dragX >= 0)
+    label->MoveGuideLine(1, m_dragX, -1);
+  if (label && m_dragOrientation == 2 && m_dragY >= 0)
+    label->MoveGuideLine(2, m_dragY, -1);
+  m_dragOrientation = 0;
+  m_dragX = m_dragY = -1;
+}
+
+bool CQelViewRuler::OnLButtonDblClk(wxPoint p) {
+  CLabel *label = m_view.GetLabelObject();
+  if (!label)
+    return false;
+  const int orientation = p.y >= 0 && p.y < kRulerSize   ? 1
+                          : p.x >= 0 && p.x < kRulerSize ? 2
+                                                         : 0;
+  if (orientation == 0)
+    return false;
+  if (const int g = FindGuide(ToGuidePosition(p, orientation), orientation);
+      g != -1)
+    label->MoveGuideLine(orientation, -1, g);
+  return true;
+}
+
+void CQelViewRuler::Draw(wxDC &dc, wxSize client) const {
+  const CLabel *label = m_view.GetLabelObject();
+  if (!label)
+    return;
+  const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(face));
+  dc.DrawRectangle(0, 0, client.x, kRulerSize);
+  dc.DrawRectangle(0, 0, kRulerSize, client.y);
+  dc.SetPen(wxPen(shadow));
+  dc.DrawLine(kRulerSize - 2, client.y, kRulerSize - 2, kRulerSize - 2);
+  dc.DrawLine(kRulerSize - 2, kRulerSize - 2, client.x, kRulerSize - 2);
+  dc.SetPen(*wxBLACK_PEN);
+  dc.DrawLine(kRulerSize - 1, client.y, kRulerSize - 1, kRulerSize - 1);
+  dc.DrawLine(kRulerSize - 1, kRulerSize - 1, client.x, kRulerSize - 1);
+
+  const CLayoutAttrs &a = label->GetLayoutAttrs();
+  const int dpm = a.DPM;
+  const int mmX = a.SIZE_X / 1000, mmY = a.SIZE_Y / 1000;
+  const int c = (kRulerSize - 2) / 2;
+  const Point labelTopLeft{CQelView::kMargin, CQelView::kMargin};
+  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  font.SetPixelSize(wxSize(0, 8));
+  dc.SetFont(font);
+  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)));
+  // A 2-unit tick every millimetre, 6 units every 5, the number at whole
+  // centimetres.
+  for (int i = 0; i <= mmX; ++i) {
+    const int x = m_view.LogicalToDeviceX(
+        labelTopLeft.x +
+        static_cast<int>(static_cast<long long>(i) * dpm / 1000));
+    if (x < kRulerSize || x >= client.x)
+      continue;
+    if (i % 10 == 0) {
+      const wxString t = wxString::Format("%d", i / 10);
+      const wxSize e = dc.GetTextExtent(t);
+      dc.DrawText(t, x - e.x / 2, c - e.y / 2);
+    } else {
+      const int len = i % 5 == 0 ? 6 : 2;
+      dc.DrawLine(x, c - len / 2, x, c + len - len / 2);
+    }
+  }
+  for (int i = 0; i <= mmY; ++i) {
+    const int y = m_view.LogicalToDeviceY(
+        labelTopLeft.y +
+        static_cast<int>(static_cast<long long>(i) * dpm / 1000));
+    if (y < kRulerSize || y >= client.y)
+      continue;
+    if (i % 10 == 0) {
+      const wxString t = wxString::Format("%d", i / 10);
+      const wxSize e = dc.GetTextExtent(t);
+      dc.DrawText(t, c - e.x / 2, y - e.y / 2);
+    } else {
+      const int len = i % 5 == 0 ? 6 : 2;
+      dc.DrawLine(c - len / 2, y, c + len - len / 2, y);
+    }
+  }
+  // Guide markers: a pointer with its tip toward the label.
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(wxBrush(face));
+  auto top = [&](int pos) {
+    const int x = m_view.LogicalToDeviceX(m_view.GetLabelOrigin().x + pos);
+    if (x < kRulerSize)
+      return;
+    const wxPoint pts[] = {
+        {x - 4, kRulerSize - 9}, {x + 4, kRulerSize - 9}, {x, kRulerSize - 1}};
+    dc.DrawPolygon(3, pts);
+  };
+  auto left = [&](int pos) {
+    const int y = m_view.LogicalToDeviceY(m_view.GetLabelOrigin().y + pos);
+    if (y < kRulerSize)
+      return;
+    const wxPoint pts[] = {
+        {kRulerSize - 9, y - 4}, {kRulerSize - 9, y + 4}, {kRulerSize - 1, y}};
+    dc.DrawPolygon(3, pts);
+  };
+  if (m_dragOrientation == 1 && m_dragX >= 0)
+    top(m_dragX);
+  if (m_dragOrientation == 2 && m_dragY >= 0)
+    left(m_dragY);
+  if (const auto *g = label->GetGuideLines(1))
+    for (int p : *g)
+      top(p);
+  if (const auto *g = label->GetGuideLines(2))
+    for (int p : *g)
+      left(p);
+}
+
+// ---- The view ----
+
+CQelView::CQelView(wxWindow *parent, CQelDoc *doc)
+    : CZoomView(parent, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE), m_doc(doc),
+      m_label(doc->GetLabel()), m_rulers(*this) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &CQelView::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &CQelView::OnLeftDown, this);
+  Bind(wxEVT_LEFT_UP, &CQelView::OnLeftUp, this);
+  Bind(wxEVT_LEFT_DCLICK, &CQelView::OnLeftDClick, this);
+  Bind(wxEVT_MOTION, &CQelView::OnMotion, this);
+  Bind(wxEVT_RIGHT_DOWN, &CQelView::OnRightDown, this);
+  Bind(wxEVT_KEY_DOWN, &CQelView::OnKeyDown, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CQelView::OnCaptureLost, this);
+  Bind(wxEVT_MOUSEWHEEL, &CQelView::OnWheel, this);
+  Bind(wxEVT_SCROLLWIN_THUMBTRACK, [this](wxScrollWinEvent &e) {
+    e.Skip();
+    Refresh(false);
+  });
+  // The decorative picture is checked once, when the label comes to the view,
+  // not in painting: one that cannot be read switches the label's flag off.
+  if (m_label && m_label->GetShowDecorativeLabel()) {
+    wxLogNull quiet;
+    const std::u16string &file = m_label->GetDecorativeLabelFile();
+    if (file.empty() ||
+        !m_decorative.LoadFile(wxString::FromUTF8(Utf16ToUtf8(file))) ||
+        !m_decorative.IsOk())
+      m_label->SetShowDecorativeLabel(0);
+  }
+  OnUpdate();
+  ScrollToPosition(Point{0, 0});
+}
+
+CQelView::~CQelView() {
+  // The label may be gone already (the document closes before the window is
+  // destroyed); the next view attaches the trackers to itself.
+  if (HasCapture())
+    ReleaseMouse();
+}
+
+void CQelView::OnUpdate() {
+  if (!m_label)
+    return;
+  const Point pos = m_label->GetPosDots();
+  m_origin = Point{pos.x + kMargin, pos.y + kMargin};
+  const Size size = m_label->SizeMicrometresToDots(
+      Size{m_label->GetLayoutAttrs().SIZE_X, m_label->GetLayoutAttrs().SIZE_Y});
+  m_extent =
+      Size{size.cx + kMargin + 2 * kBorder, size.cy + kMargin + 2 * kBorder};
+  SetScrollSizes(m_extent.cx, m_extent.cy, 25, 5);
+  m_label->ResetTrackers(this);
+  m_logicalValid = false;
+  m_scaledKey = ScaledKey{};
+  Refresh(false);
+}
+
+void CQelView::SetPreview(bool preview) {
+  m_preview = preview;
+  m_logicalValid = false;
+  m_scaledKey = ScaledKey{};
+  Refresh(false);
+}
+
+void CQelView::OnZoomChanged() {
+  m_scaledKey = ScaledKey{};
+  ShowIndicators();
+}
+
+Point CQelView::LabelToClientPoint(Point d) const {
+  return {LogicalToDeviceX(d.x + m_origin.x),
+          LogicalToDeviceY(d.y + m_origin.y)};
+}
+Point CQelView::ClientToLabelPoint(Point c) const {
+  return {DeviceToLogicalX(c.x) - m_origin.x,
+          DeviceToLogicalY(c.y) - m_origin.y};
+}
+Rect CQelView::LabelToClientRect(const Rect &d) const {
+  const Point a = LabelToClientPoint(d.TopLeft()),
+              b = LabelToClientPoint(d.BottomRight());
+  return NormalizedRect(Rect{a.x, a.y, b.x, b.y});
+}
+Rect CQelView::ClientToLabelRect(const Rect &c) const {
+  const Point a = ClientToLabelPoint(c.TopLeft()),
+              b = ClientToLabelPoint(c.BottomRight());
+  return Rect{a.x, a.y, b.x, b.y};
+}
+Point CQelView::DeviceToLogical(Point offset) const {
+  return {static_cast<int>(static_cast<long long>(offset.x) * 100 / GetZoom()),
+          static_cast<int>(static_cast<long long>(offset.y) * 100 / GetZoom())};
+}
+CDrawContext *CQelView::GetDrawContext() { return m_overlayContext; }
+void CQelView::ReleaseDrawContext(CDrawContext *) {}
+
+bool CQelView::SetTrackerCursor(int hit) {
+  static const wxStockCursor kCursors[] = {
+      wxCURSOR_SIZENWSE, wxCURSOR_SIZENESW, wxCURSOR_SIZENWSE,
+      wxCURSOR_SIZENESW, wxCURSOR_SIZENS,   wxCURSOR_SIZEWE,
+      wxCURSOR_SIZENS,   wxCURSOR_SIZEWE,   wxCURSOR_SIZING};
+  if (hit < 0 || hit > 8)
+    return false;
+  SetCursor(wxCursor(kCursors[hit]));
+  return true;
+}
+
+const wxImage &CQelView::GetLogicalImage() {
+  if (!m_logicalValid)
+    BuildLogicalImage();
+  return m_logical;
+}
+
+void CQelView::BuildLogicalImage() {
+  m_logicalValid = true;
+  const int w = std::max(m_extent.cx, 1), h = std::max(m_extent.cy, 1);
+  if (!m_logical.IsOk() || m_logical.GetWidth() != w ||
+      m_logical.GetHeight() != h)
+    m_logical.Create(w, h, false);
+  const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+  FillImageRect(m_logical, Rect{0, 0, w, h}, bg.GetRGB());
+  if (!m_label)
+    return;
+  const CLayoutAttrs &a = m_label->GetLayoutAttrs();
+  const Size size = m_label->SizeMicrometresToDots(Size{a.SIZE_X, a.SIZE_Y});
+  const Rect labelRect =
+      OffsetRect(Rect{0, 0, size.cx, size.cy}, Point{kMargin, kMargin});
+  FillImageRect(m_logical,
+                Rect{labelRect.left - kBorder, labelRect.top - kBorder,
+                     labelRect.right + kBorder, labelRect.bottom + kBorder},
+                0x00FFFFFF);
+  // The 2 mm bands the device cannot print, top, bottom, left, right.
+  const int band =
+      m_preview ? 0 : m_label->MicrometresToDots(kMarginBandMicrometres);
+  if (band > 0) {
+    FillImageRect(m_logical,
+                  Rect{labelRect.left, labelRect.top, labelRect.right,
+                       labelRect.top + band},
+                  kBandGrey);
+    FillImageRect(m_logical,
+                  Rect{labelRect.left, labelRect.bottom - band, labelRect.right,
+                       labelRect.bottom},
+                  kBandGrey);
+    FillImageRect(m_logical,
+                  Rect{labelRect.left, labelRect.top, labelRect.left + band,
+                       labelRect.bottom},
+                  kBandGrey);
+    FillImageRect(m_logical,
+                  Rect{labelRect.right - band, labelRect.top, labelRect.right,
+                       labelRect.bottom},
+                  kBandGrey);
+  }
+  std::vector<Rect> zev, strip;
+  m_label->GetTtiFieldRects(zev, strip);
+  const Point pos = m_label->GetPosDots();
+  for (Rect r : strip) {
+    r = OffsetRect(r, Point{pos.x + kMargin, pos.y + kMargin});
+    FillImageRect(m_logical,
+                  Rect{r.left, labelRect.top, r.right, labelRect.bottom},
+                  kUvBand);
+  }
+  for (Rect r : zev) {
+    r = OffsetRect(r, Point{pos.x + kMargin, pos.y + kMargin});
+    FillImageRect(m_logical,
+                  Rect{labelRect.left, r.top, labelRect.right, r.bottom},
+                  kBandGrey);
+    FillImageRect(m_logical,
+                  Rect{r.left, labelRect.top, r.right, labelRect.bottom},
+                  kBandGrey);
+  }
+  if (m_decorative.IsOk() && m_label->GetShowDecorativeLabel() &&
+      labelRect.Width() > 0 && labelRect.Height() > 0) {
+    const wxImage pic = m_decorative.Scale(
+        labelRect.Width(), labelRect.Height(), wxIMAGE_QUALITY_NEAREST);
+    for (int y = 0; y < pic.GetHeight(); ++y)
+      for (int x = 0; x < pic.GetWidth(); ++x) {
+        const int lx = labelRect.left + x, ly = labelRect.top + y;
+        if (lx >= w || ly >= h)
+          continue;
+        unsigned char *d =
+            m_logical.GetData() + (static_cast<size_t>(ly) * w + lx) * 3;
+        d[0] &= pic.GetRed(x, y);
+        d[1] &= pic.GetGreen(x, y);
+        d[2] &= pic.GetBlue(x, y);
+      }
+  }
+  Edge(m_logical,
+       Rect{labelRect.left - kBorder, labelRect.top - kBorder,
+            labelRect.right + kBorder, labelRect.bottom + kBorder},
+       true);
+  const Size area = m_label->GetLabelSizeDots();
+  Edge(m_logical,
+       Rect{m_origin.x - kBorder, m_origin.y - kBorder,
+            m_origin.x + area.cx + kBorder, m_origin.y + area.cy + kBorder},
+       false);
+  // The label's dots combined with AND: white leaves the bands, black prints
+  // over them.
+  if (area.cx <= 0 || area.cy <= 0)
+    return;
+  wxImage dots(area.cx, area.cy, false);
+  CDotContext dc(dots);
+  m_label->Draw(&dc, false);
+  const unsigned char *src = dots.GetData();
+  unsigned char *dst = m_logical.GetData();
+  for (int y = 0; y < area.cy; ++y) {
+    const int ly = m_origin.y + y;
+    if (ly < 0 || ly >= h)
+      continue;
+    for (int x = 0; x < area.cx; ++x) {
+      const int lx = m_origin.x + x;
+      if (lx < 0 || lx >= w)
+        continue;
+      const unsigned char *s = src + (static_cast<size_t>(y) * area.cx + x) * 3;
+      unsigned char *d = dst + (static_cast<size_t>(ly) * w + lx) * 3;
+      d[0] &= s[0];
+      d[1] &= s[1];
+      d[2] &= s[2];
+    }
+  }
+}
+
+void CQelView::RefreshTrackers() {
+  if (!m_label)
+    return;
+  std::vector<CLayoutField *> fields;
+  m_label->GetFieldList(fields, false, false);
+  for (CLayoutField *f : fields) {
+    CQelTracker *t = f->GetTracker();
+    if (!t)
+      continue;
+    t->SetOwner(this);
+    t->SetTrackRect(f->IsSelected() ? f->GetRectDots() : Rect{});
+  }
+}
+
+void CQelView::OnPaint(wxPaintEvent &) {
+  CPaintScope painting;
+  wxAutoBufferedPaintDC dc(this);
+  const wxSize client = GetClientSize();
+  const Point s = GetDeviceScrollPosition();
+  const ScaledKey key{GetZoom(), s.x, s.y, client.x, client.y};
+  const wxImage &logical = GetLogicalImage();
+  if (!(key == m_scaledKey) || !m_scaled.IsOk()) {
+    // Nearest neighbour over the visible part only: every pixel shows exactly
+    // one dot.
+    wxImage out(std::max(client.x, 1), std::max(client.y, 1), false);
+    const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    const int lw = logical.GetWidth(), lh = logical.GetHeight();
+    std::vector<int> cols(out.GetWidth());
+    for (int x = 0; x < out.GetWidth(); ++x)
+      cols[x] = DeviceToLogicalX(x);
+    const unsigned char *src = logical.GetData();
+    unsigned char *dst = out.GetData();
+    for (int y = 0; y < out.GetHeight(); ++y) {
+      const int ly = DeviceToLogicalY(y);
+      unsigned char *d = dst + static_cast<size_t>(y) * out.GetWidth() * 3;
+      if (ly < 0 || ly >= lh) {
+        for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
+          d[0] = bg.Red();
+          d[1] = bg.Green();
+          d[2] = bg.Blue();
+        }
+        continue;
+      }
+      const unsigned char *row = src + static_cast<size_t>(ly) * lw * 3;
+      for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
+        const int lx = cols[x];
+        if (lx < 0 || lx >= lw) {
+          d[0] = bg.Red();
+          d[1] = bg.Green();
+          d[2] = bg.Blue();
+        } else {
+          std::copy_n(row + lx * 3, 3, d);
+        }
+      }
+    }
+    m_scaled = wxBitmap(out);
+    m_scaledKey = key;
+  }
+  dc.DrawBitmap(m_scaled, 0, 0);
+  // Trackers in client pixels: the frame and its eight handles.
+  RefreshTrackers();
+  if (m_label) {
+    std::vector<CLayoutField *> fields;
+    m_label->GetFieldList(fields, true, false);
+    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    for (CLayoutField *f : fields) {
+      const CQelTracker *t = f->GetTracker();
+      if (!t || IsRectEmpty(t->m_rect))
+        continue;
+      const Rect r = NormalizedRect(t->m_rect);
+      dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
+      dc.SetPen(*wxBLACK_PEN);
+      dc.SetBrush(*wxBLACK_BRUSH);
+      const int half = CQelTracker::kHandleSize / 2;
+      const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+      const wxPoint handles[] = {{r.left, r.top},     {r.right, r.top},
+                                 {r.right, r.bottom}, {r.left, r.bottom},
+                                 {cx, r.top},         {r.right, cy},
+                                 {cx, r.bottom},      {r.left, cy}};
+      for (const wxPoint &h : handles)
+        dc.DrawRectangle(h.x - half, h.y - half, CQelTracker::kHandleSize,
+                         CQelTracker::kHandleSize);
+    }
+  }
+  m_rulers.Draw(dc, client);
+  ++m_paints;
+}
+
+bool CQelView::RunIfAdded(CommandGroup before) {
+  // An operation that added nothing must not run the history: after an undo
+  // that would carry out the undone group again.
+  if (!m_label || m_label->GetCommands().GetCurrentGroup() == before ||
+      !m_label->CanRedo())
+    return false;
+  m_label->RedoCommands();
+  m_logicalValid = false;
+  m_scaledKey = ScaledKey{};
+  Refresh(false);
+  return true;
+}
+
+bool CQelView::KeyStep(int dx, int dy, bool shift, bool control) {
+  if (!m_label || m_preview)
+    return false;
+  if (shift) {
+    dx *= 5;
+    dy *= 5;
+  }
+  const Rect s = m_label->GetSelectionRect();
+  if (IsRectEmpty(s))
+    return false;
+  const CommandGroup before = m_label->GetCommands().GetCurrentGroup();
+  if (control) {
+    // Never down to no width or height: at least one dot stays.
+    const Point old{s.Width(), s.Height()};
+    const Point grown{std::max(old.x + dx, 1), std::max(old.y + dy, 1)};
+    if (grown == old)
+      return false;
+    m_label->ResizeSelectedFields(CUtilsCalcs::kHandleBottomRight, old, grown);
+  } else {
+    const Rect moved = OffsetRect(s, Point{dx, dy});
+    const Size area = m_label->GetLabelSizeDots();
+    if (moved.left < 0 || moved.top < 0 || moved.right > area.cx ||
+        moved.bottom > area.cy)
+      return false;
+    m_label->MoveSelectedFields(dx, dy);
+  }
+  return RunIfAdded(before);
+}
+
+void CQelView::OnKeyDown(wxKeyEvent &e) {
+  int dx = 0, dy = 0;
+  switch (e.GetKeyCode()) {
+  case WXK_LEFT:
+    dx = -1;
+    break;
+  case WXK_RIGHT:
+    dx = 1;
+    break;
+  case WXK_UP:
+    dy = -1;
+    break;
+  case WXK_DOWN:
+    dy = 1;
+    break;
+  case WXK_ESCAPE:
+    if (m_drag != Drag::kNone) {
+      EndDrag(false, m_dragFrom, false);
+      return;
+    }
+    [[fallthrough]];
+  default:
+    e.Skip();
+    return;
+  }
+  if (m_drag == Drag::kNone)
+    KeyStep(dx, dy, e.ShiftDown(), e.ControlDown());
+}
+
+void CQelView::ZoomIn() {
+  SetZoom(
+      static_cast<int>((static_cast<long long>(GetZoom()) * 1000 + 353) / 707));
+}
+void CQelView::ZoomOut() {
+  SetZoom(
+      static_cast<int>((static_cast<long long>(GetZoom()) * 707 + 500) / 1000));
+}
+
+void CQelView::OnWheel(wxMouseEvent &e) {
+  if (m_drag != Drag::kNone)
+    return; // no wheel while a press is handled
+  e.Skip();
+  CallAfter([this] { Refresh(false); });
+}
+
+void CQelView::OnLeftDown(wxMouseEvent &e) {
+  SetFocus();
+  if (!m_label || m_preview || m_drag != Drag::kNone || IsAutoScrolling()) {
+    e.Skip();
+    return;
+  }
+  const wxPoint p = e.GetPosition();
+  m_dragFrom = p;
+  m_moved = false;
+  if (m_rulers.OnLButtonDown(p)) {
+    m_drag = Drag::kRuler;
+    CaptureMouse();
+    Refresh(false);
+    return;
+  }
+  RefreshTrackers();
+  CLayoutField *trackerField = nullptr;
+  int hit = m_label->HitTestTrackers(p.x, p.y, &trackerField);
+  const Point d = ClientToLabelPoint(Point{p.x, p.y});
+  CLayoutField *field = m_label->FieldFromPoint(d.x, d.y);
+  if (field) {
+    if (hit == -1 && e.ControlDown())
+      m_label->SelectField(field, !field->IsSelected());
+    else if (hit == -1 && !field->IsSelected())
+      m_label->SelectOnly(field);
+    else if (hit == CQelTracker::kHitInside && e.ControlDown() && trackerField)
+      m_label->SelectField(trackerField, !trackerField->IsSelected());
+  }
+  RefreshTrackers();
+  trackerField = nullptr;
+  hit = m_label->HitTestTrackers(p.x, p.y, &trackerField);
+  if (hit == -1 && !field) {
+    m_drag = Drag::kRubber;
+    m_startClient = m_trackClient = Rect{p.x, p.y, p.x, p.y};
+  } else if (hit != -1 && trackerField && trackerField->GetTracker()) {
+    m_tracker = trackerField->GetTracker();
+    m_hit = hit;
+    m_label->ResetDrawnRects();
+    m_startClient = m_trackClient = NormalizedRect(m_tracker->m_rect);
+    m_dragStartDots = ClientToLabelRect(m_startClient);
+    m_tracker->SetKeepSize(hit == CQelTracker::kHitInside);
+    m_tracker->ApplyTrackRect();
+    const Size min = trackerField->GetMinSizeDots();
+    m_minClient =
+        Size{std::max(1, LogicalToDeviceX(min.cx) - LogicalToDeviceX(0)),
+             std::max(1, LogicalToDeviceY(min.cy) - LogicalToDeviceY(0))};
+    m_drag = Drag::kTrack;
+  }
+  if (m_drag != Drag::kNone && !HasCapture())
+    CaptureMouse();
+  Refresh(false);
+}
+
+Rect CQelView::TrackedRect(wxPoint p) const {
+  const int dx = p.x - m_dragFrom.x, dy = p.y - m_dragFrom.y;
+  Rect r = m_startClient;
+  const int hit =
+      m_drag == Drag::kRubber ? CUtilsCalcs::kHandleBottomRight : m_hit;
+  bool left = false, right = false, top = false, bottom = false;
+  switch (hit) {
+  case 0:
+    left = top = true;
+    break;
+  case 1:
+    right = top = true;
+    break;
+  case 2:
+    right = bottom = true;
+    break;
+  case 3:
+    left = bottom = true;
+    break;
+  case 4:
+    top = true;
+    break;
+  case 5:
+    right = true;
+    break;
+  case 6:
+    bottom = true;
+    break;
+  case 7:
+    left = true;
+    break;
+  default:
+    left = right = top = bottom = true;
+    break;
+  }
+  if (left)
+    r.left += dx;
+  if (right)
+    r.right += dx;
+  if (top)
+    r.top += dy;
+  if (bottom)
+    r.bottom += dy;
+  if (m_drag == Drag::kRubber)
+    return r;
+  // An edge dragged across its opposite stays at the minimum distance on its
+  // own side.
+  if (hit != CQelTracker::kHitInside) {
+    if (r.Width() < m_minClient.cx) {
+      if (left)
+        r.left = r.right - m_minClient.cx;
+      else if (right)
+        r.right = r.left + m_minClient.cx;
+    }
+    if (r.Height() < m_minClient.cy) {
+      if (top)
+        r.top = r.bottom - m_minClient.cy;
+      else if (bottom)
+        r.bottom = r.top + m_minClient.cy;
+    }
+  }
+  const Rect area = LabelToClientRect(m_label->GetLabelRectDots());
+  if (hit == CQelTracker::kHitInside) {
+    r = CUtilsCalcs::MoveRectInside(r, area);
+  } else {
+    r.left = std::max(r.left, area.left);
+    r.top = std::max(r.top, area.top);
+    r.right = std::min(r.right, area.right);
+    r.bottom = std::min(r.bottom, area.bottom);
+  }
+  const CDefaultAttributes &defaults = QelGetDefaults();
+  if (defaults.AlignToGrid) {
+    const int grid = m_label->MicrometresToDots(defaults.GridWidth);
+    Rect q = ClientToLabelRect(r);
+    const Size a = m_label->GetLabelSizeDots();
+    CUtilsGeneral::SnapRectToGrid(q, grid, 0, 0, a.cx, a.cy);
+    const Rect back = LabelToClientRect(q);
+    // Only the edges the handle moves take the grid; a move snaps both corners.
+    if (left)
+      r.left = back.left;
+    if (right)
+      r.right = back.right;
+    if (top)
+      r.top = back.top;
+    if (bottom)
+      r.bottom = back.bottom;
+  }
+  return r;
+}
+
+void CQelView::DrawDragFrames(const Rect &rect) {
+  wxClientDC client(this);
+  wxDCOverlay overlay(m_overlay, &client);
+  overlay.Clear();
+  client.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+  client.SetBrush(*wxTRANSPARENT_BRUSH);
+  const Rect r = NormalizedRect(rect);
+  client.DrawRectangle(r.left, r.top, std::max(r.Width(), 1),
+                       std::max(r.Height(), 1));
+  if (m_drag == Drag::kTrack && m_tracker) {
+    // The other selected fields follow as frames of their own.
+    CClientContext context(client);
+    m_overlayContext = &context;
+    m_label->ResetDrawnRects();
+    m_label->TrackFields(m_tracker, m_hit, &rect);
+    m_overlayContext = nullptr;
+  }
+}
+
+void CQelView::OnMotion(wxMouseEvent &e) {
+  const wxPoint p = e.GetPosition();
+  m_pointer = p;
+  if (m_label) {
+    const Rect area = LabelToClientRect(m_label->GetLabelRectDots());
+    m_pointerOverLabel = p.x >= area.left && p.x < area.right &&
+                         p.y >= area.top && p.y < area.bottom;
+    ShowIndicators();
+  }
+  switch (m_drag) {
+  case Drag::kRuler:
+    m_rulers.OnMouseMove(p, e.LeftIsDown());
+    Refresh(false);
+    return;
+  case Drag::kRubber:
+  case Drag::kTrack: {
+    m_trackClient = TrackedRect(p);
+    const Rect n = NormalizedRect(m_trackClient);
+    const Rect s = m_startClient;
+    if (std::abs(n.Width() - s.Width()) > kMoveTolerance ||
+        std::abs(n.Height() - s.Height()) > kMoveTolerance ||
+        std::abs(n.top - s.top) > kMoveTolerance ||
+        std::abs(n.left - s.left) > kMoveTolerance)
+      m_moved = true;
+    DrawDragFrames(m_trackClient);
+    return;
+  }
+  case Drag::kNone:
+    if (m_label) {
+      RefreshTrackers();
+      const int hit = m_label->HitTestTrackers(p.x, p.y, nullptr);
+      if (!(hit >= 0 && SetTrackerCursor(hit)))
+        SetCursor(wxNullCursor);
+    }
+    e.Skip();
+    return;
+  }
+}
+
+void CQelView::EndDrag(bool apply, wxPoint p, bool control) {
+  const Drag drag = m_drag;
+  m_drag = Drag::kNone;
+  if (HasCapture())
+    ReleaseMouse();
+  {
+    wxClientDC client(this);
+    wxDCOverlay overlay(m_overlay, &client);
+    overlay.Clear();
+  }
+  m_overlay.Reset();
+  if (!m_label)
+    return;
+  if (drag == Drag::kRuler) {
+    if (apply)
+      m_rulers.OnLButtonUp();
+    else
+      m_rulers.OnLButtonUp();
+  } else if (drag == Drag::kRubber) {
+    if (apply && m_moved) {
+      const Rect dots = ClientToLabelRect(NormalizedRect(m_trackClient));
+      const wxMouseState ms = wxGetMouseState();
+      m_label->SelectFieldsInRect(dots, ms.ShiftDown()     ? 1
+                                        : ms.ControlDown() ? 2
+                                                           : 0);
+    } else {
+      m_label->SelectAll(false);
+    }
+  } else if (drag == Drag::kTrack) {
+    if (apply && m_moved) {
+      const Rect now = ClientToLabelRect(NormalizedRect(m_trackClient));
+      Point p1, p2;
+      CUtilsCalcs::GetResizePoints(m_hit, m_dragStartDots, now, &p1, &p2);
+      const CommandGroup before = m_label->GetCommands().GetCurrentGroup();
+      if (m_hit >= CUtilsCalcs::kHandleTopLeft &&
+          m_hit <= CUtilsCalcs::kHandleLeft)
+        m_label->ResizeSelectedFields(m_hit, p1, p2);
+      else if (!(p2 == Point{}))
+        m_label->MoveSelectedFields(p2.x, p2.y);
+      RunIfAdded(before);
+    } else if (apply && !control) {
+      const Point d = ClientToLabelPoint(Point{p.x, p.y});
+      CLayoutField *field = m_label->FieldFromPoint(d.x, d.y);
+      if (field && !field->IsSelected())
+        m_label->SelectOnly(field);
+    }
+    if (m_tracker)
+      m_tracker->ApplyTrackRect();
+    m_tracker = nullptr;
+    m_label->ResetDrawnRects();
+  }
+  Refresh(false);
+}
+
+void CQelView::OnLeftUp(wxMouseEvent &e) {
+  if (m_drag == Drag::kNone) {
+    e.Skip();
+    return;
+  }
+  if (m_drag != Drag::kRuler)
+    m_trackClient = TrackedRect(e.GetPosition());
+  EndDrag(true, e.GetPosition(), e.ControlDown());
+}
+
+void CQelView::OnLeftDClick(wxMouseEvent &e) {
+  if (m_label && m_rulers.OnLButtonDblClk(e.GetPosition())) {
+    Refresh(false);
+    return;
+  }
+  OnLeftDown(e);
+}
+
+void CQelView::OnRightDown(wxMouseEvent &e) {
+  if (m_drag != Drag::kNone) {
+    EndDrag(false, e.GetPosition(), false); // the right button cancels a drag
+    return;
+  }
+  if (m_label) {
+    const Point d =
+        ClientToLabelPoint(Point{e.GetPosition().x, e.GetPosition().y});
+    const Size a = m_label->GetLabelSizeDots();
+    if (d.x >= 0 && d.y >= 0 && d.x < a.cx && d.y < a.cy) {
+      if (CLayoutField *f = m_label->FieldFromPoint(d.x, d.y))
+        m_label->SelectOnly(f);
+      Refresh(false);
+    }
+  }
+  e.Skip();
+}
+
+void CQelView::OnCaptureLost(wxMouseCaptureLostEvent &e) {
+  if (m_drag == Drag::kNone) {
+    e.Skip();
+    return;
+  }
+  // The drag ends; a rectangle that had moved keeps its last value.
+  EndDrag(m_moved, m_dragFrom, true);
+}
+
+wxString CQelView::PositionText() const {
+  const int unit = QelGetDefaults().StatusBarUnit;
+  if (!m_label || !m_pointerOverLabel)
+    return unit == 0 ? "0, 0 [mm]" : unit == 1 ? "0, 0 [Dots]" : "";
+  const Point d = ClientToLabelPoint(Point{m_pointer.x, m_pointer.y});
+  if (unit == 1)
+    return wxString::Format("%d, %d [Dots]", d.x, d.y);
+  const Size um = m_label->SizeDotsToMicrometres(Size{d.x, d.y});
+  return wxString::Format("%.1f, %.1f [mm]", um.cx / 1000.0, um.cy / 1000.0);
+}
+
+wxString CQelView::ZoomText() const {
+  return wxString::Format("%4i%%", GetZoom());
+}
+
+void CQelView::ShowIndicators() {
+  if (auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this))) {
+    frame->SetIndicator(cmd::kIndicatorPosition, PositionText());
+    frame->SetIndicator(cmd::kIndicatorZoom, ZoomText());
+  }
+}
+
+} // namespace qel

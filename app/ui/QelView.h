@@ -1,0 +1,154 @@
+#pragma once
+// CQelView: the editing view of one label. One logical unit is one label dot;
+// the label lies at the view margin (48, 48), its layout area at POS plus the
+// margin. The view shows the label's dots exactly at every zoom (nearest
+// neighbour, visible part only), the rulers with the guide lines, and edits the
+// label through its commands with mouse and keys.
+#include <wx/image.h>
+#include <wx/overlay.h>
+
+#include <memory>
+
+#include "app/ui/ZoomView.h"
+#include "label/CommandList.h"
+#include "label/LabelView.h"
+
+namespace qel {
+
+class CLabel;
+class CQelDoc;
+class CQelTracker;
+
+// The rulers along the top and left edge of the view and the guide lines on
+// them; in client pixels, in step with the view's zoom and scroll position.
+class CQelViewRuler {
+public:
+  static constexpr int kRulerSize = 25;
+  static constexpr int kGuideTolerance = 7; // logical units
+
+  explicit CQelViewRuler(class CQelView &view) : m_view(view) {}
+  void Draw(wxDC &dc, wxSize client) const;
+  // Presses, moves and releases in client pixels. True when the ruler takes the
+  // press.
+  bool OnLButtonDown(wxPoint p);
+  void OnMouseMove(wxPoint p, bool leftDown);
+  void OnLButtonUp();
+  bool OnLButtonDblClk(wxPoint p);
+  // The guide within the tolerance of position (dots of the layout area), or
+  // -1.
+  int FindGuide(int position, int orientation) const;
+  int DragOrientation() const { return m_dragOrientation; }
+  int DragPosition() const {
+    return m_dragOrientation == 1 ? m_dragX : m_dragY;
+  }
+
+private:
+  int ToGuidePosition(wxPoint p, int orientation) const;
+  CQelView &m_view;
+  int m_dragOrientation = 0;
+  int m_dragX = -1, m_dragY = -1;
+};
+
+class CQelView : public CZoomView, public CLabelView {
+public:
+  static constexpr int kMargin = 48;
+  static constexpr int kBorder = 2;
+  static constexpr int kMoveTolerance =
+      2; // pixels a drag must exceed to count as a move
+
+  CQelView(wxWindow *parent, CQelDoc *doc);
+  ~CQelView() override;
+
+  // The label shown (wxWindow::GetLabel is the window's text).
+  CLabel *GetLabelObject() const { return m_label; }
+  // A preview shows the label without the bands the device cannot print, and
+  // edits nothing.
+  void SetPreview(bool preview);
+  bool IsPreview() const { return m_preview; }
+  // The label changed: sizes, cached picture and trackers anew.
+  void OnUpdate();
+  // Paints counted, for the start-up benchmark and the tests.
+  int PaintCount() const { return m_paints; }
+
+  Point GetLabelOrigin() const { return m_origin; }
+  Size GetLabelExtent() const { return m_extent; }
+  Point LabelToClientPoint(Point dots) const;
+  Point ClientToLabelPoint(Point client) const;
+  Rect ClientToLabelRect(const Rect &client) const;
+  // CLabelView
+  Rect LabelToClientRect(const Rect &dots) const override;
+  Point DeviceToLogical(Point offset) const override;
+  CDrawContext *GetDrawContext() override;
+  void ReleaseDrawContext(CDrawContext *context) override;
+  bool SetTrackerCursor(int hit) override;
+
+  // The whole view in logical units as it stands before scaling: background,
+  // label, bands, the label's dots; rebuilt only after a change.
+  const wxImage &GetLogicalImage();
+  // Zoom commands: in and out by the factor 1000/707, 100 %, to the window.
+  void ZoomIn();
+  void ZoomOut();
+  // The arrow keys: a step in dots, SHIFT five times, CONTROL resizes. True
+  // when the label got an edit.
+  bool KeyStep(int dx, int dy, bool shift, bool control);
+  // Text of the status-bar indicators.
+  wxString PositionText() const;
+  wxString ZoomText() const;
+  CQelViewRuler &Rulers() { return m_rulers; }
+
+protected:
+  void OnZoomChanged() override;
+
+private:
+  enum class Drag { kNone, kRubber, kTrack, kRuler };
+  void OnPaint(wxPaintEvent &e);
+  void OnLeftDown(wxMouseEvent &e);
+  void OnLeftUp(wxMouseEvent &e);
+  void OnLeftDClick(wxMouseEvent &e);
+  void OnMotion(wxMouseEvent &e);
+  void OnRightDown(wxMouseEvent &e);
+  void OnKeyDown(wxKeyEvent &e);
+  void OnCaptureLost(wxMouseCaptureLostEvent &e);
+  void OnWheel(wxMouseEvent &e);
+  void RefreshTrackers();
+  void BuildLogicalImage();
+  Rect TrackedRect(wxPoint p) const;
+  void DrawDragFrames(const Rect &rect);
+  void EndDrag(bool apply, wxPoint p, bool control);
+  // Runs the label's commands when the operation added any; true then.
+  bool RunIfAdded(CommandGroup groupBefore);
+  void ShowIndicators();
+
+  CQelDoc *m_doc;
+  CLabel *m_label;
+  Point m_origin{kMargin, kMargin};
+  Size m_extent;
+  CQelViewRuler m_rulers;
+  wxImage m_logical;
+  wxImage m_decorative;
+  bool m_logicalValid = false;
+  // The scaled client picture and what it was made for.
+  wxBitmap m_scaled;
+  struct ScaledKey {
+    int zoom = 0, sx = 0, sy = 0, w = 0, h = 0;
+    friend bool operator==(const ScaledKey &, const ScaledKey &) = default;
+  } m_scaledKey;
+  // The drag in progress, a state on the mouse capture.
+  Drag m_drag = Drag::kNone;
+  int m_hit = -1;
+  CQelTracker *m_tracker = nullptr;
+  std::unique_ptr<CQelTracker> m_rubber;
+  wxPoint m_dragFrom;
+  Rect m_startClient, m_trackClient;
+  Rect m_dragStartDots;
+  Size m_minClient{8, 8};
+  bool m_moved = false;
+  wxOverlay m_overlay;
+  class CClientContext *m_overlayContext = nullptr;
+  bool m_preview = false;
+  bool m_pointerOverLabel = false;
+  wxPoint m_pointer;
+  int m_paints = 0;
+};
+
+} // namespace qel

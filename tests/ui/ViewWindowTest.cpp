@@ -1,0 +1,427 @@
+// The label view under Xvfb: its pixels against the label's dots at several
+// zooms, the zoom steps, coordinates, fields moved and resized with the mouse
+// and the keys (each undone and redone), rubber-band selection, guide lines on
+// the rulers, middle-button autoscroll.
+#include <wx/settings.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "app/LabelDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/QelView.h"
+#include "codes/fielddb/DbLayoutFields.h"
+#include "codes/fielddb/LayoutFieldVar.h"
+#include "label/Label.h"
+#include "label/LayoutField.h"
+#include "label/LayoutFieldFactory.h"
+
+namespace {
+
+using namespace qel;
+using uitest::WaitFor;
+
+class View : public uitest::Shell {
+protected:
+  void SetUp() override {
+    Shell::SetUp();
+    if (IsSkipped())
+      return;
+    saved = QelGetDefaults();
+    Start();
+    ProjectWithLabels(1);
+    child = frame().ActiveChild();
+    ASSERT_NE(child, nullptr);
+    view = child->GetView();
+    label = view->GetLabelObject();
+    ASSERT_NE(label, nullptr);
+    // The shell's stand-in project has no variables: the label takes its type's
+    // own.
+    if (!label->GetFieldDatabase()) {
+      label->ChangeDeviceType(1);
+      label->ChangeDeviceType(2);
+    }
+    ASSERT_NE(label->GetFieldDatabase(), nullptr);
+    // Whether this label takes fields in the shell's stand-in project.
+    label->CreateField(rectVar, Rect{1000, 1000, 5000, 5000});
+    label->RedoCommands();
+    fieldsWork = label->GetFieldCount(false) == 1;
+    if (fieldsWork)
+      label->UndoCommands();
+  }
+  void TearDown() override {
+    if (view && view->HasCapture())
+      view->ReleaseMouse();
+    QelGetDefaults() = saved;
+    Shell::TearDown();
+  }
+  // A field in label dots, carried out as the user would, then nothing
+  // selected.
+  CLayoutField *Put(const Rect &dots) {
+    const int before = label->GetFieldCount(false);
+    label->RedoCommands();
+    EXPECT_EQ(label->GetFieldCount(false), before + 1);
+    CLayoutField *f = label->GetFieldCount(false) > before
+                          ? label->GetFieldAt(before)
+                          : nullptr;
+    label->SelectAll(false);
+    view->OnUpdate();
+    return f;
+  }
+  // The view's pixels as the screen shows them.
+  wxImage Pixels() {
+    view->Refresh();
+    view->Update();
+    uitest::Pump(30);
+    wxClientDC dc(view);
+    const wxSize size = view->GetClientSize();
+    wxBitmap shot(size);
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    mem.SelectObject(wxNullBitmap);
+    return shot.ConvertToImage();
+  }
+  void Shot(const wxImage &img, const std::string &name) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+      wxImage::AddHandler(new wxPNGHandler);
+    img.SaveFile(std::string(QEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+  }
+  // Pixels that differ from the view's picture at one pixel per dot, each
+  // client pixel taken from the one dot under it (no smoothing); the rulers are
+  // left out. Dark pixels of the layout area counted into `dark`.
+  int Mismatches(const wxImage &img, int *dark = nullptr) {
+    const wxImage &dots = view->GetLogicalImage();
+    const Size area = label->GetLabelSizeDots();
+    int wrong = 0, checked = 0;
+    // GTK draws its overlay scroll bars over the client area's right and bottom
+    // edges.
+    constexpr int kBars = 16;
+    for (int y = CQelViewRuler::kRulerSize; y < img.GetHeight() - kBars; ++y)
+      for (int x = CQelViewRuler::kRulerSize; x < img.GetWidth() - kBars; ++x) {
+        const int lx = view->DeviceToLogicalX(x),
+                  ly = view->DeviceToLogicalY(y);
+        if (lx < 0 || ly < 0 || lx >= dots.GetWidth() || ly >= dots.GetHeight())
+          continue;
+        ++checked;
+        if (img.GetRed(x, y) != dots.GetRed(lx, ly) ||
+            img.GetGreen(x, y) != dots.GetGreen(lx, ly) ||
+            img.GetBlue(x, y) != dots.GetBlue(lx, ly)) {
+          if (wrong++ == 0)
+            ADD_FAILURE() << "first at " << x << "," << y << " shows "
+                          << int(img.GetRed(x, y)) << " for "
+                          << int(dots.GetRed(lx, ly));
+        }
+        const Point d = view->ClientToLabelPoint(Point{x, y});
+        if (dark && d.x >= 0 && d.y >= 0 && d.x < area.cx && d.y < area.cy &&
+            img.GetRed(x, y) < 200)
+          ++*dark;
+      }
+    EXPECT_GT(checked, 1000);
+    return wrong;
+  }
+  wxPoint Screen(Point client) {
+    return view->ClientToScreen(wxPoint(client.x, client.y));
+  }
+  // A left drag in client pixels, through the X server.
+  void Drag(Point from, Point to, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator sim;
+    if (modifiers & wxMOD_SHIFT)
+      sim.KeyDown(WXK_SHIFT);
+    sim.MouseMove(Screen(from));
+    uitest::Pump(20);
+    sim.MouseDown();
+    uitest::Pump(20);
+    sim.MouseMove(Screen(Point{(from.x + to.x) / 2, (from.y + to.y) / 2}));
+    uitest::Pump(20);
+    sim.MouseMove(Screen(to));
+    uitest::Pump(20);
+    sim.MouseUp();
+    if (modifiers & wxMOD_SHIFT)
+      sim.KeyUp(WXK_SHIFT);
+    uitest::Pump(40);
+  }
+  void Key(int key, int modifiers = wxMOD_NONE) {
+    view->SetFocus();
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    uitest::Pump(40);
+  }
+  Rect Dots(const CLayoutField *f) const { return f->GetRectDots(); }
+
+  CDefaultAttributes saved;
+  VariableId rectVar = 0; // a rectangle
+  bool fieldsWork = false;
+  CChildFrame *child = nullptr;
+  CQelView *view = nullptr;
+  CLabel *label = nullptr;
+};
+
+TEST_F(View, PixelsAreTheLabelDotsAtEveryZoom) {
+  // The grid marks are the label's own drawing: dark 2 x 2 dots every 5 mm.
+  QelGetDefaults().ShowGrid = true;
+  QelGetDefaults().GridWidth = 5000;
+  if (fieldsWork)
+    Put(Rect{16, 16, 200, 120});
+  view->OnUpdate();
+  ASSERT_FALSE(label->GetGridMarks().empty());
+  struct Case {
+    int zoom;
+    Point scrollTo; // logical point at the top left
+    const char *shot;
+  } cases[] = {{100, {0, 0}, "qel-view-100.png"},
+               {250, {60, 40}, "qel-view-250.png"},
+               {1000, {280, 80}, "qel-view-1000.png"},
+               {71, {0, 0}, "qel-view-71.png"}};
+  for (const Case &c : cases) {
+    view->SetZoom(c.zoom);
+    view->ScrollToPosition(c.scrollTo);
+    EXPECT_EQ(view->GetZoom(), c.zoom);
+    const wxImage img = Pixels();
+    Shot(img, c.shot);
+    int dark = 0;
+    EXPECT_EQ(Mismatches(img, &dark), 0) << c.zoom;
+    EXPECT_GT(dark, 0) << c.zoom;
+  }
+}
+
+TEST_F(View, ZoomStepsClampAndFit) {
+  EXPECT_EQ(view->SetZoom(5), 100);
+  EXPECT_EQ(view->GetZoom(), 10);
+  view->SetZoom(2000);
+  EXPECT_EQ(view->GetZoom(), 1000);
+  view->SetZoom(100);
+  Execute(cmd::kZoomOut);
+  EXPECT_EQ(view->GetZoom(), 71);
+  view->SetZoom(100);
+  Execute(cmd::kZoomIn);
+  EXPECT_EQ(view->GetZoom(), 141);
+  EXPECT_TRUE(WaitFor(
+      [&] { return frame().Indicator(cmd::kIndicatorZoom) == " 141%"; }));
+  Execute(cmd::kZoom100);
+  EXPECT_EQ(view->GetZoom(), 100);
+  // To the window: the whole extent fits, one percent to spare.
+  Execute(cmd::kZoomToWindow);
+  const wxSize win = view->GetSize();
+  const Size ext = view->GetLabelExtent();
+  const int expected = std::max(
+      std::min({win.x * 100 / ext.cx, win.y * 100 / ext.cy, 1000}) - 1, 10);
+  EXPECT_EQ(view->GetZoom(), expected);
+  EXPECT_LE(ext.cx * view->GetZoom() / 100, win.x);
+  view->SetZoom(1000);
+  EXPECT_FALSE(Update(cmd::kZoomIn).enabled);
+  EXPECT_TRUE(Update(cmd::kZoomOut).enabled);
+}
+
+TEST_F(View, CoordinatesRoundTripAtEveryZoom) {
+  for (int zoom : {10, 71, 100, 141, 250, 1000}) {
+    view->SetZoom(zoom);
+    view->ScrollToPosition(Point{30, 20});
+    for (Point p :
+         {Point{0, 0}, Point{17, 3}, Point{123, 321}, Point{-5, 40}}) {
+      const Point c = view->LabelToClientPoint(p);
+      if (zoom >= 100)
+        EXPECT_EQ(view->ClientToLabelPoint(c), p) << zoom;
+      else
+        EXPECT_LE(std::abs(view->ClientToLabelPoint(c).x - p.x), 100 / zoom)
+            << zoom;
+    }
+  }
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  // The layout area starts at the view margin.
+  EXPECT_EQ(view->LabelToClientPoint(Point{0, 0}),
+            (Point{CQelView::kMargin, CQelView::kMargin}));
+}
+
+TEST_F(View, FieldDraggedAndResizedWithTheMouseThenUndone) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *f = Put(Rect{100, 100, 180, 160});
+  ASSERT_NE(f, nullptr);
+  const Rect start = Dots(f);
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const Point inside = view->LabelToClientPoint(Point{140, 130});
+  // A plain click selects, a drag moves.
+  Drag(inside, Point{inside.x + 40, inside.y + 24});
+  EXPECT_EQ(Dots(f), OffsetRect(start, Point{40, 24}));
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(Dots(f), start);
+  EXPECT_EQ(Mismatches(Pixels()), 0);
+  Execute(cmd::kEditRedo);
+  EXPECT_EQ(Dots(f), OffsetRect(start, Point{40, 24}));
+  Execute(cmd::kEditUndo);
+
+  // Each handle moves its own edges by 20 dots outward.
+  struct Case {
+    Point handle; // in label dots
+    Point by;
+    Rect expected;
+  } cases[] = {
+      {{100, 100}, {-20, -20}, {80, 80, 180, 160}},
+      {{180, 100}, {20, -20}, {100, 80, 200, 160}},
+      {{180, 160}, {20, 20}, {100, 100, 200, 180}},
+      {{100, 160}, {-20, 20}, {80, 100, 180, 180}},
+      {{140, 100}, {0, -20}, {100, 80, 180, 160}},
+      {{180, 130}, {20, 0}, {100, 100, 200, 160}},
+      {{140, 160}, {0, 20}, {100, 100, 180, 180}},
+      {{100, 130}, {-20, 0}, {80, 100, 180, 160}},
+  };
+  label->SelectOnly(f);
+  view->Refresh();
+  uitest::Pump(30);
+  for (const Case &c : cases) {
+    const Point h = view->LabelToClientPoint(c.handle);
+    Drag(h, Point{h.x + c.by.x, h.y + c.by.y});
+    EXPECT_EQ(Dots(f), c.expected) << c.handle.x << "," << c.handle.y;
+    Execute(cmd::kEditUndo);
+    EXPECT_EQ(Dots(f), start);
+    Execute(cmd::kEditRedo);
+    EXPECT_EQ(Dots(f), c.expected);
+    Execute(cmd::kEditUndo);
+    label->SelectOnly(f);
+  }
+  Shot(Pixels(), "qel-view-selected.png");
+  EXPECT_EQ(Dots(f), start);
+}
+
+TEST_F(View, DragSnapsToTheGridAndStaysOnTheLabel) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *f = Put(Rect{100, 100, 180, 160});
+  QelGetDefaults().AlignToGrid = true;
+  QelGetDefaults().GridWidth = 5000; // 40 dots
+  const Point inside = view->LabelToClientPoint(Point{140, 130});
+  label->SelectOnly(f);
+  Drag(inside, Point{inside.x + 47, inside.y + 13});
+  const Rect r = Dots(f);
+  EXPECT_EQ(r.left % 40, 0);
+  EXPECT_EQ(r.top % 40, 0);
+  EXPECT_NE(r, (Rect{100, 100, 180, 160}));
+  // Far past the label's edge: the field stops inside it.
+  QelGetDefaults().AlignToGrid = false;
+  const Point now = view->LabelToClientPoint(
+      Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Drag(now, Point{now.x - 400, now.y - 400});
+  EXPECT_EQ(Dots(f).left, 0);
+  EXPECT_EQ(Dots(f).top, 0);
+}
+
+TEST_F(View, RubberBandSelectsTheFieldsInside) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *a = Put(Rect{20, 20, 60, 60});
+  CLayoutField *b = Put(Rect{80, 20, 120, 60});
+  CLayoutField *c = Put(Rect{300, 300, 340, 340});
+  Drag(view->LabelToClientPoint(Point{10, 10}),
+       view->LabelToClientPoint(Point{130, 70}));
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(c->IsSelected());
+  // Both move together: a drag on one of them.
+  const Point on = view->LabelToClientPoint(Point{40, 40});
+  Drag(on, Point{on.x + 30, on.y});
+  EXPECT_EQ(Dots(a), (Rect{50, 20, 90, 60}));
+  EXPECT_EQ(Dots(b), (Rect{110, 20, 150, 60}));
+  EXPECT_FALSE(c->IsSelected());
+  // A click on empty label area removes every selection.
+  const Point empty = view->LabelToClientPoint(Point{200, 200});
+  Drag(empty, empty);
+  EXPECT_EQ(label->GetFirstSelectedField(), nullptr);
+}
+
+TEST_F(View, ArrowKeysNudgeAndResizeThroughCommands) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *f = Put(Rect{100, 100, 104, 160});
+  label->SelectOnly(f);
+  struct Case {
+    int key, modifiers;
+    Rect expected;
+  } cases[] = {
+      {WXK_RIGHT, wxMOD_NONE, {101, 100, 105, 160}},
+      {WXK_DOWN, wxMOD_SHIFT, {100, 105, 104, 165}},
+      {WXK_LEFT, wxMOD_CONTROL, {100, 100, 103, 160}},
+  };
+  for (const Case &c : cases) {
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(Dots(f), c.expected) << c.key;
+    Execute(cmd::kEditUndo);
+    EXPECT_EQ(Dots(f), (Rect{100, 100, 104, 160}));
+  }
+  // A keyboard resize never reaches zero width.
+  for (int i = 0; i < 6; ++i)
+    view->KeyStep(-1, 0, false, true);
+  EXPECT_GE(Dots(f).Width(), 1);
+  EXPECT_FALSE(view->KeyStep(-1, 0, false, true) && Dots(f).Width() < 1);
+}
+
+TEST_F(View, ArrowThatMovesNothingNeverRedoesAnUndoneEdit) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *f = Put(Rect{0, 100, 40, 160});
+  label->SelectOnly(f);
+  Key(WXK_RIGHT);
+  EXPECT_EQ(Dots(f).left, 1);
+  Execute(cmd::kEditUndo);
+  ASSERT_EQ(Dots(f).left, 0);
+  ASSERT_TRUE(label->CanRedo());
+  // Against the border: nothing moves, the undone step stays undone.
+  Key(WXK_LEFT);
+  EXPECT_EQ(Dots(f).left, 0);
+  // With nothing selected.
+  label->SelectAll(false);
+  Key(WXK_DOWN);
+  EXPECT_EQ(Dots(f).left, 0);
+  EXPECT_TRUE(label->CanRedo());
+}
+
+TEST_F(View, GuideLinesCreatedMovedAndRemovedOnTheRuler) {
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const auto guides = [&](int o) { return *label->GetGuideLines(o); };
+  // A press on the top ruler and a release: a vertical guide at the pointer.
+  const int x100 = view->LabelToClientPoint(Point{100, 0}).x;
+  Drag(Point{x100, 10}, Point{x100, 10});
+  EXPECT_EQ(guides(1), (std::vector<std::int32_t>{100}));
+  // Pressed 5 units beside it and dragged: the guide moves. (Later than a
+  // double click.)
+  uitest::Pump(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 100);
+  const int x200 = view->LabelToClientPoint(Point{200, 0}).x;
+  Drag(Point{x100 + 5, 10}, Point{x200, 10});
+  EXPECT_EQ(guides(1), (std::vector<std::int32_t>{200}));
+  // The left ruler gives horizontal guides.
+  const int y50 = view->LabelToClientPoint(Point{0, 50}).y;
+  uitest::Pump(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 100);
+  Drag(Point{10, y50}, Point{10, y50});
+  EXPECT_EQ(guides(2), (std::vector<std::int32_t>{50}));
+  Shot(Pixels(), "qel-view-guides.png");
+  // A double click removes the guide under the pointer.
+  wxUIActionSimulator sim;
+  sim.MouseMove(Screen(Point{x200 + 3, 10}));
+  uitest::Pump(20);
+  sim.MouseDblClick();
+  EXPECT_TRUE(WaitFor([&] { return guides(1).empty(); }, 2000));
+}
+
+TEST_F(View, MiddleClickAutoscrollsUntilAnotherPress) {
+  view->SetZoom(1000);
+  view->ScrollToPosition(Point{0, 0});
+  const Point before = view->GetDeviceScrollPosition();
+  wxUIActionSimulator sim;
+  sim.MouseMove(Screen(Point{300, 300}));
+  uitest::Pump(20);
+  sim.MouseClick(wxMOUSE_BTN_MIDDLE);
+  ASSERT_TRUE(WaitFor([&] { return view->IsAutoScrolling(); }, 2000));
+  // 50 pixels below the anchor's lower edge: 5 pixels down per tick.
+  view->AutoScrollStep(wxPoint(300, 316 + 50));
+  EXPECT_EQ(view->GetDeviceScrollPosition().y, before.y + 5);
+  EXPECT_EQ(view->GetDeviceScrollPosition().x, before.x);
+  sim.MouseClick(wxMOUSE_BTN_LEFT);
+  EXPECT_TRUE(WaitFor([&] { return !view->IsAutoScrolling(); }, 2000));
+  EXPECT_FALSE(view->HasCapture());
+}
+
+} // namespace
