@@ -13,6 +13,7 @@
 #include "project/Combination.h"
 #include "project/file/XmlSolution.h"
 
+class CGofLogo;
 class CHalvornLabel;
 
 // The application side of the project. Every call has a harmless default so that a project
@@ -37,7 +38,13 @@ class CSolutionHost {
   virtual bool NewProject() { return false; }
   // The file name to save the project under, starting from the suggestion; false when cancelled.
   virtual bool AskSavePath(std::u16string& /*path*/, bool /*replace*/) { return false; }
+  // The replace question: kReplaceYes or kReplaceNo, with kReplaceDontAskAgain and
+  // kReplaceNewNumber for the two boxes; kReplaceCancelled when closed. Here a Yes/No/Cancel box.
+  virtual int AskReplace(const std::u16string& text);
 };
+
+inline constexpr int kReplaceNo = 0, kReplaceCancelled = 1, kReplaceYes = 2, kReplaceDontAskAgain = 4,
+                     kReplaceNewNumber = 8;
 
 // The system clipboard as far as the project uses it: one record under one format name.
 class CSolutionClipboard {
@@ -102,6 +109,21 @@ class CSolution {
   virtual bool PasteItems(CHalvornResource* target);
   virtual bool PasteLabels(std::unique_ptr<CHalvornLabel> pasted, CHalvornResource* target);
 
+  // One line of the import report for an item added or not, after the caller's text.
+  virtual std::u16string AddImportReportLine(bool added, std::u16string text) const;
+  // The report text "NN: name" of a file; true when its name is a device file name (8
+  // characters, no extension).
+  virtual bool CheckDeviceFileName(const std::u16string& path, int count, std::u16string& text) const;
+  // A device logo under its number, or as the number conflict settles; the logo file is
+  // written into the combination's device folder.
+  virtual bool AddLogoFile(const CGofLogo& logo);
+  // One device logo file; its line is appended to report when given.
+  virtual bool ImportLogoFile(const std::u16string& path, const std::u16string& text, std::u16string* report,
+                              const std::u16string* name);
+  // Every "icn*" device file of the folder; added + replaced. With summary the replace question
+  // is asked and the count shown.
+  virtual int AddLogosFromFolder(const std::u16string& folder, bool summary, std::u16string* report);
+
   // Import state of one adding run.
   bool m_openLabelsAfterImport = false;
   DotsPerMetre m_importResolution = 8000;
@@ -121,6 +143,11 @@ class CSolution {
   virtual std::unique_ptr<CXmlSolution> CreateFileHandler() const;
   // Adds a label resource to the current combination, renumbering when its number is taken.
   virtual bool AddPastedLabel(std::unique_ptr<CHalvornLabel> label, bool renumber);
+  // Settles the number conflict of an item of the kind bringing number: false when it must not
+  // enter; else m_numberUsed is its number and *existing the resource to replace, or null.
+  virtual bool ResolveNumber(ResourceKind kind, int32_t number, uint32_t question, CHalvornResource** existing);
+  // Adds the item built under m_numberUsed, replacing existing; on refusal existing stays.
+  virtual bool AddResolved(std::unique_ptr<CHalvornResource> resource, CHalvornResource* existing);
 
  private:
   CombinationList m_combinations;

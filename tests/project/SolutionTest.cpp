@@ -65,6 +65,15 @@ class RecordingHost : public CSolutionHost {
   bool AnyLabelModified() const override { return labelModified; }
   std::u16string OpenLabelXml(int32_t number) override { return number == openNumber ? openXml : u""; }
   void CloseLabel(int32_t number) override { closed.push_back(number); }
+  int AskReplace(const std::u16string& text) override {
+    questions.push_back(qel::Utf16ToUtf8(text));
+    if (answers.empty()) return kReplaceCancelled;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  std::vector<int> answers;
+  std::vector<std::string> questions;
   int trees = 0;
   bool labelsSave = true, labelModified = false;
   int32_t openNumber = -1;
@@ -317,6 +326,59 @@ TEST_F(SolutionTest, PastingOntoALabelChecksThePastedOneFirst) {
   EXPECT_EQ(replaced->GetName(), u"Ziel");
   EXPECT_NE(replaced->GetLayoutXml().find(u"NAME=\"Ziel\""), std::u16string::npos);
   EXPECT_EQ(host.closed, std::vector<int32_t>{2});
+}
+
+// A 16 x 4 device logo file.
+const std::string kLogo{0, 16, 0, 4, '\xFF', '\xFF', '\x80', '\x01', '\x80', '\x01', '\xFF', '\xFF'};
+
+TEST_F(SolutionTest, LogoFolderImportSettlesNumberConflictsAndReports) {
+  CSolution solution;
+  CCombination& c = NewVyProject(solution);
+  std::filesystem::create_directory(Path("in"));
+  for (const char* name : {"icn00012", "icn12.bmp", "icn000123"}) std::ofstream(Path("in/") + name, std::ios::binary) << kLogo;
+  std::ofstream(Path("in/icn00013"), std::ios::binary) << kLogo.substr(0, 10);
+  std::u16string report;
+  // Without summary nothing is asked.
+  EXPECT_EQ(solution.AddLogosFromFolder(U16(Path("in")), false, &report), 1);
+  EXPECT_EQ(qel::Utf16ToUtf8(report), "01: icn00012                  \tEingefügt:\tId: 12\r\n"
+                                      "03: icn00013\tKein GOF-Logo\r\n") << "icn000123 counts, but is no device file";
+  auto* logo = dynamic_cast<CHalvornLogo*>(solution.FindResource(kResourceLogo, 12));
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->GetName(), u"Logo 12");
+  EXPECT_EQ(Slurp(qel::Utf16ToUtf8(logo->GetFileLocation())), kLogo) << "the device file is written";
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(solution.AddLogosFromFolder(U16(Path("in")), false, &report), 0) << "a taken number adds nothing, unasked";
+  EXPECT_TRUE(host.questions.empty());
+
+  struct Case {
+    int answer;
+    int result;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {kReplaceNo, 0, "\tIgnoriert\n\r\n"},
+      {kReplaceCancelled, 0, "\tIgnoriert\n\r\n"},
+      {kReplaceYes, 1, "\tErsetzt:\tId: 12\r\n"},
+      {kReplaceYes | kReplaceNewNumber, 1, "\tEingefügt:\tId: 12->1\r\n"},
+  };
+  for (const Case& k : cases) {
+    report.clear();
+    host.questions.clear();
+    host.answers = {k.answer};
+    EXPECT_EQ(solution.AddLogosFromFolder(U16(Path("in")), true, &report), k.result) << k.answer;
+    ASSERT_EQ(host.questions.size(), 1u) << k.answer;
+    EXPECT_EQ(host.questions[0], "Logo mit Nummer 12 existiert schon (Logo 12), jetzt ersetzen?");
+    const std::string text = qel::Utf16ToUtf8(report);
+    EXPECT_EQ(text.substr(30, text.find("03:") - 30), k.line) << k.answer;
+  }
+  ResourceList logos;
+  EXPECT_EQ(c.ListResources(logos, kResourceLogo, false), 2u);
+  // "Nein" with "Und nicht mehr fragen!" holds for the rest of the run.
+  std::ofstream(Path("in/icn00001"), std::ios::binary) << kLogo;
+  host.questions.clear();
+  host.answers = {kReplaceNo | kReplaceDontAskAgain};
+  EXPECT_EQ(solution.AddLogosFromFolder(U16(Path("in")), true, &report), 0);
+  EXPECT_EQ(host.questions.size(), 1u);
 }
 
 TEST(SafeFileNamePart, SeparatorsDotsAndControlsAreCleaned) {
