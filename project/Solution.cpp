@@ -134,6 +134,7 @@ void CSolution::ResetImportCounters() {
   m_deviceTypeMismatch = false;
   m_askBeforeReplacing = true;
   m_replace = false;
+  m_itemReplaced = false;
   m_changeNumberAutomatically = false;
   m_cancelled = false;
   m_incomingNumber = 0;

@@ -137,6 +137,9 @@ class CSolution {
   bool m_cancelled = false;
   std::uint16_t m_incomingNumber = 0;
   std::uint16_t m_numberUsed = 0;
+  // The last item took the place of an existing one. Kept apart from the remembered answer,
+  // so that an item without conflict is never reported or counted as replaced.
+  bool m_itemReplaced = false;
 
  protected:
   // The project file reader and writer; a test may put a failing one in.

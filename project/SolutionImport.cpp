@@ -41,7 +41,7 @@ std::u16string CSolution::AddImportReportLine(bool added, std::u16string text) c
   if (added && m_incomingNumber != m_numberUsed)
     text += u"\t" + qel::LoadQelString(kIdsInserted) + u":\t" + id + u": " + Num(m_incomingNumber) + u"->" + Num(m_numberUsed);
   else if (added)
-    text += u"\t" + qel::LoadQelString(m_replace ? kIdsReplaced : kIdsInserted) + u":\t" + id + u": " + Num(m_incomingNumber);
+    text += u"\t" + qel::LoadQelString(m_itemReplaced ? kIdsReplaced : kIdsInserted) + u":\t" + id + u": " + Num(m_incomingNumber);
   else if (m_existingWasInternal)
     text += u"\t" + qel::LoadQelString(kIdsIgnored) + u":\t" + qel::LoadQelString(kIdsInternal) + u"\n";
   else
@@ -60,6 +60,7 @@ bool CSolution::ResolveNumber(ResourceKind kind, int32_t number, uint32_t questi
   *existing = nullptr;
   m_incomingNumber = m_numberUsed = static_cast<std::uint16_t>(number);
   m_existingWasInternal = false;
+  m_itemReplaced = false;
   CHalvornResource* found = m_current->FindResource(kind, number);
   if (found) {
     m_existingWasInternal = found->GetInternal() != 0;
@@ -72,10 +73,7 @@ bool CSolution::ResolveNumber(ResourceKind kind, int32_t number, uint32_t questi
       found = nullptr;
     }
   }
-  if (!found) {
-    m_replace = false;
-    return true;
-  }
+  if (!found) return true;
   if (m_askBeforeReplacing) {
     const int answer = m_host->AskReplace(
         FormatMessageInserts(qel::LoadQelString(question), {static_cast<int64_t>(number), found->GetName()}));
@@ -92,6 +90,7 @@ bool CSolution::ResolveNumber(ResourceKind kind, int32_t number, uint32_t questi
     m_numberUsed = static_cast<std::uint16_t>(next);
   } else {
     *existing = found;
+    m_itemReplaced = true;
   }
   return true;
 }
@@ -168,7 +167,7 @@ int CSolution::AddLogosFromFolder(const std::u16string& folder, bool summary, st
     std::u16string text;
     if (!CheckDeviceFileName(file, ++count, text)) continue;
     if (!ImportLogoFile(file, text, report, nullptr)) continue;
-    (m_incomingNumber == m_numberUsed && m_replace ? replaced : added)++;
+    (m_itemReplaced ? replaced : added)++;
   }
   if (summary)
     qel::QelAppMessageBox(FormatMessageInserts(qel::LoadQelString(kIdsLogosAdded), {static_cast<int64_t>(added)}),

@@ -379,6 +379,16 @@ TEST_F(SolutionTest, LogoFolderImportSettlesNumberConflictsAndReports) {
   host.answers = {kReplaceNo | kReplaceDontAskAgain};
   EXPECT_EQ(solution.AddLogosFromFolder(U16(Path("in")), true, &report), 0);
   EXPECT_EQ(host.questions.size(), 1u);
+  // "Ja" so: every conflict is replaced, also after a file without one, which is reported as inserted.
+  std::ofstream(Path("in/icn00005"), std::ios::binary) << kLogo;
+  host.questions.clear();
+  host.answers = {kReplaceYes | kReplaceDontAskAgain};
+  report.clear();
+  EXPECT_EQ(solution.AddLogosFromFolder(U16(Path("in")), true, &report), 3);
+  EXPECT_EQ(host.questions.size(), 1u);
+  const std::string text = qel::Utf16ToUtf8(report);
+  EXPECT_NE(text.find("03: icn00012                  \tErsetzt:\tId: 12\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("02: icn00005                  \tEingefügt:\tId: 5\r\n"), std::string::npos) << text;
 }
 
 TEST(SafeFileNamePart, SeparatorsDotsAndControlsAreCleaned) {
