@@ -20,8 +20,9 @@ void BM_RebuildFolder(benchmark::State& state) {
     auto* r = new CHalvornLogo;
     r->SetNumber(n);
     r->SetName(u"Logo");
-    r->SetFileName(CHalvornLogo::LogoFilePath(c.GetFolder(), n));
-    std::ofstream(qel::Utf16ToUtf8(r->GetFilePath(true)), std::ios::binary) << logo;
+    const std::u16string path = CHalvornLogo::LogoFilePath(c.GetFolder(), n);
+    r->SetFileName(path);
+    std::ofstream(qel::Utf16ToUtf8(path), std::ios::binary) << logo;
     c.AddResource(r, nullptr);
   }
   for (auto _ : state) benchmark::DoNotOptimize(solution.BuildDeviceResources(true));
