@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,3 +166,29 @@ TEST(QelToolProject, VyNetExportAndImport) {
   }
   EXPECT_EQ(Read(to), before) << "a failed import leaves the project as it was";
 }
+namespace {
+
+TEST(QelToolProject, ImportAddsTheFoldersDeviceLogos) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2", "--name", "Laden"}).code, 0);
+  std::filesystem::create_directory(dir.file("in"));
+  Write(dir, "in/icn00005", kLogo);
+  Write(dir, "in/icn5.bmp", kLogo);
+  ToolResult r = qeltest::RunQelTool(dir, "import", {project, dir.file("in")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("01: icn00005"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 added"), std::string::npos) << r.out;
+  r = qeltest::RunQelTool(dir, "info", {project});
+  EXPECT_NE(r.out.find("  logo 5 Logo 05\n"), std::string::npos) << r.out;
+  // Imported again, the taken number adds nothing.
+  r = qeltest::RunQelTool(dir, "import", {project, dir.file("in")});
+  EXPECT_NE(r.out.find("Ignoriert"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("0 added"), std::string::npos) << r.out;
+
+  EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project}).code, 1);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project, dir.file("none")}).code, 2);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "import", {dir.file("none.qel"), dir.file("in")}).code, 2);
+}
+
+}  // namespace

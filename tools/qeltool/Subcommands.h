@@ -19,6 +19,7 @@ int RunResources(int argc, char** argv);
 int RunExportVyNet(int argc, char** argv);
 int RunImportVyNet(int argc, char** argv);
 int RunStdLayouts(int argc, char** argv);
+int RunImport(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -41,6 +42,7 @@ inline constexpr Subcommand kSubcommands[] = {
     {"info", RunInfo, "info PROJECT.qel"},
     {"export-vynet", RunExportVyNet, "export-vynet PROJECT.qel LABEL-NUMBER OUT.txt [--version N]"},
     {"import-vynet", RunImportVyNet, "import-vynet FILE.txt PROJECT.qel   the layout as a new label of the project"},
+    {"import", RunImport, "import PROJECT.qel FOLDER   adds the folder's device logo files"},
     {"resources", RunResources,
      "resources DEVICE-TYPE FOLDER [--dpm N] [--submodel N]   builds a family's device resource folder"},
     {"stdlayouts", RunStdLayouts, "stdlayouts FOLDER [--device TYPE]"},
