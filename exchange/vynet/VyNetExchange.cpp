@@ -5,6 +5,7 @@
 #include "devres/fonts/VyFont.h"
 #include "devres/logos/GofLogo.h"
 #include "devres/logos/LogoExchange.h"
+#include "exchange/qo/ParserDwuAscii.h"
 #include "exchange/stdlayouts/StdLayouts.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/ParserVyResourcen.h"
@@ -45,8 +46,10 @@ class CVyNetLogoExchange : public CLogoExchange {
   bool ReadVyNet(CVyNetCommands& commands, CGofLogo& logo, CProgressControl* progress) override {
     return CParserVyResourcen(kVyNetReaderMode, &commands, progress).ReadLogo(&logo);
   }
-  // The Qo logo table belongs to the table-text converter, which is not part of VyNet.
-  bool WriteQoTable(CTableTextFile&, const CGofLogo&, CProgressControl*) override { return false; }
+  // The Qo logo table is the table-text converter's; it steps a range progress only.
+  bool WriteQoTable(CTableTextFile& file, const CGofLogo& logo, CProgressControl* progress) override {
+    return ExportLogoQoTable(logo, &file, dynamic_cast<CRangeProgressControl*>(progress));
+  }
   bool SaveVyNetFile(const CGofLogo& logo) override {
     CVyNetCommands commands;
     return WriteVyNet(commands, kVyNetWriterByDevice, logo, kDeviceVy, kVyNetFileVersion, nullptr) &&

@@ -15,8 +15,10 @@
 #include "devres/fielddata/GofLayFieldData.h"
 #include "devres/logos/GofLogo.h"
 #include "exchange/qo/ParserDwuAscii.h"
+#include "exchange/vynet/VyNetExchange.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"
+#include "platform/File.h"
 #include "label/LayoutFieldFactory.h"
 #include "support/CaptureMessages.h"
 #include "support/TempDir.h"
@@ -279,6 +281,16 @@ TEST_F(QoParser, LogoGoesInChunksAndComesBack) {
     EXPECT_EQ(Utf16ToUtf8(back.GetInfo().name), "Schwein ü");
     EXPECT_EQ(back.GetInfo().number, 42);
     EXPECT_FALSE(reader.BuildLogo(43, &back)) << "no chunks of that logo";
+    // The logo's own export goes the same way once the exchange is installed.
+    qel::InstallVyNetExchange();
+    CTableTextDiskFile own(U16(dir.file("own.txt")));
+    const bool exported = logo.ExportQoTable(&own, nullptr) && own.Commit();
+    qel::UninstallVyNetExchange();
+    ASSERT_TRUE(exported);
+    std::string a, b;
+    ASSERT_TRUE(plat::ReadWholeFile(dir.file("lost.txt"), a));
+    ASSERT_TRUE(plat::ReadWholeFile(dir.file("own.txt"), b));
+    EXPECT_EQ(a, b);
   }
 }
 
