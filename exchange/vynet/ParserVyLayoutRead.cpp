@@ -5,7 +5,7 @@
 
 #include "codes/structures/CodeFieldData.h"
 #include "devres/codestructures/CsManager.h"
-#include "exchange/vynet/LandSpecification.h"
+#include "exchange/vynet/CountryPriceFormats.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/VyNetCodeInterpreter.h"
 #include "exchange/vynet/VyNetCommands.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exchange/vynet/LandSpecification.h"
+#include "exchange/vynet/CountryPriceFormats.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "foundation/TextConv.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/vynet/LandSpecification.h"
+#include "exchange/vynet/CountryPriceFormats.h"
 
 namespace qel {
 
