@@ -21,6 +21,7 @@
 
 class CHalvornCode;
 class CHalvornLabel;
+class CSolution;
 class CUtilsTtf;
 struct DeviceFontEntry;
 
@@ -116,7 +117,12 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   // Rebuilds the device resource folder through a new builder of the family (resolution 0:
   // the old builder's, else 8000) and restarts the engine on it. False for a combination
   // without family.
-  virtual bool BuildDeviceResources(bool loadCodeStructures, DotsPerMetre dpm, std::uint16_t subModel);
+  // With a project, the folder's logo and font files that the project lacks are added to it.
+  virtual bool BuildDeviceResources(CSolution* project, bool loadCodeStructures, DotsPerMetre dpm,
+                                    std::uint16_t subModel);
+  bool BuildDeviceResources(bool loadCodeStructures, DotsPerMetre dpm, std::uint16_t subModel) {
+    return BuildDeviceResources(nullptr, loadCodeStructures, dpm, subModel);
+  }
   qel::CGofZgr* GetZgr() const { return m_builder ? m_builder->GetZgr() : nullptr; }
   CGofResource* GetBuilder() const { return m_builder.get(); }
   // The font file name the builder gives the font of that character-size record.

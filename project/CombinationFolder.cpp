@@ -17,6 +17,7 @@
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 #include "project/Combination.h"
+#include "project/Solution.h"
 
 using qel::CUtilsSystemOps;
 
@@ -219,7 +220,8 @@ const std::uint8_t* CCombination::GetSizeTable(int* count) const {
   return zgr ? zgr->GetRecords() : nullptr;
 }
 
-bool CCombination::BuildDeviceResources(bool loadCodeStructures, DotsPerMetre dpm, std::uint16_t subModel) {
+bool CCombination::BuildDeviceResources(CSolution* project, bool loadCodeStructures, DotsPerMetre dpm,
+                                        std::uint16_t subModel) {
   if (m_deviceType == 0) return false;
   if (m_builder) {
     if (dpm == 0) dpm = m_builder->GetDotsPerMetre();
@@ -232,6 +234,7 @@ bool CCombination::BuildDeviceResources(bool loadCodeStructures, DotsPerMetre dp
   if (m_builder && CUtilsSystemOps::IsDirectory(CUtilsSystemOps::RemoveTrailingSlash(m_folder))) {
     m_builder->Save();
     m_builder->Build();
+    if (project) project->AddFolderResources(*this, m_folder);
     DeleteUnusedFiles();
     WriteResourceList();
   }

@@ -5,6 +5,7 @@
 #include "devres/resources/HalvornLabel.h"
 #include "devres/resources/LabelResourceHost.h"
 #include "foundation/Archive.h"
+#include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "project/file/XmlSolutionRsc.h"
@@ -70,7 +71,7 @@ void CSolution::SetClipboard(CSolutionClipboard* clipboard) {
 }
 
 bool CSolution::BuildDeviceResources(bool withCodeStructures) {
-  return m_current && m_current->BuildDeviceResources(withCodeStructures, 0, 0);
+  return m_current && m_current->BuildDeviceResources(this, withCodeStructures, 0, 0);
 }
 
 void CSolution::Clear() {
@@ -116,7 +117,9 @@ bool CSolution::Load(const std::u16string& path) {
     c->SetName(title);
   }
   // The current combination is built last: the one engine then runs on its folder.
-  for (auto it = m_combinations.rbegin(); it != m_combinations.rend(); ++it) (*it)->BuildDeviceResources(true, 0, 0);
+  for (auto it = m_combinations.rbegin(); it != m_combinations.rend(); ++it)
+    (*it)->BuildDeviceResources(this, true, 0, 0);
+  if (qel::QelGetDefaults().ScanOnLoad && !m_host->IsPreviewMode()) ExamineLabels(nullptr);
   return m_current != nullptr;
 }
 

@@ -13,8 +13,45 @@
 #include "project/Combination.h"
 #include "project/file/XmlSolution.h"
 
+class CCodeStructure;
 class CGofLogo;
+class CHalvornDevice;
+class CHalvornFont;
 class CHalvornLabel;
+class CVyFont;
+namespace qel {
+class CLabel;
+class CLayoutAttrs;
+class CRangeProgressControl;
+}  // namespace qel
+
+// The label options dialog's answers. A switch is 0 or 1, any other value leaves the setting
+// as it is (several labels that differ).
+struct LabelOptionsAnswer {
+  std::u16string name;        // "Etikettenname"
+  int32_t number = 0;         // "Kundenetikett"
+  int sendResources = 2;      // "Logos und Schriften mitsenden"
+  int activate = 2;           // "Etikett aktivieren"
+  int printImmediately = 2;   // "Sofort drucken"
+  int32_t copies = 0;         // "Exemplare"
+};
+
+// The TrueType face a converted font was made from.
+struct TrueTypeSource {
+  int32_t sizeTenths = 0;
+  std::u16string face;
+  int32_t weight = 0;
+  bool italic = false, strikeOut = false, underline = false;
+};
+
+// What an import dialog shows while it adds files: the item at hand and a progress bar.
+class CImportWindow {
+ public:
+  virtual ~CImportWindow() = default;
+  virtual void SetItemName(const std::u16string& /*name*/) {}
+  // Null for none.
+  virtual qel::CRangeProgressControl* GetProgress() { return nullptr; }
+};
 
 // The application side of the project. Every call has a harmless default so that a project
 // without windows (tests, qeltool) works.
@@ -41,6 +78,36 @@ class CSolutionHost {
   // The replace question: kReplaceYes or kReplaceNo, with kReplaceDontAskAgain and
   // kReplaceNewNumber for the two boxes; kReplaceCancelled when closed. Here a Yes/No/Cancel box.
   virtual int AskReplace(const std::u16string& text);
+
+  // The dialogs of new and edited items; each false when cancelled.
+  // The new-label dialog for the family and number: the label's attributes and, when a
+  // standard layout was chosen, its index (else -1) and variant.
+  virtual bool AskNewLabel(DeviceType /*type*/, int32_t /*number*/, qel::CLayoutAttrs& /*attrs*/, int& /*layout*/,
+                           int& /*variant*/) {
+    return false;
+  }
+  // The logo converter for the number: the converted logo.
+  virtual bool ConvertLogo(int32_t /*number*/, CGofLogo& /*logo*/) { return false; }
+  // The font converter for the family and number: the device font and its TrueType face.
+  virtual bool ConvertFont(DeviceType /*type*/, int32_t /*number*/, CVyFont& /*font*/, TrueTypeSource& /*source*/) {
+    return false;
+  }
+  // The label options of the labels (the Ry dialog for a Ry project).
+  virtual bool AskLabelOptions(const ResourceList& /*labels*/, bool /*displayOnly*/, LabelOptionsAnswer& /*answer*/) {
+    return false;
+  }
+  // A question without check boxes; true for "Ja". Here a Yes/No box.
+  virtual bool AskYesNo(const std::u16string& text);
+  // The mode hint with its box "Nicht mehr anzeigen"; true when the box was ticked. Here a box.
+  virtual bool ShowModeHint(const std::u16string& text);
+  virtual void UpdateAllLabelViews() {}
+  // A folder, starting at folder; false when cancelled.
+  virtual bool BrowseFolder(std::u16string& /*folder*/) { return false; }
+  virtual void ShowLogoPreview(const CGofLogo& /*logo*/) {}
+  // The status bar's progress pane and text.
+  virtual void ShowProgress(int /*count*/) {}
+  virtual void StepProgress(const std::u16string& /*text*/) {}
+  virtual void HideProgress() {}
 };
 
 inline constexpr int kReplaceNo = 0, kReplaceCancelled = 1, kReplaceYes = 2, kReplaceDontAskAgain = 4,
@@ -84,6 +151,9 @@ class CSolution {
   virtual CCombination* GetCombination() const { return m_current; }
   const CombinationList& GetCombinations() const { return m_combinations; }
   virtual bool BuildDeviceResources(bool withCodeStructures);
+  // The folder's logo and font files that the combination lacks, added to it (never asked);
+  // a rebuild of a combination that is not the current one adds to that combination.
+  virtual void AddFolderResources(CCombination& combination, const std::u16string& folder);
   virtual void Clear();
   virtual CHalvornResource* FindResource(ResourceKind kind, int32_t number) const;
   // The current combination's resources; 0 without one.
@@ -97,6 +167,12 @@ class CSolution {
   virtual bool Save(const std::u16string& path);
   virtual void ResetImportCounters();
   virtual void UpdateLabelDependences();
+
+  // The labels' records of the logos and fonts they use brought up to date (all labels for
+  // null); true when one changed.
+  virtual bool ExamineLabels(const ResourceList* labels);
+  // The logo shown in the preview; one without file is reported.
+  virtual void PreviewLogo(const ResourceList& list);
 
   // The clipboard record of one item; empty for no item.
   virtual std::vector<std::uint8_t> WriteClipboardRecord(const CHalvornResource* resource) const;
@@ -122,7 +198,62 @@ class CSolution {
                               const std::u16string* name);
   // Every "icn*" device file of the folder; added + replaced. With summary the replace question
   // is asked and the count shown.
-  virtual int AddLogosFromFolder(const std::u16string& folder, bool summary, std::u16string* report);
+  virtual int AddLogosFromFolder(const std::u16string& folder, bool summary, std::u16string* report,
+                                 CImportWindow* window = nullptr);
+
+  // ---- Items of the current combination; of a list, the first element is the item.
+  // A new item of the kind; a new label is handed out through created when given.
+  virtual bool NewItem(ResourceKind kind, bool storeDevice, CHalvornLabel** created);
+  virtual bool NewDevice(bool storeDevice);
+  // A new device of the family, named after the highest "Gerät" number plus 1 (and text when
+  // given), not yet added; null for a family without devices.
+  virtual std::unique_ptr<CHalvornDevice> CreateDevice(bool storeDevice, const std::u16string* text);
+  virtual bool NewLabel(CHalvornLabel** created);
+  virtual bool NewLogo();
+  virtual bool NewFont();
+  virtual bool NewCodeStructure();
+  // *rebuild: the device folder must be rebuilt.
+  virtual bool EditItem(const ResourceList& list, bool* rebuild);
+  // True when a label's record of the resources it uses changed.
+  virtual bool OpenLabels(const ResourceList& list);
+  // *codes: code structures changed; *rebuild: the device folder must be rebuilt.
+  virtual bool ShowItemProperties(const ResourceList& list, bool displayOnly, bool* codes, bool* rebuild);
+  virtual bool ShowLabelOptions(const ResourceList& list, bool displayOnly);
+  // Built-in items leave the list; items in use stop it (message 1232); asks first.
+  virtual bool DeleteItems(ResourceList& list, CHalvornResource* parent);
+  // True when anything was deleted; the folder is then rebuilt.
+  virtual bool DeleteResources(const ResourceList& list, CHalvornResource* parent);
+
+  // ---- Adding labels, fonts and code structures (logos above).
+  // A label of the project's family under its ID, replaced, renumbered or as the replace
+  // question settles; the new resource through out when given.
+  virtual bool AddLabelFileChecked(qel::CLabel* label, const std::u16string& fileName, CHalvornLabel** out,
+                                   bool replace, bool newNumber);
+  // True without an existing label, else the answer to the replace question.
+  virtual bool AskReplaceLabel(CHalvornResource* existing);
+  // One label file; its report line is appended to report when given.
+  virtual bool AddLabel(const std::u16string& path, const std::u16string& text, CHalvornLabel** out,
+                        std::u16string* report);
+  // A label file or a label made elsewhere, in a run of its own.
+  virtual bool AddLabelFile(const std::u16string& path, qel::CLabel* label, CHalvornLabel** out, bool replace);
+  // In one run; the new resources are appended to added when given. The count added.
+  virtual int AddLabels(const std::vector<qel::CLabel*>& labels, ResourceList* added);
+  virtual int AddLogos(const std::vector<const CGofLogo*>& logos);
+  // The font under its number (a Vy font page's number in the Vy families) or as the number
+  // conflict settles; the font file is written into the device folder.
+  virtual bool AddFontFile(CVyFont& font, CHalvornFont** out);
+  virtual int AddFonts(const std::vector<CVyFont*>& fonts);
+  virtual bool ImportFontFile(const std::u16string& path, const std::u16string& text, std::u16string* report);
+  // A code structure of the project's family.
+  virtual bool AddCodeStructure(CCodeStructure& structure);
+  // The structures of an older code file; the count added (message 1015).
+  virtual int ImportOldCodeFile(const std::u16string& path, std::u16string* report, CImportWindow* window);
+  // Every "*.lay" file of the folder; added + replaced (message 1145).
+  virtual int AddLabelsFromFolder(const std::u16string& folder, std::u16string* report, CImportWindow* window);
+  // Every "fnt*" device file of the folder; added + replaced. With summary the replace
+  // question is asked and the count shown.
+  virtual int AddFontsFromFolder(const std::u16string& folder, bool summary, std::u16string* report,
+                                 CImportWindow* window = nullptr);
 
   // Import state of one adding run.
   bool m_openLabelsAfterImport = false;
@@ -146,9 +277,14 @@ class CSolution {
   virtual std::unique_ptr<CXmlSolution> CreateFileHandler() const;
   // Adds a label resource to the current combination, renumbering when its number is taken.
   virtual bool AddPastedLabel(std::unique_ptr<CHalvornLabel> label, bool renumber);
+  // The import state after an answer to the replace question.
+  virtual void TakeReplaceAnswer(int answer);
   // Settles the number conflict of an item of the kind bringing number: false when it must not
   // enter; else m_numberUsed is its number and *existing the resource to replace, or null.
   virtual bool ResolveNumber(ResourceKind kind, int32_t number, uint32_t question, CHalvornResource** existing);
+  // The logo or font device files of the folder, as both folder imports do it.
+  virtual int AddDeviceFilesFromFolder(const std::u16string& folder, ResourceKind kind, bool summary,
+                                       std::u16string* report, CImportWindow* window);
   // Adds the item built under m_numberUsed, replacing existing; on refusal existing stays.
   virtual bool AddResolved(std::unique_ptr<CHalvornResource> resource, CHalvornResource* existing);
 
@@ -162,3 +298,6 @@ class CSolution {
 // A name made safe to stand in a file name: separators, control characters and ".." become
 // "_"; an empty result becomes "_".
 std::u16string SafeFileNamePart(std::u16string_view name);
+
+// The name of a family's mode as the mode hint shows it.
+std::u16string DeviceModeName(DeviceType type);

@@ -5,6 +5,12 @@
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
+#include "foundation/Registry.h"
+#include "foundation/UtilsSystemOps.h"
+#include "devres/resources/HalvornLabel.h"
+#include "devres/resources/LabelResourceHost.h"
+#include "label/Label.h"
+#include "label/LabelXml.h"
 #include "platform/File.h"
 
 namespace qel {
@@ -15,6 +21,8 @@ constexpr uint32_t kIdsNoProject = 1029;
 constexpr uint32_t kIdsNoProjectCaption = 1181;
 constexpr uint32_t kIdsNoResourceFiles = 1291;
 constexpr uint32_t kIdsProjectNotSaved = 61720;
+constexpr char16_t kPathesKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pathes";
+constexpr char16_t kSaveXmlToValue[] = u"SAVEXMLTO";
 
 std::u16string FileNameOf(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"/\\");
@@ -155,6 +163,93 @@ void CSolutionDoc::UpdatePathFromSaveFolder() {
   std::u16string folder = defaults.SaveFolder;
   if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
   SetPathName(folder + SafeFileNamePart(stem) + SafeFileNamePart(ext));
+}
+
+void CSolutionDoc::OpenNewLabel(::CHalvornLabel* label) {
+  if (!label) return;
+  label->VerifyResourceUse(nullptr, true);
+  m_solution.Host().OpenLabelResource(label);
+}
+
+bool CSolutionDoc::AddLabelFile(const std::u16string& path, CLabel* label, bool replace) {
+  ::CHalvornLabel* added = nullptr;
+  const bool result = m_solution.AddLabelFile(path, label, &added, replace);
+  if (result && added) {
+    Modified();
+    UpdateProjectTree();
+    m_solution.Host().OpenLabelResource(added);
+  }
+  return result;
+}
+
+void CSolutionDoc::SaveLabelsAsXml(const ResourceList* list) {
+  if (!list) return;
+  CRegistry user(HKEY_CURRENT_USER);
+  std::u16string folder = user.ReadStringOr(kPathesKey, kSaveXmlToValue, u"");
+  bool asked = false;
+  for (CHalvornResource* r : *list) {
+    if (!r || r->GetKind() != kResourceLabel) continue;
+    // Asked once: every further label goes into the folder chosen for the first.
+    if (!asked && !m_solution.Host().BrowseFolder(folder)) return;
+    asked = true;
+    auto* resource = static_cast<::CHalvornLabel*>(r);
+    CLabelXmlCodec* codec = GetLabelXmlCodec();
+    CCombination* combination = m_solution.GetCombination();
+    std::unique_ptr<CLabel> label =
+        codec ? codec->Load(resource->GetDeviceType(), combination, resource->GetLayoutXml()) : nullptr;
+    folder = CUtilsSystemOps::AddTrailingSlash(folder, true);
+    user.WriteString(kPathesKey, kSaveXmlToValue, folder);
+    if (!label) continue;
+    // Number and name come from the project: they must not lead out of the folder.
+    const std::u16string path =
+        folder + SafeFileNamePart(resource->GetNumberText()) + u"-" + SafeFileNamePart(resource->GetName()) + u".xml";
+    CXmlLabel(combination).SaveFile(path, label.get());
+  }
+}
+
+bool CSolutionDoc::ExamineLabels(const ResourceList* labels) {
+  if (!m_solution.ExamineLabels(labels)) return false;
+  Modified();
+  UpdateProjectTree();
+  return true;
+}
+
+void CSolutionDoc::PreviewLogo(const ResourceList& list) { m_solution.PreviewLogo(list); }
+
+bool CSolutionDoc::NewItem(ResourceKind kind, bool storeDevice) {
+  if (kind == kResourceLabel) CheckProjectExists(true);
+  ::CHalvornLabel* created = nullptr;
+  if (!m_solution.NewItem(kind, storeDevice, &created)) return false;
+  Rebuild();
+  Modified();
+  OpenNewLabel(created);
+  return true;
+}
+
+bool CSolutionDoc::DeleteItems(ResourceList& list, CHalvornResource* parent) {
+  if (!m_solution.DeleteItems(list, parent)) return false;
+  Modified();
+  UpdateProjectTree();
+  return true;
+}
+
+bool CSolutionDoc::EditItem(const ResourceList& list) {
+  bool rebuild = false;
+  const bool result = m_solution.EditItem(list, &rebuild);
+  if (result && rebuild) Modified();
+  UpdateProjectTree();
+  return result;
+}
+
+bool CSolutionDoc::ShowItemProperties(const ResourceList& list, bool displayOnly) {
+  bool codes = false, rebuild = true;
+  if (!m_solution.ShowItemProperties(list, displayOnly, &codes, &rebuild)) return false;
+  if ((codes || rebuild) && !displayOnly)
+    RebuildDeviceResources(false, codes);
+  else
+    UpdateProjectTree();  // the project's views
+  Modified();
+  return true;
 }
 
 }  // namespace qel

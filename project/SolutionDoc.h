@@ -80,10 +80,25 @@ class CSolutionDoc : public CQelDocument {
   virtual void UpdateProjectTree();
   virtual void UpdatePathFromSaveFolder();
 
+  // A label file (or a label made elsewhere) into the project; the new label is opened.
+  virtual bool AddLabelFile(const std::u16string& path, CLabel* label, bool replace);
+  // Each label of the list as "NUMBER-NAME.xml" in a folder asked for once.
+  virtual void SaveLabelsAsXml(const ResourceList* list);
+  virtual bool ExamineLabels(const ResourceList* labels);
+  virtual void PreviewLogo(const ResourceList& list);
+  virtual bool NewItem(ResourceKind kind, bool storeDevice);
+  virtual bool DeleteItems(ResourceList& list, CHalvornResource* parent);
+  virtual bool EditItem(const ResourceList& list);
+  virtual bool ShowItemProperties(const ResourceList& list, bool displayOnly);
+
  protected:
   bool AskSavePath(std::u16string& path, bool replace) override;
   // After a successful operation.
   void Modified() { SetModifiedFlag(true); }
+  // The rebuild that follows an operation: no message, with code structures.
+  void Rebuild() { RebuildDeviceResources(false, true); }
+  // The new label's used resources brought up to date and the label opened.
+  void OpenNewLabel(::CHalvornLabel* label);
 
  private:
   CSolution m_solution;

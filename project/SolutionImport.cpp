@@ -1,10 +1,15 @@
-// Adding logos to the project: the number conflict, the replace question and the report.
+// Adding logos and fonts to the project: the number conflict, the replace question, the
+// report and the folder imports.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "devres/folder/GofZgr.h"
 #include "devres/fonts/FontConverterException.h"
+#include "devres/fonts/TzaFontMark.h"
+#include "devres/fonts/VyFont.h"
+#include "devres/resources/HalvornFont.h"
 #include "devres/logos/GofLogo.h"
 #include "devres/logos/HalvornLogo.h"
 #include "foundation/Message.h"
@@ -12,20 +17,17 @@
 #include "foundation/TextConv.h"
 #include "platform/File.h"
 #include "project/Solution.h"
+#include "project/SolutionImportSteps.h"
 
 namespace {
 
+constexpr uint32_t kIdsFontsAdded = 1094, kIdsFontExists = 1228;
 constexpr uint32_t kIdsId = 1123, kIdsIgnored = 1124, kIdsInserted = 1136, kIdsInternal = 1138,
                    kIdsLogosAdded = 1161, kIdsNoGofLogo = 1170, kIdsReplaced = 1231, kIdsLogoExists = 1230;
 
-std::u16string Num(int64_t n) { return qel::Utf8ToUtf16(std::to_string(n)); }
-
-std::u16string TwoDigits(int n) {
-  std::u16string s = Num(n);
-  return s.size() < 2 ? u"0" + s : s;
-}
-
 }  // namespace
+
+using namespace qel_import;
 
 int CSolutionHost::AskReplace(const std::u16string& text) {
   switch (qel::QelAppMessageBox(text, qel::MB_YESNOCANCEL | qel::MB_ICONQUESTION)) {
@@ -56,6 +58,14 @@ bool CSolution::CheckDeviceFileName(const std::u16string& path, int count, std::
   return ext.empty() && stem.size() == 8;
 }
 
+void CSolution::TakeReplaceAnswer(int answer) {
+  m_cancelled = answer == kReplaceCancelled;
+  const int word = m_cancelled ? kReplaceCancelled : answer;
+  m_askBeforeReplacing = !(word & kReplaceDontAskAgain);
+  m_changeNumberAutomatically = (word & kReplaceNewNumber) != 0;
+  m_replace = (word & kReplaceYes) != 0;
+}
+
 bool CSolution::ResolveNumber(ResourceKind kind, int32_t number, uint32_t question, CHalvornResource** existing) {
   *existing = nullptr;
   m_incomingNumber = m_numberUsed = static_cast<std::uint16_t>(number);
@@ -74,15 +84,9 @@ bool CSolution::ResolveNumber(ResourceKind kind, int32_t number, uint32_t questi
     }
   }
   if (!found) return true;
-  if (m_askBeforeReplacing) {
-    const int answer = m_host->AskReplace(
-        FormatMessageInserts(qel::LoadQelString(question), {static_cast<int64_t>(number), found->GetName()}));
-    m_cancelled = answer == kReplaceCancelled;
-    const int word = m_cancelled ? kReplaceCancelled : answer;
-    m_askBeforeReplacing = !(word & kReplaceDontAskAgain);
-    m_changeNumberAutomatically = (word & kReplaceNewNumber) != 0;
-    m_replace = (word & kReplaceYes) != 0;
-  }
+  if (m_askBeforeReplacing)
+    TakeReplaceAnswer(m_host->AskReplace(
+        FormatMessageInserts(qel::LoadQelString(question), {static_cast<int64_t>(number), found->GetName()})));
   if (!m_replace) return false;
   if (m_changeNumberAutomatically) {
     const int32_t next = m_current->GetNextFreeNumber(kind, true);
@@ -130,10 +134,7 @@ bool CSolution::ImportLogoFile(const std::u16string& path, const std::u16string&
                                const std::u16string* name) {
   if (path.empty()) return false;
   std::string bytes;
-  if (!plat::ReadWholeFile(qel::Utf16ToUtf8(path), bytes)) {
-    qel::QelAppMessageBox(u"'" + path + u"': " + qel::Utf8ToUtf16(std::strerror(errno)), qel::MB_OK | qel::MB_ICONERROR);
-    return false;
-  }
+  if (!ReadDeviceFile(path, bytes)) return false;
   int32_t number = 0;
   const std::u16string digits = path.substr(path.size() > 5 ? path.size() - 5 : 0);
   for (char16_t c : digits) number = c >= u'0' && c <= u'9' ? number * 10 + (c - u'0') : number;
@@ -151,26 +152,117 @@ bool CSolution::ImportLogoFile(const std::u16string& path, const std::u16string&
   return result;
 }
 
-int CSolution::AddLogosFromFolder(const std::u16string& folder, bool summary, std::u16string* report) {
+
+int CSolution::AddDeviceFilesFromFolder(const std::u16string& folder, ResourceKind kind, bool summary,
+                                        std::u16string* report, CImportWindow* window) {
   if (folder.empty()) return 0;
-  std::vector<std::u16string> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(qel::Utf16ToUtf8(folder), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && name.rfind("icn", 0) == 0) files.push_back(qel::Utf8ToUtf16(entry.path().string()));
-  }
-  std::sort(files.begin(), files.end());
+  const bool logos = kind == kResourceLogo;
+  const std::vector<std::u16string> files = FolderFiles(folder, logos ? "icn" : "fnt", "");
+  StartProgress(window, files.size());
   ResetImportCounters();
   m_askBeforeReplacing = summary;
   int added = 0, replaced = 0, count = 0;
   for (const std::u16string& file : files) {
+    // A cancelled question ends a font import; the logo import goes on with the next file.
+    if (!logos && m_cancelled) break;
+    StepProgress(window, file);
     std::u16string text;
     if (!CheckDeviceFileName(file, ++count, text)) continue;
-    if (!ImportLogoFile(file, text, report, nullptr)) continue;
+    const bool done = logos ? ImportLogoFile(file, text, report, nullptr) : ImportFontFile(file, text, report);
+    if (!done) continue;
     (m_itemReplaced ? replaced : added)++;
   }
   if (summary)
-    qel::QelAppMessageBox(FormatMessageInserts(qel::LoadQelString(kIdsLogosAdded), {static_cast<int64_t>(added)}),
-                          qel::MB_OK | qel::MB_ICONINFORMATION);
+    qel::QelAppMessageBox(
+        FormatMessageInserts(qel::LoadQelString(logos ? kIdsLogosAdded : kIdsFontsAdded), {static_cast<int64_t>(added)}),
+        qel::MB_OK | qel::MB_ICONINFORMATION);
+  EndProgress(window);
   return added + replaced;
+}
+
+int CSolution::AddLogosFromFolder(const std::u16string& folder, bool summary, std::u16string* report,
+                                  CImportWindow* window) {
+  return AddDeviceFilesFromFolder(folder, kResourceLogo, summary, report, window);
+}
+
+int CSolution::AddFontsFromFolder(const std::u16string& folder, bool summary, std::u16string* report,
+                                  CImportWindow* window) {
+  return AddDeviceFilesFromFolder(folder, kResourceFont, summary, report, window);
+}
+
+void CSolution::AddFolderResources(CCombination& combination, const std::u16string& folder) {
+  // The adding operations work on the current combination: for the rebuild of another one of
+  // the project, that one is current meanwhile.
+  CCombination* const current = m_current;
+  m_current = &combination;
+  AddLogosFromFolder(folder, false, nullptr);
+  AddFontsFromFolder(folder, false, nullptr);
+  m_current = current;
+}
+
+int CSolution::AddLogos(const std::vector<const CGofLogo*>& logos) {
+  ResetImportCounters();
+  int added = 0;
+  for (const CGofLogo* logo : logos) {
+    if (m_cancelled) break;
+    if (logo && AddLogoFile(*logo)) ++added;
+  }
+  return added;
+}
+
+bool CSolution::AddFontFile(CVyFont& font, CHalvornFont** out) {
+  if (!m_current) return false;
+  const int page = font.GetFontIndex();
+  const DevicePlatform platform = GetDevicePlatform(m_current->GetDeviceType());
+  const int32_t number = platform != 1 && platform != 8 && page >= 1 && page <= 19 ? page + 59 : font.GetFontNumber();
+  CHalvornResource* existing = nullptr;
+  if (!ResolveNumber(kResourceFont, number, kIdsFontExists, &existing)) return false;
+  // Only a device font number goes into the header; any other would garble its id word.
+  if (m_numberUsed >= kFirstFontNumber && m_numberUsed <= kLastFontNumber) font.SetFontNumber(m_numberUsed);
+  auto resource = std::make_unique<CHalvornFont>();
+  resource->SetNumber(m_numberUsed);
+  resource->SetFileName(
+      CHalvornFont::FontFilePath(m_current->GetDeviceFolder(), static_cast<std::uint16_t>(font.GetFontNumber())));
+  resource->SetName(font.GetHeaderName());
+  resource->VEKT_TBL = font.GetFlags() & 1;
+  CHalvornFont* added = resource.get();
+  if (!AddResolved(std::move(resource), existing)) return false;
+  const std::uint8_t empty[qel::kZgrRecordBytes] = {};
+  m_current->SetZgrRecord(m_incomingNumber, empty);
+  font.WriteBinary(added->GetFilePath(true));
+  added->LoadFileData();
+  VyZgrRecord record{};
+  font.MakeZgrRecord(&record);
+  std::uint8_t bytes[qel::kZgrRecordBytes];
+  for (int w = 1; w <= qel::kZgrRecordWords; ++w) qel::SetZgrRecordWord(bytes, w, static_cast<std::int16_t>(record[w]));
+  m_current->SetZgrRecord(m_numberUsed, bytes);
+  if (out) *out = added;
+  return true;
+}
+
+int CSolution::AddFonts(const std::vector<CVyFont*>& fonts) {
+  ResetImportCounters();
+  int added = 0;
+  for (CVyFont* font : fonts) {
+    if (m_cancelled) break;
+    if (font && AddFontFile(*font, nullptr)) ++added;
+  }
+  return added;
+}
+
+bool CSolution::ImportFontFile(const std::u16string& path, const std::u16string& text, std::u16string* report) {
+  if (path.empty()) return false;
+  std::string bytes;
+  if (!ReadDeviceFile(path, bytes)) return false;
+  const auto* image = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  bool result = false;
+  if (!IsTzaFontFile(image, bytes.size())) {
+    CVyFont font;
+    // The incoming number of a file that is no font is none.
+    m_incomingNumber = m_numberUsed = 0;
+    m_existingWasInternal = false;
+    if (font.LoadFromBuffer(image, static_cast<std::uint32_t>(bytes.size()))) result = AddFontFile(font, nullptr);
+  }
+  if (report) *report += AddImportReportLine(result, text);
+  return result;
 }

@@ -10,6 +10,9 @@
 
 #include "QelToolRun.h"
 #include "support/BarcodeReader.h"
+#include "foundation/TextConv.h"
+#include "label/Label.h"
+#include "project/Combination.h"
 
 namespace {
 
@@ -189,6 +192,50 @@ TEST(QelToolProject, ImportAddsTheFoldersDeviceLogos) {
   EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project}).code, 1);
   EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project, dir.file("none")}).code, 2);
   EXPECT_EQ(qeltest::RunQelTool(dir, "import", {dir.file("none.qel"), dir.file("in")}).code, 2);
+}
+
+// Files given one by one and a folder of every kind, against a project that holds some numbers
+// already: nothing asked, the held numbers left out, each file reported.
+TEST(QelToolProject, ImportTakesLabelsFontsLogosAndCodeFiles) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2", "--name", "Laden"}).code, 0);
+  std::filesystem::create_directory(dir.file("in"));
+  ToolResult r = qeltest::RunQelTool(dir, "font", {"DejaVu Sans", "8", "8000", dir.file("in/fnt00001"), "--number", "63"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  Write(dir, "in/icn00007", kLogo);
+  {
+    CCombination env(u"", u"e", kDeviceVy);
+    qel::CLabel label(kDeviceVy, &env);
+    qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
+    attrs.ID = 40;
+    attrs.NAME = u"Vierzig";
+    label.ApplyLayoutAttrs(attrs);
+    ASSERT_TRUE(label.SaveFile(qel::U16(dir.file("in/preis.lay"))));
+  }
+  const std::string codes = Write(dir, "alt.xml",
+                                  "<?xml version=\"1.0\"?><Codes><CODE><Nummer>9</Nummer><Bezeichnung>Alt</Bezeichnung>"
+                                  "<Codetyp>300</Codetyp><Devicetyp>4</Devicetyp></CODE></Codes>");
+  r = qeltest::RunQelTool(dir, "import", {project, dir.file("in/preis.lay"), codes, dir.file("in/icn00007")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("preis.lay"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Alt                       \tEingefügt:\tId: 9"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 added"), std::string::npos) << r.out;
+  // The folder again: label, logo held already; the font is new.
+  r = qeltest::RunQelTool(dir, "import", {project, dir.file("in")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("01: fnt00001                  \tEingefügt:\tId: 63"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("01: icn00007                  \tIgnoriert"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 added"), std::string::npos) << r.out;
+  r = qeltest::RunQelTool(dir, "info", {project});
+  for (const char* line : {"  label 40 Vierzig\n", "  logo 7 Logo 07\n", "  code 9 Alt\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  EXPECT_NE(r.out.find("  font 63 "), std::string::npos) << r.out;
+
+  const std::string before = Read(project);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project, Write(dir, "x.bin", "nichts")}).code, 2);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project, dir.file("in"), dir.file("fehlt.lay")}).code, 2);
+  EXPECT_EQ(Read(project), before) << "a refused import leaves the project as it was";
 }
 
 }  // namespace

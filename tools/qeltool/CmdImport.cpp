@@ -1,28 +1,90 @@
-// qeltool import PROJECT.qel FOLDER: adds the device logo files ("icn" and five digits) of the
-// folder to the project's current combination, as a folder import does without asking: a file
-// whose number the project holds already is left out. Prints the import report and writes the
-// project back; a project that cannot be written stays as it was.
+// qeltool import PROJECT.qel FOLDER|FILE...: adds resource files to the project's current
+// combination as the import dialog does, without asking: a number the project holds already
+// is left out. A folder brings its device logos ("icn" and five digits), device fonts ("fnt"
+// and five digits) and label files ("*.lay"); a file is taken by its name: a label file, a
+// device logo or font file, or an older code file ("*.xml"). Prints the import report and
+// writes the project back; a project that cannot be written stays as it was.
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/TextConv.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "project/Solution.h"
 #include "tools/qeltool/QelTool.h"
 #include "tools/qeltool/ToolText.h"
 
 namespace qeltool {
 
+namespace {
+
+// The answer a run without user gives: "Nein", and never again asked.
+class NoReplaceHost : public CSolutionHost {
+ public:
+  int AskReplace(const std::u16string&) override { return kReplaceNo | kReplaceDontAskAgain; }
+  bool ShowModeHint(const std::u16string&) override { return true; }
+};
+
+enum class FileKind { kNone, kLabel, kLogo, kFont, kCodes };
+
+FileKind KindOf(const std::string& path) {
+  const std::string name = plat::PathBaseName(path);
+  auto endsWith = [&name](const char* ext) {
+    const std::string e(ext);
+    if (name.size() < e.size()) return false;
+    std::string tail = name.substr(name.size() - e.size());
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == e;
+  };
+  if (endsWith(".lay")) return FileKind::kLabel;
+  if (endsWith(".xml")) return FileKind::kCodes;
+  if (name.size() == 8 && name.rfind("icn", 0) == 0) return FileKind::kLogo;
+  if (name.size() == 8 && name.rfind("fnt", 0) == 0) return FileKind::kFont;
+  return FileKind::kNone;
+}
+
+// Added (or replaced) items of one argument.
+int ImportOne(CSolution& solution, const std::string& arg, int count, std::u16string& report) {
+  const std::u16string path = qel::Utf8ToUtf16(arg);
+  if (plat::DirectoryExists(arg))
+    return solution.AddLogosFromFolder(path, false, &report) + solution.AddFontsFromFolder(path, false, &report) +
+           solution.AddLabelsFromFolder(path, &report, nullptr);
+  std::u16string text;
+  solution.CheckDeviceFileName(path, count, text);
+  solution.ResetImportCounters();
+  switch (KindOf(arg)) {
+    case FileKind::kLabel: return solution.AddLabel(path, text, nullptr, &report) ? 1 : 0;
+    case FileKind::kLogo: return solution.ImportLogoFile(path, text, &report, nullptr) ? 1 : 0;
+    case FileKind::kFont: return solution.ImportFontFile(path, text, &report) ? 1 : 0;
+    case FileKind::kCodes: return solution.ImportOldCodeFile(path, &report, nullptr);
+    case FileKind::kNone: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int RunImport(int argc, char** argv) {
-  if (argc != 2) return Usage("import PROJECT.qel FOLDER");
+  if (argc < 2) return Usage("import PROJECT.qel FOLDER|FILE...");
   CollectMessages messages;
-  const std::string project = argv[0], folder = argv[1];
-  if (!plat::DirectoryExists(folder)) return Fail(folder + ": no such folder");
+  const std::string project = argv[0];
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (plat::DirectoryExists(arg)) continue;
+    if (!plat::FileExists(arg)) return Fail(arg + ": no such file or folder");
+    if (KindOf(arg) == FileKind::kNone)
+      return Fail(arg + ": neither a label file, a device logo or font file nor a code file");
+  }
+  NoReplaceHost host;
   CSolution solution;
+  solution.SetHost(&host);
   if (!solution.Load(qel::Utf8ToUtf16(project)))
     return Fail(project + ": the project does not read" + (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
   std::u16string report;
-  const int added = solution.AddLogosFromFolder(qel::Utf8ToUtf16(folder), false, &report);
+  int added = 0;
+  for (int i = 1; i < argc; ++i) added += ImportOne(solution, argv[i], i, report);
   std::fputs(qel::Utf16ToUtf8(report).c_str(), stdout);
   std::printf("%d added\n", added);
   if (!solution.Save(qel::Utf8ToUtf16(project))) return Fail(project + ": cannot write the project");

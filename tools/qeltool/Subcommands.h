@@ -42,7 +42,7 @@ inline constexpr Subcommand kSubcommands[] = {
     {"info", RunInfo, "info PROJECT.qel"},
     {"export-vynet", RunExportVyNet, "export-vynet PROJECT.qel LABEL-NUMBER OUT.txt [--version N]"},
     {"import-vynet", RunImportVyNet, "import-vynet FILE.txt PROJECT.qel   the layout as a new label of the project"},
-    {"import", RunImport, "import PROJECT.qel FOLDER   adds the folder's device logo files"},
+    {"import", RunImport, "import PROJECT.qel FOLDER|FILE...   adds label, logo, font and code files"},
     {"resources", RunResources,
      "resources DEVICE-TYPE FOLDER [--dpm N] [--submodel N]   builds a family's device resource folder"},
     {"stdlayouts", RunStdLayouts, "stdlayouts FOLDER [--device TYPE]"},
