@@ -157,7 +157,17 @@ int CSolution::AddDeviceFilesFromFolder(const std::u16string& folder, ResourceKi
                                         std::u16string* report, CImportWindow* window) {
   if (folder.empty()) return 0;
   const bool logos = kind == kResourceLogo;
-  const std::vector<std::u16string> files = FolderFiles(folder, logos ? "icn" : "fnt", "");
+  std::vector<std::u16string> files = FolderFiles(folder, logos ? "icn" : "fnt", "");
+  if (m_current && m_current->GetFolder() == folder) {
+    // The combination's own folder: a file one of its resources stands for is that resource
+    // already, and its fonts need not be read again to tell.
+    std::erase_if(files, [this](const std::u16string& path) {
+      const std::u16string name = path.substr(path.find_last_of(u"/\\") + 1);
+      for (const CHalvornResource* r : m_current->GetResources())
+        if (qel::EqualsNoCase(CCombination::ResourceFileName(r), name)) return true;
+      return false;
+    });
+  }
   StartProgress(window, files.size());
   ResetImportCounters();
   m_askBeforeReplacing = summary;

@@ -175,7 +175,10 @@ TEST_F(SolutionItems, FontsTakeTheirPageNumberInTheVyFamiliesAndACancelStopsTheF
 
   CCombination& qo = NewProject(kDeviceQo);
   ASSERT_TRUE(solution.AddFonts({font.get()}) == 1);
-  EXPECT_NE(qo.FindResource(kResourceFont, word), nullptr) << "a Qo project keeps the font's own number";
+  auto* kept = dynamic_cast<CHalvornFont*>(qo.FindResource(kResourceFont, word));
+  ASSERT_NE(kept, nullptr) << "a Qo project keeps the font's own number";
+  EXPECT_EQ(Slurp(qel::Utf16ToUtf8(kept->GetFileLocation())), std::string(image.begin(), image.end()))
+      << "a number beyond the device fonts' leaves the header's id word alone";
 
   CCombination& vy = NewProject(kDeviceVy);
   ASSERT_TRUE(vy.BuildDeviceResources(false, 0, 0));
