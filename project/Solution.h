@@ -103,11 +103,6 @@ class CSolutionHost {
   virtual void UpdateAllLabelViews() {}
   // A folder, starting at folder; false when cancelled.
   virtual bool BrowseFolder(std::u16string& /*folder*/) { return false; }
-  virtual void ShowLogoPreview(const CGofLogo& /*logo*/) {}
-  // The status bar's progress pane and text.
-  virtual void ShowProgress(int /*count*/) {}
-  virtual void StepProgress(const std::u16string& /*text*/) {}
-  virtual void HideProgress() {}
 };
 
 inline constexpr int kReplaceNo = 0, kReplaceCancelled = 1, kReplaceYes = 2, kReplaceDontAskAgain = 4,

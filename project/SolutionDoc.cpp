@@ -207,15 +207,6 @@ void CSolutionDoc::SaveLabelsAsXml(const ResourceList* list) {
   }
 }
 
-bool CSolutionDoc::ExamineLabels(const ResourceList* labels) {
-  if (!m_solution.ExamineLabels(labels)) return false;
-  Modified();
-  UpdateProjectTree();
-  return true;
-}
-
-void CSolutionDoc::PreviewLogo(const ResourceList& list) { m_solution.PreviewLogo(list); }
-
 bool CSolutionDoc::NewItem(ResourceKind kind, bool storeDevice) {
   if (kind == kResourceLabel) CheckProjectExists(true);
   ::CHalvornLabel* created = nullptr;

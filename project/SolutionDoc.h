@@ -84,8 +84,6 @@ class CSolutionDoc : public CQelDocument {
   virtual bool AddLabelFile(const std::u16string& path, CLabel* label, bool replace);
   // Each label of the list as "NUMBER-NAME.xml" in a folder asked for once.
   virtual void SaveLabelsAsXml(const ResourceList* list);
-  virtual bool ExamineLabels(const ResourceList* labels);
-  virtual void PreviewLogo(const ResourceList& list);
   virtual bool NewItem(ResourceKind kind, bool storeDevice);
   virtual bool DeleteItems(ResourceList& list, CHalvornResource* parent);
   virtual bool EditItem(const ResourceList& list);

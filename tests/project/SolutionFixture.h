@@ -68,7 +68,6 @@ class RecordingHost : public CSolutionHost {
   }
   void OpenLabelResource(CHalvornLabel* label) override { opened.push_back(label); }
   bool IsPreviewMode() const override { return preview; }
-  void ShowProgress(int count) override { progress.push_back(count); }
   bool BrowseFolder(std::u16string& folder) override {
     ++browsed;
     if (chosen.empty()) return false;
@@ -97,7 +96,6 @@ class RecordingHost : public CSolutionHost {
   bool yesNo = true, hintOff = false, preview = false;
   std::vector<std::string> hints;
   std::vector<CHalvornLabel*> opened;
-  std::vector<int> progress;
   int browsed = 0;
   std::u16string chosen;
 };

@@ -152,6 +152,30 @@ TEST_F(SolutionItems, LabelFilesEnterUnderTheirNumberOrAsTheAnswerSays) {
   EXPECT_EQ(Report().find("e.txt"), std::string::npos);
 }
 
+// A combination that refuses every new label called "Neu".
+class RefusingCombination : public CCombination {
+ public:
+  RefusingCombination() : CCombination(u"", u"r", kDeviceVy) {}
+  bool AddResource(CHalvornResource* r, CHalvornResource** equal) override {
+    if (r->GetKind() == kResourceLabel && r->GetName() == u"Neu") return false;
+    return CCombination::AddResource(r, equal);
+  }
+};
+
+TEST_F(SolutionItems, AReplacedLabelStaysWhenTheNewOneIsRefused) {
+  solution.AddCombination(std::make_unique<RefusingCombination>());
+  CCombination& c = *solution.GetCombination();
+  CHalvornLabel* old = AddLabel(c, 1, u"Alt");
+  qel::CLabel label(kDeviceVy, &c);
+  qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
+  attrs.ID = old->GetNumber();
+  attrs.NAME = u"Neu";
+  label.ApplyLayoutAttrs(attrs);
+  EXPECT_FALSE(solution.AddLabelFile(u"", &label, nullptr, true));
+  EXPECT_EQ(c.FindResource(kResourceLabel, attrs.ID), old);
+  EXPECT_TRUE(items.closed.empty()) << "its document stays open";
+}
+
 // A Vy font of page index 3 (number 62), converted from an installed face.
 std::unique_ptr<CVyFont> PageThreeFont() {
   auto font = std::make_unique<CVyFont>();
@@ -410,6 +434,16 @@ TEST_F(SolutionItems, ARebuildAddsTheFoldersFilesToTheCombinationItRebuilds) {
   EXPECT_TRUE(std::filesystem::exists(Path("other/icn00003"))) << "the clean-up keeps the added logo's file";
 }
 
+// Counts the label checks a load runs.
+class CountingSolution : public CSolution {
+ public:
+  bool ExamineLabels(const ResourceList* labels) override {
+    examined.push_back(labels ? labels->size() : GetCombination()->CountResources(kResourceLabel, true));
+    return CSolution::ExamineLabels(labels);
+  }
+  std::vector<size_t> examined;
+};
+
 TEST_F(SolutionItems, LabelsAreExaminedOnLoadOnlyWhenAskedAndNotInPreview) {
   CCombination& c = NewProject(kDeviceVy);
   AddLabel(c, 1, u"A");
@@ -420,14 +454,15 @@ TEST_F(SolutionItems, LabelsAreExaminedOnLoadOnlyWhenAskedAndNotInPreview) {
   const bool before = defaults.ScanOnLoad;
   struct Case {
     bool scan, preview;
-    std::vector<int> progress;
+    std::vector<size_t> examined;
   };
   for (const Case& k : {Case{false, false, {}}, Case{true, true, {}}, Case{true, false, {2}}}) {
     defaults.ScanOnLoad = k.scan;
     items.preview = k.preview;
-    items.progress.clear();
-    ASSERT_TRUE(solution.Load(U16(path)));
-    EXPECT_EQ(items.progress, k.progress) << k.scan << k.preview;
+    CountingSolution loaded;
+    loaded.SetHost(&items);
+    ASSERT_TRUE(loaded.Load(U16(path)));
+    EXPECT_EQ(loaded.examined, k.examined) << k.scan << k.preview;
   }
   defaults.ScanOnLoad = before;
   EXPECT_FALSE(CSolution().ExamineLabels(nullptr)) << "without a combination";
