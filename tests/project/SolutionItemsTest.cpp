@@ -409,6 +409,13 @@ TEST_F(SolutionItems, DocumentFollowsEachItemOperationAsItRequires) {
     EXPECT_EQ(items.trees, row.trees) << row.what;
     EXPECT_EQ(items.opened.size(), row.opened) << row.what;
   }
+  // Without a project a new label asks for one first, and goes on whatever the answer.
+  doc.DeleteContents();
+  messages.clear();
+  messages.Answer(qel::IDNO);
+  EXPECT_FALSE(doc.NewItem(kResourceLabel, false));
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.text(0), "Sie haben noch kein Projekt angelegt! Wollen Sie eins anlegen?");
 }
 
 TEST_F(SolutionItems, ARebuildAddsTheFoldersFilesToTheCombinationItRebuilds) {
