@@ -4,12 +4,9 @@
 // label while the command history stays as it was.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "app/PropertyGroup.h"
 #include "app/PropertyGroupKinds.h"
 #include "codes/structures/StructureFixture.h"
-#include "devres/codestructures/CsManager.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
 #include "engine/code/CodeMgr.h"
 #include "foundation/DefaultAttributes.h"
@@ -18,6 +15,7 @@
 #include "support/BarcodeReader.h"
 #include "tests/support/CaptureMessages.h"
 #include "tests/support/LabelEnvironment.h"
+#include "tests/support/TestCodeManager.h"
 
 namespace {
 
@@ -26,37 +24,6 @@ using C = CGofLayFieldCodeData;
 using cstest::kKonstante;
 
 constexpr VariableId kCodeVar = Generic(kLayCode);
-
-// A manager whose structures the test sets: the standard one of the barcode variable and
-// project structures by number.
-class TestManager : public CCsManager {
- public:
-  TestManager() : CCsManager(kDeviceVy) {}
-  void Put(std::int32_t number, CCodeStructure cs, const char16_t* name) {
-    cs.SetNumber(number);
-    cs.SetName(name);
-    m_structures[number] = std::make_unique<CCodeStructure>(cs);
-  }
-  CCodeStructure* GetCodeStructure(std::int32_t n, std::int32_t number) override {
-    auto it = m_structures.find(number);
-    return n == kCodeVar && it != m_structures.end() ? it->second.get() : nullptr;
-  }
-  int ListCodeStructures(CodeStructurePointers* list) override {
-    for (auto& [number, cs] : m_structures)
-      if (number != 0) list->push_back(cs.get());
-    return static_cast<int>(list->size());
-  }
-
- private:
-  std::map<std::int32_t, std::unique_ptr<CCodeStructure>> m_structures;
-};
-
-class CodeEnvironment : public qeltest::LabelEnvironment {
- public:
-  explicit CodeEnvironment(DeviceType t) : LabelEnvironment(t) {}
-  CCodeStructureSource* GetCodeStructureManager() const override { return manager; }
-  TestManager* manager = nullptr;
-};
 
 CCodeStructure Ean13() { return cstest::Make(300, {{kKonstante, -1, -1, u"400638133393"}}); }
 
@@ -104,8 +71,8 @@ class BarcodeGroup : public EngineWithFonts {
   static bool Shown(CGridItem& g, int id) { return g.Find(id) && !g.Find(id)->hidden; }
 
   qeltest::CaptureMessages messages_;
-  TestManager manager_;
-  CodeEnvironment env_{kDeviceVy};
+  qeltest::TestManager manager_{kCodeVar};
+  qeltest::CodeEnvironment env_{kDeviceVy};
   std::unique_ptr<CLabel> label_;
   CLayoutField* field_ = nullptr;
   CDefaultAttributes saved_;
