@@ -8,7 +8,9 @@
 
 #include "WindowTest.h"
 #include "app/PropertyGroup.h"
+#include "app/QelApp.h"
 #include "app/ui/PropertiesPane.h"
+#include "devres/logos/HalvornLogo.h"
 #include "foundation/DefaultAttributes.h"
 #include "label/ui/EditDimension.h"
 #include "label/Label.h"
@@ -133,6 +135,27 @@ TEST_F(PropertiesPaneWindow, BarcodePreviewFollowsThePickUntilCommitted) {
   ASSERT_TRUE(WaitFor([&] { return code->GetVariable()->GetCodeStructureNumber() == 5u; }));
   label_->UndoCommands();
   EXPECT_EQ(code->GetVariable()->GetCodeStructureNumber(), 0u);
+}
+
+TEST_F(PropertiesPaneWindow, ResourceShowsItsGroupAndRenamesThroughTheGrid) {
+  CQelApp& app = QelGetApp();
+  CCombination* combination = app.NewProject().AddCombination(kDeviceVy);
+  auto* logo = new CHalvornLogo;
+  logo->SetNumber(12);
+  logo->SetName(u"Sonne");
+  ASSERT_TRUE(combination->AddResource(logo, nullptr));
+  pane_->ShowResourceProperties(logo, kResourceLogo);
+  ASSERT_NE(Prop(84), nullptr);
+  EXPECT_EQ(Prop(84)->GetValueAsString(), "Sonne");
+  EXPECT_EQ(Prop(85)->GetValueAsString(), "Logo");
+  EXPECT_TRUE(Prop(116)->HasFlag(wxPG_PROP_READONLY));
+  ASSERT_TRUE(pane_->Grid()->ChangePropertyValue(Prop(84), wxString("Son/ne")));
+  ASSERT_TRUE(WaitFor([&] { return Prop(84)->GetValueAsString() == "Sonne"; }));
+  EXPECT_EQ(logo->GetName(), u"Sonne");
+  // The field mode again rebuilds.
+  pane_->ShowFieldProperties(nullptr, label_.get());
+  EXPECT_EQ(pane_->Group()->GetType(), kGridLabel);
+  app.CloseProject();
 }
 
 TEST_F(PropertiesPaneWindow, UnitToolShowsMillimetresAndKeepsTheLength) {
