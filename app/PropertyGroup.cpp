@@ -2,7 +2,11 @@
 
 #include <charconv>
 
+#include "app/QelApp.h"
 #include "codes/fielddb/LayoutFieldVar.h"
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornFont.h"
+#include "devres/resources/HalvornLabel.h"
 #include "engine/lay/LayField.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
@@ -12,14 +16,27 @@
 
 namespace qel {
 
-namespace {
-
-// A string of the table cut at its first line break.
-std::u16string Caption(std::uint32_t id) {
+std::u16string PropCaption(std::uint32_t id) {
   std::u16string s = LoadQelString(id);
   const auto cut = s.find(u'\n');
   return cut == std::u16string::npos ? s : s.substr(0, cut);
 }
+
+std::u16string PropAscii(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+
+bool ReadLeadingInteger(const std::u16string& text, std::int32_t& value) {
+  std::string s;
+  for (char16_t c : text) s += c < 0x80 ? static_cast<char>(c) : '?';
+  std::size_t i = s.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  if (s[i] == '+') ++i;
+  auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), value);
+  return p != s.data() + i && ec == std::errc();
+}
+
+namespace {
+
+std::u16string Caption(std::uint32_t id) { return PropCaption(id); }
 
 std::u16string Description(std::uint32_t id) {
   const std::u16string s = LoadQelString(id);
@@ -32,15 +49,17 @@ void AddChoices(PropItem* item, std::initializer_list<std::pair<std::int32_t, st
   for (const auto& [value, string] : list) item->choices.push_back({Caption(string), value});
 }
 
-// A whole number at the start of the text (blanks and a sign allowed); false when none.
-bool ReadInteger(const std::u16string& text, std::int32_t& value) {
-  std::string s;
-  for (char16_t c : text) s += c < 0x80 ? static_cast<char>(c) : '?';
-  std::size_t i = s.find_first_not_of(" \t");
-  if (i == std::string::npos) return false;
-  if (s[i] == '+') ++i;
-  auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), value);
-  return p != s.data() + i && ec == std::errc();
+// The resource kinds of item 85.
+void AddKindChoices(PropItem* item) {
+  AddChoices(item, {{kResourceCode, 1017}, {kResourceDevice, 1358}, {kResourceFont, 1090}, {kResourceLabel, 1141},
+                    {kResourceLogo, 1155}});
+}
+
+std::u16string WithoutSlashes(const std::u16string& s) {
+  std::u16string out;
+  for (char16_t c : s)
+    if (c != u'\\' && c != u'/') out += c;
+  return out;
 }
 
 }  // namespace
@@ -51,7 +70,7 @@ std::u16string PropItem::ChoiceText() const {
   return {};
 }
 
-CGridItem::CGridItem(CLayoutField* field) : m_field(field) {
+CGridItem::CGridItem(CLayoutField* field, CHalvornResource* resource) : m_field(field), m_resource(resource) {
   CGridItem::UpdateFromObject();
   m_expanded = CRegistry(HKEY_CURRENT_USER).ReadDwordOr(kPropertySettingsKey, u"ExpandedPosition", 0) != 0;
 }
@@ -59,6 +78,13 @@ CGridItem::CGridItem(CLayoutField* field) : m_field(field) {
 CGridItem::~CGridItem() = default;
 
 void CGridItem::UpdateFromObject() {
+  if (m_resource) {
+    m_number = m_resource->GetNumber();
+    m_kind = m_resource->GetKind();
+    m_name = m_resource->GetName();
+    if (const auto* logo = dynamic_cast<const CHalvornLogo*>(m_resource)) m_fileName = logo->GetFilePath(false);
+    if (const auto* font = dynamic_cast<const CHalvornFont*>(m_resource)) m_fileName = font->GetFilePath(false);
+  }
   if (!m_field) return;
   const Rect r = m_field->GetRect();
   m_x = r.left;
@@ -69,7 +95,28 @@ void CGridItem::UpdateFromObject() {
     if (item) item->length->TakeBound();
 }
 
-bool CGridItem::OnValueChanged(int) { return false; }
+bool CGridItem::OnValueChanged(int id) { return RenameResource(id); }
+
+bool CGridItem::RenameResource(int id) {
+  if (id != kPropNumber && id != kPropName) return false;
+  if (!m_resource) return true;
+  const std::u16string cleaned = WithoutSlashes(m_name);
+  const bool removed = cleaned != m_name;
+  m_name = cleaned;
+  const bool taken = m_resource->Rename(m_name, m_number);
+  if (taken) {
+    if (CSolutionDoc* doc = QelGetApp().GetSolutionDoc()) {
+      doc->SetModifiedFlag(true);
+      doc->RebuildDeviceResources(false, false);
+    }
+  } else {
+    m_name = m_resource->GetName();
+    const auto* label = dynamic_cast<const CHalvornLabel*>(m_resource);
+    m_number = label ? label->GetLabelNumber() : m_resource->GetNumber();
+  }
+  if (removed || !taken) refreshWanted = true;
+  return true;
+}
 
 void CGridItem::UpdateUnits() {
   const int unit = QelGetDefaults().StatusBarUnit;
@@ -148,6 +195,29 @@ void CGridItem::BuildFieldItems() {
   general->expanded = true;
 }
 
+void CGridItem::BuildResourceItems() {
+  PropItem* category = Add(kPropResource, PropKind::kCategory, nullptr);
+  PropItem* kind = Add(kPropKind, PropKind::kChoice, category);
+  kind->number = &m_kind;
+  kind->readOnly = true;
+  AddKindChoices(kind);
+  if (m_resource) {
+    if (m_kind != kResourceDevice && m_kind != kResourceCode && m_resource->GetDeviceType() != kDeviceRy)
+      Add(kPropNumber, PropKind::kNumber, category)->number = &m_number;
+    Add(kPropName, PropKind::kText, category)->text = &m_name;
+    if (m_kind == kResourceLogo || m_kind == kResourceFont) {
+      PropItem* file = Add(kPropFileName, PropKind::kText, category);
+      file->text = &m_fileName;
+      file->readOnly = true;
+    }
+  } else if (const CCombination* combination = QelGetApp().GetCurrentCombination()) {
+    PropItem* count = Add(kPropResourceCount, PropKind::kNumber, category);
+    count->ownNumber = static_cast<std::int32_t>(combination->CountResources(static_cast<ResourceKind>(m_kind), false));
+    count->readOnly = true;
+  }
+  category->expanded = true;
+}
+
 bool CGridItem::CommitText(int index, const std::u16string& text) {
   if (index < 0 || index >= static_cast<int>(m_items.size())) return false;
   PropItem& item = *m_items[index];
@@ -162,7 +232,7 @@ bool CGridItem::CommitText(int index, const std::u16string& text) {
       break;
     case PropKind::kNumber: {
       std::int32_t v = 0;
-      if (!item.number || !ReadInteger(text, v)) {
+      if (!item.number || !ReadLeadingInteger(text, v)) {
         refreshWanted = true;  // unreadable: the grid shows the number as it was
         return false;
       }

@@ -11,6 +11,8 @@
 #include "foundation/Geometry.h"
 #include "label/LengthText.h"
 
+class CHalvornResource;
+
 namespace qel {
 
 class CLabel;
@@ -29,6 +31,8 @@ struct PropItem {
   int parent = -1;  // index of the category holding it; -1 at the top of the grid
   std::u16string caption, description;
   bool readOnly = false;
+  bool hidden = false;
+  bool editable = false;  // a choice that takes typed text beside its list
   bool expanded = false;
   std::vector<PropChoice> choices;
   // The bound member: numbers, choices and checks (0 or 1) in `number`, texts in `text`.
@@ -54,7 +58,8 @@ enum GridItemType : int {
 // Item ids shared by the groups.
 enum PropItemId : int {
   kPropPosition = 34, kPropWidth = 35, kPropHeight = 36, kPropX = 37, kPropY = 38, kPropGeneral = 87, kPropField = 88,
-  kPropMaxLength = 147
+  kPropMaxLength = 147, kPropNumber = 83, kPropName = 84, kPropKind = 85, kPropResource = 86, kPropFileName = 125,
+  kPropResourceCount = 143
 };
 
 class CGridItem {
@@ -91,10 +96,17 @@ class CGridItem {
   static void AddFillChoices(PropItem* item);
   static void AddPatternChoices(PropItem* item);
 
+  CHalvornResource* GetResource() const { return m_resource; }
+
  protected:
-  explicit CGridItem(CLayoutField* field);
+  explicit CGridItem(CLayoutField* field, CHalvornResource* resource = nullptr);
   // The base items of a field group: 87 with the variable, the position category.
   void BuildFieldItems();
+  // The base items of a resource group (86: kind, number, name, file name), or of a group
+  // of the project tree without a resource (86: kind and the count of that kind).
+  void BuildResourceItems();
+  // Rename through 83 and 84; false for every other id.
+  bool RenameResource(int id);
   PropItem* Add(int id, PropKind kind, PropItem* parent);
   PropItem* AddLength(int id, PropItem* parent, std::int32_t* member, DotsPerMetre dpm);
   CLabel* FieldLabel() const;
@@ -104,11 +116,24 @@ class CGridItem {
   PropItem* m_positionCategory = nullptr;
   PropItem *m_xItem = nullptr, *m_yItem = nullptr, *m_widthItem = nullptr, *m_heightItem = nullptr;
   std::int32_t m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+  CHalvornResource* m_resource;
+  std::int32_t m_number = 0;
+  std::int32_t m_kind = 0xEFFF;
+  std::u16string m_name, m_fileName;
   std::vector<std::unique_ptr<PropItem>> m_items;
 };
 
+// A string of the table up to its first line break: an item's caption, a choice's text.
+std::u16string PropCaption(std::uint32_t id);
+// ASCII text (formatted numbers) as UTF-16.
+std::u16string PropAscii(const char* s);
+// A whole number at the start of the text (blanks and a sign allowed); false when none.
+bool ReadLeadingInteger(const std::u16string& text, std::int32_t& value);
+
 // The group of a layout field (none for a kind without one), or of the label when no field.
 std::unique_ptr<CGridItem> MakeFieldGroup(CLayoutField* field, CLabel* label);
+// The group of a project resource, or of the resource group of that kind when none.
+std::unique_ptr<CGridItem> MakeResourceGroup(CHalvornResource* resource, std::int32_t kind);
 
 // The registry key of the pane's settings.
 inline constexpr char16_t kPropertySettingsKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings";

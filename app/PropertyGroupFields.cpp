@@ -23,17 +23,10 @@ enum : int {
 };
 constexpr std::int32_t kLineWidthFilled = 17;
 
-std::u16string Ascii(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
-
 std::u16string Replace(std::u16string s, std::u16string_view from, std::u16string_view to) {
   for (std::size_t at = s.find(from); at != std::u16string::npos; at = s.find(from, at + to.size()))
     s.replace(at, from.size(), to);
   return s;
-}
-
-std::u16string ChoiceCaption(std::uint32_t id) {
-  std::u16string s = LoadQelString(id);
-  return s.substr(0, s.find(u'\n'));
 }
 
 }  // namespace
@@ -63,7 +56,7 @@ bool CFieldGroup::OnEditChanged(int id, const std::u16string& text, std::int32_t
   if (!m_field) return false;
   CLayoutFieldAttrs attrs = FieldAttrs();
   WriteAttrs(attrs, id, value, index);
-  m_field->SetContent(attrs, PreviewText(id, text), 0, nullptr, nullptr);
+  Preview(attrs, id, text, value);
   return true;
 }
 
@@ -108,9 +101,9 @@ CGridItemRect::CGridItemRect(CLayoutField* field) : CFieldGroup(field) {
   for (int w = 1; w <= 16; ++w) {
     char s[8];
     std::snprintf(s, sizeof s, "% 2d", w);
-    width->choices.push_back({Ascii(s), w});
+    width->choices.push_back({PropAscii(s), w});
   }
-  width->choices.push_back({ChoiceCaption(1087), kLineWidthFilled});
+  width->choices.push_back({PropCaption(1087), kLineWidthFilled});
   look->expanded = true;
 }
 
@@ -165,12 +158,12 @@ CGridItemText::CGridItemText(CLayoutField* field) : CFieldGroup(field) {
   if (has(a.ADJUST_H)) {
     PropItem* h = Add(kPropAdjustH, PropKind::kChoice, settings);
     h->number = &m_adjustH;
-    h->choices = {{ChoiceCaption(17), 1}, {ChoiceCaption(1305), 2}, {ChoiceCaption(18), 4}};
+    h->choices = {{PropCaption(17), 1}, {PropCaption(1305), 2}, {PropCaption(18), 4}};
   }
   if (has(a.ADJUST_V)) {
     PropItem* v = Add(kPropAdjustV, PropKind::kChoice, settings);
     v->number = &m_adjustV;
-    v->choices = {{ChoiceCaption(1273), 1}, {ChoiceCaption(1305), 2}, {ChoiceCaption(1275), 4}};
+    v->choices = {{PropCaption(1273), 1}, {PropCaption(1305), 2}, {PropCaption(1275), 4}};
   }
   const std::pair<int, std::int32_t*> ticks[] = {
       {kPropOverlength, &m_overlength}, {kPropUnderlength, &m_underlength}, {kPropAutoline, &m_autoline}};
@@ -180,8 +173,8 @@ CGridItemText::CGridItemText(CLayoutField* field) : CFieldGroup(field) {
   if (has(a.LEADING)) {
     PropItem* l = Add(kPropLeading, PropKind::kChoice, settings);
     l->number = &m_leading;
-    l->choices.push_back({ChoiceCaption(1070), 0});
-    for (int n = -3; n <= 8; ++n) l->choices.push_back({Ascii(std::to_string(n).c_str()), n + 4});
+    l->choices.push_back({PropCaption(1070), 0});
+    for (int n = -3; n <= 8; ++n) l->choices.push_back({PropAscii(std::to_string(n).c_str()), n + 4});
   }
   if (has(a.FONT)) AddFontChoices(settings);
   PropItem* content = Add(kPropContent, PropKind::kText, settings);
@@ -198,16 +191,16 @@ void CGridItemText::AddFontChoices(PropItem* category) {
   const DeviceType t = label->GetLayoutAttrs().DEVICE_TYPE;
   const int first = t == 32 || t == 64 ? 101 : t == 128 ? 111 : 1;
   const int last = t == 32 || t == 64 ? 106 : 117;
-  const std::u16string font = ChoiceCaption(1090);
+  const std::u16string font = PropCaption(1090);
   std::string name(font.begin(), font.end());  // "Schrift" is ASCII
   for (int n = first; n <= last; ++n) {
     const std::int32_t h = m_field->GetFontHeight(n);
     if (h <= 0) continue;
     char s[64];
     std::snprintf(s, sizeof s, "%s %02d", name.c_str(), n);
-    byNumber->choices.push_back({Ascii(s), n});
+    byNumber->choices.push_back({PropAscii(s), n});
     std::snprintf(s, sizeof s, "%05.2f mm (%s %02d)", h / 1000.0, name.c_str(), n);
-    bySize->choices.push_back({Ascii(s), n});
+    bySize->choices.push_back({PropAscii(s), n});
   }
   std::stable_sort(bySize->choices.begin(), bySize->choices.end(),
                    [](const PropChoice& a, const PropChoice& b) { return a.text < b.text; });

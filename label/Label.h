@@ -17,6 +17,9 @@
 #include "label/LayoutField.h"
 #include "label/LayoutFieldOwner.h"
 
+// The project resource of a label (devres/, above this layer).
+class CHalvornLabel;
+
 namespace qel {
 
 class CArchive;
@@ -43,8 +46,6 @@ class CLabelEnvironment {
   // True when the label was in the list and is removed.
   virtual bool RemoveChild(CLabel*) { return false; }
 };
-
-class CHalvornLabel;
 
 // A 1-bit bitmap of our own: rows of `stride` bytes, top row first, the highest bit the
 // leftmost dot; a set bit is a printed dot.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "codes/fielddb/CmdVariableSetData.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/UtilsCalcs.h"
 #include "foundation/UtilsGeneral.h"
@@ -337,7 +338,13 @@ bool CLabel::SetFieldProperties(CLayoutField* field, const Rect* micrometres, co
   bool any = false;
   if (micrometres) any = SetFieldRect(g, field, *micrometres);
   if (data) {
-    if (field->GetVariable()->GetDataInField())
+    CLayoutFieldVar* var = field->GetVariable();
+    const auto* code = dynamic_cast<const CGofLayFieldCodeData*>(data.get());
+    // A barcode's code structure is kept with its variable even where the data is the
+    // field's own: without this a picked structure would be lost.
+    if (var->GetDataInField() && code && var->GetCodeStructureNumber() != number)
+      AddCommand(std::make_unique<CCmdVariableSetData>(g, var, std::make_unique<CGofLayFieldCodeData>(*code), number));
+    if (var->GetDataInField())
       AddCommand(std::make_unique<CCmdFieldSetData>(g, field, std::move(data)));
     else
       AddCommand(std::make_unique<CCmdVariableSetData>(g, field->GetVariable(), std::move(data), number));

@@ -16,6 +16,8 @@
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/Menus.h"
 #include "app/ui/PropertiesPane.h"
+#include "app/QelApp.h"
+#include "app/ui/FrameShell.h"
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ToolIcons.h"
 #include "foundation/Message.h"
@@ -138,9 +140,14 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
     e.Skip();
   });
   showMenu = [this](wxMenu& menu) { PopupMenu(&menu); };
+  // Labels tell their selection to the frame's panes.
+  m_shell = std::make_unique<CFrameShell>(*this);
+  QelGetApp().SetShell(m_shell.get());
 }
 
 CMainFrame::~CMainFrame() {
+  if (QelGetApp().GetShell() == m_shell.get()) QelGetApp().SetShell(nullptr);
+  m_properties = nullptr;
   m_app.OnFrameDestroyed();
   m_aui.UnInit();
   // The menu bar not attached is ours to delete.
@@ -552,6 +559,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 
 void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event) {
   m_activePane = nullptr;
+  // The properties show the activated label's first selected field, or the label.
+  if (CChildFrame* child = ActiveChild(); child && m_properties)
+    if (CLabel* label = child->GetDocument()->GetLabel()) m_properties->ShowFieldProperties(label->GetFirstSelectedField(), label);
   UpdateMenuBar();
   m_app.UpdateMainTitle();
   event.Skip();

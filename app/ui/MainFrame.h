@@ -21,6 +21,7 @@ class wxGauge;
 namespace qel {
 
 class CChildFrame;
+class CFrameShell;
 class CPropertiesPane;
 class CFieldListComboBox;
 class CQelDoc;
@@ -132,6 +133,7 @@ class CMainFrame : public wxFrame, public CCommandStop {
   wxAuiNotebook* m_tabs = nullptr;
   CFieldListComboBox* m_fieldList = nullptr;
   std::unique_ptr<CRangeProgressControl> m_progress;
+  std::unique_ptr<CFrameShell> m_shell;
   wxGauge* m_gauge = nullptr;
   bool m_progressShown = false;
   std::string m_standardLayout;

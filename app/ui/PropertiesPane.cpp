@@ -69,7 +69,20 @@ void CPropertiesPane::ShowFieldProperties(CLayoutField* field, CLabel* label) {
   m_shownField = field;
   m_shownLabel = label;
   Clear();
-  m_group = MakeFieldGroup(field, label);
+  Replace(MakeFieldGroup(field, label));
+}
+
+void CPropertiesPane::ShowResourceProperties(CHalvornResource* resource, std::int32_t kind) {
+  if (!m_enabled || (!m_fieldMode && resource == m_shownResource && kind == m_shownKind)) return;
+  m_fieldMode = false;
+  m_shownResource = resource;
+  m_shownKind = kind;
+  Clear();
+  Replace(MakeResourceGroup(resource, kind));
+}
+
+void CPropertiesPane::Replace(std::unique_ptr<CGridItem> group) {
+  m_group = std::move(group);
   BuildGrid();
   Refresh();
 }
@@ -98,7 +111,10 @@ void CPropertiesPane::BuildGrid() {
       case PropKind::kChoice: {
         wxPGChoices choices;
         for (const PropChoice& c : item.choices) choices.Add(ToWx(c.text), c.value);
-        p = new wxEnumProperty(label, name, choices, item.Number());
+        if (item.editable)
+          p = new wxEditEnumProperty(label, name, choices, ToWx(item.ChoiceText()));
+        else
+          p = new wxEnumProperty(label, name, choices, item.Number());
         break;
       }
       case PropKind::kCheck:
@@ -130,37 +146,56 @@ void CPropertiesPane::BuildGrid() {
 void CPropertiesPane::ShowValues() {
   if (!m_group) return;
   m_group->refreshWanted = false;
-  const auto& items = m_group->Items();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const PropItem& item = *items[i];
-    wxPGProperty* p = PropertyAt(static_cast<int>(i));
-    if (!p) continue;
-    switch (item.kind) {
-      case PropKind::kCategory:
-        if (item.expanded)
-          m_grid->Expand(p);
-        else
-          m_grid->Collapse(p);
-        continue;
-      case PropKind::kChoice:
-      case PropKind::kNumber:
-        p->SetValue(WXVARIANT(static_cast<long>(item.Number())));
-        break;
-      case PropKind::kCheck:
-        p->SetValue(WXVARIANT(item.Number() != 0));
-        break;
-      case PropKind::kDecimal:
-      case PropKind::kText:
-        p->SetValue(WXVARIANT(ToWx(item.Text())));
-        break;
-      case PropKind::kLength:
-        p->SetValue(WXVARIANT(ToWx(item.length->Text())));
-        break;
-    }
-    p->SetModifiedStatus(false);
-    m_grid->SetPropertyReadOnly(p, item.readOnly);
-  }
+  for (std::size_t i = 0; i < m_group->Items().size(); ++i) ShowValue(static_cast<int>(i));
   m_grid->RefreshGrid();
+}
+
+void CPropertiesPane::ShowValue(int index) {
+  const PropItem& item = *m_group->Items()[index];
+  wxPGProperty* p = PropertyAt(index);
+  if (!p) return;
+  switch (item.kind) {
+    case PropKind::kCategory:
+      if (item.expanded)
+        m_grid->Expand(p);
+      else
+        m_grid->Collapse(p);
+      return;
+    case PropKind::kChoice: {
+      // A group may offer other choices after a change (the ratios of a symbology).
+      const wxPGChoices& shown = p->GetChoices();
+      bool same = shown.GetCount() == item.choices.size();
+      for (std::size_t c = 0; same && c < item.choices.size(); ++c)
+        same = shown.GetLabel(static_cast<unsigned>(c)) == ToWx(item.choices[c].text) &&
+               shown.GetValue(static_cast<unsigned>(c)) == item.choices[c].value;
+      if (!same) {
+        wxPGChoices choices;
+        for (const PropChoice& c : item.choices) choices.Add(ToWx(c.text), c.value);
+        p->SetChoices(choices);
+      }
+      if (item.editable)
+        p->SetValue(WXVARIANT(ToWx(item.ChoiceText())));
+      else
+        p->SetValue(WXVARIANT(static_cast<long>(item.Number())));
+      break;
+    }
+    case PropKind::kNumber:
+      p->SetValue(WXVARIANT(static_cast<long>(item.Number())));
+      break;
+    case PropKind::kCheck:
+      p->SetValue(WXVARIANT(item.Number() != 0));
+      break;
+    case PropKind::kDecimal:
+    case PropKind::kText:
+      p->SetValue(WXVARIANT(ToWx(item.Text())));
+      break;
+    case PropKind::kLength:
+      p->SetValue(WXVARIANT(ToWx(item.length->Text())));
+      break;
+  }
+  p->SetModifiedStatus(false);
+  m_grid->SetPropertyReadOnly(p, item.readOnly);
+  if (p->HasFlag(wxPG_PROP_HIDDEN) != item.hidden) m_grid->HideProperty(p, item.hidden);
 }
 
 void CPropertiesPane::OnChanged(wxPropertyGridEvent& event) {
@@ -171,6 +206,14 @@ void CPropertiesPane::OnChanged(wxPropertyGridEvent& event) {
   m_enabled = false;
   switch (item.kind) {
     case PropKind::kChoice:
+      // An editable choice hands its text: a choice's text, or a number typed beside them.
+      if (item.editable) {
+        const std::u16string text = FromWx(v.GetString());
+        std::int32_t typed = 0;
+        if (!m_group->CommitText(index, text) && ReadLeadingInteger(text, typed)) m_group->CommitNumber(index, typed);
+        break;
+      }
+      [[fallthrough]];
     case PropKind::kNumber:
       m_group->CommitNumber(index, static_cast<std::int32_t>(v.GetLong()));
       break;
@@ -201,6 +244,9 @@ void CPropertiesPane::OnEditorText(wxCommandEvent& event) {
     m_group->EditText(index, FromWx(event.GetString()));
   }
   m_enabled = true;
+  // What follows the pick at once (the barcode's type), without touching the open editor.
+  for (std::size_t i = 0; i < m_group->Items().size(); ++i)
+    if (static_cast<int>(i) != index && m_group->Items()[i]->kind != PropKind::kCategory) ShowValue(static_cast<int>(i));
 }
 
 void CPropertiesPane::OnCollapse(wxPropertyGridEvent& event) {

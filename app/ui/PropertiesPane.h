@@ -13,6 +13,7 @@ class CLabel;
 class CLayoutField;
 }  // namespace qel
 
+class CHalvornResource;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxPGProperty;
@@ -31,6 +32,8 @@ class CPropertiesPane : public wxPanel {
   ~CPropertiesPane() override;
 
   void ShowFieldProperties(CLayoutField* field, CLabel* label);
+  // The resource's group, or the group of that kind of the project tree when none.
+  void ShowResourceProperties(CHalvornResource* resource, std::int32_t kind);
   // The group reads its object again and every item shows its member.
   void RefreshProperties();
   // The unit of all lengths: 0 millimetres, 1 dots; stored with the application defaults.
@@ -47,6 +50,10 @@ class CPropertiesPane : public wxPanel {
   void BuildGrid();
   // Values, read-only states and expansion from the group's items.
   void ShowValues();
+  // One item's value, choices, read-only and hidden state.
+  void ShowValue(int index);
+  // A new group in place of the old one.
+  void Replace(std::unique_ptr<CGridItem> group);
   void OnChanged(wxPropertyGridEvent& event);
   void OnEditorText(wxCommandEvent& event);
   void OnTool(wxCommandEvent& event);
@@ -57,6 +64,8 @@ class CPropertiesPane : public wxPanel {
   std::unique_ptr<CGridItem> m_group;
   CLayoutField* m_shownField = nullptr;
   CLabel* m_shownLabel = nullptr;
+  CHalvornResource* m_shownResource = nullptr;
+  std::int32_t m_shownKind = 0;
   bool m_fieldMode = false;
   bool m_enabled = true;
 };

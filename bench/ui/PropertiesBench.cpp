@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/LabelDocument.h"
+#include "app/QelApp.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PropertiesPane.h"
@@ -16,6 +17,8 @@ namespace {
 using namespace qel;
 
 void BM_RebuildGridForField(benchmark::State& state) {
+  // A project of the model, so that the label has the family's code structures.
+  QelGetApp().NewProject().AddCombination(kDeviceVy);
   CQelWxApp& app = QelWxApp();
   if (!app.StartUp()) {
     state.SkipWithError("no main frame");
@@ -39,8 +42,10 @@ void BM_RebuildGridForField(benchmark::State& state) {
     pane->ShowFieldProperties(field, label);
   }
   app.ShutDown();
+  QelGetApp().CloseProject();
 }
-// A rectangle and a simple text (with its font lists).
-BENCHMARK(BM_RebuildGridForField)->Arg(902)->Arg(911)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+// A rectangle, a simple text (with its font lists) and a barcode (code structures, look
+// items by its symbology, 19 flags).
+BENCHMARK(BM_RebuildGridForField)->Arg(902)->Arg(911)->Arg(906)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 }  // namespace

@@ -231,6 +231,8 @@ bool CHalvornLabel::SetLayoutAttrs(const qel::CLayoutAttrs& attrs) {
   next.ID = label->GetLayoutAttrs().ID;
   label->ApplyLayoutAttrs(next);
   if (!WriteXml(*label)) return false;
+  // The copy of the attributes follows the XML it stands for.
+  m_attrs = label->GetLayoutAttrs();
   SetModified();
   return true;
 }

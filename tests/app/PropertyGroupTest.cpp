@@ -4,6 +4,9 @@
 
 #include "app/PropertyGroup.h"
 #include "app/PropertyGroupKinds.h"
+#include "app/QelApp.h"
+#include "devres/fielddata/GofLayFieldData.h"
+#include "devres/logos/HalvornLogo.h"
 #include "foundation/DefaultAttributes.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
@@ -14,7 +17,7 @@ namespace {
 
 using namespace labeltest;
 
-constexpr VariableId kLine = 901, kRect = 902, kSimple = 911;
+constexpr VariableId kLine = 901, kRect = 902, kSimple = 911, kLogo = 907, kRegion = 910, kClock = 940;
 
 class PropertyGroups : public EngineWithFonts {
  protected:
@@ -173,6 +176,73 @@ TEST_F(PropertyGroups, LabelSizeChangesTheLabelUndoablyAndConstrainsTheLayout) {
   EXPECT_EQ(label_->GetLayoutAttrs().POS_X, 70000);
   EXPECT_EQ(label_->GetLayoutAttrs().LABEL_X, 10000);
   lg->ConstrainLayout(0);
+}
+
+TEST_F(PropertyGroups, RegionNumberIsPickedShownAndCommittedAsOneChange) {
+  CLayoutField* region = Put(kRegion, {1000, 1000, 21000, 11000});
+  const struct {
+    DeviceType type;
+    std::size_t choices;
+  } cases[] = {{kDeviceVy, 21}, {kDeviceQo, 7}, {kDeviceRy, 0}};
+  for (const auto& c : cases) {
+    CLayoutAttrs a = label_->GetLayoutAttrs();
+    a.DEVICE_TYPE = c.type;
+    label_->SetLayoutAttrs(0, a);
+    label_->RedoCommands();
+    auto g = MakeFieldGroup(region, label_.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetType(), kGridRegion);
+    EXPECT_EQ(g->Find(44)->choices.size(), c.choices) << c.type;
+  }
+  auto g = MakeFieldGroup(region, label_.get());
+  const std::size_t commands = label_->GetCommands().GetCount();
+  EXPECT_TRUE(g->EditText(Index(*g, 44), u"3"));
+  EXPECT_EQ(label_->GetCommands().GetCount(), commands);
+  ASSERT_TRUE(g->CommitNumber(Index(*g, 44), 5));
+  EXPECT_EQ(dynamic_cast<const CGofLayFieldRgnData*>(region->GetData())->GetNumber(), 5u);
+  label_->UndoCommands();
+  EXPECT_NE(dynamic_cast<const CGofLayFieldRgnData*>(region->GetData())->GetNumber(), 5u);
+}
+
+TEST_F(PropertyGroups, LogoFieldOffersTheProjectsLogosAndTakesItsTicks) {
+  CQelApp& app = QelGetApp();
+  CCombination* combination = app.NewProject().AddCombination(kDeviceVy);
+  for (std::int32_t n : {2, 1, 44444}) {
+    auto* logo = new CHalvornLogo;
+    logo->SetNumber(n);
+    logo->SetName(n == 1 ? u"Eins" : u"Zwei");
+    if (!combination->AddResource(logo, nullptr)) delete logo;
+  }
+  CLayoutField* field = Put(kLogo, {1000, 1000, 21000, 11000});
+  auto g = MakeFieldGroup(field, label_.get());
+  EXPECT_EQ(g->GetType(), kGridIcon);
+  std::vector<std::u16string> texts;
+  for (const PropChoice& c : g->Find(43)->choices) texts.push_back(c.text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"0000 (Logo 0)", u"0001 (Eins)", u"0002 (Zwei)"}));
+  EXPECT_TRUE(g->Find(43)->editable);
+  ASSERT_TRUE(g->CommitNumber(Index(*g, 39), 1));
+  EXPECT_EQ(field->GetFieldAttrs()->STIL1, 0);
+  ASSERT_TRUE(g->CommitNumber(Index(*g, 43), 2));
+  EXPECT_EQ(dynamic_cast<const CGofLayFieldIconData*>(field->GetData())->GetNumber(), 2u);
+  app.CloseProject();
+}
+
+TEST_F(PropertyGroups, ClockTextAndTimeReachTheField) {
+  CLayoutField* clock = Put(kClock, {1000, 1000, 31000, 11000});
+  auto g = MakeFieldGroup(clock, label_.get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetType(), kGridClock);
+  ASSERT_TRUE(g->CommitText(Index(*g, 50), u"Zeit"));
+  ASSERT_TRUE(g->CommitText(Index(*g, 46), u"13"));
+  const auto* data = dynamic_cast<const CGofLayFieldClockData*>(clock->GetData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetText(), u"Zeit");
+  EXPECT_EQ(data->GetTime().hour, 13);
+  // Unreadable text leaves the number as it was.
+  const std::int32_t minute = g->Find(47)->Number();
+  EXPECT_FALSE(g->CommitText(Index(*g, 47), u"abc"));
+  EXPECT_EQ(g->Find(47)->Number(), minute);
+  EXPECT_EQ(data->GetTime().minute, minute);
 }
 
 }  // namespace

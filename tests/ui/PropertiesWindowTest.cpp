@@ -8,13 +8,20 @@
 
 #include "WindowTest.h"
 #include "app/PropertyGroup.h"
+#include "app/QelApp.h"
 #include "app/ui/PropertiesPane.h"
+#include "devres/logos/HalvornLogo.h"
 #include "foundation/DefaultAttributes.h"
 #include "label/ui/EditDimension.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
 #include "tests/support/LabelEnvironment.h"
 #include "tests/support/CaptureMessages.h"
+#include "tests/support/TestCodeManager.h"
+#include "support/BarcodeReader.h"
+#include "codes/structures/StructureFixture.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
+#include <wx/combo.h>
 
 namespace {
 
@@ -30,6 +37,7 @@ class PropertiesPaneWindow : public EngineWithFonts {
     QelGetDefaults().StatusBarUnit = kUnitDots;
     ASSERT_TRUE(combination_.LoadFieldDatabase());
     combination_.SetSizeTable(SizeTable());
+    combination_.manager = &structures_;
     CLayoutAttrs a;
     a.DEVICE_TYPE = kDeviceVy;
     a.LABEL_X = a.SIZE_X = 80000;
@@ -52,13 +60,18 @@ class PropertiesPaneWindow : public EngineWithFonts {
     QelGetDefaults() = saved_;
     EngineWithFonts::TearDown();
   }
+  qeltest::Decoded Read() const {
+    const LabelBitmap& b = label_->GetComposedBitmap();
+    return qeltest::DecodeBitmap(qeltest::Bitmap1View{b.width, b.height, b.stride, b.bits.data()});
+  }
   wxPGProperty* Prop(int id) const {
     CGridItem* g = pane_->Group();
     return g ? pane_->PropertyAt(g->IndexOf(g->Find(id))) : nullptr;
   }
 
   qeltest::CaptureMessages messages_;
-  qeltest::LabelEnvironment combination_{kDeviceVy};
+  qeltest::TestManager structures_{Generic(kLayCode)};
+  qeltest::CodeEnvironment combination_{kDeviceVy};
   std::unique_ptr<CLabel> label_;
   CDefaultAttributes saved_;
   wxFrame* frame_ = nullptr;
@@ -91,6 +104,58 @@ TEST_F(PropertiesPaneWindow, ValueChangedInTheGridReachesTheLabelAndUndoes) {
   EXPECT_EQ(rect->GetRect().left, 1000);
   pane_->RefreshProperties();
   EXPECT_EQ(Prop(kPropX)->GetValueAsString(), "8 Dot");
+}
+
+TEST_F(PropertiesPaneWindow, BarcodePreviewFollowsThePickUntilCommitted) {
+  structures_.Put(0, cstest::Make(300, {{cstest::kKonstante, -1, -1, u"400638133393"}}), u"Standard");
+  structures_.Put(5, cstest::Make(305, {{cstest::kKonstante, -1, -1, u"PREVIEW-42"}}), u"Code 39 Projekt");
+  ASSERT_TRUE(label_->CreateField(Generic(kLayCode), {2000, 2000, 62000, 32000}));
+  label_->RedoCommands();
+  CLayoutField* code = label_->GetFirstSelectedField();
+  pane_->ShowFieldProperties(code, label_.get());
+  const std::size_t commands = label_->GetCommands().GetCount();
+  wxPropertyGrid* grid = pane_->Grid();
+  ASSERT_TRUE(grid->SelectProperty(Prop(71), true));
+  ASSERT_TRUE(WaitFor([&] { return grid->GetEditorControl() != nullptr; }));
+  wxWindow* editor = grid->GetEditorControl();
+  auto* combo = dynamic_cast<wxComboCtrl*>(editor);
+  ASSERT_NE(combo, nullptr);
+  combo->SetValue(wxS("Code 39 Projekt"));
+  wxCommandEvent picked(wxEVT_COMBOBOX, combo->GetId());
+  picked.SetEventObject(combo);
+  picked.SetString(wxS("Code 39 Projekt"));
+  combo->GetEventHandler()->ProcessEvent(picked);
+  // The label shows the picked structure's content, the type follows, nothing is recorded.
+  ASSERT_TRUE(WaitFor([&] { return Read().text == "PREVIEW-42"; }));
+  EXPECT_EQ(Prop(72)->GetValueAsString(), "Code 39");
+  EXPECT_EQ(label_->GetCommands().GetCount(), commands);
+  EXPECT_EQ(code->GetVariable()->GetCodeStructureNumber(), 0u);
+  // Committed: one change, undone at once.
+  ASSERT_TRUE(grid->ChangePropertyValue(Prop(71), WXVARIANT(5L)));
+  ASSERT_TRUE(WaitFor([&] { return code->GetVariable()->GetCodeStructureNumber() == 5u; }));
+  label_->UndoCommands();
+  EXPECT_EQ(code->GetVariable()->GetCodeStructureNumber(), 0u);
+}
+
+TEST_F(PropertiesPaneWindow, ResourceShowsItsGroupAndRenamesThroughTheGrid) {
+  CQelApp& app = QelGetApp();
+  CCombination* combination = app.NewProject().AddCombination(kDeviceVy);
+  auto* logo = new CHalvornLogo;
+  logo->SetNumber(12);
+  logo->SetName(u"Sonne");
+  ASSERT_TRUE(combination->AddResource(logo, nullptr));
+  pane_->ShowResourceProperties(logo, kResourceLogo);
+  ASSERT_NE(Prop(84), nullptr);
+  EXPECT_EQ(Prop(84)->GetValueAsString(), "Sonne");
+  EXPECT_EQ(Prop(85)->GetValueAsString(), "Logo");
+  EXPECT_TRUE(Prop(116)->HasFlag(wxPG_PROP_READONLY));
+  ASSERT_TRUE(pane_->Grid()->ChangePropertyValue(Prop(84), wxString("Son/ne")));
+  ASSERT_TRUE(WaitFor([&] { return Prop(84)->GetValueAsString() == "Sonne"; }));
+  EXPECT_EQ(logo->GetName(), u"Sonne");
+  // The field mode again rebuilds.
+  pane_->ShowFieldProperties(nullptr, label_.get());
+  EXPECT_EQ(pane_->Group()->GetType(), kGridLabel);
+  app.CloseProject();
 }
 
 TEST_F(PropertiesPaneWindow, UnitToolShowsMillimetresAndKeepsTheLength) {

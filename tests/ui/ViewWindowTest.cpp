@@ -10,7 +10,10 @@
 
 #include "ShellFixture.h"
 #include "app/LabelDocument.h"
+#include "app/PropertyGroup.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/PropertiesPane.h"
+#include <wx/propgrid/propgrid.h>
 #include "app/ui/QelView.h"
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LayoutFieldVar.h"
@@ -285,6 +288,35 @@ TEST_F(View, FieldDraggedAndResizedWithTheMouseThenUndone) {
   }
   Shot(Pixels(), "qel-view-selected.png");
   EXPECT_EQ(Dots(f), start);
+}
+
+TEST_F(View, ClickedFieldReachesThePropertiesPaneAndItsChangeUndoes) {
+  // A rectangle of the label's own variables, 100 to 180 by 100 to 160 dots.
+  ASSERT_TRUE(label->CreateField(902, Rect{12500, 12500, 22500, 20000}));
+  label->RedoCommands();
+  CLayoutField *f = label->GetFirstSelectedField();
+  ASSERT_NE(f, nullptr);
+  label->SelectAll(false);
+  view->OnUpdate();
+  CPropertiesPane *pane = frame().GetPropertiesPane();
+  ASSERT_NE(pane, nullptr);
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const Point inside = view->LabelToClientPoint(Point{140, 130});
+  Drag(inside, inside);
+  ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->GetType() == kGridRect; }));
+  // The x item moves the field in the view; undo takes it back.
+  pane->SetUnit(kUnitDots);
+  CGridItem *g = pane->Group();
+  wxPGProperty *x = pane->PropertyAt(g->IndexOf(g->Find(kPropX)));
+  ASSERT_TRUE(pane->Grid()->ChangePropertyValue(x, wxString("120")));
+  ASSERT_TRUE(WaitFor([&] { return Dots(f).left == 120; }));
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(Dots(f).left, 100);
+  // Nothing selected: the label itself.
+  const Point outside = view->LabelToClientPoint(Point{300, 300});
+  Drag(outside, outside);
+  ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->GetType() == kGridLabel; }));
 }
 
 TEST_F(View, DragSnapsToTheGridAndStaysOnTheLabel) {

@@ -1,0 +1,27 @@
+#include "app/ui/FrameShell.h"
+
+#include <wx/utils.h>
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/PropertiesPane.h"
+
+namespace qel {
+
+void CFrameShell::ShowField(CLabel* label, CLayoutField* field) {
+  if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->ShowFieldProperties(field, label);
+}
+
+void CFrameShell::RefreshPropertiesAndText() {
+  if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->RefreshProperties();
+}
+
+void CFrameShell::SetWaitCursor(bool on) {
+  // Nested waits end with the outermost.
+  if (on) {
+    if (m_waits++ == 0) wxBeginBusyCursor();
+  } else if (m_waits > 0 && --m_waits == 0) {
+    wxEndBusyCursor();
+  }
+}
+
+}  // namespace qel
