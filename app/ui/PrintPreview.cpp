@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qel {
 
@@ -16,7 +17,7 @@ namespace {
 
 enum { kIdPrint = wxID_HIGHEST + 1, kIdZoomIn, kIdZoomOut };
 // A larger page picture is not built: the scale stops before it.
-constexpr int kMaxImageSide = 8192;
+constexpr int kMaxImageSide = 4096;
 
 wxString Millimetres(double points) { return wxString::Format("%.1f", points / 72 * 25.4); }
 
@@ -88,11 +89,19 @@ void CPrintPreviewFrame::BuildImage() {
   // Each pixel takes the one dot under it.
   std::vector<int> cols(w);
   for (int x = 0; x < w; ++x) cols[x] = std::min(m_dots.width - 1, static_cast<int>(x / m_scale));
-  for (int y = 0; y < h; ++y) {
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+  int previous = -1;
+  for (int y = 0; y < h; ++y, d += rowBytes) {
     const int dy = std::min(m_dots.height - 1, static_cast<int>(y / m_scale));
-    for (int x = 0; x < w; ++x, d += 3) {
+    // A row of the same dot row as the one above is a copy of it.
+    if (dy == previous) {
+      std::memcpy(d, d - rowBytes, rowBytes);
+      continue;
+    }
+    previous = dy;
+    for (int x = 0; x < w; ++x) {
       const unsigned char v = m_dots.Dot(cols[x], dy) ? 0 : 0xFF;
-      d[0] = d[1] = d[2] = v;
+      d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = v;
     }
   }
 }
