@@ -21,6 +21,8 @@ namespace qel {
 namespace {
 
 constexpr std::uint32_t kMsgPrintJobFailed = 61702;
+// The largest image side the PDF writer takes.
+constexpr int kMaxPrintDots = 32767;
 
 bool IsWhite(std::uint32_t colour) {
   // Whatever is light enough stays unprinted, as on a black-on-white stretch.
@@ -128,6 +130,8 @@ CLabelPrintTarget* g_printTarget = nullptr;
 LabelBitmap RenderLabelForPrint(CLabel& label) {
   LabelBitmap page;
   const Size size = label.GetLayoutAttrs().GetSizeDots();
+  // Attributes from a damaged file may ask for metres of label: no page of such a size is made.
+  if (size.cx > kMaxPrintDots || size.cy > kMaxPrintDots) return page;
   page.Resize(size.cx, size.cy);
   if (page.width <= 0 || page.height <= 0) return page;
   CPrintContext dc(page, label.GetPosDots());

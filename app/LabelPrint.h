@@ -15,7 +15,8 @@
 namespace qel {
 
 // Whole label (SIZE in dots), white, the layout area's dots at POS; what lies beyond the
-// label is cut off. The label draws with its printing flag: no grid, no decorations.
+// label is cut off. The label draws with its printing flag: no grid, no decorations. A
+// label beyond 32767 dots either way gives an empty page (nothing to print).
 LabelBitmap RenderLabelForPrint(CLabel& label);
 
 // Where the page's dots land. Physical: the label's size in hundredths of a millimetre

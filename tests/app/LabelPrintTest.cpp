@@ -207,6 +207,21 @@ TEST_F(LabelPrint, PdfPageHasThePhysicalSizeAndTheDotsExactly) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST_F(LabelPrint, LabelTooLargeToPrintFailsClearlyAndWritesNothing) {
+  CLayoutAttrs a;
+  a.DEVICE_TYPE = kDeviceVy;
+  a.SIZE_X = 5000000;  // 5 m, 40000 dots
+  label_ = std::make_unique<CLabel>(a, &combination_);
+  EXPECT_EQ(RenderLabelForPrint(*label_).width, 0);
+  LabelPrintRequest request;
+  request.fileName = Utf8ToUtf16(File("gross.prn"));
+  const LabelPrintResult result = PrintLabel(*label_, request);
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(messages_.count(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(File("gross.prn")));
+}
+
 // The print server of the test, with a label printer (driver "jev...", 300 dpi) and an
 // office printer (600 dpi) that prints at the physical size.
 class LabelPrintJobs : public LabelPrint {
