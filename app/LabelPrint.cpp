@@ -139,15 +139,17 @@ LabelBitmap RenderLabelForPrint(CLabel& label) {
   return page;
 }
 
-PrintPageGeometry ComputePageGeometry(Size dots, DotsPerMetre dpm, bool printerDots, double printerDpi) {
+PrintPageGeometry ComputePageGeometry(Size dots, DotsPerMetre dpm, bool printerDots, double printerDpi,
+                                      double printerDpiY) {
   PrintPageGeometry g;
   g.dots = dots;
   g.printerDots = printerDots;
   if (dpm <= 0 || dots.cx <= 0 || dots.cy <= 0) return g;
   if (printerDots) {
-    const double dpi = printerDpi > 0 ? printerDpi : dpm * 0.0254;
-    g.widthPt = dots.cx * 72.0 / dpi;
-    g.heightPt = dots.cy * 72.0 / dpi;
+    const double dpiX = printerDpi > 0 ? printerDpi : dpm * 0.0254;
+    const double dpiY = printerDpi > 0 && printerDpiY > 0 ? printerDpiY : dpiX;
+    g.widthPt = dots.cx * 72.0 / dpiX;
+    g.heightPt = dots.cy * 72.0 / dpiY;
     return g;
   }
   g.himetric = Size{MulDiv(dots.cx, 100000, static_cast<std::int32_t>(dpm)),
@@ -228,7 +230,8 @@ std::vector<std::uint8_t> MakeLabelPdf(const LabelBitmap& dots, const PrintPageG
 
 PrintPageGeometry PageGeometryOn(Size dots, DotsPerMetre dpm, const PrinterInfo* printer) {
   const bool printerDots = printer && IsDotPrinterDriver(printer->makeAndModel);
-  return ComputePageGeometry(dots, dpm, printerDots, printerDots ? printer->dpiX : 0);
+  return ComputePageGeometry(dots, dpm, printerDots, printerDots ? printer->dpiX : 0,
+                             printerDots ? printer->dpiY : 0);
 }
 
 std::vector<PrinterInfo> ListPrinters(std::string* error) {

@@ -27,8 +27,10 @@ struct PrintPageGeometry {
   Size himetric;             // physical size, hundredths of a millimetre (physical form only)
   double widthPt = 0, heightPt = 0;  // the page in PDF points (1/72 inch)
 };
-// A printer resolution of 0 (unknown) prints one dot per pixel at the label's resolution.
-PrintPageGeometry ComputePageGeometry(Size dots, DotsPerMetre dpm, bool printerDots, double printerDpi);
+// A printer resolution of 0 (unknown) prints one dot per pixel at the label's resolution;
+// a vertical resolution of 0 is the horizontal one.
+PrintPageGeometry ComputePageGeometry(Size dots, DotsPerMetre dpm, bool printerDots, double printerDpi,
+                                      double printerDpiY = 0);
 
 // Label printers print one label dot per printer pixel: their driver name begins with
 // "Jev" (its first three characters, ignoring case).

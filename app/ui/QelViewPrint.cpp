@@ -96,6 +96,7 @@ CPrintDlg::CPrintDlg(wxWindow* parent, std::vector<PrinterInfo> printers, const 
   Fit();
 
   m_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowSelected(); });
+  if (m_toFile) m_toFile->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ShowSelected(); });
   if (!SelectPrinter(selected) && !m_printers.empty()) m_choice->SetSelection(0);
   ShowSelected();
 }
@@ -122,6 +123,7 @@ void CPrintDlg::SetCopies(int copies) {
 }
 void CPrintDlg::SetToFile(bool toFile) {
   if (m_toFile) m_toFile->SetValue(toFile);
+  ShowSelected();
 }
 
 wxString CPrintDlg::PageText() const {
@@ -141,7 +143,8 @@ void CPrintDlg::ShowSelected() {
   m_driver->SetLabel(p ? wxString::FromUTF8(p->makeAndModel) : wxString());
   m_location->SetLabel(p ? wxString::FromUTF8(p->location) : wxString());
   m_page->SetLabel(PageText());
-  if (wxWindow* ok = FindWindow(wxID_OK)) ok->Enable(p != nullptr || m_toFile);
+  // Without a printer only a job into a file can be made.
+  if (wxWindow* ok = FindWindow(wxID_OK)) ok->Enable(p != nullptr || ToFile());
 }
 
 const std::string& ChosenPrinter() { return g_chosenPrinter; }

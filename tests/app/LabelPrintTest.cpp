@@ -86,11 +86,14 @@ TEST(LabelPrintGeometry, PhysicalSizeOrOneDotPerPrinterPixel) {
     double dpi;
     Size himetric;
     double widthPt, heightPt;
+    double dpiY = 0;
   } cases[] = {
       // 80 x 60 mm at 8000 DPM.
       {{640, 480}, 8000, false, 0, {8000, 6000}, 8000 * 72 / 2540.0, 6000 * 72 / 2540.0},
       {{640, 480}, 8000, false, 600, {8000, 6000}, 8000 * 72 / 2540.0, 6000 * 72 / 2540.0},
       {{640, 480}, 8000, true, 300, {0, 0}, 640 * 72 / 300.0, 480 * 72 / 300.0},
+      // 300 x 600 dpi: each axis at its own resolution.
+      {{640, 480}, 8000, true, 300, {0, 0}, 640 * 72 / 300.0, 480 * 72 / 600.0, 600},
       // A dot printer of unknown resolution prints at the label's own.
       {{640, 480}, 8000, true, 0, {0, 0}, 640 * 72 / 203.2, 480 * 72 / 203.2},
       // 12 dots per millimetre: 100 dots are 833.33 hundredths, rounded.
@@ -100,7 +103,7 @@ TEST(LabelPrintGeometry, PhysicalSizeOrOneDotPerPrinterPixel) {
       {{640, 480}, 0, false, 0, {0, 0}, 0, 0},
   };
   for (const Case& c : cases) {
-    const PrintPageGeometry g = ComputePageGeometry(c.dots, c.dpm, c.printerDots, c.dpi);
+    const PrintPageGeometry g = ComputePageGeometry(c.dots, c.dpm, c.printerDots, c.dpi, c.dpiY);
     SCOPED_TRACE(testing::Message() << c.dots.cx << "x" << c.dots.cy << " @" << c.dpm << " dots " << c.printerDots);
     EXPECT_EQ(g.himetric, c.himetric);
     EXPECT_NEAR(g.widthPt, c.widthPt, 1e-9);
