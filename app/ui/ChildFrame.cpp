@@ -4,6 +4,7 @@
 
 #include "app/CommandIds.h"
 #include "app/LabelDocument.h"
+#include "app/ui/QelViewPrint.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "label/Label.h"
@@ -61,7 +62,7 @@ bool CChildFrame::OnCmdMsg(int id, CommandUi* update) {
       else m_view->ZoomToFit();
       return true;
     default:
-      return false;
+      return ViewPrintCommand(*this, id, update);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "app/ui/DlgLanguageSelection.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/QelViewPrint.h"
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DefaultAttributes.h"
@@ -81,6 +82,7 @@ bool CQelWxApp::StartUp() {
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
   SetFileDialogs(&m_fileDialogs);
+  InstallViewPrinting();
 
   CLineCommand line;
   line.Parse(ToU16(m_args));
@@ -183,6 +185,10 @@ bool CQelWxApp::OnCmdMsg(int id, CommandUi* update) {
     return true;
   }
   switch (id) {
+    case cmd::kPrintSetup:
+      if (update) update->enabled = true;
+      else RunPrinterSetup(m_frame);
+      return true;
     case cmd::kAppAbout:
       if (update) update->enabled = true;
       else OnAppAbout();

@@ -1,0 +1,124 @@
+#include "app/ui/PrintPreview.h"
+
+#include <wx/button.h>
+#include <wx/dcbuffer.h>
+#include <wx/gdicmn.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qel {
+
+namespace {
+
+enum { kIdPrint = wxID_HIGHEST + 1, kIdZoomIn, kIdZoomOut };
+// A larger page picture is not built: the scale stops before it.
+constexpr int kMaxImageSide = 4096;
+
+wxString Millimetres(double points) { return wxString::Format("%.1f", points / 72 * 25.4); }
+
+}  // namespace
+
+CPrintPreviewFrame::CPrintPreviewFrame(wxWindow* parent, const wxString& title, LabelBitmap dots,
+                                       PrintPageGeometry page, std::function<void()> print)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(800, 600),
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+      m_dots(std::move(dots)),
+      m_page(page),
+      m_print(std::move(print)) {
+  auto* panel = new wxPanel(this);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  bar->Add(new wxButton(panel, kIdPrint, wxS("&Drucken...")), 0, wxALL, 4);
+  bar->Add(new wxButton(panel, kIdZoomIn, wxS("&Vergrößern")), 0, wxALL, 4);
+  bar->Add(new wxButton(panel, kIdZoomOut, wxS("Ver&kleinern")), 0, wxALL, 4);
+  bar->Add(new wxButton(panel, wxID_CLOSE, wxS("&Schließen")), 0, wxALL, 4);
+  m_canvas = new wxScrolledCanvas(panel, wxID_ANY);
+  m_canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  m_canvas->SetScrollRate(10, 10);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(bar, 0);
+  sizer->Add(m_canvas, 1, wxEXPAND);
+  panel->SetSizer(sizer);
+  CreateStatusBar();
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Print(); }, kIdPrint);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ZoomIn(); }, kIdZoomIn);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ZoomOut(); }, kIdZoomOut);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE) Close();
+    else e.Skip();
+  });
+  m_canvas->Bind(wxEVT_PAINT, &CPrintPreviewFrame::OnPaint, this);
+
+  // The page's size on paper at the screen's resolution.
+  const wxSize ppi = wxGetDisplayPPI();
+  const double screenDpi = ppi.x > 0 ? ppi.x : 96;
+  m_scale = m_dots.width > 0 ? m_page.widthPt / 72 * screenDpi / m_dots.width : 1;
+  SetScale(m_scale);
+}
+
+wxString CPrintPreviewFrame::PageText() const {
+  wxString text = wxString::Format(wxS("Seite %s x %s mm"), Millimetres(m_page.widthPt), Millimetres(m_page.heightPt));
+  if (m_page.printerDots) text += wxString::Format(wxS(", %d x %d Druckerpunkte"), m_page.dots.cx, m_page.dots.cy);
+  return text + wxString::Format(wxS(", %d %%"), static_cast<int>(std::lround(m_scale * 100)));
+}
+
+void CPrintPreviewFrame::SetScale(double scale) {
+  const int side = std::max({m_dots.width, m_dots.height, 1});
+  m_scale = std::clamp(scale, kMinScale, std::max(kMinScale, std::min(kMaxScale, double(kMaxImageSide) / side)));
+  BuildImage();
+  m_canvas->SetVirtualSize(m_image.GetWidth() + 2 * kPageMargin, m_image.GetHeight() + 2 * kPageMargin);
+  m_canvas->Refresh();
+  SetStatusText(PageText());
+}
+
+void CPrintPreviewFrame::BuildImage() {
+  const int w = std::max(1, static_cast<int>(std::lround(m_dots.width * m_scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(m_dots.height * m_scale)));
+  m_image.Create(w, h, false);
+  unsigned char* d = m_image.GetData();
+  if (m_dots.width <= 0 || m_dots.height <= 0) {
+    std::fill(d, d + static_cast<std::size_t>(w) * h * 3, 0xFF);
+    return;
+  }
+  // Each pixel takes the one dot under it.
+  std::vector<int> cols(w);
+  for (int x = 0; x < w; ++x) cols[x] = std::min(m_dots.width - 1, static_cast<int>(x / m_scale));
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+  int previous = -1;
+  for (int y = 0; y < h; ++y, d += rowBytes) {
+    const int dy = std::min(m_dots.height - 1, static_cast<int>(y / m_scale));
+    // A row of the same dot row as the one above is a copy of it.
+    if (dy == previous) {
+      std::memcpy(d, d - rowBytes, rowBytes);
+      continue;
+    }
+    previous = dy;
+    for (int x = 0; x < w; ++x) {
+      const unsigned char v = m_dots.Dot(cols[x], dy) ? 0 : 0xFF;
+      d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = v;
+    }
+  }
+}
+
+void CPrintPreviewFrame::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(m_canvas);
+  m_canvas->DoPrepareDC(dc);
+  dc.SetBackground(wxBrush(wxColour(128, 128, 128)));
+  dc.Clear();
+  dc.DrawBitmap(wxBitmap(m_image), kPageMargin, kPageMargin);
+}
+
+void CPrintPreviewFrame::Print() {
+  // The print runs after the preview is gone, as a preview's print always did.
+  std::function<void()> print = m_print;
+  Close();
+  if (print) print();
+}
+
+}  // namespace qel
