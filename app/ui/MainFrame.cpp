@@ -12,10 +12,16 @@
 #include "app/LabelDocument.h"
 #include "app/RecentFileList.h"
 #include "app/ProjectDocument.h"
+#include "app/QelApp.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/Menus.h"
 #include "app/ui/PropertiesPane.h"
+#include "app/ui/DlgTransferLog.h"
+#include "app/ui/LabelTreePane.h"
+#include "app/ui/PaneLabelShell.h"
+#include "app/ui/SolutionViewPane.h"
+#include "app/ui/TextEditPane.h"
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ToolIcons.h"
 #include "foundation/Message.h"
@@ -87,6 +93,7 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   SetAcceleratorTable(CreateAccelerators(preview));
   BuildToolbars();
   BuildPanes();
+  BuildPaneContents();
 
   m_tabs = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                              wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB |
@@ -141,6 +148,9 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
 }
 
 CMainFrame::~CMainFrame() {
+  if (m_solutionPane) m_solutionPane->SetLocked(true);
+  if (QelGetApp().GetShell() == m_labelShell.get()) QelGetApp().SetShell(nullptr);
+  SetTransferLogView(nullptr);
   m_app.OnFrameDestroyed();
   m_aui.UnInit();
   // The menu bar not attached is ours to delete.
@@ -266,6 +276,65 @@ void CMainFrame::BuildPanes() {
   holder->SetSizer(sizer);
 }
 
+void CMainFrame::BuildPaneContents() {
+  auto fill = [this](int id, wxWindow* content) {
+    CPaneWindow* holder = GetPane(id);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(content, 1, wxEXPAND);
+    holder->SetSizer(sizer);
+  };
+  m_solutionPane = new CSolutionViewPane(GetPane(cmd::kPaneProject));
+  fill(cmd::kPaneProject, m_solutionPane);
+  GetPane(cmd::kPaneProject)->SetContent(m_solutionPane);
+  m_solutionPane->Tree().activeLabel = [this]() -> CLabel* {
+    CChildFrame* child = ActiveChild();
+    return child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
+  };
+  m_solutionPane->Logic().activateProjectPane = [this] { ActivateProjectPane(); };
+  m_labelPane = new CLabelTreePane(GetPane(cmd::kPaneLabels));
+  fill(cmd::kPaneLabels, m_labelPane);
+  m_textPane = new CTextEditPane(GetPane(cmd::kPaneTextEdit));
+  fill(cmd::kPaneTextEdit, m_textPane);
+  GetPane(cmd::kPaneTextEdit)->SetContent(m_textPane);
+  // The labels reach the panes through the application, unless another shell is there.
+  m_labelShell = std::make_unique<CPaneLabelShell>(*this);
+  if (!QelGetApp().GetShell()) QelGetApp().SetShell(m_labelShell.get());
+  m_logWindow = std::make_unique<CTransferLogWindow>(this);
+  SetTransferLogView(m_logWindow.get());
+}
+
+void CMainFrame::RefreshProjectTree() {
+  if (m_solutionPane) m_solutionPane->RefreshTree();
+}
+
+void CMainFrame::UpdateProjectTree(const CHalvornResource* select) {
+  if (m_solutionPane) m_solutionPane->UpdateTree(select);
+}
+
+void CMainFrame::SelectLabelInTree(CLabel* label, bool verify) {
+  if (m_solutionPane) m_solutionPane->SelectLabel(label, verify);
+}
+
+void CMainFrame::ShowFieldInPanes(CLabel* label, CLayoutField* field) {
+  // A label the panes do not show (one loaded in the background) leaves them alone; none
+  // is a label going away.
+  if (label && m_labelPane && m_labelPane->Tree().GetListener() != label) return;
+  if (m_labelPane) m_labelPane->SelectField(field);
+  if (m_textPane) m_textPane->SetField(field);
+}
+
+void CMainFrame::RefreshTextPane() {
+  if (m_textPane) m_textPane->OnRefresh();
+}
+
+void CMainFrame::UpdateLabelPanes() {
+  CChildFrame* child = ActiveChild();
+  CLabel* label = child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
+  if (!m_labelPane || m_labelPane->Tree().GetListener() == label) return;
+  m_labelPane->FillFromLabel(label);
+  if (m_textPane) m_textPane->SetField(label ? label->GetFirstSelectedField() : nullptr);
+}
+
 CPaneWindow* CMainFrame::GetPane(int id) const {
   auto it = m_panes.find(id);
   return it == m_panes.end() ? nullptr : it->second;
@@ -293,7 +362,11 @@ void CMainFrame::ShowAllPanes() {
   m_aui.Update();
 }
 
-void CMainFrame::ActivateProjectPane() { ShowPane(cmd::kPaneProject, true); }
+void CMainFrame::ActivateProjectPane() {
+  ShowPane(cmd::kPaneProject, true);
+  // Active at once, not only when the focus event comes in.
+  m_activePane = GetPane(cmd::kPaneProject);
+}
 
 wxAuiToolBar* CMainFrame::Toolbar(int resource) const {
   auto it = m_toolbars.find(resource);
@@ -383,6 +456,11 @@ void CMainFrame::RemoveLabelWindow(CQelDoc* doc) {
   CChildFrame* child = ChildOf(doc);
   if (!child) return;
   if (m_fieldList && m_fieldList->GetFieldLabel() == doc->GetLabel()) m_fieldList->Empty();
+  if (m_labelPane && m_labelPane->Tree().GetListener() == doc->GetLabel()) {
+    m_labelPane->Clear(false);
+    m_labelPane->SetListener(nullptr);
+    if (m_textPane) m_textPane->SetField(nullptr);
+  }
   m_tabs->DeletePage(static_cast<size_t>(m_tabs->GetPageIndex(child)));
   UpdateMenuBar();
 }
@@ -416,6 +494,7 @@ void CMainFrame::UpdateMenuBar() {
     if (!label) m_fieldList->Empty();
     else if (m_fieldList->GetFieldLabel() != label || label->TakeFieldListChanged()) m_fieldList->Fill(label);
   }
+  UpdateLabelPanes();
 }
 
 void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
@@ -546,6 +625,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  // The tree no longer reacts while the windows are torn down.
+  if (m_solutionPane) m_solutionPane->SetLocked(true);
   m_app.Documents().CloseAll();
   Destroy();
 }
