@@ -63,9 +63,11 @@ CSolutionTree::~CSolutionTree() = default;
 TreeHandle CSolutionTree::SetCombination(CCombination* combination, bool expandNew) {
   m_combination = combination;
   if (!combination) return 0;
+  BeginPass();
   if (!m_tree.FirstChild(0)) BuildGroups();
   RemoveStaleItems(m_tree.FirstChild(0));
   AddNewItems(m_tree.FirstChild(0), expandNew);
+  EndPass();
   if (activeLabel) {
     if (CLabel* label = activeLabel()) SelectItem(kResourceLabel, label->GetLayoutAttrs().ID);
   }
@@ -109,7 +111,43 @@ TreeHandle CSolutionTree::SelectLabel(const CLabel* label) {
 }
 
 CHalvornResource* CSolutionTree::FindResource(ResourceUid uid) const {
+  if (m_inPass) {
+    auto it = m_byUid.find(uid);
+    return it == m_byUid.end() ? nullptr : it->second;
+  }
   return m_combination ? m_combination->FindResourceByUid(uid) : nullptr;
+}
+
+void CSolutionTree::BeginPass() {
+  m_byUid.clear();
+  m_used.clear();
+  ResourceList all;
+  m_combination->ListResources(all, kResourceAny, true);
+  // The first of equal uids, as the combination's own lookup finds it.
+  for (CHalvornResource* r : all) m_byUid.emplace(r->GetUniqueId(), r);
+  m_inPass = true;
+}
+
+void CSolutionTree::EndPass() {
+  m_inPass = false;
+  m_byUid.clear();
+  m_used.clear();
+}
+
+void CSolutionTree::ListUsed(ResourceList& list, const CHalvornResource* label, ResourceKind kind) const {
+  list.clear();
+  if (!m_inPass) {
+    m_combination->ListUsedResources(list, label, kind, true);
+    return;
+  }
+  auto it = m_used.find(label);
+  if (it == m_used.end()) {
+    ResourceList any;
+    m_combination->ListUsedResources(any, label, kResourceAny, true);
+    it = m_used.emplace(label, std::move(any)).first;
+  }
+  for (CHalvornResource* r : it->second)
+    if (kind == kResourceAny || r->GetKind() == kind) list.push_back(r);
 }
 
 CHalvornResource* CSolutionTree::GetSelectedResource() const {
@@ -216,7 +254,8 @@ void CSolutionTree::BuildGroups() {
 
 size_t CSolutionTree::UsedCount(const CHalvornResource* label, ResourceKind kind) const {
   ResourceList used;
-  return m_combination->ListUsedResources(used, label, kind, true);
+  ListUsed(used, label, kind);
+  return used.size();
 }
 
 void CSolutionTree::AddSubGroup(TreeHandle labelItem, const CHalvornResource* label, ResourceKind kind) {
@@ -239,7 +278,7 @@ TreeHandle CSolutionTree::FillGroup(TreeHandle group, const CHalvornResource* pa
     if (kind == kResourceDevice)
       parent->GetUsers(list, kind, true);
     else
-      parent->GetUsedResources(list, kind, true);
+      ListUsed(list, parent, kind);
   } else {
     m_combination->ListResources(list, kind, true);
   }
@@ -335,7 +374,7 @@ void CSolutionTree::RemoveStaleItems(TreeHandle item) {
 
 void CSolutionTree::AddUsedGroups(TreeHandle labelItem, const CHalvornResource* label) {
   ResourceList used;
-  m_combination->ListUsedResources(used, label, kResourceAny, true);
+  ListUsed(used, label, kResourceAny);
   for (CHalvornResource* r : used) {
     const ResourceKind kind = r->GetKind();
     if (!IsSubGroupKind(kind) || FindGroupItem(labelItem, kind)) continue;
@@ -354,7 +393,7 @@ void CSolutionTree::AddNewItems(TreeHandle item, bool expandNew) {
         if (!record.parentUid) {
           m_combination->ListResources(list, record.kind, false);
         } else if (const CHalvornResource* label = FindResource(record.parentUid)) {
-          m_combination->ListUsedResources(list, label, record.kind, true);
+          ListUsed(list, label, record.kind);
         }
       } else if (record.kind == kResourceLabel && !record.parentUid) {
         if (const CHalvornResource* label = FindResource(record.uid)) AddUsedGroups(item, label);

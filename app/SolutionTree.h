@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "app/TreeControl.h"
 #include "devres/resources/ResourceKind.h"
@@ -97,10 +98,19 @@ class CSolutionTree {
   void AddNewItems(TreeHandle item, bool expandNew);
   void MergeItems(TreeHandle parent, bool expandNew, const ResourceList& list, ResourceUid parentUid);
   size_t UsedCount(const CHalvornResource* label, ResourceKind kind) const;
+  // What a label uses (recursively) of a kind (kResourceAny: every kind).
+  void ListUsed(ResourceList& list, const CHalvornResource* label, ResourceKind kind) const;
+  // During a pass the combination does not change: its resources by uid and what each label
+  // uses are looked up once, not walked again for every item.
+  void BeginPass();
+  void EndPass();
 
   CTreeControl& m_tree;
   CCombination* m_combination = nullptr;
   std::map<TreeHandle, std::unique_ptr<CTreeItem>> m_records;
+  bool m_inPass = false;
+  std::unordered_map<ResourceUid, CHalvornResource*> m_byUid;
+  mutable std::unordered_map<const CHalvornResource*, ResourceList> m_used;
   bool m_locked = false;
   bool m_activatesPane = true;
 };
