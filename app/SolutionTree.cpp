@@ -74,6 +74,11 @@ TreeHandle CSolutionTree::SetCombination(CCombination* combination, bool expandN
   return m_tree.FirstChild(0);
 }
 
+TreeHandle CSolutionTree::SetCombinationList(const std::vector<CCombination*>* list, bool expandNew) {
+  if (!list || list->empty()) return 0;
+  return SetCombination(list->front(), expandNew);
+}
+
 void CSolutionTree::Update(const CHalvornResource* select) {
   m_tree.SetRedraw(false);
   SetCombination(currentCombination ? currentCombination() : nullptr, false);

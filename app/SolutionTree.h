@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/TreeControl.h"
 #include "devres/resources/ResourceKind.h"
@@ -55,6 +56,8 @@ class CSolutionTree {
   // Stores the combination and, unless null, runs the update pass; the first root item.
   TreeHandle SetCombination(CCombination* combination, bool expandNew);
   CCombination* GetCombination() const { return m_combination; }
+  // SetCombination with the list's first combination; 0 and no change for none or an empty list.
+  TreeHandle SetCombinationList(const std::vector<CCombination*>* list, bool expandNew);
   // The pass on currentCombination, then the resource (if any) selected.
   void Update(const CHalvornResource* select);
   // Every item and record goes; the combination stays.

@@ -360,6 +360,7 @@ void CMainFrame::ShowPane(int id, bool show) {
 void CMainFrame::ShowAllPanes() {
   for (int id : kPaneIds) PaneInfo(id).Show();
   m_aui.Update();
+  UpdateProjectTree(nullptr);
 }
 
 void CMainFrame::ActivateProjectPane() {

@@ -15,6 +15,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
 #include "project/Combination.h"
+#include "project/SolutionDoc.h"
 
 namespace {
 
@@ -92,9 +93,19 @@ TEST_F(ProjectTree, RootGroupsFollowTheFamilyAndStartCrossedOut) {
     EXPECT_EQ(Dump(control), c.dump) << c.type;
     EXPECT_EQ(tree.RecordCount(), control.Count());
   }
-  // Without a combination nothing happens and the items stay.
+  // Without a combination nothing happens and the items stay; a list shows its first.
   EXPECT_EQ(tree.SetCombination(nullptr, false), 0u);
   EXPECT_EQ(control.Count(), 4u);
+  const std::vector<CCombination*> none;
+  EXPECT_EQ(tree.SetCombinationList(&none, false), 0u);
+  EXPECT_EQ(tree.SetCombinationList(nullptr, false), 0u);
+  Project qo(kDeviceQo), vy(kDeviceVy);
+  const std::vector<CCombination*> two = {&vy.combination, &qo.combination};
+  tree.Clear();
+  EXPECT_NE(tree.SetCombinationList(&two, false), 0u);
+  EXPECT_EQ(tree.GetCombination(), &vy.combination);
+  EXPECT_EQ(control.Count(), 5u);
+  tree.SetCombination(nullptr, false);
   EXPECT_EQ(tree.GetSelectedResource(), nullptr);
 }
 
@@ -385,6 +396,29 @@ TEST_F(ProjectPane, CommandsHandTheSelectedResourcesOn) {
   EXPECT_EQ(commands.calls.back(), "edit");
   EXPECT_EQ(commands.lists.back(), ResourceList{code});
   (void)device;
+}
+
+// The project document's side of the commands: project and family checks, and the clipboard
+// counting as full only while it holds a record that reads back.
+TEST(ProjectPaneDocument, ReachesTheProjectDocument) {
+  CSolutionDoc* current = nullptr;
+  CSolutionDocCommands commands([&] { return current; });
+  EXPECT_FALSE(commands.CheckProjectExists(false));
+  EXPECT_FALSE(commands.ClipboardHasItems());
+  EXPECT_FALSE(commands.PasteItems(nullptr));
+  CSolutionDoc doc;
+  CMemoryClipboard clipboard;
+  doc.GetSolution().SetClipboard(&clipboard);
+  current = &doc;
+  EXPECT_FALSE(commands.CheckProjectExists(false));
+  CCombination* c = doc.AddCombination(kDeviceVy);
+  EXPECT_TRUE(commands.CheckProjectExists(false));
+  EXPECT_TRUE(commands.IsVyProject());
+  EXPECT_EQ(commands.GetCombination(), c);
+  EXPECT_FALSE(commands.ClipboardHasItems());
+  clipboard.SetData(kSolutionClipboardFormat, {1, 2, 3});
+  EXPECT_FALSE(commands.ClipboardHasItems()) << "a damaged record is nothing to paste";
+  doc.GetSolution().SetClipboard(nullptr);
 }
 
 }  // namespace
