@@ -111,7 +111,7 @@ TreeHandle CSolutionTree::SelectItem(ResourceKind kind, std::int32_t number) {
 }
 
 TreeHandle CSolutionTree::SelectLabel(const CLabel* label) {
-  if (!label || !m_combination || label->GetLayoutAttrs().ID == 0) return 0;
+  if (!label || !Live() || label->GetLayoutAttrs().ID == 0) return 0;
   return SelectItem(kResourceLabel, label->GetLayoutAttrs().ID);
 }
 
@@ -120,7 +120,15 @@ CHalvornResource* CSolutionTree::FindResource(ResourceUid uid) const {
     auto it = m_byUid.find(uid);
     return it == m_byUid.end() ? nullptr : it->second;
   }
-  return m_combination ? m_combination->FindResourceByUid(uid) : nullptr;
+  CCombination* c = Live();
+  return c ? c->FindResourceByUid(uid) : nullptr;
+}
+
+CCombination* CSolutionTree::Live() const {
+  // The project may have closed since the last pass: its combination is then no longer
+  // the current one and is not touched.
+  if (!m_inPass && currentCombination && currentCombination() != m_combination) return nullptr;
+  return m_combination;
 }
 
 void CSolutionTree::BeginPass() {
@@ -163,7 +171,7 @@ CHalvornResource* CSolutionTree::GetSelectedResource() const {
 
 size_t CSolutionTree::GetSelectedResources(ResourceList& list, bool withStandard, CHalvornResource** parent) const {
   const CTreeItem* r = GetSelectedItemData();
-  if (!r || !m_combination) return 0;
+  if (!r || !Live()) return 0;
   if (parent) *parent = r->parentUid ? FindResource(r->parentUid) : nullptr;
   if (!r->IsGroup()) {
     CHalvornResource* res = FindResource(r->uid);
@@ -178,7 +186,7 @@ size_t CSolutionTree::GetSelectedResources(ResourceList& list, bool withStandard
 }
 
 bool CSolutionTree::GetItemTextAndImage(const CTreeItem* record, std::u16string& text, int& image) const {
-  if (!record || !m_combination) return false;
+  if (!record || !Live()) return false;
   CHalvornResource* r = FindResource(record->uid);
   if (!r) return false;
   const std::u16string name = r->GetName();

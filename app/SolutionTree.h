@@ -101,6 +101,8 @@ class CSolutionTree {
   void AddNewItems(TreeHandle item, bool expandNew);
   void MergeItems(TreeHandle parent, bool expandNew, const ResourceList& list, ResourceUid parentUid);
   size_t UsedCount(const CHalvornResource* label, ResourceKind kind) const;
+  // The combination shown, or none when it is no longer the current one.
+  CCombination* Live() const;
   // What a label uses (recursively) of a kind (kResourceAny: every kind).
   void ListUsed(ResourceList& list, const CHalvornResource* label, ResourceKind kind) const;
   // During a pass the combination does not change: its resources by uid and what each label

@@ -203,6 +203,29 @@ TEST_F(ProjectTree, UpdatePassFollowsAddRenameDeleteAndUse) {
   EXPECT_EQ(tree.RecordCount(), control.Count());
 }
 
+TEST_F(ProjectTree, AClosedProjectIsNeverTouched) {
+  auto p = std::make_unique<Project>(kDeviceVy);
+  p->Label(1, u"A");
+  CCombination* current = &p->combination;
+  tree.currentCombination = [&] { return current; };
+  tree.Update(nullptr);
+  const TreeHandle item = control.FirstChild(tree.FindGroupItem(0, kResourceLabel));
+  control.Select(item);
+  ASSERT_NE(tree.GetSelectedResource(), nullptr);
+  // The project goes without the tree being emptied first: its items stay until the next
+  // pass, but nothing reaches into the closed combination.
+  current = nullptr;
+  p.reset();
+  ResourceList list;
+  EXPECT_EQ(tree.GetSelectedResource(), nullptr);
+  EXPECT_EQ(tree.GetSelectedResources(list, true, nullptr), 0u);
+  std::u16string text;
+  int image = 0;
+  EXPECT_FALSE(tree.GetItemTextAndImage(tree.GetSelectedItemData(), text, image));
+  tree.Update(nullptr);
+  EXPECT_EQ(tree.GetCombination(), nullptr);
+}
+
 // A pane's commands reach this recorder.
 class RecordingCommands : public CProjectItemCommands {
  public:

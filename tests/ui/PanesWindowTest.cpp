@@ -120,6 +120,7 @@ class Panes : public uitest::Shell {
   }
 
   CDefaultAttributes saved;
+  Recorder recorder;
 };
 
 TEST_F(Panes, ProjectTreeFollowsTheProjectAndRoutesItsCommands) {
@@ -150,7 +151,6 @@ TEST_F(Panes, ProjectTreeFollowsTheProjectAndRoutesItsCommands) {
 
   // A click on a label opens it (through the document) when the preference says so; the
   // pane's commands reach the frame's road while the pane is active.
-  Recorder recorder;
   frame().GetSolutionPane()->SetCommands(&recorder);
   QelGetDefaults().OnChangeOpen = true;
   Click(tree, ChildNamed(tree, Root("Etiketten"), "001.Preis"));
