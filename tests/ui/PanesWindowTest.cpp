@@ -2,6 +2,7 @@
 // running shell: the tree of a real project document after resources come, are renamed and
 // go; its context menu and commands; fields selected from the label pane and back; a text
 // field edited in the text pane and undone; the log a transfer run left.
+#include <wx/clipbrd.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -281,6 +282,20 @@ TEST_F(LabelPanes, TextFieldEditedInTheTextPaneWithUndo) {
   sim.Char(WXK_DELETE);
   ASSERT_TRUE(WaitFor([&] { return FromWx(edit->GetValue()) == original + u"XY"; })) << edit->GetValue();
   EXPECT_EQ(label->GetFieldCount(false), 2);
+  // Ctrl+C copies the text, not the field.
+  edit->SetSelection(-1, -1);
+  sim.Char('c', wxMOD_CONTROL);
+  std::string copied;
+  ASSERT_TRUE(WaitFor([&] {
+    if (!wxTheClipboard->Open()) return false;
+    wxTextDataObject data;
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    copied = data.GetText().utf8_string();
+    return !copied.empty();
+  }));
+  EXPECT_EQ(copied, Utf16ToUtf8(original + u"XY"));
+  edit->SetInsertionPointEnd();
 
   // Leaving the edit records one change; leaving again without typing records none.
   frame().ActiveChild()->GetView()->SetFocus();
