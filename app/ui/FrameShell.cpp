@@ -9,10 +9,14 @@ namespace qel {
 
 void CFrameShell::ShowField(CLabel* label, CLayoutField* field) {
   if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->ShowFieldProperties(field, label);
+  m_frame.ShowFieldInPanes(label, field);
 }
+
+void CFrameShell::SelectLabelInTree(CLabel* label, bool verify) { m_frame.SelectLabelInTree(label, verify); }
 
 void CFrameShell::RefreshPropertiesAndText() {
   if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->RefreshProperties();
+  m_frame.RefreshTextPane();
 }
 
 void CFrameShell::SetWaitCursor(bool on) {

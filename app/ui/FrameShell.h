@@ -1,6 +1,7 @@
 #pragma once
-// What labels tell the main frame (CLabelShell): their selection reaches the properties
-// pane, a refresh re-reads it, and the wait cursor follows long edits.
+// What labels tell the main frame (CLabelShell): their selection reaches the properties,
+// label and text editor panes, their tree item is selected in the project pane, a refresh
+// re-reads the properties and the text, and the wait cursor follows long edits.
 #include "label/LabelHost.h"
 
 namespace qel {
@@ -11,8 +12,7 @@ class CFrameShell : public CLabelShell {
  public:
   explicit CFrameShell(CMainFrame& frame) : m_frame(frame) {}
   void ShowField(CLabel* label, CLayoutField* field) override;
-  // The project tree has no label items yet.
-  void SelectLabelInTree(CLabel*, bool) override {}
+  void SelectLabelInTree(CLabel* label, bool verify) override;
   void RefreshPropertiesAndText() override;
   void SetWaitCursor(bool on) override;
   // No field-type dialog yet: as cancelled.

@@ -12,12 +12,17 @@
 #include "app/LabelDocument.h"
 #include "app/RecentFileList.h"
 #include "app/ProjectDocument.h"
+#include "app/QelApp.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/Menus.h"
 #include "app/ui/PropertiesPane.h"
 #include "app/QelApp.h"
+#include "app/ui/DlgTransferLog.h"
 #include "app/ui/FrameShell.h"
+#include "app/ui/LabelTreePane.h"
+#include "app/ui/SolutionViewPane.h"
+#include "app/ui/TextEditPane.h"
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ToolIcons.h"
 #include "foundation/Message.h"
@@ -89,6 +94,7 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   SetAcceleratorTable(CreateAccelerators(preview));
   BuildToolbars();
   BuildPanes();
+  BuildPaneContents();
 
   m_tabs = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                              wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB |
@@ -146,8 +152,10 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
 }
 
 CMainFrame::~CMainFrame() {
+  if (m_solutionPane) m_solutionPane->SetLocked(true);
   if (QelGetApp().GetShell() == m_shell.get()) QelGetApp().SetShell(nullptr);
   m_properties = nullptr;
+  SetTransferLogView(nullptr);
   m_app.OnFrameDestroyed();
   m_aui.UnInit();
   // The menu bar not attached is ours to delete.
@@ -273,6 +281,65 @@ void CMainFrame::BuildPanes() {
   holder->SetSizer(sizer);
 }
 
+void CMainFrame::BuildPaneContents() {
+  auto fill = [this](int id, wxWindow* content) {
+    CPaneWindow* holder = GetPane(id);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(content, 1, wxEXPAND);
+    holder->SetSizer(sizer);
+  };
+  m_solutionPane = new CSolutionViewPane(GetPane(cmd::kPaneProject));
+  fill(cmd::kPaneProject, m_solutionPane);
+  GetPane(cmd::kPaneProject)->SetContent(m_solutionPane);
+  m_solutionPane->Tree().activeLabel = [this]() -> CLabel* {
+    CChildFrame* child = ActiveChild();
+    return child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
+  };
+  m_solutionPane->Logic().activateProjectPane = [this] { ActivateProjectPane(); };
+  m_solutionPane->Logic().showResourceProperties = [this](CHalvornResource* resource, ResourceKind kind) {
+    if (m_properties) m_properties->ShowResourceProperties(resource, kind);
+  };
+  m_labelPane = new CLabelTreePane(GetPane(cmd::kPaneLabels));
+  fill(cmd::kPaneLabels, m_labelPane);
+  m_textPane = new CTextEditPane(GetPane(cmd::kPaneTextEdit));
+  fill(cmd::kPaneTextEdit, m_textPane);
+  GetPane(cmd::kPaneTextEdit)->SetContent(m_textPane);
+  m_logWindow = std::make_unique<CTransferLogWindow>(this);
+  SetTransferLogView(m_logWindow.get());
+}
+
+void CMainFrame::RefreshProjectTree() {
+  if (m_solutionPane) m_solutionPane->RefreshTree();
+}
+
+void CMainFrame::UpdateProjectTree(const CHalvornResource* select) {
+  if (m_solutionPane) m_solutionPane->UpdateTree(select);
+}
+
+void CMainFrame::SelectLabelInTree(CLabel* label, bool verify) {
+  if (m_solutionPane) m_solutionPane->SelectLabel(label, verify);
+}
+
+void CMainFrame::ShowFieldInPanes(CLabel* label, CLayoutField* field) {
+  // A label the panes do not show (one loaded in the background) leaves them alone; none
+  // is a label going away.
+  if (label && m_labelPane && m_labelPane->Tree().GetListener() != label) return;
+  if (m_labelPane) m_labelPane->SelectField(field);
+  if (m_textPane) m_textPane->SetField(field);
+}
+
+void CMainFrame::RefreshTextPane() {
+  if (m_textPane) m_textPane->OnRefresh();
+}
+
+void CMainFrame::UpdateLabelPanes() {
+  CChildFrame* child = ActiveChild();
+  CLabel* label = child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
+  if (!m_labelPane || m_labelPane->Tree().GetListener() == label) return;
+  m_labelPane->FillFromLabel(label);
+  if (m_textPane) m_textPane->SetField(label ? label->GetFirstSelectedField() : nullptr);
+}
+
 CPaneWindow* CMainFrame::GetPane(int id) const {
   auto it = m_panes.find(id);
   return it == m_panes.end() ? nullptr : it->second;
@@ -298,9 +365,14 @@ void CMainFrame::ShowPane(int id, bool show) {
 void CMainFrame::ShowAllPanes() {
   for (int id : kPaneIds) PaneInfo(id).Show();
   m_aui.Update();
+  UpdateProjectTree(nullptr);
 }
 
-void CMainFrame::ActivateProjectPane() { ShowPane(cmd::kPaneProject, true); }
+void CMainFrame::ActivateProjectPane() {
+  ShowPane(cmd::kPaneProject, true);
+  // Active at once, not only when the focus event comes in.
+  m_activePane = GetPane(cmd::kPaneProject);
+}
 
 wxAuiToolBar* CMainFrame::Toolbar(int resource) const {
   auto it = m_toolbars.find(resource);
@@ -390,6 +462,11 @@ void CMainFrame::RemoveLabelWindow(CQelDoc* doc) {
   CChildFrame* child = ChildOf(doc);
   if (!child) return;
   if (m_fieldList && m_fieldList->GetFieldLabel() == doc->GetLabel()) m_fieldList->Empty();
+  if (m_labelPane && m_labelPane->Tree().GetListener() == doc->GetLabel()) {
+    m_labelPane->Clear(false);
+    m_labelPane->SetListener(nullptr);
+    if (m_textPane) m_textPane->SetField(nullptr);
+  }
   m_tabs->DeletePage(static_cast<size_t>(m_tabs->GetPageIndex(child)));
   UpdateMenuBar();
 }
@@ -423,6 +500,7 @@ void CMainFrame::UpdateMenuBar() {
     if (!label) m_fieldList->Empty();
     else if (m_fieldList->GetFieldLabel() != label || label->TakeFieldListChanged()) m_fieldList->Fill(label);
   }
+  UpdateLabelPanes();
 }
 
 void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
@@ -553,6 +631,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  // The tree no longer reacts while the windows are torn down.
+  if (m_solutionPane) m_solutionPane->SetLocked(true);
   m_app.Documents().CloseAll();
   Destroy();
 }

@@ -17,15 +17,22 @@
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxGauge;
+class CHalvornResource;
 
 namespace qel {
 
 class CChildFrame;
 class CFrameShell;
 class CPropertiesPane;
+class CSolutionViewPane;
+class CLabelTreePane;
+class CTextEditPane;
+class CTransferLogWindow;
 class CFieldListComboBox;
 class CQelDoc;
 class CQelWxApp;
+class CLabel;
+class CLayoutField;
 
 // The registry places of the layouts (below "SOFTWARE\HALVORN\Qelstudio"). wx keeps the
 // bars and the panes in one layout text, so "DockingPanes" holds both.
@@ -39,10 +46,13 @@ class CPaneWindow : public wxPanel, public CCommandStop {
  public:
   CPaneWindow(wxWindow* parent, int paneId);
   int PaneId() const { return m_id; }
-  bool OnCmdMsg(int, CommandUi*) override { return false; }
+  // The pane's content takes the commands while the pane is active (borrowed).
+  void SetContent(CCommandStop* content) { m_content = content; }
+  bool OnCmdMsg(int id, CommandUi* update) override { return m_content && m_content->OnCmdMsg(id, update); }
 
  private:
   int m_id;
+  CCommandStop* m_content = nullptr;
 };
 
 class CMainFrame : public wxFrame, public CCommandStop {
@@ -57,6 +67,18 @@ class CMainFrame : public wxFrame, public CCommandStop {
   // Docking panes by id (32897, 32898, 32899, 32901).
   CPaneWindow* GetPane(int id) const;
   CPropertiesPane* GetPropertiesPane() const { return m_properties; }
+  CSolutionViewPane* GetSolutionPane() const { return m_solutionPane; }
+  CLabelTreePane* GetLabelPane() const { return m_labelPane; }
+  CTextEditPane* GetTextEditPane() const { return m_textPane; }
+  CTransferLogWindow* GetTransferLogWindow() const { return m_logWindow.get(); }
+  // The project tree: emptied, brought in line with the project (and the resource
+  // selected), or the label's item selected (verify: its resource links checked).
+  void RefreshProjectTree();
+  void UpdateProjectTree(const CHalvornResource* select = nullptr);
+  void SelectLabelInTree(CLabel* label, bool verify);
+  // The label pane and the text pane show the label's field (none: no field).
+  void ShowFieldInPanes(CLabel* label, CLayoutField* field);
+  void RefreshTextPane();
   wxAuiPaneInfo& PaneInfo(int id);
   bool IsPaneShown(int id);
   void ShowPane(int id, bool show);
@@ -110,6 +132,9 @@ class CMainFrame : public wxFrame, public CCommandStop {
   void BuildStatusBar();
   void BuildToolbars();
   void BuildPanes();
+  void BuildPaneContents();
+  // The label pane and the text pane follow the active label window.
+  void UpdateLabelPanes();
   void OnCommand(wxCommandEvent& event);
   void OnUpdateUi(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
@@ -130,6 +155,10 @@ class CMainFrame : public wxFrame, public CCommandStop {
   std::map<int, wxAuiToolBar*> m_toolbars;
   CPaneWindow* m_activePane = nullptr;
   CPropertiesPane* m_properties = nullptr;
+  CSolutionViewPane* m_solutionPane = nullptr;
+  CLabelTreePane* m_labelPane = nullptr;
+  CTextEditPane* m_textPane = nullptr;
+  std::unique_ptr<CTransferLogWindow> m_logWindow;
   wxAuiNotebook* m_tabs = nullptr;
   CFieldListComboBox* m_fieldList = nullptr;
   std::unique_ptr<CRangeProgressControl> m_progress;

@@ -103,6 +103,15 @@ class TestStructures : public CCodeStructureSource {
   std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<CCodeStructure>> structures_;
 };
 
+// The layout attributes of a Vy label of that size.
+inline CLayoutAttrs VyLabelAttrs(MicrometreCoord width, MicrometreCoord height) {
+  CLayoutAttrs a;
+  a.DEVICE_TYPE = kDeviceVy;
+  a.LABEL_X = a.SIZE_X = width;
+  a.LABEL_Y = a.SIZE_Y = height;
+  return a;
+}
+
 // The character-size table: record n names the text font at kTextDots dots. One for the
 // whole run: a label context keeps its address.
 inline const std::vector<std::uint8_t>& SizeTable() {

@@ -1,0 +1,333 @@
+// The project pane, the label pane, the text editor pane and the transfer log window in the
+// running shell: the tree of a real project document after resources come, are renamed and
+// go; its context menu and commands; fields selected from the label pane and back; a text
+// field edited in the text pane and undone; the log a transfer run left.
+#include <wx/clipbrd.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <fstream>
+
+#include "ShellFixture.h"
+#include "app/LabelDocument.h"
+#include "app/QelApp.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DlgTransferLog.h"
+#include "app/ui/LabelTreePane.h"
+#include "app/ui/Menus.h"
+#include "foundation/ui/WxText.h"
+#include "app/ui/QelView.h"
+#include "app/ui/SolutionViewPane.h"
+#include "app/ui/TextEditPane.h"
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornLabel.h"
+#include "devres/fielddata/GofLayFieldData.h"
+#include "exchange/qo/TransferPrograms.h"
+#include "label/Label.h"
+#include "label/LayoutField.h"
+#include "project/Combination.h"
+#include "project/SolutionDoc.h"
+
+namespace {
+
+using namespace qel;
+using uitest::WaitFor;
+
+std::vector<std::string> Children(wxTreeCtrl* tree, wxTreeItemId parent) {
+  std::vector<std::string> texts;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie))
+    texts.push_back(tree->GetItemText(c).utf8_string());
+  return texts;
+}
+
+wxTreeItemId ChildNamed(wxTreeCtrl* tree, wxTreeItemId parent, const wxString& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie))
+    if (tree->GetItemText(c) == text) return c;
+  return {};
+}
+
+// Clicks an item through the X server.
+void Click(wxTreeCtrl* tree, const wxTreeItemId& item, bool right = false) {
+  tree->EnsureVisible(item);
+  uitest::Pump(30);
+  wxRect r;
+  ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+  uitest::Pump(20);
+  const int button = right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT;
+  sim.MouseDown(button);
+  uitest::Pump(30);
+  sim.MouseUp(button);
+  uitest::Pump(40);
+}
+
+// The project pane's commands land here.
+class Recorder : public CSolutionDocCommands {
+ public:
+  Recorder() : CSolutionDocCommands([] { return QelGetApp().GetSolutionDoc(); }) {}
+  bool DeleteItems(const ResourceList& list, CHalvornResource*) override {
+    deleted = list;
+    return true;
+  }
+  bool EditItem(const ResourceList& list) override {
+    edited = list;
+    return true;
+  }
+  ResourceList deleted, edited;
+};
+
+class Panes : public uitest::Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    if (IsSkipped()) return;
+    saved = QelGetDefaults();
+    Start();
+  }
+  void TearDown() override {
+    if (HaveDisplay() && app().GetMainFrame()) {
+      frame().GetSolutionPane()->SetCommands(nullptr);
+      frame().RefreshProjectTree();
+    }
+    QelGetApp().CloseProject();
+    QelGetDefaults() = saved;
+    Shell::TearDown();
+  }
+  static bool HaveDisplay() { return uitest::HaveDisplay(); }
+  wxTreeCtrl* ProjectTree() { return frame().GetSolutionPane()->TreeCtrl(); }
+  wxTreeItemId Root(const char* text) {
+    return ChildNamed(ProjectTree(), ProjectTree()->GetRootItem(), wxString::FromUTF8(text));
+  }
+  ::CHalvornLabel* AddLabel(CCombination& c, int32_t index, const std::u16string& name) {
+    auto* l = new ::CHalvornLabel;
+    l->SetOwner(&c);
+    l->SetLabelNumber(index);
+    l->SetOwner(nullptr);
+    l->SetName(name);
+    EXPECT_TRUE(c.AddResource(l, nullptr));
+    return l;
+  }
+  CHalvornLogo* AddLogo(CCombination& c, int32_t number, const std::u16string& name) {
+    auto* l = new CHalvornLogo;
+    l->SetNumber(number);
+    l->SetName(name);
+    l->SetFileName(u"icn");
+    EXPECT_TRUE(c.AddResource(l, nullptr));
+    return l;
+  }
+
+  CDefaultAttributes saved;
+  Recorder recorder;
+};
+
+TEST_F(Panes, ProjectTreeFollowsTheProjectAndRoutesItsCommands) {
+  CSolutionDoc& doc = QelGetApp().NewProject();
+  CCombination* c = doc.AddCombination(kDeviceVy);
+  ASSERT_NE(c, nullptr);
+  frame().UpdateProjectTree();
+  wxTreeCtrl* tree = ProjectTree();
+  EXPECT_EQ(Children(tree, tree->GetRootItem()),
+            (std::vector<std::string>{"Etiketten", "Logos", "Schriften", "Codestrukturen", "Geräte"}));
+
+  // Added, renamed, deleted: each shows after the next update.
+  ::CHalvornLabel* a = AddLabel(*c, 1, u"Preis");
+  ::CHalvornLabel* b = AddLabel(*c, 10, u"Angebot");
+  CHalvornLogo* logo = AddLogo(*c, 5, u"Kopf");
+  logo->AddUser(a);
+  frame().UpdateProjectTree();
+  EXPECT_EQ(Children(tree, Root("Etiketten")), (std::vector<std::string>{"001.Preis", "010.Angebot"}));
+  EXPECT_EQ(Children(tree, Root("Logos")), (std::vector<std::string>{"0005.Kopf"}));
+  EXPECT_EQ(Children(tree, ChildNamed(tree, Root("Etiketten"), "001.Preis")), (std::vector<std::string>{"Logos"}));
+  b->SetName(u"Aktion");
+  delete logo;
+  frame().UpdateProjectTree(b);
+  EXPECT_EQ(Children(tree, Root("Etiketten")), (std::vector<std::string>{"001.Preis", "010.Aktion"}));
+  EXPECT_TRUE(Children(tree, Root("Logos")).empty());
+  EXPECT_TRUE(Children(tree, ChildNamed(tree, Root("Etiketten"), "001.Preis")).empty());
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "010.Aktion");
+
+  // A click on a label opens it (through the document) when the preference says so; the
+  // pane's commands reach the frame's road while the pane is active.
+  frame().GetSolutionPane()->SetCommands(&recorder);
+  QelGetDefaults().OnChangeOpen = true;
+  Click(tree, ChildNamed(tree, Root("Etiketten"), "001.Preis"));
+  ASSERT_TRUE(WaitFor([&] { return recorder.edited.size() == 1; }));
+  EXPECT_EQ(recorder.edited[0], a);
+  ASSERT_TRUE(WaitFor([&] { return frame().ActivePane() == frame().GetPane(cmd::kPaneProject); }));
+  EXPECT_TRUE(Update(32859).enabled) << "Bearbeiten on a label";
+  EXPECT_TRUE(Update(32860).enabled) << "Löschen";
+  EXPECT_FALSE(Update(32872).enabled) << "Einfügen on a resource";
+
+  // Its context menu, with the pane's enable states; "Löschen" hands the label on.
+  std::vector<std::string> entries;
+  bool replaceOn = true;
+  frame().GetSolutionPane()->chooseFromMenu = [&](wxMenu& menu) {
+    for (wxMenuItem* item : menu.GetMenuItems())
+      entries.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().utf8_string());
+    replaceOn = menu.IsEnabled(ToWxId(32873));
+    return ToWxId(32860);
+  };
+  Click(tree, ChildNamed(tree, Root("Etiketten"), "010.Aktion"), true);
+  ASSERT_TRUE(WaitFor([&] { return !entries.empty(); }));
+  EXPECT_EQ(entries, (std::vector<std::string>{"Neues Etikett", "An Geräte senden", "Ressourcen aus Gerät holen",
+                                               "Speichern als VyNet...", "Informationen aktualisieren", "-",
+                                               "Etikett kopieren", "Etikett ersetzen", "Etikett einfügen", "-",
+                                               "Löschen"}));
+  EXPECT_FALSE(replaceOn) << "the clipboard holds no project items";
+  EXPECT_EQ(recorder.deleted, ResourceList{b});
+}
+
+class LabelPanes : public Panes {
+ protected:
+  void SetUp() override {
+    Panes::SetUp();
+    if (IsSkipped()) return;
+    ProjectWithLabels(1);
+    label = frame().ActiveChild()->GetDocument()->GetLabel();
+    ASSERT_NE(label, nullptr);
+    if (!label->GetFieldDatabase()) {
+      label->ChangeDeviceType(1);
+      label->ChangeDeviceType(2);
+    }
+    ASSERT_NE(label->GetFieldDatabase(), nullptr);
+  }
+  CLayoutField* Put(VariableId id, const Rect& micrometres) {
+    const int before = label->GetFieldCount(false);
+    if (!label->CreateField(id, micrometres)) return nullptr;
+    label->RedoCommands();
+    return label->GetFieldCount(false) > before ? label->GetFieldAt(before) : nullptr;
+  }
+  static std::u16string TextOf(const CLayoutField* f) {
+    auto* t = dynamic_cast<const CGofLayFieldTextBase*>(f->GetData());
+    return t ? t->GetText() : u"?";
+  }
+  CLabel* label = nullptr;
+};
+
+TEST_F(LabelPanes, FieldsSelectedFromTheLabelPaneAndBack) {
+  CLayoutField* line = Put(901, {1000, 1000, 20000, 2000});
+  CLayoutField* rect = Put(902, {1000, 5000, 20000, 9000});
+  if (!line || !rect) GTEST_SKIP() << "the shell's label takes no fields";
+  CLabelTreePane* pane = frame().GetLabelPane();
+  pane->FillFromLabel(label);
+  wxTreeCtrl* tree = pane->TreeCtrl();
+  EXPECT_TRUE(tree->IsEnabled());
+  wxTreeItemIdValue rootCookie;
+  const wxTreeItemId root = tree->GetFirstChild(tree->GetRootItem(), rootCookie);
+  ASSERT_TRUE(root.IsOk());
+  EXPECT_TRUE(tree->IsBold(root));
+  ASSERT_EQ(tree->GetChildrenCount(root, false), 2u);
+
+  // A click on the rectangle's item selects it alone in the label.
+  label->SelectAll(true);
+  wxTreeItemIdValue cookie;
+  wxTreeItemId first = tree->GetFirstChild(root, cookie);
+  wxTreeItemId second = tree->GetNextChild(root, cookie);
+  Click(tree, second);
+  ASSERT_TRUE(WaitFor([&] { return rect->IsSelected() && !line->IsSelected(); }));
+
+  // The label's own selection moves the tree's item.
+  label->SelectOnly(line);
+  ASSERT_TRUE(WaitFor([&] { return tree->GetSelection() == first; }));
+  EXPECT_TRUE(line->IsSelected());
+  EXPECT_FALSE(rect->IsSelected());
+  // The root deselects every field.
+  Click(tree, root);
+  ASSERT_TRUE(WaitFor([&] { return label->GetFirstSelectedField() == nullptr; }));
+
+  // The label's window closes: the tree is empty and disabled.
+  Execute(cmd::kCloseLabel);
+  ASSERT_TRUE(WaitFor([&] { return frame().Tabs()->GetPageCount() == 0; }));
+  EXPECT_EQ(tree->GetCount(), 0u);
+  EXPECT_FALSE(tree->IsEnabled());
+}
+
+TEST_F(LabelPanes, TextFieldEditedInTheTextPaneWithUndo) {
+  CLayoutField* line = Put(901, {1000, 1000, 20000, 2000});
+  CLayoutField* text = Put(911, {1000, 5000, 60000, 20000});
+  if (!line || !text) GTEST_SKIP() << "the shell's label takes no fields";
+  CTextEditPane* pane = frame().GetTextEditPane();
+  wxTextCtrl* edit = pane->Edit();
+  const std::u16string original = TextOf(text);
+
+  label->SelectOnly(line);
+  EXPECT_FALSE(edit->IsEnabled());
+  EXPECT_TRUE(edit->GetValue().empty());
+  label->SelectOnly(text);
+  ASSERT_TRUE(edit->IsEnabled());
+  EXPECT_EQ(FromWx(edit->GetValue()), original);
+
+  // Three keys at the end: shown, not recorded; Tab and Escape do nothing.
+  const size_t steps = label->GetCommands().GetCount();
+  edit->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == edit; }));
+  edit->SetInsertionPointEnd();
+  wxUIActionSimulator sim;
+  for (int key : {'X', 'Y', 'Z'}) sim.Char(key, wxMOD_SHIFT);
+  sim.Char(WXK_TAB);
+  sim.Char(WXK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return FromWx(edit->GetValue()) == original + u"XYZ"; })) << edit->GetValue();
+  uitest::Pump(50);
+  EXPECT_EQ(FromWx(edit->GetValue()), original + u"XYZ");
+  EXPECT_EQ(label->GetCommands().GetCount(), steps);
+  EXPECT_EQ(TextOf(text), original);
+  EXPECT_EQ(wxWindow::FindFocus(), edit) << "Tab moved the focus";
+
+  // Delete acts on the text, not on the label's selected field.
+  sim.Char(WXK_LEFT);
+  sim.Char(WXK_DELETE);
+  ASSERT_TRUE(WaitFor([&] { return FromWx(edit->GetValue()) == original + u"XY"; })) << edit->GetValue();
+  EXPECT_EQ(label->GetFieldCount(false), 2);
+  // Ctrl+C copies the text, not the field.
+  edit->SetSelection(-1, -1);
+  sim.Char('c', wxMOD_CONTROL);
+  std::string copied;
+  ASSERT_TRUE(WaitFor([&] {
+    if (!wxTheClipboard->Open()) return false;
+    wxTextDataObject data;
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    copied = data.GetText().utf8_string();
+    return !copied.empty();
+  }));
+  EXPECT_EQ(copied, Utf16ToUtf8(original + u"XY"));
+  edit->SetInsertionPointEnd();
+
+  // Leaving the edit records one change; leaving again without typing records none.
+  frame().ActiveChild()->GetView()->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return TextOf(text) == original + u"XY"; }));
+  EXPECT_EQ(label->GetCommands().GetCount(), steps + 1);
+  edit->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == edit; }));
+  frame().ActiveChild()->GetView()->SetFocus();
+  uitest::Pump(50);
+  EXPECT_EQ(label->GetCommands().GetCount(), steps + 1);
+
+  // Undo in the label; the pane's refresh shows the restored text.
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(TextOf(text), original);
+  EXPECT_TRUE(pane->OnCmdMsg(CTextEditPane::kRefresh, nullptr));
+  EXPECT_EQ(FromWx(edit->GetValue()), original);
+}
+
+TEST_F(Panes, TransferLogShowsTheProgramsLog) {
+  const std::string path = dir.file("dwu_err.log");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "Verbindung zu Ger\xE4t 3 fehlgeschlagen\r\n";
+  }
+  std::string shown, title;
+  frame().GetTransferLogWindow()->show = [&](CDlgTransferLog& dlg) {
+    shown = dlg.Text()->GetValue().utf8_string();
+    title = dlg.GetTitle().utf8_string();
+  };
+  ShowTransferLog(Utf8ToUtf16(path));
+  EXPECT_EQ(title, "Fehlerprotokoll");
+  EXPECT_EQ(shown, "Verbindung zu Gerät 3 fehlgeschlagen\n");
+}
+
+}  // namespace
