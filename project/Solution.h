@@ -15,6 +15,10 @@
 
 class CGofLogo;
 class CHalvornLabel;
+class CVyFont;
+namespace qel {
+class CLabel;
+}
 
 // The application side of the project. Every call has a harmless default so that a project
 // without windows (tests, qeltool) works.
@@ -123,6 +127,25 @@ class CSolution {
   // Every "icn*" device file of the folder; added + replaced. With summary the replace question
   // is asked and the count shown.
   virtual int AddLogosFromFolder(const std::u16string& folder, bool summary, std::u16string* report);
+
+  // Imports and device operations; their wizards and dialogs come through
+  // CSolutionDeviceDialogs, the device exchange through CSolutionExchange (SolutionExchange.h).
+  virtual bool ImportFromDevices();
+  virtual bool DeleteResourcesInDevices();
+  virtual bool ImportFromFolder(ResourceKind kind);
+  virtual int ImportFromProject();
+  virtual bool OpenVyLabel(CHalvornLabel** added);
+  virtual bool ImportQoFiles();
+  virtual void CreatePymPreviewFiles();
+  virtual void SendToDevices(const ResourceList& preselected, bool mark);
+  virtual void PrepareExportResources(const ResourceList& list, bool takeOpenLabels, bool mark);
+  virtual bool ExamineLabels(const ResourceList* labels);
+  virtual void PreviewLogo(const ResourceList& list);
+  // What a device import fetched, added to the current combination: fonts, logos, labels
+  // (opened when open is set); each returns the number added.
+  virtual int AddImportedFonts(std::vector<std::unique_ptr<CVyFont>>& fonts);
+  virtual int AddImportedLogos(std::vector<std::unique_ptr<CGofLogo>>& logos);
+  virtual int AddImportedLabels(std::vector<std::unique_ptr<qel::CLabel>>& labels, bool open);
 
   // Import state of one adding run.
   bool m_openLabelsAfterImport = false;
