@@ -88,25 +88,31 @@ std::string Joined(const std::vector<std::u16string>& texts) {
   return out;
 }
 
-// The project and its device; the reason when either is missing.
-std::string LoadWithDevice(CSolution& solution, const std::string& path, const std::string& name,
-                           CHalvornDevice*& device, const CollectMessages& messages) {
-  if (!solution.Load(qel::Utf8ToUtf16(path)) || !solution.HasCombination())
-    return path + ": the project does not read" + (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine());
-  device = FindDevice(solution, name);
-  return device ? "" : path + ": no device '" + name + "'";
-}
+// One run against a device of a project: the project read, its device found, messages kept.
+struct DeviceRun {
+  // The reason when the project does not read or lacks the device.
+  std::string Open(const std::string& path, const std::string& name) {
+    if (!solution.Load(qel::Utf8ToUtf16(path)) || !solution.HasCombination())
+      return path + ": the project does not read" + (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine());
+    device = FindDevice(solution, name);
+    return device ? "" : path + ": no device '" + name + "'";
+  }
+  std::string Said() const { return messages.FirstLine().empty() ? "" : ": " + messages.FirstLine(); }
+
+  CollectMessages messages;
+  Exchange exchange;
+  CSolution solution;
+  CHalvornDevice* device = nullptr;
+};
 
 }  // namespace
 
 int RunSend(int argc, char** argv) {
   if (argc < 2) return Usage(kSendUsage);
   const std::string path = argv[0];
-  CollectMessages messages;
-  Exchange exchange;
-  CSolution solution;
-  CHalvornDevice* device = nullptr;
-  if (std::string why = LoadWithDevice(solution, path, argv[1], device, messages); !why.empty()) return Fail(why);
+  DeviceRun run;
+  if (std::string why = run.Open(path, argv[1]); !why.empty()) return Fail(why);
+  CSolution& solution = run.solution;
   ResourceList resources;
   for (int i = 2; i < argc; ++i) {
     CHalvornResource* r = FindArgument(solution, argv[i]);
@@ -116,12 +122,11 @@ int RunSend(int argc, char** argv) {
   if (argc == 2) solution.ListResources(resources, kResourceLabel, false);
   if (resources.empty()) return Fail(path + ": nothing to send");
   solution.PrepareExportResources(resources, false, false);
-  ResourceList devices{device};
+  ResourceList devices{run.device};
   const TYExchangeOutcome outcome = GetSolutionExchange()->SendToDevices(resources, devices);
   if (!outcome.failed.empty())
     return Fail("the send to " + Joined(outcome.failed) + " did not arrive whole" +
-                (outcome.missing.empty() ? "" : "; missing " + Joined(outcome.missing)) +
-                (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
+                (outcome.missing.empty() ? "" : "; missing " + Joined(outcome.missing)) + run.Said());
   std::printf("%zu resources sent to %s\n", resources.size(), argv[1]);
   return kExitOk;
 }
@@ -129,23 +134,19 @@ int RunSend(int argc, char** argv) {
 int RunFetch(int argc, char** argv) {
   if (argc != 2) return Usage(kFetchUsage);
   const std::string path = argv[0];
-  CollectMessages messages;
-  Exchange exchange;
-  CSolution solution;
-  CHalvornDevice* device = nullptr;
-  if (std::string why = LoadWithDevice(solution, path, argv[1], device, messages); !why.empty()) return Fail(why);
+  DeviceRun run;
+  if (std::string why = run.Open(path, argv[1]); !why.empty()) return Fail(why);
+  CSolution& solution = run.solution;
   CSolutionExchange* x = GetSolutionExchange();
   std::vector<CSolutionExchange::Entry> entries;
   const bool qo = GetDevicePlatform(solution.GetCombination()->GetDeviceType()) == 1;
   if (qo)
-    entries.push_back({0, 0, device->GetName(), device});
-  else if (!x->GetDeviceResources(solution, device, entries))
-    return Fail(std::string(argv[1]) + ": the device's lists did not come" +
-                (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
+    entries.push_back({0, 0, run.device->GetName(), run.device});
+  else if (!x->GetDeviceResources(solution, run.device, entries))
+    return Fail(std::string(argv[1]) + ": the device's lists did not come" + run.Said());
   const TYExchangeOutcome outcome = x->ImportFromDevices(solution, entries);
   if (!outcome.failed.empty())
-    return Fail("the fetch from " + Joined(outcome.failed) + " failed; the project is left as it was" +
-                (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
+    return Fail("the fetch from " + Joined(outcome.failed) + " failed; the project is left as it was" + run.Said());
   solution.BuildDeviceResources(true);
   if (!solution.Save(qel::Utf8ToUtf16(path))) return Fail(path + ": cannot write the project");
   std::printf("%zu resources listed, fetched from %s\n", entries.size(), argv[1]);
