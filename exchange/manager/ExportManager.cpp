@@ -382,9 +382,15 @@ bool CExportManager::ExportQoPackages(const CHalvornDeviceQo* device) {
   return answer != 0;
 }
 
+void CExportManager::WriteExportBatch(const std::u16string& path, std::uint32_t address) {
+  qel::WriteExportBatch(path, address);
+}
+
 bool CExportManager::ExportVyNetText(const std::u16string& name) {
-  const std::u16string base = CUtilsSystemOps::AddTrailingSlash(CUtilsSystemOps::GetTempPath(), true) + u"__" +
-                              CleanFileNamePart(name);
+  // The user's own temporary folder; without one nothing is written.
+  const std::u16string temp = CUtilsSystemOps::GetTempPath();
+  if (temp.empty()) return false;
+  const std::u16string base = CUtilsSystemOps::AddTrailingSlash(temp, true) + u"__" + CleanFileNamePart(name);
   bool ok = true;
   if (m_commands.GetCount() > 0) ok = m_commands.WriteFile(base + u"_vynet.txt", true) && ok;
   const std::pair<const char16_t*, const CTableTextMemFile*> tables[] = {

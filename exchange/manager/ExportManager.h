@@ -58,6 +58,13 @@ class CExportManager {
   virtual void CollectDeviceResources(const CHalvornDevice* device);
   virtual int AddUsedResources(::CHalvornLabel* label);
   virtual bool ExportVyNetText(const std::u16string& name);
+  // The Qo paths' own steps, as the send run uses them.
+  virtual void AddFileToZip(const std::u16string& file, const std::u16string& package) {
+    CQoExportPaths::AddFileToZip(file, package);
+  }
+  virtual std::int32_t SetPymTouchKeyFile(const std::u16string& package) { return m_qo.SetPymTouchKeyFile(package); }
+  virtual int CheckDeDozVersion(const std::u16string& path) { return CQoExportPaths::CheckDeDozVersion(path); }
+  virtual void WriteExportBatch(const std::u16string& path, std::uint32_t address);
   virtual bool WriteTransferFile(const std::u16string& path);
 
   // The store software's exchange folder; the application default when not set.

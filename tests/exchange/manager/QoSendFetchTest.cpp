@@ -7,12 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <csignal>
 
 #include "ExchangeProject.h"
 #include "exchange/manager/ExportManager.h"
 #include "exchange/manager/ImportManager.h"
 #include "exchange/qo/QoDevice.h"
+#include "platform/Process.h"
 #include "support/CaptureMessages.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -103,6 +107,45 @@ TEST_F(QoExchange, FolderFromAProjectFileAsksFirst) {
   EXPECT_NE(messages.text(0).find(out), std::string::npos);
   EXPECT_EQ(scale.dev.table("ETST").records.size(), before);
   EXPECT_FALSE(std::filesystem::exists(out + "/etst.txt"));
+}
+
+// The device that stands for the store software gets one package of the last label, with the
+// logos, registered as a touch key through the store software's stand-in; no table texts go to
+// its export folder.
+TEST_F(QoExchange, StoreDeviceGetsAPackageOfTheLastLabel) {
+  const std::string keys = dir.file("keys"), exchange = dir.file("Exchange");
+  std::filesystem::create_directories(keys);
+  std::filesystem::create_directories(exchange);
+  ::setenv("QEL_PYM_SOCKET_DIR", dir.str().c_str(), 1);
+  const pid_t pid = plat::StartProcess(PYMSERVER_PATH, {"--keys", keys, "--ready", dir.file("ready")});
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir.file("ready")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  ExchangeProject from(kDeviceQo);
+  from.AddLogo(1, 4, u"Rahmen");
+  from.AddLabel(LabelXml(kDeviceQo, 1, "Eins"));
+  from.AddLabel(LabelXml(kDeviceQo, 2, "Zwei"));
+  from.AddLabel(LabelXml(kDeviceQo, 3, "Drei"));
+  ASSERT_TRUE(from.solution.BuildDeviceResources(true));
+  CHalvornDeviceQo* store = AddScale(from);
+  store->SetInternal(1);
+  store->PYM_STORE = 1;
+  ResourceList resources = from.Resources(kResourceLabel), devices{store};
+  qel::CExportManager send(&resources, &devices);
+  send.SetExchangeFolder(qel::U16(exchange));
+  send.Export(nullptr);
+  ::kill(pid, SIGTERM);
+  plat::WaitProcess(pid);
+  EXPECT_TRUE(send.GetFailedDevices().empty());
+  std::vector<std::string> packages;
+  for (const auto& e : std::filesystem::directory_iterator(exchange)) packages.push_back(e.path().filename().string());
+  EXPECT_EQ(packages, (std::vector<std::string>{"Laden_003_Drei.zip"}));
+  const std::string list = dir.file("list.txt");
+  ASSERT_EQ(qeltest::RunProgram({"zipinfo", "-1", exchange + "/Laden_003_Drei.zip"}, {"/dev/null", list}), 0);
+  EXPECT_EQ(Slurp(qel::U16(list)), "etst.txt\nfost.txt\nlost.txt\n");
+  EXPECT_NE(Slurp(qel::U16(keys + "/taste_0.txt")).find("TastaturTouchFile=laden_003_drei.zip"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out + "/etst.txt")) << "no table texts in the export folder";
 }
 
 }  // namespace
