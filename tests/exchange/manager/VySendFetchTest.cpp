@@ -140,8 +140,8 @@ TEST_F(VyExchange, ProjectSentAndFetchedIntoANewProject) {
     const auto* lb = static_cast<CHalvornLabel*>(b.FindResource(kResourceLabel, std::stoi(c.number)));
     ASSERT_NE(lb, nullptr);
     EXPECT_EQ(lb->GetName(), la->GetName());
-    // The terminal's text block has no VyNet code in the provisional field database, so the
-    // reader cannot place it again; the label itself comes back.
+    // The terminal's text block travels with its position only, which the VyNet reader does
+    // not place again; the label itself comes back.
     if (c.type == kDeviceRy) continue;
     EXPECT_EQ(lb->GetFieldCount(), la->GetFieldCount());
 
