@@ -21,6 +21,7 @@
 #include "exchange/qo/TransferBatch.h"
 #include "exchange/qo/TransferPrograms.h"
 #include "exchange/vynet/LabelVyNet.h"
+#include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/VyNetExchange.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/DeviceType.h"
@@ -100,10 +101,11 @@ void CExportManager::ReportUndelivered(const CHalvornDevice* device, int done) {
 }
 
 bool CExportManager::ExportLabelData(CLabel& label, const std::u16string& path) {
+  // The variable contents alone, at most so many records as a data file holds.
+  constexpr int kMaxDataRecords = 2000;
   CVyNetCommands commands;
-  if (!ExportLabelVyNet(label, commands, 1, true, false, kVyNetFileVersion, label.GetLayoutAttrs().DEVICE_TYPE,
-                        nullptr) ||
-      commands.GetCount() == 0 || !commands.WriteFile(path, true)) {
+  if (!CParserVyLayout(1, &commands, kVyNetFileVersion).WriteData(&label) || commands.GetCount() == 0 ||
+      commands.GetCount() > kMaxDataRecords || !commands.WriteFile(path, true)) {
     QelAppMessageBox(LoadQelString(1075), MB_OK | MB_ICONERROR);
     return false;
   }

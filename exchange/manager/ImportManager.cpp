@@ -259,15 +259,16 @@ int CImportManager::ImportFromQoDevice() {
         continue;
       }
     } else {
+      // A folder or batch named by a project file is written or run only when the user agrees.
+      if (!ConfirmDevicePaths(qo->GetName(), qo->ArePathsFromFile(), {qo->QOIMPORT, qo->QOUSEIPADR ? u"" : qo->QOCOMUP})) {
+        m_failed.push_back(qo->GetName());
+        continue;
+      }
       std::u16string batch = qo->QOCOMUP;
       if (qo->QOUSEIPADR) {
         batch = CUtilsSystemOps::AddTrailingSlash(qo->QOIMPORT, true) + u"qel.bat";
         WriteImportBatch(batch, static_cast<std::uint32_t>(qo->QOIPADR));
         ProvideQoConverterFiles(qo->QOIMPORT);
-      }
-      if (!ConfirmDevicePaths(qo->GetName(), qo->ArePathsFromFile(), {qo->QOIMPORT, qo->QOUSEIPADR ? u"" : qo->QOCOMUP})) {
-        m_failed.push_back(qo->GetName());
-        continue;
       }
       // The texts of an earlier run are deleted first, so that a failed run reads nothing.
       ran = RunUploadBatch(batch, qo->QOIMPORT);

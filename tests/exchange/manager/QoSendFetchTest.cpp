@@ -107,6 +107,18 @@ TEST_F(QoExchange, FolderFromAProjectFileAsksFirst) {
   EXPECT_NE(messages.text(0).find(out), std::string::npos);
   EXPECT_EQ(scale.dev.table("ETST").records.size(), before);
   EXPECT_FALSE(std::filesystem::exists(out + "/etst.txt"));
+
+  // The same for a fetch: nothing is written into the import folder, nothing runs.
+  messages.clear();
+  ExchangeProject to(kDeviceQo);
+  CHalvornDeviceQo* fromFile = AddScale(to);
+  fromFile->SetPathsFromFile(true);
+  const qel::ImportEntryList entries{{0, 0, u"Waage", fromFile, true}};
+  qel::CImportManager fetch(&to.solution, nullptr, nullptr);
+  EXPECT_FALSE(fetch.ImportFromDevices(&entries));
+  EXPECT_EQ(fetch.GetFailedDevices().size(), 1u);
+  EXPECT_EQ(messages.count(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(in + "/qel.bat"));
 }
 
 // The device that stands for the store software gets one package of the last label, with the

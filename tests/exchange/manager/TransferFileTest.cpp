@@ -8,6 +8,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "ExchangeProject.h"
@@ -127,6 +130,39 @@ TEST_F(TransferFile, PathFromAProjectFileIsConfirmedFirst) {
   messages.Answer(qel::IDYES);  // the replace question only
   EXPECT_NE(Send(true).find("OK"), std::string::npos);
   EXPECT_EQ(messages.count(), 1u);
+}
+
+// The transfer program is started beside the file when the setting says so, once.
+TEST_F(TransferFile, TransferProgramStartedOnlyWhenSet) {
+  const std::string program = dir.file("kib.sh"), marker = dir.file("started");
+  ASSERT_TRUE(plat::WriteFileAtomic(program, "#!/bin/sh\necho x >> '" + marker + "'\n"));
+  ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
+  qel::CDefaultAttributes& defaults = qel::QelGetDefaults();
+  const qel::CDefaultAttributes saved = defaults;
+  defaults.KibApp = qel::U16(program);
+  for (const bool launch : {false, true}) {
+    SCOPED_TRACE(launch);
+    defaults.LaunchCommApp = launch;
+    std::vector<std::string> lines;
+    ExchangeProject p(kDeviceVy);
+    p.AddLabel(LabelXml(kDeviceVy));
+    auto* d = p.AddDevice<CHalvornDeviceVy>(u"Kib");
+    d->COMMTYPE = 2;
+    d->VYINPUT = qel::U16(path);
+    ResourceList resources = p.Resources(kResourceLabel), devices{d};
+    qel::CExportManager manager(&resources, &devices);
+    Page page;
+    ::unlink(path.c_str());
+    manager.Export(&page);
+    EXPECT_TRUE(plat::FileExists(path)) << "written either way";
+    const bool said = std::find(page.lines.begin(), page.lines.end(), "Starte \"kib.sh\"") != page.lines.end();
+    EXPECT_EQ(said, launch);
+  }
+  for (int i = 0; i < 200 && !plat::FileExists(marker); ++i) ::usleep(10000);
+  std::string runs;
+  plat::ReadWholeFile(marker, runs);
+  EXPECT_EQ(runs, "x\n");
+  defaults = saved;
 }
 
 TEST(ExchangePaths, WholeComponents) {

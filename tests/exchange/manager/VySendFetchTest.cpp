@@ -77,6 +77,33 @@ TEST_F(VyExchange, CollectsFontsLogosThenLabels) {
   EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "EV00"), 1) << "a built-in label is";
 }
 
+// A device whose server device type is "40" takes what program version 2000 takes, whatever
+// version it names.
+TEST_F(VyExchange, DeviceType40GetsTheNewestRecords) {
+  ExchangeProject p(kDeviceVy);
+  // A layout placed below the top: older programs cannot take its position.
+  std::string xml = LabelXml(kDeviceVy);
+  xml.replace(xml.find("SIZE_Y="), 7, "POS_Y=\"1000\" SIZE_Y=");
+  p.AddLabel(xml);
+  auto records = [&](std::int32_t version, const std::u16string& devType) {
+    auto* d = p.AddDevice<CHalvornDeviceVy>(u"D" + qel::U16(std::to_string(version)) + devType);
+    d->RVT = version;
+    d->NUX_DEVTYPE = devType;
+    ResourceList labels = p.Resources(kResourceLabel);
+    CExportManager manager(&labels, nullptr);
+    manager.CollectDeviceResources(d);
+    std::string all;
+    qel::CVyNetCommands& list = const_cast<qel::CVyNetCommands&>(manager.GetCommands());
+    list.ResetCursor();
+    std::u16string c, data;
+    while (list.Next(&c, &data)) all += qel::Utf16ToUtf8(c + u"\n" + data + u"\n");
+    return all;
+  };
+  const std::string newest = records(2000, u"");
+  EXPECT_EQ(records(699, u"40"), newest);
+  EXPECT_NE(records(699, u""), newest);
+}
+
 // The whole round: qeltool send to the server's device, qeltool fetch into a new project; for a
 // price labeller, a label printer and an Ry terminal.
 TEST_F(VyExchange, ProjectSentAndFetchedIntoANewProject) {
