@@ -3,6 +3,7 @@
 namespace qel {
 
 CQelApp::~CQelApp() {
+  UninstallSolutionExchange();
   UninstallVyNetExchange();
   SetLabelHost(nullptr);
   SetCurrentCombinationSource(nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "devres/codestructures/CurrentCombination.h"
+#include "exchange/manager/SolutionExchangeImpl.h"
 #include "exchange/vynet/VyNetExchange.h"
 #include "foundation/AppMode.h"
 #include "label/LabelHost.h"
@@ -20,6 +21,7 @@ class CQelApp : public CAppMode, public CLabelHost, public CCurrentCombination {
     SetLabelHost(this);
     SetCurrentCombinationSource(this);
     InstallVyNetExchange();
+    InstallSolutionExchange();
   }
   ~CQelApp() override;
   CQelApp(const CQelApp&) = delete;

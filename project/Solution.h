@@ -163,12 +163,6 @@ class CSolution {
   virtual void ResetImportCounters();
   virtual void UpdateLabelDependences();
 
-  // The labels' records of the logos and fonts they use brought up to date (all labels for
-  // null); true when one changed.
-  virtual bool ExamineLabels(const ResourceList* labels);
-  // The logo shown in the preview; one without file is reported.
-  virtual void PreviewLogo(const ResourceList& list);
-
   // The clipboard record of one item; empty for no item.
   virtual std::vector<std::uint8_t> WriteClipboardRecord(const CHalvornResource* resource) const;
   // The label of a record of a label of the current family; null for any other or damaged record.
@@ -249,6 +243,25 @@ class CSolution {
   // question is asked and the count shown.
   virtual int AddFontsFromFolder(const std::u16string& folder, bool summary, std::u16string* report,
                                  CImportWindow* window = nullptr);
+
+  // Imports and device operations; their wizards and dialogs come through
+  // CSolutionDeviceDialogs, the device exchange through CSolutionExchange (SolutionExchange.h).
+  virtual bool ImportFromDevices();
+  virtual bool DeleteResourcesInDevices();
+  virtual bool ImportFromFolder(ResourceKind kind);
+  virtual int ImportFromProject();
+  virtual bool OpenVyLabel(CHalvornLabel** added);
+  virtual bool ImportQoFiles();
+  virtual void CreatePymPreviewFiles();
+  virtual void SendToDevices(const ResourceList& preselected, bool mark);
+  virtual void PrepareExportResources(const ResourceList& list, bool takeOpenLabels, bool mark);
+  virtual bool ExamineLabels(const ResourceList* labels);
+  virtual void PreviewLogo(const ResourceList& list);
+  // What a device import fetched, added to the current combination: fonts, logos, labels
+  // (opened when open is set); each returns the number added.
+  virtual int AddImportedFonts(std::vector<std::unique_ptr<CVyFont>>& fonts);
+  virtual int AddImportedLogos(std::vector<std::unique_ptr<CGofLogo>>& logos);
+  virtual int AddImportedLabels(std::vector<std::unique_ptr<qel::CLabel>>& labels, bool open);
 
   // Import state of one adding run.
   bool m_openLabelsAfterImport = false;

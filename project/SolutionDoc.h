@@ -78,6 +78,17 @@ class CSolutionDoc : public CQelDocument {
   virtual bool PasteItems(CHalvornResource* target);
   virtual bool CopyToClipboard(const CHalvornResource* resource);
   virtual void UpdateProjectTree();
+  // The project's imports and device operations, with what follows a success.
+  virtual bool ExamineLabels(const ResourceList* labels);
+  virtual void PreviewLogo(const ResourceList& list);
+  virtual void SendToDevices(const ResourceList& list, bool mark);
+  virtual bool ImportFromDevices();
+  virtual bool DeleteResourcesInDevices();
+  virtual bool ImportFromFolder(ResourceKind kind);
+  virtual int ImportFromProject();
+  virtual void CreatePymPreviewFiles();
+  virtual bool OpenVyLabel();
+  virtual bool ImportQoFiles();
   virtual void UpdatePathFromSaveFolder();
 
   // A label file (or a label made elsewhere) into the project; the new label is opened.

@@ -20,6 +20,8 @@ int RunExportVyNet(int argc, char** argv);
 int RunImportVyNet(int argc, char** argv);
 int RunStdLayouts(int argc, char** argv);
 int RunImport(int argc, char** argv);
+int RunSend(int argc, char** argv);
+int RunFetch(int argc, char** argv);
 
 struct Subcommand {
   const char* name;
@@ -43,6 +45,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"export-vynet", RunExportVyNet, "export-vynet PROJECT.qel LABEL-NUMBER OUT.txt [--version N]"},
     {"import-vynet", RunImportVyNet, "import-vynet FILE.txt PROJECT.qel   the layout as a new label of the project"},
     {"import", RunImport, "import PROJECT.qel FOLDER|FILE...   adds label, logo, font and code files"},
+    {"send", RunSend, "send PROJECT.qel DEVICE-NAME [label:N|logo:N|font:N|N ...]   to a device of the project"},
+    {"fetch", RunFetch, "fetch PROJECT.qel DEVICE-NAME   what the device holds, into the project"},
     {"resources", RunResources,
      "resources DEVICE-TYPE FOLDER [--dpm N] [--submodel N]   builds a family's device resource folder"},
     {"stdlayouts", RunStdLayouts, "stdlayouts FOLDER [--device TYPE]"},
