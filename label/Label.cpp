@@ -1,5 +1,6 @@
 #include "label/Label.h"
 
+#include "codes/fielddb/CedListFieldData.h"
 #include "codes/fielddb/FieldDbFiles.h"
 #include "foundation/AppMode.h"
 #include "foundation/DefaultAttributes.h"
@@ -137,6 +138,8 @@ CCodeStructureSource* CLabel::GetCodeStructureManager() const {
 }
 
 int CLabel::FillContentList(CCedListFieldData* list) const {
+  if (!list) return 0;
+  list->RemoveAll();
   CDbLayoutFields* db = GetFieldDatabase();
   return db ? db->FillContentList(list, m_attrs.DEVICE_TYPE) : 0;
 }
@@ -362,16 +365,6 @@ bool CLabel::ExtendLabelLength(std::int32_t millimetres) {
     f->SetRect(OffsetRect(r, Point{0, d}));
   }
   return true;
-}
-
-namespace {
-StdLayoutApplier g_stdLayouts = nullptr;
-}  // namespace
-
-void SetStdLayoutApplier(StdLayoutApplier applier) { g_stdLayouts = applier; }
-
-bool CLabel::ApplyStdLayout(DotsPerMetre resolution, int index, int variant) {
-  return g_stdLayouts && g_stdLayouts(*this, resolution, index, variant);
 }
 
 int CLabel::ChangeDeviceType(DeviceType type) {
