@@ -100,29 +100,31 @@ TEST_F(LabelClipboard, RecordHoldsTheSelectionTopLayerFirst) {
 }
 
 // A (top) and B copied onto a label holding C, D from the head: B, A, C, D; A and B selected.
+// A's text comes first and is longer in today's form than in the oldest one: read in the
+// wrong form, B would be read from the middle of it.
 TEST_F(LabelClipboard, PastedFieldsBecomeTheLowestLayersAndTheSelection) {
-  CLayoutField* b = PutField(*source_, kVarSimple, Rect{1000, 1000, 20000, 8000});
-  CLayoutField* a = PutField(*source_, kLineVar, Rect{1000, 10000, 20000, 11000});
+  CLayoutField* b = PutField(*source_, kLineVar, Rect{1000, 10000, 20000, 11000});
+  CLayoutField* a = PutField(*source_, kVarSimple, Rect{1000, 1000, 20000, 8000});
   ASSERT_TRUE(a && b);
-  dynamic_cast<CGofLayFieldTextBase*>(b->GetData())->SetText(u"X7");
+  dynamic_cast<CGofLayFieldTextBase*>(a->GetData())->SetText(u"X7");
   source_->SelectAll(true);
   CLayoutField* c = PutField(*target_, kRectVar, Rect{0, 0, 4000, 4000});
   CLayoutField* d = PutField(*target_, kVarPlu, Rect{5000, 5000, 15000, 9000});
   ASSERT_TRUE(c && d);
   target_->SelectField(c, true);
-  target_->SetArchiveVersion(0);  // never loaded, unlike the source below
-  source_->SetArchiveVersion(199);
+  target_->SetArchiveVersion(0);  // never loaded, unlike the source
+  source_->SetArchiveVersion(300);
 
   ASSERT_TRUE(Paste(Copied()));
-  EXPECT_EQ(IdsFromHead(*target_), (std::vector<VariableId>{kVarSimple, kLineVar, kRectVar, kVarPlu}));
+  EXPECT_EQ(IdsFromHead(*target_), (std::vector<VariableId>{kLineVar, kVarSimple, kRectVar, kVarPlu}));
   EXPECT_EQ(SelectedFromHead(*target_), (std::vector<bool>{true, true, false, false}));
-  const CLayoutField* pastedText = target_->GetFieldAt(0);
+  const CLayoutField* pastedText = target_->GetFieldAt(1);
   EXPECT_EQ(TextOf(pastedText), u"X7");
-  EXPECT_EQ(pastedText->GetRect(), b->GetRect());
-  EXPECT_EQ(*pastedText->GetFieldAttrs()->AttrAt(kFieldAttrFont), *b->GetFieldAttrs()->AttrAt(kFieldAttrFont));
-  EXPECT_EQ(target_->GetFieldAt(1)->GetRect(), a->GetRect());
+  EXPECT_EQ(pastedText->GetRect(), a->GetRect());
+  EXPECT_EQ(*pastedText->GetFieldAttrs()->AttrAt(kFieldAttrFont), *a->GetFieldAttrs()->AttrAt(kFieldAttrFont));
+  EXPECT_EQ(target_->GetFieldAt(0)->GetRect(), b->GetRect());
   // The pasted line is drawn into the label's bitmap.
-  const Rect line = target_->GetFieldAt(1)->GetRectDots();
+  const Rect line = target_->GetFieldAt(0)->GetRectDots();
   bool drawn = false;
   for (int y = line.top; y < line.bottom; ++y)
     for (int x = line.left; x < line.right; ++x) drawn = drawn || target_->GetComposedBitmap().Dot(x, y);
