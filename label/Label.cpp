@@ -171,6 +171,13 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
   const int at = index > count - 1 || index < 0 ? count : index;
   CLayoutField* inserted = field.get();
   m_fields.insert(m_fields.begin() + at, std::move(field));
+  KeepTtiFieldsLowest();
+  m_fieldListChanged = true;
+  if (inserted->GetTracker()) inserted->GetTracker()->SetLabel(this);
+  return true;
+}
+
+void CLabel::KeepTtiFieldsLowest() {
   // The ZEV logo and below it the UV-filter strip stay the lowest layers.
   std::vector<CLayoutField*> zev, strip;
   GetFieldsOfVariable(zev, kVariableZevLogo);
@@ -180,9 +187,6 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
       std::unique_ptr<CLayoutField> taken = RemoveField(f);
       m_fields.insert(m_fields.begin(), std::move(taken));
     }
-  m_fieldListChanged = true;
-  if (inserted->GetTracker()) inserted->GetTracker()->SetLabel(this);
-  return true;
 }
 
 std::unique_ptr<CLayoutField> CLabel::RemoveFieldAt(int index) {

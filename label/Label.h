@@ -344,6 +344,8 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   // The clipboard record of the selection, and a record pasted (label/LabelClipboard.cpp).
   void WriteSelection(CArchive& archive);
   bool PasteSelection(CArchive& archive);
+  // The ZEV logos, and below them the UV-filter strips, moved to the head of the list.
+  void KeepTtiFieldsLowest();
   void ComposeField(CLayoutField& field);
   // Editing, notification and drawing.
   CommandGroup GroupOrNew(CommandGroup group) const { return group ? group : NewCommandGroup(); }

@@ -107,6 +107,7 @@ bool CLabel::PasteSelection(CArchive& ar) {
     m_fields.insert(m_fields.begin(), std::move(field));
     SelectField(f, true);
   }
+  KeepTtiFieldsLowest();
   m_fieldListChanged = true;
   // Not undoable, but a change all the same: closing must not lose it unasked.
   if (m_document) m_document->SetModified(true);

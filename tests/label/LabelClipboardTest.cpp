@@ -129,6 +129,13 @@ TEST_F(LabelClipboard, PastedFieldsBecomeTheLowestLayersAndTheSelection) {
   for (int y = line.top; y < line.bottom; ++y)
     for (int x = line.left; x < line.right; ++x) drawn = drawn || target_->GetComposedBitmap().Dot(x, y);
   EXPECT_TRUE(drawn);
+
+  // Below a UV-filter strip nothing is pasted: it stays the lowest layer.
+  ASSERT_TRUE(PutField(*target_, kVarStrip, Rect{36000, 0, 40000, 30000}));
+  ASSERT_EQ(IdsFromHead(*target_).front(), kVarStrip);
+  ASSERT_TRUE(Paste(Copied()));
+  EXPECT_EQ(IdsFromHead(*target_),
+            (std::vector<VariableId>{kVarStrip, kLineVar, kVarSimple, kLineVar, kVarSimple, kRectVar, kVarPlu}));
 }
 
 // Whatever is wrong with a record, nothing of it is pasted and the selection stays.
