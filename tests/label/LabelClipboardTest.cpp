@@ -14,6 +14,7 @@
 #include "foundation/Archive.h"
 #include "label/Clipboard.h"
 #include "label/LabelArchive.h"
+#include "support/LabelEnvironment.h"
 
 namespace {
 
@@ -236,6 +237,54 @@ TEST_F(LabelClipboard, ThroughAClipboard) {
   ASSERT_TRUE(target_->PasteFromClipboard(clipboard));
   ASSERT_TRUE(target_->PasteFromClipboard(clipboard));  // twice: two fields
   EXPECT_EQ(IdsFromHead(*target_), (std::vector<VariableId>{kRectVar, kRectVar}));
+}
+
+// The shipped variables of each family: a selection of a labeller's label pasted into labels
+// of the other families takes every field up to the first variable the family lacks.
+class LabelClipboardFamilies : public EngineWithFonts {};
+
+TEST_F(LabelClipboardFamilies, ShippedVariablesAcrossDeviceTypes) {
+  qeltest::LabelEnvironment vy(kDeviceVy);
+  vy.SetSizeTable(SizeTable());
+  ASSERT_TRUE(vy.LoadFieldDatabase());
+  CLabel source(FileLabelAttrs(kDeviceVy), &vy);
+  std::vector<VariableId> topFirst;
+  for (int kind : {kLayLine, kLayRect, kLayText, kLaySimpleText, kLayCode, kLayLogo}) {
+    CLayoutFieldVar* v = source.FindVariableByKind(kind);
+    if (!v) continue;
+    const std::int32_t top = 1000 + 9000 * static_cast<std::int32_t>(topFirst.size());
+    CLayoutField* f = PutField(source, v->GetVariableId(), Rect{1000, top, 60000, top + 8000});
+    ASSERT_NE(f, nullptr) << kind;
+    topFirst.insert(topFirst.begin(), v->GetVariableId());
+  }
+  ASSERT_GE(topFirst.size(), 4u);
+  source.SelectAll(true);
+  CArchive copied;
+  ASSERT_TRUE(source.CopySelection(copied));
+  const std::vector<std::uint8_t> bytes = copied.TakeBuffer();
+
+  for (DeviceType type : {kDeviceQo, kDeviceLabelPrinter, kDeviceRy}) {
+    SCOPED_TRACE(type);
+    qeltest::LabelEnvironment env(type);
+    env.SetSizeTable(SizeTable());
+    ASSERT_TRUE(env.LoadFieldDatabase());
+    CLabel target(FileLabelAttrs(type), &env);
+    std::vector<VariableId> expected;
+    for (VariableId id : topFirst) {
+      if (!target.FindVariable(id)) break;
+      expected.insert(expected.begin(), id);
+    }
+    CArchive ar(bytes);
+    EXPECT_EQ(target.CopySelection(ar), expected.size() == topFirst.size());
+    std::vector<VariableId> pasted;
+    for (int i = 0; i < target.GetFieldCount(true); ++i) {
+      pasted.push_back(target.GetFieldAt(i)->GetVariable()->GetVariableId());
+      EXPECT_TRUE(target.GetFieldAt(i)->IsSelected());
+    }
+    EXPECT_EQ(pasted, expected);
+    // The generic variables are every scale's and labeller's; a Ry terminal numbers its own.
+    EXPECT_EQ(expected.size(), type == kDeviceRy ? 0u : topFirst.size());
+  }
 }
 
 }  // namespace
