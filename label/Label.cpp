@@ -75,11 +75,8 @@ CLabel::CLabel(DeviceType type, CLabelEnvironment* environment) : m_environment(
       m_registered = true;
     }
   }
-  CDbLayoutFields* shared = m_environment ? m_environment->GetFieldDatabase() : nullptr;
-  if (type != kDeviceRy && shared) {
-    m_ownDatabase = std::make_unique<CDbLayoutFields>();
-    m_ownDatabase->Copy(*shared);
-  }
+  // Without a combination the label has no variables until it is given some.
+  if (type != kDeviceRy && m_environment && m_environment->GetFieldDatabase()) CreateOwnFieldDatabase();
 }
 
 CLabel::CLabel(const CLayoutAttrs& attrs, CLabelEnvironment* environment) : CLabel(attrs.DEVICE_TYPE, environment) {
