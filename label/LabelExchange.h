@@ -32,7 +32,7 @@ class CLabelExchange {
   virtual bool ReadVyNetLayout(CLabel& label, CVyNetCommands& commands, CProgressControl* progress) = 0;
   virtual bool LoadVyNetDataFile(CLabel& label, const std::u16string& path, CProgressControl* progress,
                                  bool showResult) = 0;
-  // form: the table-text form of the converter; narrow goes to both writers unchanged.
+  // form: the table-text form (0 device codes, 1 UTF-8); narrow goes to both writers as it is.
   virtual bool ExportQoTables(CLabel& label, int form, bool narrow, CTableTextFile* etst, CTableTextFile* fost,
                               CProgressControl* progress) = 0;
   virtual bool ApplyStdLayout(CLabel& label, DotsPerMetre resolution, int index, int variant) = 0;
