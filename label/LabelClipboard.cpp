@@ -6,6 +6,7 @@
 #include "label/Label.h"
 #include "label/LabelArchive.h"
 #include "label/LayoutFieldFactory.h"
+#include "label/VariableRollback.h"
 
 namespace qel {
 
@@ -77,13 +78,18 @@ bool CLabel::PasteSelection(CArchive& ar) {
   if (count < 0 || static_cast<std::size_t>(count) > ar.GetRemaining() / kLabelArchiveMinFieldBytes) return false;
 
   std::vector<std::unique_ptr<CLayoutField>> read;
+  CVariableRollback rollback;
+  const auto refuse = [&rollback] {
+    rollback.Restore();
+    return false;
+  };
   bool complete = true;
   for (std::int32_t i = 0; i < count; ++i) {
     VariableId id = 0;
     Rect r;
     if (!ar.ReadInt32(id) || !ar.ReadInt32(r.left) || !ar.ReadInt32(r.top) || !ar.ReadInt32(r.right) ||
         !ar.ReadInt32(r.bottom))
-      return false;
+      return refuse();
     std::unique_ptr<CLayoutField> field =
         FindVariable(id) ? CLayoutFieldFactory::CreateField(this, id, ClipRectToLabel(r)) : nullptr;
     if (!field) {
@@ -92,9 +98,10 @@ bool CLabel::PasteSelection(CArchive& ar) {
       break;
     }
     CLayoutFieldAttrs attrs;
-    if (!attrs.Serialize(ar)) return false;
+    if (!attrs.Serialize(ar)) return refuse();
     field->ApplyAttrs(&attrs);
-    if (KeepsDataInField(*field) && !field->SerializeData(kLabelArchiveVersion, ar)) return false;
+    rollback.Keep(field->GetVariable());
+    if (KeepsDataInField(*field) && !field->SerializeData(kLabelArchiveVersion, ar)) return refuse();
     read.push_back(std::move(field));
   }
   if (read.empty()) return complete;

@@ -179,6 +179,24 @@ TEST_F(LabelClipboard, BrokenRecordsAreRefusedWhole) {
   EXPECT_EQ(target_->GetFieldCount(true), 3);
 }
 
+// A barcode field's data names its variable's code structure: a record refused after it
+// leaves the target's variable as it was.
+TEST_F(LabelClipboard, RefusedRecordLeavesTheVariablesAlone) {
+  ASSERT_TRUE(PutField(*source_, kVarSimple, Rect{1000, 20000, 20000, 28000}));
+  CLayoutField* code = PutField(*source_, Generic(kLayCode), Rect{1000, 1000, 60000, 18000});
+  ASSERT_NE(code, nullptr);
+  code->GetVariable()->SetCodeStructureNumber(5);
+  source_->SelectAll(true);
+  const std::vector<std::uint8_t> good = Copied();
+  CLayoutFieldVar* target = target_->FindVariable(Generic(kLayCode));
+  ASSERT_EQ(target->GetCodeStructureNumber(), 0u);
+  EXPECT_FALSE(Paste(std::vector<std::uint8_t>(good.begin(), good.end() - 1)));
+  EXPECT_EQ(target->GetCodeStructureNumber(), 0u);
+  EXPECT_EQ(target_->GetFieldCount(false), 0);
+  ASSERT_TRUE(Paste(good));
+  EXPECT_EQ(target->GetCodeStructureNumber(), 5u);
+}
+
 // The record has no length per field: a variable the target lacks ends the paste there.
 TEST_F(LabelClipboard, UnknownVariableEndsThePaste) {
   CLayoutField* known = PutField(*source_, kRectVar, Rect{1000, 1000, 9000, 9000});
