@@ -243,18 +243,36 @@ TEST_F(LabelClipboard, RectanglesAreClippedToTheLabel) {
   }
 }
 
+// The document of a label, as far as a paste tells it.
+class Document : public CLabelDocument {
+ public:
+  void SetModified(bool m) override { modified = m; }
+  bool IsModified() const override { return modified; }
+  void UpdateAllViews() override { ++updates; }
+  void InvalidateViews(const Rect*) override {}
+  bool modified = false;
+  int updates = 0;
+};
+
+// A paste is not undoable but changes the document all the same: closing must ask.
 TEST_F(LabelClipboard, ThroughAClipboard) {
+  Document document;
+  target_->SetDocument(&document);
   CMemoryClipboard clipboard;
   EXPECT_FALSE(source_->CopySelectionToClipboard(clipboard));  // nothing selected
   EXPECT_FALSE(target_->PasteFromClipboard(clipboard));        // nothing there
   ASSERT_TRUE(clipboard.SetData(u"QEL Solution", {0, 0, 0, 0}));
   EXPECT_FALSE(target_->PasteFromClipboard(clipboard));  // another format
+  EXPECT_FALSE(document.modified);
 
   source_->SelectField(PutField(*source_, kRectVar, Rect{1000, 1000, 9000, 9000}), true);
   ASSERT_TRUE(source_->CopySelectionToClipboard(clipboard));
   ASSERT_TRUE(target_->PasteFromClipboard(clipboard));
   ASSERT_TRUE(target_->PasteFromClipboard(clipboard));  // twice: two fields
   EXPECT_EQ(IdsFromHead(*target_), (std::vector<VariableId>{kRectVar, kRectVar}));
+  EXPECT_TRUE(document.modified);
+  EXPECT_GT(document.updates, 0);  // its views show the pasted fields
+  target_->SetDocument(nullptr);
 }
 
 // The shipped variables of each family: a selection of a labeller's label pasted into labels
