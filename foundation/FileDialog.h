@@ -4,6 +4,7 @@
 // every dialog counts as cancelled.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qel {
 
@@ -36,5 +37,11 @@ void SetFileDialogs(CFileDialogs* dialogs);
 // Through the installed dialogs; nullopt without any.
 std::optional<std::u16string> AskSavePath(const FileDialogRequest& request);
 std::optional<std::u16string> AskOpenPath(const FileDialogRequest& request);
+
+// The dialog starts at the path kept in the current user's registry value (key, value) and
+// keeps the chosen path there before handing it back; nullopt when cancelled.
+enum class FileDialogKind { kOpen, kSave };
+std::optional<std::u16string> AskRememberedPath(FileDialogKind kind, FileDialogRequest request,
+                                                std::u16string_view key, std::u16string_view value);
 
 }  // namespace qel

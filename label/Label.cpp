@@ -1,5 +1,6 @@
 #include "label/Label.h"
 
+#include "codes/fielddb/CedListFieldData.h"
 #include "codes/fielddb/FieldDbFiles.h"
 #include "foundation/AppMode.h"
 #include "foundation/DefaultAttributes.h"
@@ -74,11 +75,8 @@ CLabel::CLabel(DeviceType type, CLabelEnvironment* environment) : m_environment(
       m_registered = true;
     }
   }
-  CDbLayoutFields* shared = m_environment ? m_environment->GetFieldDatabase() : nullptr;
-  if (type != kDeviceRy && shared) {
-    m_ownDatabase = std::make_unique<CDbLayoutFields>();
-    m_ownDatabase->Copy(*shared);
-  }
+  // Without a combination the label has no variables until it is given some.
+  if (type != kDeviceRy && m_environment && m_environment->GetFieldDatabase()) CreateOwnFieldDatabase();
 }
 
 CLabel::CLabel(const CLayoutAttrs& attrs, CLabelEnvironment* environment) : CLabel(attrs.DEVICE_TYPE, environment) {
@@ -137,6 +135,8 @@ CCodeStructureSource* CLabel::GetCodeStructureManager() const {
 }
 
 int CLabel::FillContentList(CCedListFieldData* list) const {
+  if (!list) return 0;
+  list->RemoveAll();
   CDbLayoutFields* db = GetFieldDatabase();
   return db ? db->FillContentList(list, m_attrs.DEVICE_TYPE) : 0;
 }
@@ -168,6 +168,13 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
   const int at = index > count - 1 || index < 0 ? count : index;
   CLayoutField* inserted = field.get();
   m_fields.insert(m_fields.begin() + at, std::move(field));
+  KeepTtiFieldsLowest();
+  m_fieldListChanged = true;
+  if (inserted->GetTracker()) inserted->GetTracker()->SetLabel(this);
+  return true;
+}
+
+void CLabel::KeepTtiFieldsLowest() {
   // The ZEV logo and below it the UV-filter strip stay the lowest layers.
   std::vector<CLayoutField*> zev, strip;
   GetFieldsOfVariable(zev, kVariableZevLogo);
@@ -177,9 +184,6 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
       std::unique_ptr<CLayoutField> taken = RemoveField(f);
       m_fields.insert(m_fields.begin(), std::move(taken));
     }
-  m_fieldListChanged = true;
-  if (inserted->GetTracker()) inserted->GetTracker()->SetLabel(this);
-  return true;
 }
 
 std::unique_ptr<CLayoutField> CLabel::RemoveFieldAt(int index) {
@@ -362,16 +366,6 @@ bool CLabel::ExtendLabelLength(std::int32_t millimetres) {
     f->SetRect(OffsetRect(r, Point{0, d}));
   }
   return true;
-}
-
-namespace {
-StdLayoutApplier g_stdLayouts = nullptr;
-}  // namespace
-
-void SetStdLayoutApplier(StdLayoutApplier applier) { g_stdLayouts = applier; }
-
-bool CLabel::ApplyStdLayout(DotsPerMetre resolution, int index, int variant) {
-  return g_stdLayouts && g_stdLayouts(*this, resolution, index, variant);
 }
 
 int CLabel::ChangeDeviceType(DeviceType type) {

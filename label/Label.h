@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,16 @@ class CHalvornLabel;
 namespace qel {
 
 class CArchive;
+class CClipboard;
 class CLabelFile;
+class CProgressControl;
+class CTableTextFile;
+class CVyNetCommands;
 struct LabelFileError;
+struct TYVyNetPrintOptions;
+
+// The clipboard format of copied fields.
+inline constexpr std::u16string_view kLabelFieldsClipboardFormat = u"QEL Label Fields";
 
 // What a label needs of the combination it belongs to: its variable database, its code
 // structures and its character-size table. The application fills it; none of it is owned.
@@ -60,11 +69,6 @@ struct LabelBitmap {
   void ClearRect(const Rect& r);
   void OrRect(const LabelBitmap& from, const Rect& r);
 };
-
-class CLabel;
-// The standard layout catalogue as the label model reaches it (null takes it back).
-using StdLayoutApplier = bool (*)(CLabel& label, DotsPerMetre resolution, int index, int variant);
-void SetStdLayoutApplier(StdLayoutApplier applier);
 
 // Reasons CreateDeviceLayout fails.
 enum class DeviceLayoutParams { kOk, kNoSizeTable, kUnknownType };
@@ -150,9 +154,65 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   // the difference and every field from its old bottom edge on moves down. False for 0 or
   // without a visible article text.
   bool ExtendLabelLength(std::int32_t millimetres);
-  // Starts the label from a layout of the standard catalogue, which lies above the model
-  // and is installed by the application; false without catalogue or when it refuses.
+
+  // ---- Exchange and variable lookups (label/LabelExchange.cpp). The device formats lie
+  // above the model: without the exchange installed (CLabelExchange) those operations
+  // answer false. Every lookup answers none or 0 without a field database.
+  // Starts the label from a layout of the standard catalogue.
   bool ApplyStdLayout(DotsPerMetre resolution, int index, int variant);
+  // Empty the list, then the variables (groups) of the label's type; their number.
+  int ListVariables(std::vector<CLayoutFieldVar*>* list) const;
+  int ListGroups(std::vector<CVarFieldGroup*>* list) const;
+  CLayoutFieldVar* FindVariableByVyNetCode(std::uint16_t code) const;
+  // The generic variable (900 and up) of a LayFieldKind.
+  CLayoutFieldVar* FindVariableByKind(int kind) const;
+  // Over every device type.
+  CLayoutFieldVar* FindVariableById(VariableId id) const;
+  CLayoutFieldVar* FindFirstInGroup(FieldGroupId group) const;
+  // Every visible field takes its content anew (no render).
+  void UpdateFieldContents();
+  // A database of the label's own: a copy of the one it uses, else the shipped one of its
+  // type. The combination's stays where it is.
+  void CreateOwnFieldDatabase();
+
+  bool ExportVyNet(CVyNetCommands& commands, int writerMode, bool withData, bool withEx, std::uint16_t programVersion,
+                   DeviceType target, const TYVyNetPrintOptions* print, CProgressControl* progress);
+  bool ExportVyNetData(CVyNetCommands& commands, std::uint16_t programVersion, CProgressControl* progress);
+  // The label as a VyNet file for program 2000; the file is replaced whole or left as it was.
+  bool SaveVyNetFile(const std::u16string& path, bool withData);
+  // The layout read, the label lengthened to the length read, every field clipped to the
+  // label, the contents refreshed and the engine side rebuilt.
+  bool ReadVyNetLayout(CVyNetCommands& commands, CProgressControl* progress);
+  bool LoadVyNetDataFile(const std::u16string& path, CProgressControl* progress, bool showResult);
+  // Asks for the data file, starting at the one chosen last (remembered before the load).
+  bool LoadVyNetDataFileDlg(CProgressControl* progress);
+  // ETST and FOST records of the table-text form into the two files; both are written.
+  bool ExportQoTables(int form, bool narrow, CTableTextFile* etst, CTableTextFile* fost, CProgressControl* progress);
+
+  // Label XML: the "LAYOUT" markup, a label XML file, and the label filled from markup.
+  bool GetXml(std::u16string* text) const;
+  bool SaveXmlFile(const std::u16string& path) const;
+  // The document, when there is one, is marked unmodified; with bRebuild the engine side is
+  // built again whatever the reader answered.
+  bool LoadFromXml(const std::u16string& text, bool bRebuild);
+
+  // The selected fields as a clipboard record, top layer first (storing), or such a record
+  // pasted below the label's fields and selected (loading). A record is read whole before
+  // any of it is pasted: a short, oversized or damaged one is refused (false) and leaves
+  // the label and its selection as they were. A field whose variable the label lacks ends
+  // the paste there (the record has no length to skip it by): the fields before it stay,
+  // the result is false. Pasting is not undoable.
+  bool CopySelection(CArchive& archive);
+  // Through a clipboard under kLabelFieldsClipboardFormat; false with nothing selected or
+  // nothing of the format on the clipboard.
+  bool CopySelectionToClipboard(CClipboard& clipboard);
+  bool PasteFromClipboard(CClipboard& clipboard);
+  // A rectangle (micrometres) of another label or a file brought onto this label: its part
+  // inside the label; one that lies wholly outside keeps its size, at most the label's, and
+  // is moved inside. Never empty or turned inside out for a label with an area.
+  Rect ClipRectToLabel(const Rect& micrometres) const;
+  // Every visible field's rectangle so; for labels read from device formats.
+  void ClipFieldsToLabel();
 
   // Binds the fields to the variables of the new type (the combination's for Ry, else a
   // database of the label's own from the shipped file); fields whose variable the type lacks
@@ -282,6 +342,11 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   void SetArchiveVersion(std::int32_t version) { m_archiveVersion = version; }
 
  private:
+  // The clipboard record of the selection, and a record pasted (label/LabelClipboard.cpp).
+  void WriteSelection(CArchive& archive);
+  bool PasteSelection(CArchive& archive);
+  // The ZEV logos, and below them the UV-filter strips, moved to the head of the list.
+  void KeepTtiFieldsLowest();
   void ComposeField(CLayoutField& field);
   // Editing, notification and drawing.
   CommandGroup GroupOrNew(CommandGroup group) const { return group ? group : NewCommandGroup(); }

@@ -1,13 +1,12 @@
 #include "label/LabelArchive.h"
 
-#include <map>
-
 #include "foundation/Archive.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "label/Label.h"
 #include "label/LabelFile.h"
 #include "label/LayoutFieldFactory.h"
+#include "label/VariableRollback.h"
 
 namespace qel {
 
@@ -57,24 +56,6 @@ bool IsLabelArchive(std::span<const std::uint8_t> bytes) {
   return ar.ReadString(magic) && magic == kLabelArchiveMagic;
 }
 
-namespace {
-
-// What a load changes beyond the fields it adds, so that a failed one can be undone whole.
-class LoadRollback {
- public:
-  void Keep(CLayoutFieldVar* v) {
-    if (v && !m_variables.count(v)) m_variables.emplace(v, *v);
-  }
-  void Restore() {
-    for (auto& [v, before] : m_variables) v->Copy(before);
-  }
-
- private:
-  std::map<CLayoutFieldVar*, CLayoutFieldVar> m_variables;
-};
-
-}  // namespace
-
 bool CLabel::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar.WriteString(kLabelArchiveMagic);
@@ -112,7 +93,7 @@ bool CLabel::Serialize(CArchive& ar) {
   m_decorativeFile = header.decorativeFile;
   CreateDeviceLayout();
 
-  LoadRollback rollback;
+  CVariableRollback rollback;
   std::vector<CLayoutField*> added;
   bool ok = true;
   for (std::int32_t i = 0; i < count && ok; ++i) {

@@ -56,6 +56,8 @@ class CLabelHost {
   // Marks the project document modified; nothing without a project.
   virtual void SetProjectModified() = 0;
   virtual CLabelShell* GetShell() const = 0;
+  // Every open label view shows its label anew (after fields were pasted).
+  virtual void UpdateAllLabelViews() {}
 
  protected:
   CLabelHost() = default;

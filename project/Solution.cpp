@@ -35,18 +35,6 @@ std::u16string FileTitle(const std::u16string& path) {
 
 }  // namespace
 
-bool CMemoryClipboard::SetData(std::u16string_view format, std::vector<std::uint8_t> bytes) {
-  m_format = format;
-  m_bytes = std::move(bytes);
-  return true;
-}
-
-bool CMemoryClipboard::GetData(std::u16string_view format, std::vector<std::uint8_t>& bytes) {
-  if (m_format.empty() || format != m_format) return false;
-  bytes = m_bytes;
-  return true;
-}
-
 std::u16string SafeFileNamePart(std::u16string_view name) {
   std::u16string out;
   out.reserve(name.size());

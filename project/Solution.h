@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "label/Clipboard.h"
 #include "project/Combination.h"
 #include "project/file/XmlSolution.h"
 
@@ -108,25 +109,9 @@ class CSolutionHost {
 inline constexpr int kReplaceNo = 0, kReplaceCancelled = 1, kReplaceYes = 2, kReplaceDontAskAgain = 4,
                      kReplaceNewNumber = 8;
 
-// The system clipboard as far as the project uses it: one record under one format name.
-class CSolutionClipboard {
- public:
-  virtual ~CSolutionClipboard() = default;
-  virtual bool SetData(std::u16string_view format, std::vector<std::uint8_t> bytes) = 0;
-  // False when the clipboard holds nothing of that format.
-  virtual bool GetData(std::u16string_view format, std::vector<std::uint8_t>& bytes) = 0;
-};
-
-// A clipboard in memory, process-local: the default, and what tests use.
-class CMemoryClipboard : public CSolutionClipboard {
- public:
-  bool SetData(std::u16string_view format, std::vector<std::uint8_t> bytes) override;
-  bool GetData(std::u16string_view format, std::vector<std::uint8_t>& bytes) override;
-
- private:
-  std::u16string m_format;
-  std::vector<std::uint8_t> m_bytes;
-};
+// The system clipboard as far as the project uses it: the label model's.
+using CSolutionClipboard = qel::CClipboard;
+using CMemoryClipboard = qel::CMemoryClipboard;
 
 inline constexpr std::u16string_view kSolutionClipboardFormat = u"QEL Solution";
 

@@ -439,7 +439,11 @@ bool CParserDwuAscii::BuildLogo(std::int32_t number, CGofLogo* logo) {
 bool ExportLabelQoTables(CLabel& label, TableTextForm form, bool narrow, CTableTextFile* etst, CTableTextFile* fost,
                          CRangeProgressControl* progress) {
   CParserDwuAscii parser(form);
-  return parser.ConvertLabel(&label, progress) && parser.WriteEtst(etst, narrow) && parser.WriteFost(fost, narrow);
+  if (!parser.ConvertLabel(&label, progress)) return false;
+  // Both files are written even when one fails, so that neither is left behind the other.
+  const bool etstWritten = parser.WriteEtst(etst, narrow);
+  const bool fostWritten = parser.WriteFost(fost, narrow);
+  return etstWritten && fostWritten;
 }
 
 bool ExportLogoQoTable(const CGofLogo& logo, CTableTextFile* file, CRangeProgressControl* progress) {

@@ -89,7 +89,8 @@ class CParserDwuAscii {
   CParserDwuTables m_codec;
 };
 
-// The label's Qo table export: its ETST and FOST texts in the form into the two files.
+// The label's Qo table export: its ETST and FOST texts in the form into the two files; both
+// are written whatever the other gave.
 bool ExportLabelQoTables(CLabel& label, TableTextForm form, bool narrow, CTableTextFile* etst,
                          CTableTextFile* fost, CRangeProgressControl* progress);
 // The logo's Qo table export: its LOST text, always in the UTF-8 form.

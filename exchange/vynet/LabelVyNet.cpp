@@ -15,20 +15,44 @@ constexpr std::uint32_t kStringImportDone = 1133;
 
 }  // namespace
 
+namespace {
+
+// Over twice the visible fields while it lives, back at 0 afterwards.
+class FieldProgress {
+ public:
+  FieldProgress(CProgressControl* progress, const CLabel& label)
+      : m_range(dynamic_cast<CRangeProgressControl*>(progress)) {
+    if (!m_range) return;
+    m_range->SetRange(0, 2 * label.GetFieldCount(true));
+    m_range->SetPos(0);
+  }
+  ~FieldProgress() {
+    if (m_range) m_range->SetPos(0);
+  }
+  FieldProgress(const FieldProgress&) = delete;
+  FieldProgress& operator=(const FieldProgress&) = delete;
+
+ private:
+  CRangeProgressControl* m_range;
+};
+
+}  // namespace
+
 bool ExportLabelVyNet(CLabel& label, CVyNetCommands& commands, VyNetWriterMode mode, bool withData, bool withEx,
                       ProgramVersion version, DeviceType target, const TYVyNetPrintOptions* print,
                       CProgressControl* progress) {
-  auto* range = dynamic_cast<CRangeProgressControl*>(progress);
-  if (range) {
-    range->SetRange(0, 2 * label.GetFieldCount(true));
-    range->SetPos(0);
-  }
+  FieldProgress steps(progress, label);
   CParserVyLayout writer(mode, &commands, version, progress);
   bool ok = writer.WriteLayout(&label, withEx);
   if (ok && withData && label.GetLayoutAttrs().DEVICE_TYPE == kDeviceLabelPrinter) ok = writer.WriteData(&label);
   if (ok && print && target != kDeviceRy) ok = writer.WritePrintCommand(print);
-  if (range) range->SetPos(0);
   return ok;
+}
+
+bool ExportLabelVyNetData(CLabel& label, CVyNetCommands& commands, ProgramVersion version,
+                          CProgressControl* progress) {
+  FieldProgress steps(progress, label);
+  return CParserVyLayout(kVyNetWriterPlain, &commands, version, progress).WriteData(&label);
 }
 
 bool SaveVyNetFile(CLabel& label, const std::u16string& path, bool withData) {
@@ -39,9 +63,9 @@ bool SaveVyNetFile(CLabel& label, const std::u16string& path, bool withData) {
 
 bool LoadVyNetDataFile(CLabel& label, const std::u16string& path, CProgressControl* progress, bool show) {
   CVyNetCommands commands;
+  if (!commands.ReadFile(path)) return false;  // the reader has told why
   std::int32_t length = 0;
-  const bool ok = commands.ReadFile(path) &&
-                  CParserVyLayout(kVyNetReaderMode, &commands, kVyNetFileVersion, progress).ReadData(&label, &length);
+  const bool ok = CParserVyLayout(kVyNetReaderMode, &commands, kVyNetFileVersion, progress).ReadData(&label, &length);
   if (ok) {
     label.ExtendLabelLength(length);
     label.RenderFields(true);

@@ -401,6 +401,8 @@ bool ReadVyNetLayout(CLabel& label, CVyNetCommands& commands, CProgressControl* 
   std::int32_t length = 0;
   if (!reader.ReadLayout(&label, &length)) return false;
   label.ExtendLabelLength(length);
+  label.ClipFieldsToLabel();
+  label.UpdateFieldContents();
   label.CreateDeviceLayout();
   return true;
 }

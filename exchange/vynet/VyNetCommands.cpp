@@ -7,7 +7,6 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/FileDialog.h"
 #include "foundation/ProgressControl.h"
-#include "foundation/Registry.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
@@ -120,16 +119,13 @@ bool CVyNetCommands::WriteFile(const std::u16string& path, bool blankLine) const
 }
 
 bool CVyNetCommands::SaveAs(bool blankLine) const {
-  CRegistry registry(HKEY_CURRENT_USER);
   FileDialogRequest request;
-  registry.ReadString(kQelSettingsKey, kLastSavedValue, request.initialPath);
   request.filter = LoadQelString(kVyNetFilterString);
   request.hideReadOnly = true;
   request.overwritePrompt = true;
-  const std::optional<std::u16string> path = AskSavePath(request);
-  if (!path) return false;
-  registry.WriteString(kQelSettingsKey, kLastSavedValue, *path);
-  return WriteFile(*path, blankLine);
+  const std::optional<std::u16string> path =
+      AskRememberedPath(FileDialogKind::kSave, std::move(request), kQelSettingsKey, kLastSavedValue);
+  return path && WriteFile(*path, blankLine);
 }
 
 bool CVyNetCommands::ReadFile(const std::u16string& path) {

@@ -7,12 +7,14 @@
 #include "devres/logos/LogoExchange.h"
 #include "exchange/qo/ParserDwuAscii.h"
 #include "exchange/stdlayouts/StdLayouts.h"
+#include "exchange/vynet/LabelVyNet.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/ParserVyResourcen.h"
 #include "exchange/vynet/VyNetCodeInterpreter.h"
 #include "exchange/vynet/VyNetCommands.h"
 #include "label/CodeFieldExchange.h"
 #include "label/Label.h"
+#include "label/LabelExchange.h"
 #include "label/LayoutFieldCode.h"
 
 namespace qel {
@@ -57,8 +59,40 @@ class CVyNetLogoExchange : public CLogoExchange {
   }
 };
 
+class CVyNetLabelExchange : public CLabelExchange {
+ public:
+  bool ExportVyNet(CLabel& label, CVyNetCommands& commands, int writerMode, bool withData, bool withEx,
+                   std::uint16_t programVersion, DeviceType target, const TYVyNetPrintOptions* print,
+                   CProgressControl* progress) override {
+    return ExportLabelVyNet(label, commands, writerMode, withData, withEx, programVersion, target, print, progress);
+  }
+  bool ExportVyNetData(CLabel& label, CVyNetCommands& commands, std::uint16_t programVersion,
+                       CProgressControl* progress) override {
+    return ExportLabelVyNetData(label, commands, programVersion, progress);
+  }
+  bool SaveVyNetFile(CLabel& label, const std::u16string& path, bool withData) override {
+    return qel::SaveVyNetFile(label, path, withData);
+  }
+  bool ReadVyNetLayout(CLabel& label, CVyNetCommands& commands, CProgressControl* progress) override {
+    return qel::ReadVyNetLayout(label, commands, progress);
+  }
+  bool LoadVyNetDataFile(CLabel& label, const std::u16string& path, CProgressControl* progress,
+                         bool showResult) override {
+    return qel::LoadVyNetDataFile(label, path, progress, showResult);
+  }
+  bool ExportQoTables(CLabel& label, int form, bool narrow, CTableTextFile* etst, CTableTextFile* fost,
+                      CProgressControl* progress) override {
+    return ExportLabelQoTables(label, static_cast<TableTextForm>(form), narrow, etst, fost,
+                               dynamic_cast<CRangeProgressControl*>(progress));
+  }
+  bool ApplyStdLayout(CLabel& label, DotsPerMetre resolution, int index, int variant) override {
+    return ApplyStdLayoutToLabel(label, resolution, index, variant);
+  }
+};
+
 CVyNetCodeFieldExchange g_codeFields;
 CVyNetLogoExchange g_logos;
+CVyNetLabelExchange g_labels;
 
 }  // namespace
 
@@ -73,13 +107,13 @@ bool CVyNetFontCommands::ReadFont(CVyFont& font, CProgressControl* progress) {
 void InstallVyNetExchange() {
   SetCodeFieldExchange(&g_codeFields);
   SetLogoExchange(&g_logos);
-  SetStdLayoutApplier(ApplyStdLayoutToLabel);
+  SetLabelExchange(&g_labels);
 }
 
 void UninstallVyNetExchange() {
   SetCodeFieldExchange(nullptr);
   SetLogoExchange(nullptr);
-  SetStdLayoutApplier(nullptr);
+  SetLabelExchange(nullptr);
 }
 
 }  // namespace qel

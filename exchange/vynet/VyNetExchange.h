@@ -19,8 +19,8 @@ class CVyNetFontCommands : public CVyFontCommandList {
   CVyNetCommands& m_commands;
 };
 
-// The barcode and logo hooks of the lower layers, set to the VyNet codecs, and the label's
-// standard layout catalogue (uninstalling takes them back).
+// The barcode, logo and label hooks of the lower layers, set to the VyNet codecs, the Qo
+// table converter and the standard layout catalogue (uninstalling takes them back).
 void InstallVyNetExchange();
 void UninstallVyNetExchange();
 

@@ -228,4 +228,44 @@ TEST_F(LabelXml, ALabelBeyondTheEnginesSizeGetsNoEngineSide) {
   EXPECT_TRUE(labels.front()->GetComposedBitmap().bits.empty());
 }
 
+// The document a label reads into; it counts what it is told.
+class CountingDocument : public CLabelDocument {
+ public:
+  void SetModified(bool m) override { modified = m; }
+  bool IsModified() const override { return modified; }
+  void UpdateAllViews() override {}
+  void InvalidateViews(const Rect*) override {}
+  bool modified = true;
+};
+
+// The label's own XML operations: the reader's text in, the document left unmodified, and the
+// engine side built anew on request even when the text is refused.
+TEST_F(LabelXml, LabelReadsAndWritesItsOwnXml) {
+  CLabel label(FileLabelAttrs(kDeviceVy), &env_);
+  ASSERT_TRUE(PutField(label, kText, Rect{2000, 2000, 40000, 10000}));
+  std::u16string xml;
+  ASSERT_TRUE(label.GetXml(&xml));
+  const std::string file = dir_.file("own.xml");
+  ASSERT_TRUE(label.SaveXmlFile(U16(file)));
+  EXPECT_EQ(XPath(file, "string(/dataroot/LAYOUT/FIELD[1]/@ID)"), "904");
+
+  for (const bool good : {true, false}) {
+    SCOPED_TRACE(good ? "good text" : "refused text");
+    qeltest::CaptureMessages messages;
+    CountingDocument document;
+    CLabel read(kDeviceVy, &env_);
+    read.SetDocument(&document);
+    EXPECT_EQ(read.LoadFromXml(good ? xml : u"<LAYOUT", true), good);
+    EXPECT_FALSE(document.modified);
+    EXPECT_NE(read.GetDeviceLayout(), nullptr);
+    EXPECT_EQ(read.GetFieldCount(true), good ? 1 : 0);
+    EXPECT_EQ(messages.empty(), good);  // the reader tells what it refused
+    std::u16string again;
+    if (good) {
+      ASSERT_TRUE(read.GetXml(&again));
+      EXPECT_EQ(again, xml);
+    }
+  }
+}
+
 }  // namespace

@@ -294,6 +294,36 @@ TEST_F(QoParser, LogoGoesInChunksAndComesBack) {
   }
 }
 
+// A file that takes nothing, as a full disk would.
+class RefusingFile : public CTableTextFile {
+ public:
+  bool Write(const void*, std::size_t) override { return false; }
+};
+
+// The label's own table export, once the exchange is installed: the converter's two texts,
+// and the second file written even when the first refuses.
+TEST_F(QoParser, LabelsOwnExportWritesBothFiles) {
+  std::unique_ptr<CLabel> label = MakeLabel();
+  CTableTextMemFile etst, fost;
+  EXPECT_FALSE(label->ExportQoTables(static_cast<int>(TableTextForm::kDeviceCode), false, &etst, &fost, nullptr));
+  qel::InstallVyNetExchange();
+  const bool exported =
+      label->ExportQoTables(static_cast<int>(TableTextForm::kDeviceCode), false, &etst, &fost, nullptr);
+  RefusingFile refusing;
+  CTableTextMemFile fostAfterRefusal;
+  const bool refused = label->ExportQoTables(static_cast<int>(TableTextForm::kDeviceCode), false, &refusing,
+                                             &fostAfterRefusal, nullptr);
+  qel::UninstallVyNetExchange();
+  ASSERT_TRUE(exported);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(fostAfterRefusal.GetData(), fost.GetData());
+  CTableTextMemFile etstConverter, fostConverter;
+  ASSERT_TRUE(ExportLabelQoTables(*label, TableTextForm::kDeviceCode, false, &etstConverter, &fostConverter, nullptr));
+  EXPECT_EQ(etst.GetData(), etstConverter.GetData());
+  EXPECT_EQ(fost.GetData(), fostConverter.GetData());
+  EXPECT_FALSE(fost.GetData().empty());
+}
+
 TEST_F(QoParser, LogoOfHalfChunksGetsItsLostBytesBack) {
   // A converter that wrote 500 cells per line: each chunk lost its last byte, a zero.
   CGofLogo logo = MakeLogo(499, 3, u"L");

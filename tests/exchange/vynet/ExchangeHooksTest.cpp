@@ -181,8 +181,9 @@ TEST_F(BarcodeLabel, DefinitionContentRecordAndData) {
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(cs->GetName(), u"Importiert per VyNet");
   EXPECT_EQ(cs->GetLines(CCodeStructure::kPartFirst).at(0).WERT, u"42");
+  // A file that cannot be read is no import that went wrong: the reader tells, the label not.
   EXPECT_FALSE(qel::LoadVyNetDataFile(*label_, U16(dir_.str() + "/missing.txt"), nullptr, true));
-  EXPECT_EQ(messages.text(messages.count() - 1), "Import fehlerhaft beendet!");
+  for (std::size_t i = 1; i < messages.count(); ++i) EXPECT_NE(messages.text(i), "Import fehlerhaft beendet!");
 }
 
 TEST(Uninstalled, HooksFailQuietly) {

@@ -158,6 +158,22 @@ int main(int argc, char** argv) {
                                     "\x00\x00\x00\x00\x00\x00\xF0\x3F\xFF\xFE\xFF\x02\x41\x00\x42\x00\x05\x00zz"s}));
   w.Put("archive", "ansi", Parts({"\x0A\x0A"s, "\x03" "abc\xFF\xFF\x00\x01\x00" "d"s}));
 
+  // Copied fields as the label's clipboard record: a line, then a text with its own content.
+  {
+    qel::CArchive fields;
+    fields.WriteInt32(2);
+    for (std::int32_t id : {901, 904}) {
+      fields.WriteInt32(id);
+      for (std::int32_t v : {1000, 1000, 60000, 8000}) fields.WriteInt32(v);
+      for (int i = 0; i < 24; ++i) fields.WriteInt32(i == 6 ? 1 : -13);
+      if (id == 904) {
+        fields.WriteString(u"AB12");
+        fields.WriteString(u"");
+      }
+    }
+    w.Put("labelfields", "line-and-text", fields.GetBuffer());
+  }
+
   TYLogoArchive logo;
   logo.fileName = u"icn00001";
   logo.width = 20;
