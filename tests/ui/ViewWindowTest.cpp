@@ -61,6 +61,7 @@ protected:
   // selected.
   CLayoutField *Put(const Rect &dots) {
     const int before = label->GetFieldCount(false);
+    label->CreateField(rectVar, label->RectDotsToMicrometres(dots));
     label->RedoCommands();
     EXPECT_EQ(label->GetFieldCount(false), before + 1);
     CLayoutField *f = label->GetFieldCount(false) > before
@@ -151,7 +152,7 @@ protected:
   Rect Dots(const CLayoutField *f) const { return f->GetRectDots(); }
 
   CDefaultAttributes saved;
-  VariableId rectVar = 0; // a rectangle
+  VariableId rectVar = 902; // the generic rectangle
   bool fieldsWork = false;
   CChildFrame *child = nullptr;
   CQelView *view = nullptr;
@@ -249,7 +250,10 @@ TEST_F(View, FieldDraggedAndResizedWithTheMouseThenUndone) {
   EXPECT_EQ(Dots(f), OffsetRect(start, Point{40, 24}));
   Execute(cmd::kEditUndo);
   EXPECT_EQ(Dots(f), start);
+  // The trackers lie over the dots; without a selection the view is the dots.
+  label->SelectAll(false);
   EXPECT_EQ(Mismatches(Pixels()), 0);
+  label->SelectOnly(f);
   Execute(cmd::kEditRedo);
   EXPECT_EQ(Dots(f), OffsetRect(start, Point{40, 24}));
   Execute(cmd::kEditUndo);
@@ -335,27 +339,36 @@ TEST_F(View, RubberBandSelectsTheFieldsInside) {
 TEST_F(View, ArrowKeysNudgeAndResizeThroughCommands) {
   if (!fieldsWork)
     GTEST_SKIP() << "the label takes no fields in the stand-in project";
-  CLayoutField *f = Put(Rect{100, 100, 104, 160});
+  CLayoutField *f = Put(Rect{100, 100, 120, 160});
   label->SelectOnly(f);
   struct Case {
     int key, modifiers;
     Rect expected;
   } cases[] = {
-      {WXK_RIGHT, wxMOD_NONE, {101, 100, 105, 160}},
-      {WXK_DOWN, wxMOD_SHIFT, {100, 105, 104, 165}},
-      {WXK_LEFT, wxMOD_CONTROL, {100, 100, 103, 160}},
+      {WXK_RIGHT, wxMOD_NONE, {101, 100, 121, 160}},
+      {WXK_DOWN, wxMOD_SHIFT, {100, 105, 120, 165}},
+      {WXK_LEFT, wxMOD_CONTROL, {100, 100, 119, 160}},
+      {WXK_UP, wxMOD_CONTROL | wxMOD_SHIFT, {100, 100, 120, 155}},
   };
   for (const Case &c : cases) {
     Key(c.key, c.modifiers);
     EXPECT_EQ(Dots(f), c.expected) << c.key;
     Execute(cmd::kEditUndo);
-    EXPECT_EQ(Dots(f), (Rect{100, 100, 104, 160}));
+    EXPECT_EQ(Dots(f), (Rect{100, 100, 120, 160}));
   }
-  // A keyboard resize never reaches zero width.
-  for (int i = 0; i < 6; ++i)
+  // With no minimum size anywhere, a keyboard resize still keeps one dot.
+  QelGetDefaults().MinFieldWidth = QelGetDefaults().MinFieldHeight = 0;
+  CLayoutFieldVar *var = label->FindVariable(rectVar);
+  ASSERT_NE(var, nullptr);
+  var->SetMinWidth(0);
+  var->SetMinHeight(0);
+  CLayoutField *thin = Put(Rect{200, 100, 204, 103});
+  label->SelectOnly(thin);
+  for (int i = 0; i < 6; ++i) {
     view->KeyStep(-1, 0, false, true);
-  EXPECT_GE(Dots(f).Width(), 1);
-  EXPECT_FALSE(view->KeyStep(-1, 0, false, true) && Dots(f).Width() < 1);
+    view->KeyStep(0, -1, false, true);
+  }
+  EXPECT_EQ(Dots(thin), (Rect{200, 100, 201, 101}));
 }
 
 TEST_F(View, ArrowThatMovesNothingNeverRedoesAnUndoneEdit) {
