@@ -1318,7 +1318,6 @@ bool CQelView::CopyFields() {
   }
   // The clipboard owns the data from here on.
   wxTheClipboard->SetData(data);
-  wxTheClipboard->Flush();
   Refresh(false);
   return true;
 }

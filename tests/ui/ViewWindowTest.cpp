@@ -2,14 +2,23 @@
 // zooms, the zoom steps, coordinates, fields moved and resized with the mouse
 // and the keys (each undone and redone), rubber-band selection, guide lines on
 // the rulers, middle-button autoscroll.
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
+#include "app/CommandIds.h"
+#include "app/LabelClipboard.h"
 #include "app/LabelDocument.h"
+#include "app/ui/Menus.h"
+#include "foundation/Archive.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/QelView.h"
 #include "codes/fielddb/DbLayoutFields.h"
@@ -52,6 +61,8 @@ protected:
       label->UndoCommands();
   }
   void TearDown() override {
+    CQelView::SetVariableChoosers({});
+    SetSelectionArchiver(nullptr);
     if (view && view->HasCapture())
       view->ReleaseMouse();
     QelGetDefaults() = saved;
@@ -122,6 +133,14 @@ protected:
     EXPECT_GT(checked, 1000);
     return wrong;
   }
+  // A right click in client pixels.
+  void RightClick(Point at) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(at));
+    uitest::Pump(20);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    uitest::Pump(40);
+  }
   wxPoint Screen(Point client) {
     return view->ClientToScreen(wxPoint(client.x, client.y));
   }
@@ -130,6 +149,8 @@ protected:
     wxUIActionSimulator sim;
     if (modifiers & wxMOD_SHIFT)
       sim.KeyDown(WXK_SHIFT);
+    if (modifiers & wxMOD_CONTROL)
+      sim.KeyDown(WXK_CONTROL);
     sim.MouseMove(Screen(from));
     uitest::Pump(20);
     sim.MouseDown();
@@ -139,6 +160,8 @@ protected:
     sim.MouseMove(Screen(to));
     uitest::Pump(20);
     sim.MouseUp();
+    if (modifiers & wxMOD_CONTROL)
+      sim.KeyUp(WXK_CONTROL);
     if (modifiers & wxMOD_SHIFT)
       sim.KeyUp(WXK_SHIFT);
     uitest::Pump(40);
@@ -150,6 +173,12 @@ protected:
     uitest::Pump(40);
   }
   Rect Dots(const CLayoutField *f) const { return f->GetRectDots(); }
+  // The visible fields in list order (undone ones stay in the list, hidden).
+  CLayoutField *Visible(size_t i) const {
+    std::vector<CLayoutField *> fields;
+    label->GetFieldList(fields, false, false);
+    return i < fields.size() ? fields[i] : nullptr;
+  }
 
   CDefaultAttributes saved;
   VariableId rectVar = 902; // the generic rectangle
@@ -435,6 +464,250 @@ TEST_F(View, MiddleClickAutoscrollsUntilAnotherPress) {
   sim.MouseClick(wxMOUSE_BTN_LEFT);
   EXPECT_TRUE(WaitFor([&] { return !view->IsAutoScrolling(); }, 2000));
   EXPECT_FALSE(view->HasCapture());
+}
+
+// The dialog that chooses a new field's variable, answered by the test.
+struct ChooserLog {
+  std::vector<VariableId> preselected;
+  bool confirm = true;
+  VariableId answer = 0;
+};
+
+TEST_F(View, FieldsCreatedInADraggedRectangle) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  static ChooserLog log;
+  log = ChooserLog{};
+  CQelView::SetVariableChoosers(
+      {[](CLabel &, VariableId pre, VariableId &chosen) {
+         log.preselected.push_back(pre);
+         chosen = log.answer;
+         return log.confirm;
+       },
+       {}});
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const auto drag = [&](Rect dots, int modifiers = wxMOD_NONE) {
+    Drag(view->LabelToClientPoint(dots.TopLeft()),
+         view->LabelToClientPoint(dots.BottomRight()), modifiers);
+  };
+  // The date field: its dialog offers the first date variable; cancelled, the
+  // view selects again.
+  Execute(32791);
+  EXPECT_TRUE(Update(32791).checked);
+  drag(Rect{20, 20, 120, 80});
+  const CLayoutFieldVar *date = label->GetFieldDatabase()->FindFirstInGroup(
+      3, label->GetLayoutAttrs().DEVICE_TYPE);
+  ASSERT_EQ(log.preselected.size(), 1u);
+  EXPECT_EQ(log.preselected[0], date ? date->GetVariableId() : 0);
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+
+  // A new field, confirmed: created in the rectangle, one undo step.
+  log.answer = rectVar;
+  Execute(cmd::kNewField);
+  drag(Rect{20, 20, 120, 80});
+  ASSERT_EQ(label->GetFieldCount(true), 1);
+  EXPECT_EQ(Dots(Visible(0)), (Rect{20, 20, 120, 80}));
+  EXPECT_EQ(view->Commands().lastCreatedVariable, rectVar);
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+
+  // Too small for the minimum size: told so, nothing made, still inserting.
+  messages->clear();
+  Execute(cmd::kNewField);
+  const size_t asked = log.preselected.size();
+  drag(Rect{200, 200, 204, 230});
+  ASSERT_EQ(messages->messages().size(), 1u);
+  EXPECT_EQ(messages->text(0), "Das Feld ist zu klein um es anzulegen.");
+  EXPECT_EQ(log.preselected.size(), asked);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kInserting);
+  // A right click ends the insert mode, without a menu.
+  bool menuShown = false;
+  view->showMenu = [&](wxMenu &, wxPoint) { menuShown = true; };
+  RightClick(view->LabelToClientPoint(Point{150, 150}));
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  EXPECT_FALSE(menuShown);
+
+  // CONTROL and SHIFT create through the dialog with nothing armed.
+  drag(Rect{20, 100, 100, 160}, wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_EQ(log.preselected.size(), asked + 1);
+  EXPECT_EQ(log.preselected.back(), rectVar); // the last created
+  EXPECT_EQ(label->GetFieldCount(true), 1);
+
+  // The user field makes its variable without asking.
+  view->Commands().userButtonVariable = rectVar;
+  ASSERT_TRUE(Update(32800).enabled);
+  Execute(32800);
+  drag(Rect{150, 20, 250, 60});
+  EXPECT_EQ(log.preselected.size(), asked + 1);
+  ASSERT_EQ(label->GetFieldCount(true), 2);
+  EXPECT_EQ(Dots(Visible(1)), (Rect{150, 20, 250, 60}));
+}
+
+// A label-model archive of our own for the clipboard path: count, then each
+// selected field's variable and rectangle.
+bool TestArchiver(CLabel &label, CArchive &ar) {
+  if (ar.IsStoring()) {
+    std::vector<CLayoutField *> fields;
+    label.GetFieldList(fields, true, false);
+    ar.WriteInt32(static_cast<std::int32_t>(fields.size()));
+    for (CLayoutField *f : fields) {
+      ar.WriteInt32(static_cast<std::int32_t>(f->GetVariable()->GetVariableId()));
+      const Rect r = f->GetFieldAttrs()->rect;
+      for (std::int32_t v : {r.left, r.top, r.right, r.bottom})
+        ar.WriteInt32(v);
+    }
+    return ar.IsOk();
+  }
+  std::int32_t count = 0;
+  ar.Io(count);
+  for (std::int32_t i = 0; i < count && ar.IsOk(); ++i) {
+    std::int32_t id = 0;
+    Rect r;
+    ar.Io(id);
+    for (std::int32_t *v : {&r.left, &r.top, &r.right, &r.bottom})
+      ar.Io(*v);
+    if (!ar.IsOk())
+      return false;
+    label.CreateField(static_cast<VariableId>(id), r);
+    label.RedoCommands();
+  }
+  return ar.IsOk() && ar.IsAtEnd();
+}
+
+TEST_F(View, ClipboardCarriesFieldsInItsOwnFormat) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  SetSelectionArchiver(&TestArchiver);
+  CLayoutField *f = Put(Rect{40, 40, 120, 100});
+  // Nothing selected: nothing to copy.
+  EXPECT_FALSE(Update(cmd::kEditCopy).enabled);
+  label->SelectOnly(f);
+  ASSERT_TRUE(Update(cmd::kEditCopy).enabled);
+  Execute(cmd::kEditCopy);
+  // On the system clipboard under "Qelstudio": the archive's bytes.
+  {
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDataFormat("Qelstudio")));
+    wxCustomDataObject data(wxDataFormat("Qelstudio"));
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    EXPECT_EQ(data.GetSize(), 4u + 20u);
+  }
+  EXPECT_TRUE(Update(cmd::kEditPaste).enabled);
+  Execute(cmd::kEditPaste);
+  ASSERT_EQ(label->GetFieldCount(true), 2);
+  EXPECT_EQ(Visible(1)->GetFieldAttrs()->rect, f->GetFieldAttrs()->rect);
+  // Cut: on the clipboard and gone from the label, one undo brings it back.
+  label->SelectOnly(f);
+  Execute(cmd::kEditCut);
+  EXPECT_EQ(label->GetFieldCount(true), 1);
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(label->GetFieldCount(true), 2);
+
+  // Another program's record under the format: a count of a million and three
+  // bytes. The reader stops at the end of the bytes; the label keeps its
+  // fields.
+  {
+    wxClipboardLocker lock;
+    auto *foreign = new wxCustomDataObject(wxDataFormat("Qelstudio"));
+    const unsigned char bytes[] = {0x40, 0x42, 0x0F, 0x00, 1, 2, 3};
+    foreign->SetData(sizeof bytes, bytes);
+    wxTheClipboard->SetData(foreign);
+  }
+  EXPECT_FALSE(view->PasteFromClipboard());
+  EXPECT_EQ(label->GetFieldCount(true), 2);
+  // Something else on the clipboard: paste is off.
+  {
+    wxClipboardLocker lock;
+    wxTheClipboard->SetData(new wxTextDataObject("text"));
+  }
+  EXPECT_FALSE(Update(cmd::kEditPaste).enabled);
+}
+
+TEST_F(View, ContextMenuOnAFieldWithItsStates) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *f = Put(Rect{40, 40, 120, 100});
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  std::map<int, CommandUi> shown;
+  int menus = 0;
+  std::function<void(wxMenu &)> walk = [&](wxMenu &m) {
+    for (wxMenuItem *i : m.GetMenuItems()) {
+      if (i->GetSubMenu())
+        walk(*i->GetSubMenu());
+      else if (!i->IsSeparator())
+        shown[FromWxId(i->GetId())] = {i->IsEnabled(),
+                                       i->IsCheckable() && i->IsChecked()};
+    }
+  };
+  view->showMenu = [&](wxMenu &m, wxPoint) {
+    ++menus;
+    walk(m);
+  };
+  // A right click on the field selects it and shows the menu.
+  RightClick(view->LabelToClientPoint(Point{80, 70}));
+  ASSERT_EQ(menus, 1);
+  EXPECT_TRUE(f->IsSelected());
+  EXPECT_TRUE(shown.at(cmd::kEditClear).enabled);
+  EXPECT_TRUE(shown.at(32838).enabled); // to the front
+  EXPECT_FALSE(shown.at(32778).enabled); // to each other: one field only
+  // Not a barcode: no code-structure items.
+  EXPECT_EQ(shown.count(cmd::kEditCodeStructure), 0u);
+  EXPECT_EQ(shown.count(cmd::kSaveCodeAsVyNet), 0u);
+  // Chosen from the menu, a command reaches the view as from the main menu.
+  wxCommandEvent delete_(wxEVT_MENU, ToWxId(cmd::kEditClear));
+  view->GetEventHandler()->ProcessEvent(delete_);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+  // Outside the layout area no menu.
+  RightClick(Point{CQelViewRuler::kRulerSize + 5, CQelViewRuler::kRulerSize + 5});
+  EXPECT_EQ(menus, 1);
+}
+
+TEST_F(View, CrosshairFollowsThePointerOverTheLabel) {
+  QelGetDefaults().ShowCross = true;
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const Point at = view->LabelToClientPoint(Point{60, 50});
+  wxUIActionSimulator sim;
+  sim.MouseMove(Screen(at));
+  ASSERT_TRUE(WaitFor([&] { return !IsRectEmpty(view->CrosshairRow()); }));
+  EXPECT_EQ(view->CrosshairColumn().left, at.x);
+  EXPECT_EQ(view->CrosshairRow().top, at.y);
+  // The picture under the lines is shown inverted.
+  const wxImage img = Pixels();
+  const wxImage &dots = view->GetLogicalImage();
+  const int y = at.y + 20;
+  const int lx = view->DeviceToLogicalX(at.x), ly = view->DeviceToLogicalY(y);
+  EXPECT_EQ(img.GetRed(at.x, y), 255 - dots.GetRed(lx, ly));
+  // Away from the label the crosshair goes.
+  sim.MouseMove(Screen(Point{CQelViewRuler::kRulerSize + 4, 300}));
+  EXPECT_TRUE(WaitFor([&] { return IsRectEmpty(view->CrosshairRow()); }));
+}
+
+TEST_F(View, HeadBandOnlyOnQoLabelsOutsidePreview) {
+  // Below the top 2 mm band, inside the HEAD_LENGTH band, mid-width.
+  CLayoutAttrs a = label->GetLayoutAttrs();
+  const int x = CQelView::kMargin + label->MicrometresToDots(a.SIZE_X) / 2;
+  const int y = CQelView::kMargin + label->MicrometresToDots(3000);
+  ASSERT_GT(a.HEAD_LENGTH, 3000);
+  struct Case {
+    DeviceType type;
+    bool preview;
+    int red;
+  } cases[] = {{kDeviceQo, false, 225}, {kDeviceVy, false, 255}, {kDeviceQo, true, 255}};
+  for (const Case &c : cases) {
+    a.DEVICE_TYPE = c.type;
+    label->ApplyLayoutAttrs(a);
+    view->SetPreview(c.preview);
+    view->OnUpdate();
+    EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), c.red) << c.type;
+  }
+  view->SetPreview(false);
 }
 
 } // namespace
