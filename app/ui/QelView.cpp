@@ -19,6 +19,7 @@
 #include "app/LabelDocument.h"
 #include "app/ProjectDocument.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/Menus.h"
 #include "app/ui/QelWxApp.h"
@@ -337,6 +338,7 @@ CQelView::CQelView(wxWindow *parent, CQelDoc *doc)
   Bind(wxEVT_RIGHT_DOWN, &CQelView::OnRightDown, this);
   Bind(wxEVT_RIGHT_UP, &CQelView::OnRightUp, this);
   Bind(wxEVT_MENU, &CQelView::OnMenu, this);
+  Bind(wxEVT_IDLE, &CQelView::OnIdle, this);
   Bind(wxEVT_KEY_DOWN, &CQelView::OnKeyDown, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CQelView::OnCaptureLost, this);
   Bind(wxEVT_MOUSEWHEEL, &CQelView::OnWheel, this);
@@ -1141,6 +1143,35 @@ CProjectDocument *ProjectDoc() {
 
 void CQelView::SetVariableChoosers(VariableChoosers choosers) {
   Choosers() = std::move(choosers);
+}
+
+void CQelView::OnIdle(wxIdleEvent &e) {
+  e.Skip();
+  UpdateFieldLists();
+}
+
+void CQelView::UpdateFieldLists() {
+  auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this));
+  CFieldListComboBox *combo = frame ? frame->GetFieldListCombo() : nullptr;
+  // Only the active label's view keeps the lists.
+  if (!combo || !m_label || !frame->ActiveChild() ||
+      frame->ActiveChild()->GetView() != this)
+    return;
+  const bool listChanged = m_label->TakeFieldListChanged();
+  const bool selectionChanged = m_label->TakeSelectionChanged();
+  if (combo->GetFieldLabel() != m_label || listChanged) {
+    combo->Fill(m_label);
+    m_listedSelection = nullptr;
+    combo->SelectField(nullptr);
+  }
+  const CLayoutField *first = m_label->GetFirstSelectedField();
+  if (first != m_listedSelection || listChanged) {
+    combo->SelectField(const_cast<CLayoutField *>(first));
+    m_listedSelection = first;
+  }
+  // The label pane, the text pane and the property grid follow the selection.
+  if (selectionChanged)
+    m_label->NotifySelectionChanged();
 }
 
 void CQelView::UpdateAllLabelViews() {

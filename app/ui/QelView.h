@@ -19,6 +19,7 @@
 namespace qel {
 
 class CLabel;
+class CLayoutField;
 class CQelDoc;
 class CQelTracker;
 
@@ -154,6 +155,10 @@ private:
   void SetInsertCursor();
   // Repaints after a change of the label.
   void LabelChanged();
+  // The field list on the toolbar (and through the label the panes) follow the
+  // label's fields and selection.
+  void OnIdle(wxIdleEvent &e);
+  void UpdateFieldLists();
   // A setting of every label changed: each open view shows it.
   void UpdateAllLabelViews();
   void OnKeyDown(wxKeyEvent &e);
@@ -200,6 +205,7 @@ private:
   wxPoint m_pointer;
   CLabelViewCommands m_commands;
   Rect m_crossRow, m_crossCol;
+  const CLayoutField *m_listedSelection = nullptr;
   int m_paints = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "app/ui/Menus.h"
 #include "foundation/Archive.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/FieldListComboBox.h"
 #include "app/ui/QelView.h"
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LayoutFieldVar.h"
@@ -708,6 +709,28 @@ TEST_F(View, HeadBandOnlyOnQoLabelsOutsidePreview) {
     EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), c.red) << c.type;
   }
   view->SetPreview(false);
+}
+
+TEST_F(View, FieldListFollowsTheFieldsAndTheSelection) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CFieldListComboBox *list = frame().GetFieldListCombo();
+  ASSERT_NE(list, nullptr);
+  CLayoutField *a = Put(Rect{20, 20, 60, 60});
+  CLayoutField *b = Put(Rect{100, 20, 140, 60});
+  // The no-selection entry and the two fields.
+  ASSERT_TRUE(WaitFor([&] { return list->GetCount() == 3; }));
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const Point onB = view->LabelToClientPoint(Point{120, 40});
+  Drag(onB, onB);
+  ASSERT_TRUE(b->IsSelected());
+  EXPECT_TRUE(WaitFor([&] { return list->FieldAt(list->GetSelection()) == b; }));
+  label->SelectOnly(a);
+  EXPECT_TRUE(WaitFor([&] { return list->FieldAt(list->GetSelection()) == a; }));
+  // A deleted field leaves the list.
+  Execute(cmd::kEditClear);
+  EXPECT_TRUE(WaitFor([&] { return list->GetCount() == 2; }));
 }
 
 } // namespace
