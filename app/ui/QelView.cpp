@@ -59,11 +59,22 @@ void PutPixel(wxImage &img, int x, int y, std::uint32_t bgr) {
 }
 
 void FillImageRect(wxImage &img, Rect r, std::uint32_t bgr) {
-  r = IntersectRects(NormalizedRect(r),
-                     Rect{0, 0, img.GetWidth(), img.GetHeight()});
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      PutPixel(img, x, y, bgr);
+  const int w = img.GetWidth();
+  r = IntersectRects(NormalizedRect(r), Rect{0, 0, w, img.GetHeight()});
+  if (IsRectEmpty(r))
+    return;
+  // One row pixel by pixel, the others copied from it.
+  unsigned char *data = img.GetData();
+  const size_t rowBytes = static_cast<size_t>(r.Width()) * 3;
+  unsigned char *first = data + (static_cast<size_t>(r.top) * w + r.left) * 3;
+  for (int x = 0; x < r.Width(); ++x) {
+    first[x * 3] = bgr & 0xFF;
+    first[x * 3 + 1] = (bgr >> 8) & 0xFF;
+    first[x * 3 + 2] = (bgr >> 16) & 0xFF;
+  }
+  for (int y = r.top + 1; y < r.bottom; ++y)
+    std::memcpy(data + (static_cast<size_t>(y) * w + r.left) * 3, first,
+                rowBytes);
 }
 
 // A 3-D edge around r (outside it by one unit): raised light top-left, or
@@ -583,6 +594,10 @@ void CQelView::RefreshTrackers() {
 void CQelView::OnPaint(wxPaintEvent &) {
   CPaintScope painting;
   wxAutoBufferedPaintDC dc(this);
+  PaintTo(dc);
+}
+
+void CQelView::PaintTo(wxDC &dc) {
   const wxSize client = GetClientSize();
   const Point s = GetDeviceScrollPosition();
   const ScaledKey key{GetZoom(), s.x, s.y, client.x, client.y};
@@ -598,9 +613,15 @@ void CQelView::OnPaint(wxPaintEvent &) {
       cols[x] = DeviceToLogicalX(x);
     const unsigned char *src = logical.GetData();
     unsigned char *dst = out.GetData();
+    const size_t outRow = static_cast<size_t>(out.GetWidth()) * 3;
     for (int y = 0; y < out.GetHeight(); ++y) {
       const int ly = DeviceToLogicalY(y);
-      unsigned char *d = dst + static_cast<size_t>(y) * out.GetWidth() * 3;
+      unsigned char *d = dst + static_cast<size_t>(y) * outRow;
+      // Zoomed in, several client rows show one logical row.
+      if (y > 0 && ly == DeviceToLogicalY(y - 1)) {
+        std::memcpy(d, d - outRow, outRow);
+        continue;
+      }
       if (ly < 0 || ly >= lh) {
         for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
           d[0] = bg.Red();

@@ -80,6 +80,8 @@ public:
   bool IsPreview() const { return m_preview; }
   // The label changed: sizes, cached picture and trackers anew.
   void OnUpdate();
+  // The whole client area as a paint draws it.
+  void PaintTo(wxDC &dc);
   // Paints counted, for the start-up benchmark and the tests.
   int PaintCount() const { return m_paints; }
 
