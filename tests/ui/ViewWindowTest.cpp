@@ -19,6 +19,9 @@
 #include "app/LabelDocument.h"
 #include "app/ui/Menus.h"
 #include "foundation/Archive.h"
+#include "foundation/Message.h"
+#include "foundation/TextConv.h"
+#include "support/AnswerFileDialogs.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/QelView.h"
@@ -731,6 +734,44 @@ TEST_F(View, FieldListFollowsTheFieldsAndTheSelection) {
   // A deleted field leaves the list.
   Execute(cmd::kEditClear);
   EXPECT_TRUE(WaitFor([&] { return list->GetCount() == 2; }));
+}
+
+TEST_F(View, DecorativePictureLoadedShownAndRefused) {
+  qeltest::AnswerFileDialogs files;
+  // No picture yet: asked whether to load one; cancelled, nothing shows.
+  messages->Answer(IDCANCEL);
+  Execute(cmd::kShowDecorative);
+  ASSERT_EQ(messages->count(), 1u);
+  EXPECT_EQ(messages->text(0), "Kein Schmucketikett geladen!\nLaden?");
+  EXPECT_FALSE(Update(cmd::kShowDecorative).checked);
+  // A file that is not there: told so under the command's caption, still off.
+  messages->clear();
+  files.Choose(Utf8ToUtf16(dir.file("missing.png")));
+  Execute(cmd::kLoadDecorative);
+  ASSERT_EQ(messages->count(), 1u);
+  EXPECT_EQ(messages->caption(0), "Lade Schmucketikett");
+  EXPECT_TRUE(label->GetDecorativeLabelFile().empty());
+  // A picture: a dark square over the whole label, combined with the label's
+  // white.
+  wxImage dark(8, 8);
+  dark.SetRGB(wxRect(0, 0, 8, 8), 40, 40, 40);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    wxImage::AddHandler(new wxPNGHandler);
+  const std::string path = dir.file("dark.png");
+  ASSERT_TRUE(dark.SaveFile(path, wxBITMAP_TYPE_PNG));
+  files.Choose(Utf8ToUtf16(path));
+  Execute(cmd::kLoadDecorative);
+  EXPECT_EQ(Utf16ToUtf8(label->GetDecorativeLabelFile()), path);
+  EXPECT_EQ(Utf16ToUtf8(QelGetDefaults().LastSchmucketikettFile), path);
+  Execute(cmd::kShowDecorative);
+  EXPECT_TRUE(Update(cmd::kShowDecorative).checked);
+  const Size area = label->GetLabelSizeDots();
+  const Point mid = label->GetPosDots();
+  const int x = CQelView::kMargin + mid.x + area.cx / 2,
+            y = CQelView::kMargin + mid.y + area.cy / 2;
+  EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), 40);
+  Execute(cmd::kShowDecorative);
+  EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), 255);
 }
 
 } // namespace
