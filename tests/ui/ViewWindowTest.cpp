@@ -461,6 +461,20 @@ TEST_F(View, MiddleClickAutoscrollsUntilAnotherPress) {
   uitest::Pump(20);
   sim.MouseClick(wxMOUSE_BTN_MIDDLE);
   ASSERT_TRUE(WaitFor([&] { return view->IsAutoScrolling(); }, 2000));
+  // The round anchor lies centred on the press.
+  ASSERT_NE(view->AnchorWindow(), nullptr);
+  EXPECT_EQ(view->AnchorWindow()->GetScreenRect(),
+            wxRect(Screen(Point{300 - 16, 300 - 16}), wxSize(32, 32)));
+  // The cursor tells the direction the pointer lies in.
+  struct Case {
+    wxPoint at;
+    int cursor;
+  } cursors[] = {{{300, 300}, CZoomView::kAnchorBoth},
+                 {{300, 366}, CZoomView::kPanDown},
+                 {{250, 250}, CZoomView::kPanUpLeft},
+                 {{360, 300}, CZoomView::kPanRight}};
+  for (const Case &c : cursors)
+    EXPECT_EQ(view->PanCursorAt(c.at), c.cursor) << c.at.x << "," << c.at.y;
   // 50 pixels below the anchor's lower edge: 5 pixels down per tick.
   view->AutoScrollStep(wxPoint(300, 316 + 50));
   EXPECT_EQ(view->GetDeviceScrollPosition().y, before.y + 5);
@@ -468,6 +482,7 @@ TEST_F(View, MiddleClickAutoscrollsUntilAnotherPress) {
   sim.MouseClick(wxMOUSE_BTN_LEFT);
   EXPECT_TRUE(WaitFor([&] { return !view->IsAutoScrolling(); }, 2000));
   EXPECT_FALSE(view->HasCapture());
+  EXPECT_EQ(view->AnchorWindow(), nullptr);
 }
 
 // The dialog that chooses a new field's variable, answered by the test.
