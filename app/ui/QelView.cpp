@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -402,6 +403,8 @@ void CQelView::OnUpdate() {
   m_label->ResetTrackers(this);
   m_logicalValid = false;
   m_scaledKey = ScaledKey{};
+  // A repaint of everything takes the crosshair away until the pointer moves.
+  m_crossRow = m_crossCol = Rect{};
   Refresh(false);
 }
 
@@ -1155,6 +1158,16 @@ bool ChooseVariable(CLabel &label, VariableId preselect, VariableId &chosen,
 
 wxDataFormat LabelFieldsFormat() { return wxDataFormat(kLabelFieldsFormat); }
 
+struct PasteAnswer {
+  wxLongLong askedAt = 0;
+  bool offered = false;
+};
+constexpr int kPasteAnswerMs = 500;
+PasteAnswer &LastPasteAnswer() {
+  static PasteAnswer answer;
+  return answer;
+}
+
 CProjectDocument *ProjectDoc() {
   auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
   return app ? app->GetSolutionDoc() : nullptr;
@@ -1370,6 +1383,7 @@ bool CQelView::CopyFields() {
   }
   // The clipboard owns the data from here on.
   wxTheClipboard->SetData(data);
+  ForgetPasteAnswer();
   Refresh(false);
   return true;
 }
@@ -1386,9 +1400,20 @@ void CQelView::CutFields() {
 bool CQelView::CanPaste() const {
   if (!m_label || !CanArchiveSelection())
     return false;
+  // Asked at every update of the menus and bars: the clipboard's answer (a
+  // round trip to the display server) is kept for a moment.
+  PasteAnswer &answer = LastPasteAnswer();
+  const wxLongLong now = wxGetLocalTimeMillis();
+  if (answer.askedAt != 0 && now >= answer.askedAt &&
+      now - answer.askedAt < kPasteAnswerMs)
+    return answer.offered;
   wxClipboardLocker lock;
-  return !!lock && wxTheClipboard->IsSupported(LabelFieldsFormat());
+  answer.offered = !!lock && wxTheClipboard->IsSupported(LabelFieldsFormat());
+  answer.askedAt = now;
+  return answer.offered;
 }
+
+void CQelView::ForgetPasteAnswer() { LastPasteAnswer() = PasteAnswer{}; }
 
 bool CQelView::PasteFromClipboard() {
   if (!m_label)

@@ -124,6 +124,8 @@ public:
   void CutFields();
   bool PasteFromClipboard();
   bool CanPaste() const;
+  // The clipboard changed outside the view: the next CanPaste asks it again.
+  static void ForgetPasteAnswer();
   // The decorative picture behind the label.
   bool LoadDecorativeImage(const std::u16string &path);
   void LoadDecorativeLabel();

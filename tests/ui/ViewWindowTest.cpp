@@ -644,6 +644,7 @@ TEST_F(View, ClipboardCarriesFieldsInItsOwnFormat) {
     wxClipboardLocker lock;
     wxTheClipboard->SetData(new wxTextDataObject("text"));
   }
+  CQelView::ForgetPasteAnswer();
   EXPECT_FALSE(Update(cmd::kEditPaste).enabled);
 }
 
