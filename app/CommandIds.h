@@ -40,6 +40,12 @@ inline constexpr int kIndicatorZoom = 32833, kIndicatorDevice = 32830, kIndicato
 inline constexpr int kIndicatorProgress = 32832;
 inline constexpr int kZoomIn = 32902, kZoomOut = 32903, kZoomToWindow = 32904, kZoom100 = 32935;
 
+// The label view's settings and selection.
+inline constexpr int kShowCross = 32880, kShowGrid = 32882, kShowFrame = 32881, kAlignToGrid = 32879;
+inline constexpr int kShowDecorative = 32884, kLoadDecorative = 32883, kEditSelectNone = 32785;
+inline constexpr int kEditCodeStructure = 32953, kSaveCodeAsVyNet = 32956;
+inline constexpr int kChangeFieldType = 32788, kDefineUserButton = 32792, kEndInsertMode = 32834;
+
 // The field list on the "Ansicht" toolbar.
 inline constexpr int kFieldList = 48;
 

@@ -33,7 +33,7 @@ struct LabelFileError;
 struct TYVyNetPrintOptions;
 
 // The clipboard format of copied fields.
-inline constexpr std::u16string_view kLabelFieldsClipboardFormat = u"QEL Label Fields";
+inline constexpr std::u16string_view kLabelFieldsClipboardFormat = u"Qelstudio";
 
 // What a label needs of the combination it belongs to: its variable database, its code
 // structures and its character-size table. The application fills it; none of it is owned.

@@ -20,7 +20,8 @@ CChildFrame::CChildFrame(wxWindow* parent, CQelWxApp& app, CQelDoc* doc)
 }
 
 bool CChildFrame::OnCmdMsg(int id, CommandUi* update) {
-  CLabel* label = m_doc->GetLabel();
+  // The view's label commands first, then the document's.
+  if (m_view->OnCmdMsg(id, update)) return true;
   switch (id) {
     case cmd::kUpdateLabelInProject:
       if (update) update->enabled = true;
@@ -33,33 +34,6 @@ bool CChildFrame::OnCmdMsg(int id, CommandUi* update) {
     case cmd::kCloseOtherLabels:
       if (update) update->enabled = m_app.Documents().Count() > 1;
       else m_app.CloseOtherLabels(m_doc);
-      return true;
-    case cmd::kEditUndo:
-    case cmd::kEditRedo: {
-      const bool undo = id == cmd::kEditUndo;
-      if (update) {
-        update->enabled = undo ? label->CanUndo() : label->CanRedo();
-        return true;
-      }
-      if (undo) label->UndoCommands();
-      else label->RedoCommands();
-      m_view->OnUpdate();
-      return true;
-    }
-    case cmd::kZoomIn:
-    case cmd::kZoomOut:
-    case cmd::kZoom100:
-    case cmd::kZoomToWindow:
-      if (update) {
-        update->enabled = id == cmd::kZoomIn    ? m_view->GetZoom() < CZoomView::kMaxZoom
-                          : id == cmd::kZoomOut ? m_view->GetZoom() > CZoomView::kMinZoom
-                                                : true;
-        return true;
-      }
-      if (id == cmd::kZoomIn) m_view->ZoomIn();
-      else if (id == cmd::kZoomOut) m_view->ZoomOut();
-      else if (id == cmd::kZoom100) m_view->SetZoom(100);
-      else m_view->ZoomToFit();
       return true;
     default:
       return ViewPrintCommand(*this, id, update);

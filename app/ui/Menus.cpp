@@ -115,8 +115,23 @@ const Item kMenu256[] = {
     {57664, "&Info über Qelstudio..."}, {kEnd, ""},
 };
 
+// The field context menu: the clipboard and the code structure, then the items of the
+// label menu's "Eigenschaften".
+const Item kMenu1376Head[] = {
+    {57635, "&Ausschneiden\tStrg+X"}, {57634, "&Kopieren\tStrg+C"}, {57637, "&Einfügen\tStrg+V"},
+    {57632, "&Löschen\tEntf"}, {kSep, ""}, {32953, "Codestruktur bearbeiten"}, {32956, "Speichern als VyNet..."},
+    {kSep, ""}};
+
 const Item kTabMenu[] = {{32805, "Etikett im Projekt &aktualisieren"}, {32803, "Etikett s&chließen"},
                          {32966, "Alle anderen schließen"}};
+
+// The label commands that show a check mark: attribute values, insert commands, the
+// decorative picture and 100 %.
+bool IsMarkedCommand(int id) {
+  return (id >= 32768 && id <= 32770) || (id >= 32773 && id <= 32775) || (id >= 32814 && id <= 32824) ||
+         (id >= 32845 && id <= 32853) || (id >= 32790 && id <= 32801 && id != 32792) || id == 32866 ||
+         id == 32884 || id == 32935;
+}
 
 // Items from begin up to the matching kEnd (or the end) into menu; returns past it.
 template <size_t N>
@@ -129,7 +144,7 @@ size_t Fill(wxMenu* menu, const Item (&items)[N], size_t i) {
       auto* sub = new wxMenu;
       i = Fill(sub, items, i) + 1;
       menu->AppendSubMenu(sub, wxString::FromUTF8(it.text));
-    } else if (it.id >= 32880 && it.id <= 32882) {
+    } else if ((it.id >= 32879 && it.id <= 32882) || IsMarkedCommand(it.id)) {
       menu->AppendCheckItem(ToWxId(it.id), Label(it.text));
     } else if (it.id == cmd::kViewStatusBar || it.id == cmd::kViewToolbar ||
                (it.id >= cmd::kPaneFirst && it.id <= cmd::kPaneLast)) {
@@ -173,6 +188,17 @@ wxMenuBar* CreateMainMenuBar(bool labelMenu) {
 wxMenu* CreateTabMenu() {
   auto* menu = new wxMenu;
   Fill(menu, kTabMenu, 0);
+  return menu;
+}
+
+wxMenu* CreateFieldContextMenu() {
+  auto* menu = new wxMenu;
+  Fill(menu, kMenu1376Head, 0);
+  for (size_t i = 0; i < std::size(kMenu256); ++i)
+    if (kMenu256[i].id == kPopup && wxString::FromUTF8(kMenu256[i].text) == wxString::FromUTF8("Ei&genschaften")) {
+      Fill(menu, kMenu256, i + 1);
+      break;
+    }
   return menu;
 }
 

@@ -28,6 +28,8 @@ constexpr bool IsQelCommand(int id) { return (id >= 32768 && id < 36000) || (id 
 wxMenuBar* CreateMainMenuBar(bool labelMenu);
 // The tab strip's menu (146): update, close, close the others.
 wxMenu* CreateTabMenu();
+// The field context menu of the label view (1376).
+wxMenu* CreateFieldContextMenu();
 // The drop-down of the "new" button: the "Neu" submenu's items.
 wxMenu* CreateNewMenu();
 // The keys without a menu entry of their own (and the second keys of undo, cut, ...);

@@ -1,15 +1,33 @@
 #include "app/ui/QelView.h"
 
+#include <wx/choicdlg.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/time.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "app/CommandIds.h"
+#include "app/LabelClipboard.h"
 #include "app/LabelDocument.h"
+#include "app/ProjectDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/Menus.h"
+#include "app/ui/QelWxApp.h"
+#include "codes/fielddb/DbLayoutFields.h"
+#include "foundation/FileDialog.h"
+#include "foundation/Message.h"
+#include "foundation/StringTable.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsCalcs.h"
@@ -28,6 +46,8 @@ constexpr std::uint32_t kBandGrey =
 constexpr std::uint32_t kUvBand =
     0x00FFD6DF; // RGB(223, 214, 255) as 0x00BBGGRR
 constexpr int kMarginBandMicrometres = 2000;
+constexpr std::uint32_t kHeadBand = 0x00E1E1E1; // RGB(225, 225, 225)
+constexpr int kBarcodeKind = 6;
 
 void PutPixel(wxImage &img, int x, int y, std::uint32_t bgr) {
   if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight())
@@ -40,11 +60,22 @@ void PutPixel(wxImage &img, int x, int y, std::uint32_t bgr) {
 }
 
 void FillImageRect(wxImage &img, Rect r, std::uint32_t bgr) {
-  r = IntersectRects(NormalizedRect(r),
-                     Rect{0, 0, img.GetWidth(), img.GetHeight()});
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      PutPixel(img, x, y, bgr);
+  const int w = img.GetWidth();
+  r = IntersectRects(NormalizedRect(r), Rect{0, 0, w, img.GetHeight()});
+  if (IsRectEmpty(r))
+    return;
+  // One row pixel by pixel, the others copied from it.
+  unsigned char *data = img.GetData();
+  const size_t rowBytes = static_cast<size_t>(r.Width()) * 3;
+  unsigned char *first = data + (static_cast<size_t>(r.top) * w + r.left) * 3;
+  for (int x = 0; x < r.Width(); ++x) {
+    first[x * 3] = bgr & 0xFF;
+    first[x * 3 + 1] = (bgr >> 8) & 0xFF;
+    first[x * 3 + 2] = (bgr >> 16) & 0xFF;
+  }
+  for (int y = r.top + 1; y < r.bottom; ++y)
+    std::memcpy(data + (static_cast<size_t>(y) * w + r.left) * 3, first,
+                rowBytes);
 }
 
 // A 3-D edge around r (outside it by one unit): raised light top-left, or
@@ -317,6 +348,9 @@ CQelView::CQelView(wxWindow *parent, CQelDoc *doc)
   Bind(wxEVT_LEFT_DCLICK, &CQelView::OnLeftDClick, this);
   Bind(wxEVT_MOTION, &CQelView::OnMotion, this);
   Bind(wxEVT_RIGHT_DOWN, &CQelView::OnRightDown, this);
+  Bind(wxEVT_RIGHT_UP, &CQelView::OnRightUp, this);
+  Bind(wxEVT_MENU, &CQelView::OnMenu, this);
+  Bind(wxEVT_IDLE, &CQelView::OnIdle, this);
   Bind(wxEVT_KEY_DOWN, &CQelView::OnKeyDown, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CQelView::OnCaptureLost, this);
   Bind(wxEVT_MOUSEWHEEL, &CQelView::OnWheel, this);
@@ -334,6 +368,17 @@ CQelView::CQelView(wxWindow *parent, CQelDoc *doc)
         !m_decorative.IsOk())
       m_label->SetShowDecorativeLabel(0);
   }
+  m_commands.labelChanged = [this] { LabelChanged(); };
+  m_commands.updateAllViews = [] {
+    auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame)
+      return;
+    for (int i = 0; i < app->Documents().Count(); ++i)
+      if (CChildFrame *child = frame->ChildOf(app->Documents().At(i)))
+        child->GetView()->OnUpdate();
+  };
+  showMenu = [this](wxMenu &menu, wxPoint client) { PopupMenu(&menu, client); };
   OnUpdate();
   ScrollToPosition(Point{0, 0});
 }
@@ -358,11 +403,16 @@ void CQelView::OnUpdate() {
   m_label->ResetTrackers(this);
   m_logicalValid = false;
   m_scaledKey = ScaledKey{};
+  // A repaint of everything takes the crosshair away until the pointer moves.
+  m_crossRow = m_crossCol = Rect{};
   Refresh(false);
 }
 
 void CQelView::SetPreview(bool preview) {
   m_preview = preview;
+  m_commands.mode = InsertMode{};
+  if (preview)
+    m_commands.mode.editMode = InsertMode::kPreview;
   m_logicalValid = false;
   m_scaledKey = ScaledKey{};
   Refresh(false);
@@ -433,6 +483,13 @@ void CQelView::BuildLogicalImage() {
                 Rect{labelRect.left - kBorder, labelRect.top - kBorder,
                      labelRect.right + kBorder, labelRect.bottom + kBorder},
                 0x00FFFFFF);
+  // A device of platform 1 prints nothing under its head: the band from the top edge
+  // down to HEAD_LENGTH.
+  if (!m_preview && GetDevicePlatform(a.DEVICE_TYPE) == 1)
+    FillImageRect(m_logical,
+                  Rect{labelRect.left, labelRect.top, labelRect.right,
+                       labelRect.top + m_label->MicrometresToDots(a.HEAD_LENGTH)},
+                  kHeadBand);
   // The 2 mm bands the device cannot print, top, bottom, left, right.
   const int band =
       m_preview ? 0 : m_label->MicrometresToDots(kMarginBandMicrometres);
@@ -540,6 +597,10 @@ void CQelView::RefreshTrackers() {
 void CQelView::OnPaint(wxPaintEvent &) {
   CPaintScope painting;
   wxAutoBufferedPaintDC dc(this);
+  PaintTo(dc);
+}
+
+void CQelView::PaintTo(wxDC &dc) {
   const wxSize client = GetClientSize();
   const Point s = GetDeviceScrollPosition();
   const ScaledKey key{GetZoom(), s.x, s.y, client.x, client.y};
@@ -555,9 +616,15 @@ void CQelView::OnPaint(wxPaintEvent &) {
       cols[x] = DeviceToLogicalX(x);
     const unsigned char *src = logical.GetData();
     unsigned char *dst = out.GetData();
+    const size_t outRow = static_cast<size_t>(out.GetWidth()) * 3;
     for (int y = 0; y < out.GetHeight(); ++y) {
       const int ly = DeviceToLogicalY(y);
-      unsigned char *d = dst + static_cast<size_t>(y) * out.GetWidth() * 3;
+      unsigned char *d = dst + static_cast<size_t>(y) * outRow;
+      // Zoomed in, several client rows show one logical row.
+      if (y > 0 && ly == DeviceToLogicalY(y - 1)) {
+        std::memcpy(d, d - outRow, outRow);
+        continue;
+      }
       if (ly < 0 || ly >= lh) {
         for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
           d[0] = bg.Red();
@@ -579,6 +646,7 @@ void CQelView::OnPaint(wxPaintEvent &) {
       }
     }
     m_scaled = wxBitmap(out);
+    m_scaledImage = out;
     m_scaledKey = key;
   }
   dc.DrawBitmap(m_scaled, 0, 0);
@@ -608,6 +676,24 @@ void CQelView::OnPaint(wxPaintEvent &) {
       for (const wxPoint &h : handles)
         dc.DrawRectangle(h.x - half, h.y - half, CQelTracker::kHandleSize,
                          CQelTracker::kHandleSize);
+    }
+  }
+  if (!IsRectEmpty(m_crossRow) && !IsRectEmpty(m_crossCol)) {
+    // The picture under the lines inverted, so that they show on black and
+    // white alike (GTK draws no inverting pens).
+    for (Rect r : {m_crossRow, m_crossCol}) {
+      r = IntersectRects(r, Rect{0, 0, m_scaledImage.GetWidth(),
+                                 m_scaledImage.GetHeight()});
+      if (IsRectEmpty(r))
+        continue;
+      wxImage part =
+          m_scaledImage.GetSubImage(wxRect(r.left, r.top, r.Width(), r.Height()));
+      unsigned char *px = part.GetData();
+      for (size_t i = 0, n = static_cast<size_t>(part.GetWidth()) *
+                             part.GetHeight() * 3;
+           i < n; ++i)
+        px[i] = static_cast<unsigned char>(255 - px[i]);
+      dc.DrawBitmap(wxBitmap(part), r.left, r.top);
     }
   }
   m_rulers.Draw(dc, client);
@@ -871,6 +957,8 @@ void CQelView::OnMotion(wxMouseEvent &e) {
     m_pointerOverLabel = p.x >= area.left && p.x < area.right &&
                          p.y >= area.top && p.y < area.bottom;
     ShowIndicators();
+    if (!m_preview)
+      MoveCrosshair(p, QelGetDefaults().ShowCross && m_pointerOverLabel);
   }
   switch (m_drag) {
   case Drag::kRuler:
@@ -891,7 +979,9 @@ void CQelView::OnMotion(wxMouseEvent &e) {
     return;
   }
   case Drag::kNone:
-    if (m_label) {
+    if (m_label && m_commands.mode.editMode != InsertMode::kSelecting) {
+      SetInsertCursor();
+    } else if (m_label) {
       RefreshTrackers();
       const int hit = m_label->HitTestTrackers(p.x, p.y, nullptr);
       if (!(hit >= 0 && SetTrackerCursor(hit)))
@@ -924,9 +1014,13 @@ void CQelView::EndDrag(bool apply, wxPoint p, bool control) {
     if (apply && m_moved) {
       const Rect dots = ClientToLabelRect(NormalizedRect(m_trackClient));
       const wxMouseState ms = wxGetMouseState();
-      m_label->SelectFieldsInRect(dots, ms.ShiftDown()     ? 1
-                                        : ms.ControlDown() ? 2
-                                                           : 0);
+      if (m_commands.mode.insertType != 0 ||
+          (ms.ControlDown() && ms.ShiftDown()))
+        CreateFieldInRect(dots);
+      else
+        m_label->SelectFieldsInRect(dots, ms.ShiftDown()     ? 1
+                                          : ms.ControlDown() ? 2
+                                                             : 0);
     } else {
       m_label->SelectAll(false);
     }
@@ -1021,6 +1115,513 @@ void CQelView::ShowIndicators() {
     frame->SetIndicator(cmd::kIndicatorPosition, PositionText());
     frame->SetIndicator(cmd::kIndicatorZoom, ZoomText());
   }
+}
+
+
+// ---- Commands ----
+
+namespace {
+
+VariableChoosers &Choosers() {
+  static VariableChoosers choosers;
+  return choosers;
+}
+
+// The label's variables to choose from, `preselect` marked; false when cancelled.
+bool ChooseVariable(CLabel &label, VariableId preselect, VariableId &chosen,
+                    const wxString &title) {
+  chosen = 0;
+  CDbLayoutFields *db = label.GetFieldDatabase();
+  std::vector<CLayoutFieldVar *> vars;
+  if (db)
+    db->ListVariables(&vars, label.GetLayoutAttrs().DEVICE_TYPE);
+  wxArrayString names;
+  int selection = 0;
+  for (size_t i = 0; i < vars.size(); ++i) {
+    names.Add(wxString::Format("%u  ", vars[i]->GetVariableId()) +
+              wxString::FromUTF8(Utf16ToUtf8(vars[i]->GetName())));
+    if (vars[i]->GetVariableId() == preselect)
+      selection = static_cast<int>(i);
+  }
+  if (names.empty())
+    return false;
+  wxSingleChoiceDialog dlg(wxTheApp->GetTopWindow(), wxEmptyString, title,
+                           names);
+  dlg.SetSelection(selection);
+  if (dlg.ShowModal() != wxID_OK)
+    return false;
+  const int at = dlg.GetSelection();
+  if (at >= 0 && at < static_cast<int>(vars.size()))
+    chosen = vars[static_cast<size_t>(at)]->GetVariableId();
+  return true;
+}
+
+wxDataFormat LabelFieldsFormat() { return wxDataFormat(kLabelFieldsFormat); }
+
+struct PasteAnswer {
+  wxLongLong askedAt = 0;
+  bool offered = false;
+};
+constexpr int kPasteAnswerMs = 500;
+PasteAnswer &LastPasteAnswer() {
+  static PasteAnswer answer;
+  return answer;
+}
+
+CProjectDocument *ProjectDoc() {
+  auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
+  return app ? app->GetSolutionDoc() : nullptr;
+}
+
+} // namespace
+
+void CQelView::SetVariableChoosers(VariableChoosers choosers) {
+  Choosers() = std::move(choosers);
+}
+
+void CQelView::OnIdle(wxIdleEvent &e) {
+  e.Skip();
+  UpdateFieldLists();
+}
+
+void CQelView::UpdateFieldLists() {
+  auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this));
+  CFieldListComboBox *combo = frame ? frame->GetFieldListCombo() : nullptr;
+  // Only the active label's view keeps the lists.
+  if (!combo || !m_label || !frame->ActiveChild() ||
+      frame->ActiveChild()->GetView() != this)
+    return;
+  const bool listChanged = m_label->TakeFieldListChanged();
+  const bool selectionChanged = m_label->TakeSelectionChanged();
+  if (combo->GetFieldLabel() != m_label || listChanged) {
+    combo->Fill(m_label);
+    m_listedSelection = nullptr;
+    combo->SelectField(nullptr);
+  }
+  const CLayoutField *first = m_label->GetFirstSelectedField();
+  if (first != m_listedSelection || listChanged) {
+    combo->SelectField(const_cast<CLayoutField *>(first));
+    m_listedSelection = first;
+  }
+  // The label pane, the text pane and the property grid follow the selection.
+  if (selectionChanged)
+    m_label->NotifySelectionChanged();
+}
+
+void CQelView::UpdateAllLabelViews() {
+  if (m_commands.updateAllViews)
+    m_commands.updateAllViews();
+  LabelChanged();
+}
+
+void CQelView::LabelChanged() {
+  // An edit may change the label's size (a turn of the whole label).
+  OnUpdate();
+}
+
+bool CQelView::OnCmdMsg(int id, CommandUi *update) {
+  if (!m_label)
+    return false;
+  // The view's own commands: the clipboard, the dialogs, the decorative picture.
+  struct ViewCommand {
+    int id;
+    bool (*enabled)(CQelView &);
+    void (*run)(CQelView &);
+  };
+  static const auto selected = [](CQelView &v) {
+    return v.m_label->GetFirstSelectedField() != nullptr;
+  };
+  static const auto always = [](CQelView &) { return true; };
+  static const ViewCommand kViewCommands[] = {
+      {cmd::kEditCut,
+       [](CQelView &v) { return selected(v); },
+       [](CQelView &v) { v.CutFields(); }},
+      {cmd::kEditCopy,
+       [](CQelView &v) { return selected(v); },
+       [](CQelView &v) { v.CopyFields(); }},
+      {cmd::kEditPaste, [](CQelView &v) { return v.CanPaste(); },
+       [](CQelView &v) { v.PasteFromClipboard(); }},
+      {cmd::kChangeFieldType, selected,
+       [](CQelView &v) { v.ChangeSelectedFieldType(); }},
+      {cmd::kDefineUserButton, always,
+       [](CQelView &v) { v.DefineUserButton(); }},
+      {cmd::kLoadDecorative, always,
+       [](CQelView &v) { v.LoadDecorativeLabel(); }},
+      {cmd::kShowDecorative, always,
+       [](CQelView &v) { v.ToggleDecorativeLabel(); }},
+  };
+  for (const ViewCommand &c : kViewCommands) {
+    if (c.id != id)
+      continue;
+    if (!update) {
+      c.run(*this);
+      return true;
+    }
+    update->enabled = c.enabled(*this);
+    update->checked =
+        id == cmd::kShowDecorative && m_label->GetShowDecorativeLabel() != 0;
+    return true;
+  }
+  // The tables of the label commands, then the variable commands: these come
+  // before the zoom, even where their ids meet.
+  if (m_commands.OnCmdMsg(m_label, id, update)) {
+    if (!update)
+      LabelChanged();
+    return true;
+  }
+  switch (id) {
+  case cmd::kZoomIn:
+  case cmd::kZoomOut:
+  case cmd::kZoom100:
+  case cmd::kZoomToWindow:
+    if (update) {
+      update->enabled = id == cmd::kZoomIn    ? GetZoom() < kMaxZoom
+                        : id == cmd::kZoomOut ? GetZoom() > kMinZoom
+                                              : true;
+      update->checked = id == cmd::kZoom100 && GetZoom() == 100;
+      return true;
+    }
+    if (id == cmd::kZoomIn)
+      ZoomIn();
+    else if (id == cmd::kZoomOut)
+      ZoomOut();
+    else if (id == cmd::kZoom100)
+      SetZoom(100);
+    else
+      ZoomToFit();
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool CQelView::CheckMinFieldSize(int minWidth, int minHeight, int width,
+                                 int height) {
+  if (width >= minWidth && height >= minHeight)
+    return true;
+  QelAppMessageBox(LoadQelString(1079), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+void CQelView::CreateFieldInRect(Rect dots) {
+  if (!m_label)
+    return;
+  const CDefaultAttributes &defaults = QelGetDefaults();
+  dots = NormalizedRect(dots);
+  if (defaults.AlignToGrid) {
+    const Size a = m_label->GetLabelSizeDots();
+    CUtilsGeneral::SnapRectToGrid(
+        dots, m_label->MicrometresToDots(defaults.GridWidth), 0, 0, a.cx, a.cy);
+  }
+  const Rect um = m_label->RectDotsToMicrometres(dots);
+  // Too small a rectangle keeps the insert mode: the user draws again.
+  if (!CheckMinFieldSize(defaults.MinFieldWidth, defaults.MinFieldHeight,
+                         um.Width(), um.Height()))
+    return;
+  InsertMode &mode = m_commands.mode;
+  bool needDialog = true;
+  VariableId preselect = m_commands.lastCreatedVariable;
+  if (mode.insertType == CLabelViewCommands::kInsertUserField) {
+    mode.insertVariable = m_commands.userButtonVariable;
+    needDialog = mode.insertVariable == 0;
+  } else if (mode.insertType >= 1 && mode.insertType <= 9) {
+    CDbLayoutFields *db = m_label->GetFieldDatabase();
+    if (CLayoutFieldVar *first =
+            db ? db->FindFirstInGroup(
+                     static_cast<FieldGroupId>(mode.insertType),
+                     m_label->GetLayoutAttrs().DEVICE_TYPE)
+               : nullptr)
+      preselect = first->GetVariableId();
+  }
+  if (needDialog) {
+    VariableId chosen = 0;
+    const bool confirmed =
+        Choosers().newField
+            ? Choosers().newField(*m_label, preselect, chosen)
+            : ChooseVariable(*m_label, preselect, chosen,
+                             wxString::FromUTF8("Felderstellung"));
+    if (!confirmed) {
+      mode.editMode = InsertMode::kSelecting;
+      mode.insertType = 0;
+      Refresh(false);
+      return;
+    }
+    if (chosen != 0) {
+      mode.insertVariable = m_commands.lastCreatedVariable = chosen;
+      CLabelViewCommands::WriteSetting(CLabelViewCommands::kLastCreated,
+                                       chosen);
+    }
+  }
+  mode.editMode = InsertMode::kSelecting;
+  mode.insertType = 0;
+  const CLayoutFieldVar *var = m_label->FindVariable(mode.insertVariable);
+  if (!var)
+    return;
+  if (!CheckMinFieldSize(static_cast<int>(var->GetMinWidth()),
+                         static_cast<int>(var->GetMinHeight()), um.Width(),
+                         um.Height()))
+    return;
+  m_label->SelectAll(false);
+  const VariableId id = mode.insertVariable;
+  RunLabelEdit(*m_label,
+               [&](CLabel &l) { return l.CreateField(id, um); });
+  LabelChanged();
+}
+
+bool CQelView::CopyFields() {
+  if (!m_label)
+    return false;
+  const std::vector<std::uint8_t> bytes = CopySelectionBytes(*m_label);
+  if (bytes.empty())
+    return false;
+  auto *data = new wxCustomDataObject(LabelFieldsFormat());
+  data->SetData(bytes.size(), bytes.data());
+  wxClipboardLocker lock;
+  if (!lock) {
+    delete data;
+    return false;
+  }
+  // The clipboard owns the data from here on.
+  wxTheClipboard->SetData(data);
+  ForgetPasteAnswer();
+  Refresh(false);
+  return true;
+}
+
+void CQelView::CutFields() {
+  if (!m_label || !CopyFields())
+    return;
+  if (CProjectDocument *project = ProjectDoc())
+    project->SetModified(true);
+  RunLabelEdit(*m_label, [](CLabel &l) { return l.DeleteSelectedFields(); });
+  LabelChanged();
+}
+
+bool CQelView::CanPaste() const {
+  if (!m_label)
+    return false;
+  // Asked at every update of the menus and bars: the clipboard's answer (a
+  // round trip to the display server) is kept for a moment.
+  PasteAnswer &answer = LastPasteAnswer();
+  const wxLongLong now = wxGetLocalTimeMillis();
+  if (answer.askedAt != 0 && now >= answer.askedAt &&
+      now - answer.askedAt < kPasteAnswerMs)
+    return answer.offered;
+  wxClipboardLocker lock;
+  answer.offered = !!lock && wxTheClipboard->IsSupported(LabelFieldsFormat());
+  answer.askedAt = now;
+  return answer.offered;
+}
+
+void CQelView::ForgetPasteAnswer() { LastPasteAnswer() = PasteAnswer{}; }
+
+bool CQelView::PasteFromClipboard() {
+  if (!m_label)
+    return false;
+  wxCustomDataObject data(LabelFieldsFormat());
+  {
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->IsSupported(LabelFieldsFormat()) ||
+        !wxTheClipboard->GetData(data))
+      return false;
+  }
+  // Another program may have put anything under the format: the archive reader
+  // stops at the end of what is there.
+  const auto *bytes = static_cast<const std::uint8_t *>(data.GetData());
+  const bool pasted = PasteSelectionBytes(
+      *m_label, std::span<const std::uint8_t>(bytes, data.GetSize()));
+  if (pasted) {
+    m_doc->SetModified(true);
+    if (CProjectDocument *project = ProjectDoc())
+      project->SetModified(true);
+  }
+  LabelChanged();
+  return pasted;
+}
+
+bool CQelView::LoadDecorativeImage(const std::u16string &path) {
+  if (path.empty())
+    return false;
+  const std::string file = Utf16ToUtf8(path);
+  std::u16string caption = LoadQelString(32883);
+  caption = caption.substr(0, caption.find(u'\n'));
+  if (std::FILE *f = std::fopen(file.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    QelMessageBox(Utf8ToUtf16(std::string(std::strerror(errno)) + ": " + file),
+                  caption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  wxImage picture;
+  {
+    wxLogNull quiet;
+    picture.LoadFile(wxString::FromUTF8(file));
+  }
+  if (!picture.IsOk()) {
+    QelMessageBox(Utf8ToUtf16("Unbekanntes Bildformat: " + file),
+                  caption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  m_decorative = picture;
+  m_logicalValid = false;
+  m_scaledKey = ScaledKey{};
+  return true;
+}
+
+void CQelView::LoadDecorativeLabel() {
+  FileDialogRequest request;
+  request.initialPath = QelGetDefaults().LastSchmucketikettFile;
+  request.filter =
+      LoadQelString(1003) +
+      u"|*.BMP;*.GIF;*.ICO;*.TGA;*.PCX;*.WBMP;*.WMF;*.JPEG;*.JPG;*.PNG||";
+  request.hideReadOnly = true;
+  const std::optional<std::u16string> path = AskOpenPath(request);
+  if (!path || !LoadDecorativeImage(*path))
+    return;
+  QelGetDefaults().LastSchmucketikettFile = *path;
+  QelGetDefaults().Save();
+  m_doc->SetModified(true);
+  if (CProjectDocument *project = ProjectDoc())
+    project->SetModified(true);
+  m_label->SetDecorativeLabelFile(*path);
+  UpdateAllLabelViews();
+}
+
+void CQelView::ToggleDecorativeLabel() {
+  if (!m_label)
+    return;
+  const bool show = !m_label->GetShowDecorativeLabel();
+  m_label->SetShowDecorativeLabel(show);
+  if (show && !m_decorative.IsOk()) {
+    if (m_label->GetDecorativeLabelFile().empty() &&
+        QelAppMessageBox(LoadQelString(1182),
+                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+      m_label->SetShowDecorativeLabel(0);
+      LabelChanged();
+      return;
+    }
+    if (!LoadDecorativeImage(m_label->GetDecorativeLabelFile()))
+      LoadDecorativeLabel();
+    // Shown only with a picture: a label without one would show nothing but
+    // claim to.
+    m_label->SetShowDecorativeLabel(m_decorative.IsOk() ? 1 : 0);
+  }
+  UpdateAllLabelViews();
+}
+
+void CQelView::DefineUserButton() {
+  if (!m_label)
+    return;
+  VariableId chosen = 0;
+  const bool confirmed =
+      Choosers().userButton
+          ? Choosers().userButton(*m_label, m_commands.userButtonVariable,
+                                  chosen)
+          : ChooseVariable(*m_label, m_commands.userButtonVariable, chosen,
+                           wxString::FromUTF8("Benutzerfeld definieren"));
+  if (!confirmed || chosen == 0)
+    return;
+  m_commands.userButtonVariable = chosen;
+  CLabelViewCommands::WriteSetting(CLabelViewCommands::kUserButton, chosen);
+}
+
+void CQelView::ChangeSelectedFieldType() {
+  if (m_label && m_label->GetFirstSelectedField() &&
+      m_label->ChangeFieldVariable(m_label->GetFirstSelectedField()))
+    LabelChanged();
+}
+
+wxMenu *CQelView::CreateContextMenu() {
+  wxMenu *menu = CreateFieldContextMenu();
+  const CLayoutField *first =
+      m_label ? m_label->GetFirstSelectedField() : nullptr;
+  // The code-structure commands belong to barcodes only.
+  if (!first || first->GetKind() != kBarcodeKind)
+    for (int id : {cmd::kEditCodeStructure, cmd::kSaveCodeAsVyNet})
+      if (wxMenuItem *item = menu->FindItem(ToWxId(id)))
+        if (wxMenu *owner = item->GetMenu())
+          owner->Destroy(item);
+  UpdateMenuItems(*menu);
+  return menu;
+}
+
+void CQelView::UpdateMenuItems(wxMenu &menu) {
+  CMainFrame *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this));
+  for (wxMenuItem *item : menu.GetMenuItems()) {
+    if (wxMenu *sub = item->GetSubMenu()) {
+      UpdateMenuItems(*sub);
+      continue;
+    }
+    if (item->IsSeparator())
+      continue;
+    const int id = FromWxId(item->GetId());
+    CommandUi ui;
+    // The view first, then the frame's road; an item nobody handles keeps its
+    // state.
+    if (!OnCmdMsg(id, &ui)) {
+      if (!frame)
+        continue;
+      ui = frame->Router().Update(id);
+    }
+    item->Enable(ui.enabled);
+    if (item->IsCheckable())
+      item->Check(ui.checked);
+  }
+}
+
+void CQelView::OnRightUp(wxMouseEvent &e) {
+  if (m_preview || !m_label)
+    return;
+  if (m_commands.mode.editMode != InsertMode::kSelecting) {
+    // A right click ends the insert mode, without a menu.
+    m_commands.mode.editMode = InsertMode::kSelecting;
+    SetCursor(wxNullCursor);
+    return;
+  }
+  const Point d = ClientToLabelPoint(Point{e.GetPosition().x, e.GetPosition().y});
+  const Size a = m_label->GetLabelSizeDots();
+  if (d.x < 0 || d.y < 0 || d.x >= a.cx || d.y >= a.cy)
+    return;
+  std::unique_ptr<wxMenu> menu(CreateContextMenu());
+  if (showMenu)
+    showMenu(*menu, e.GetPosition());
+}
+
+void CQelView::OnMenu(wxCommandEvent &e) {
+  const int id = FromWxId(e.GetId());
+  if (OnCmdMsg(id, nullptr))
+    return;
+  // What the view does not answer goes the frame's road.
+  if (auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this));
+      frame && frame->Router().Execute(id))
+    return;
+  e.Skip();
+}
+
+void CQelView::MoveCrosshair(wxPoint p, bool show) {
+  const Rect oldRow = m_crossRow, oldCol = m_crossCol;
+  if (show && m_label) {
+    const Rect area = LabelToClientRect(m_label->GetLabelRectDots());
+    m_crossCol = Rect{p.x, 0, p.x + 1, area.bottom};
+    m_crossRow = Rect{0, p.y, area.right, p.y + 1};
+  } else {
+    m_crossRow = m_crossCol = Rect{};
+  }
+  if (oldRow == m_crossRow && oldCol == m_crossCol)
+    return;
+  // Only the old and the new lines are painted again.
+  for (const Rect &r : {oldRow, oldCol, m_crossRow, m_crossCol})
+    if (!IsRectEmpty(r)) {
+      const wxRect w(r.left, r.top, r.Width(), r.Height());
+      RefreshRect(w, false);
+    }
+}
+
+void CQelView::SetInsertCursor() {
+  // The cursor tells what a drag creates: a cross for any field.
+  SetCursor(wxCursor(m_commands.mode.editMode == InsertMode::kInserting
+                         ? wxCURSOR_CROSS
+                         : wxCURSOR_ARROW));
 }
 
 } // namespace qel

@@ -7,8 +7,11 @@
 #include <wx/image.h>
 #include <wx/overlay.h>
 
+#include <functional>
 #include <memory>
 
+#include "app/CommandRouter.h"
+#include "app/LabelViewCommands.h"
 #include "app/ui/ZoomView.h"
 #include "label/CommandList.h"
 #include "label/LabelView.h"
@@ -16,6 +19,7 @@
 namespace qel {
 
 class CLabel;
+class CLayoutField;
 class CQelDoc;
 class CQelTracker;
 
@@ -49,7 +53,16 @@ private:
   int m_dragX = -1, m_dragY = -1;
 };
 
-class CQelView : public CZoomView, public CLabelView {
+// The dialogs that choose a variable for the view; replaceable for tests. Each returns
+// whether the user confirmed; chosen is 0 when nothing was chosen.
+struct VariableChoosers {
+  // A new field's variable, `preselect` marked first.
+  std::function<bool(CLabel &, VariableId preselect, VariableId &chosen)> newField;
+  // The variable of the user field button.
+  std::function<bool(CLabel &, VariableId current, VariableId &chosen)> userButton;
+};
+
+class CQelView : public CZoomView, public CLabelView, public CCommandStop {
 public:
   static constexpr int kMargin = 48;
   static constexpr int kBorder = 2;
@@ -67,6 +80,8 @@ public:
   bool IsPreview() const { return m_preview; }
   // The label changed: sizes, cached picture and trackers anew.
   void OnUpdate();
+  // The whole client area as a paint draws it.
+  void PaintTo(wxDC &dc);
   // Paints counted, for the start-up benchmark and the tests.
   int PaintCount() const { return m_paints; }
 
@@ -96,6 +111,36 @@ public:
   wxString ZoomText() const;
   CQelViewRuler &Rulers() { return m_rulers; }
 
+  // The label commands of this view: carried out (update null) or their state.
+  bool OnCmdMsg(int id, CommandUi *update) override;
+  CLabelViewCommands &Commands() { return m_commands; }
+  const InsertMode &GetInsertMode() const { return m_commands.mode; }
+  // A field of the armed insert command in a rectangle of label dots.
+  void CreateFieldInRect(Rect dots);
+  // False, after telling the user, when width x height (micrometres) is below the minimum.
+  bool CheckMinFieldSize(int minWidth, int minHeight, int width, int height);
+  // The clipboard: the selection in the label-field format, and back.
+  bool CopyFields();
+  void CutFields();
+  bool PasteFromClipboard();
+  bool CanPaste() const;
+  // The clipboard changed outside the view: the next CanPaste asks it again.
+  static void ForgetPasteAnswer();
+  // The decorative picture behind the label.
+  bool LoadDecorativeImage(const std::u16string &path);
+  void LoadDecorativeLabel();
+  void ToggleDecorativeLabel();
+  void DefineUserButton();
+  void ChangeSelectedFieldType();
+  // The field context menu with the states of its commands; what a right click shows.
+  wxMenu *CreateContextMenu();
+  static void SetVariableChoosers(VariableChoosers choosers);
+  // Shows the context menu; replaceable for tests (the menu is modal).
+  std::function<void(wxMenu &menu, wxPoint client)> showMenu;
+  // The crosshair lines in client pixels; empty when not shown.
+  Rect CrosshairRow() const { return m_crossRow; }
+  Rect CrosshairColumn() const { return m_crossCol; }
+
 protected:
   void OnZoomChanged() override;
 
@@ -107,6 +152,19 @@ private:
   void OnLeftDClick(wxMouseEvent &e);
   void OnMotion(wxMouseEvent &e);
   void OnRightDown(wxMouseEvent &e);
+  void OnRightUp(wxMouseEvent &e);
+  void OnMenu(wxCommandEvent &e);
+  void UpdateMenuItems(wxMenu &menu);
+  void MoveCrosshair(wxPoint p, bool show);
+  void SetInsertCursor();
+  // Repaints after a change of the label.
+  void LabelChanged();
+  // The field list on the toolbar (and through the label the panes) follow the
+  // label's fields and selection.
+  void OnIdle(wxIdleEvent &e);
+  void UpdateFieldLists();
+  // A setting of every label changed: each open view shows it.
+  void UpdateAllLabelViews();
   void OnKeyDown(wxKeyEvent &e);
   void OnCaptureLost(wxMouseCaptureLostEvent &e);
   void OnWheel(wxMouseEvent &e);
@@ -129,6 +187,7 @@ private:
   bool m_logicalValid = false;
   // The scaled client picture and what it was made for.
   wxBitmap m_scaled;
+  wxImage m_scaledImage;
   struct ScaledKey {
     int zoom = 0, sx = 0, sy = 0, w = 0, h = 0;
     friend bool operator==(const ScaledKey &, const ScaledKey &) = default;
@@ -148,6 +207,9 @@ private:
   bool m_preview = false;
   bool m_pointerOverLabel = false;
   wxPoint m_pointer;
+  CLabelViewCommands m_commands;
+  Rect m_crossRow, m_crossCol;
+  const CLayoutField *m_listedSelection = nullptr;
   int m_paints = 0;
 };
 

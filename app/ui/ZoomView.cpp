@@ -1,8 +1,14 @@
 #include "app/ui/ZoomView.h"
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/popupwin.h>
+#include <wx/region.h>
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace qel {
 
@@ -18,6 +24,94 @@ int FloorDiv(long long a, long long b) {
   return static_cast<int>(q);
 }
 int CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+
+// The arrows of a pan cursor: its directions as steps in x and y.
+std::vector<wxPoint> Arrows(int id) {
+  switch (id) {
+  case CZoomView::kAnchorBoth:
+    return {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  case CZoomView::kAnchorVertical:
+    return {{0, -1}, {0, 1}};
+  case CZoomView::kAnchorHorizontal:
+    return {{-1, 0}, {1, 0}};
+  case CZoomView::kPanUpLeft: return {{-1, -1}};
+  case CZoomView::kPanUp: return {{0, -1}};
+  case CZoomView::kPanUpRight: return {{1, -1}};
+  case CZoomView::kPanLeft: return {{-1, 0}};
+  case CZoomView::kPanRight: return {{1, 0}};
+  case CZoomView::kPanDownLeft: return {{-1, 1}};
+  case CZoomView::kPanDown: return {{0, 1}};
+  case CZoomView::kPanDownRight: return {{1, 1}};
+  default: return {};
+  }
+}
+
+// A 32 x 32 picture: a small circle at the centre and a triangle per arrow.
+void DrawPan(wxDC &dc, int id, bool withRing) {
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  if (withRing)
+    dc.DrawEllipse(1, 1, 30, 30);
+  dc.SetBrush(*wxBLACK_BRUSH);
+  dc.DrawEllipse(14, 14, 4, 4);
+  for (const wxPoint &d : Arrows(id)) {
+    // Tip 12 pixels out, base 6 pixels out, 4 pixels each side.
+    const wxPoint tip(16 + d.x * 12, 16 + d.y * 12);
+    const wxPoint base(16 + d.x * 7, 16 + d.y * 7);
+    const wxPoint side(-d.y * 4, d.x * 4);
+    const wxPoint pts[] = {tip, base + side, base - side};
+    dc.DrawPolygon(3, pts);
+  }
+}
+
+const wxCursor &PanCursorOf(int id) {
+  static std::map<int, wxCursor> cursors;
+  auto it = cursors.find(id);
+  if (it != cursors.end())
+    return it->second;
+  wxBitmap bmp(32, 32, 24);
+  {
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    DrawPan(dc, id, id >= CZoomView::kAnchorHorizontal);
+  }
+  wxImage img = bmp.ConvertToImage();
+  // Near-white is transparent, what was drawn black.
+  img.SetMaskColour(255, 255, 255);
+  img.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 16);
+  img.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 16);
+  return cursors.emplace(id, wxCursor(img)).first->second;
+}
+
+// The round window at the anchor point; it takes no input (the view holds the
+// capture).
+class CAnchorWindow : public wxPopupWindow {
+public:
+  CAnchorWindow(wxWindow *owner, int id)
+      : wxPopupWindow(owner, wxBORDER_NONE | wxFRAME_SHAPED), m_id(id) {
+    SetSize(32, 32);
+    SetBackgroundColour(*wxWHITE);
+    SetShape(wxRegion(wxBitmap(Ring(), 1), *wxBLACK));
+    Bind(wxEVT_PAINT, [this](wxPaintEvent &) {
+      wxPaintDC dc(this);
+      DrawPan(dc, m_id, true);
+    });
+  }
+
+private:
+  // The circle as a one-bit bitmap: black inside.
+  static wxImage Ring() {
+    wxImage ring(32, 32);
+    ring.SetRGB(wxRect(0, 0, 32, 32), 255, 255, 255);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if ((x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5) <= 16 * 16)
+          ring.SetRGB(x, y, 0, 0, 0);
+    return ring;
+  }
+  int m_id;
+};
 } // namespace
 
 CZoomView::CZoomView(wxWindow *parent, long style)
@@ -174,12 +268,43 @@ void CZoomView::StartAutoScroll(wxPoint client) {
   const int dy = wxSystemSettings::GetMetric(wxSYS_DCLICK_Y, this);
   m_dragRect = wxRect(client.x - std::max(dx, 1), client.y - std::max(dy, 1),
                       2 * std::max(dx, 1) + 1, 2 * std::max(dy, 1) + 1);
-  SetCursor(wxCursor(m_allowH && m_allowV ? wxCURSOR_SIZING
-                     : m_allowV           ? wxCURSOR_SIZENS
-                                          : wxCURSOR_SIZEWE));
+  const int anchor = m_allowH && m_allowV ? kAnchorBoth
+                     : m_allowV           ? kAnchorVertical
+                                          : kAnchorHorizontal;
+  m_shownCursor = anchor;
+  SetCursor(PanCursorOf(anchor));
+  m_anchorWindow = new CAnchorWindow(this, anchor);
+  m_anchorWindow->Move(ClientToScreen(client) - wxPoint(kAnchorHalf, kAnchorHalf));
+  m_anchorWindow->Show();
   if (!HasCapture())
     CaptureMouse();
   m_timer.Start(kAutoScrollMs);
+}
+
+void CZoomView::DestroyAnchor() {
+  if (m_anchorWindow)
+    m_anchorWindow->Destroy();
+  m_anchorWindow = nullptr;
+  m_shownCursor = 0;
+}
+
+int CZoomView::PanCursorAt(wxPoint p) const {
+  const wxRect anchor(m_anchorCentre.x - kAnchorHalf,
+                      m_anchorCentre.y - kAnchorHalf, 2 * kAnchorHalf,
+                      2 * kAnchorHalf);
+  int dx = 0, dy = 0;
+  if (m_allowV)
+    dy = p.y < anchor.GetTop() ? -1 : p.y > anchor.GetBottom() ? 1 : 0;
+  if (m_allowH)
+    dx = p.x < anchor.GetLeft() ? -1 : p.x > anchor.GetRight() ? 1 : 0;
+  static const int kIds[3][3] = {{kPanUpLeft, kPanUp, kPanUpRight},
+                                 {kPanLeft, 0, kPanRight},
+                                 {kPanDownLeft, kPanDown, kPanDownRight}};
+  if (const int id = kIds[dy + 1][dx + 1])
+    return id;
+  return m_allowH && m_allowV ? kAnchorBoth
+         : m_allowV           ? kAnchorVertical
+                              : kAnchorHorizontal;
 }
 
 void CZoomView::StopAutoScroll() {
@@ -189,6 +314,7 @@ void CZoomView::StopAutoScroll() {
   m_timer.Stop();
   if (HasCapture())
     ReleaseMouse();
+  DestroyAnchor();
   SetCursor(wxNullCursor);
 }
 
@@ -216,6 +342,7 @@ void CZoomView::OnCaptureLost(wxMouseCaptureLostEvent &e) {
   if (m_autoScroll) {
     m_autoScroll = false;
     m_timer.Stop();
+    DestroyAnchor();
     SetCursor(wxNullCursor);
     return;
   }
@@ -229,6 +356,10 @@ void CZoomView::OnTimer(wxTimerEvent &) {
 }
 
 void CZoomView::AutoScrollStep(wxPoint p) {
+  if (const int id = PanCursorAt(p); id != m_shownCursor) {
+    m_shownCursor = id;
+    SetCursor(PanCursorOf(id));
+  }
   const wxRect anchor(m_anchorCentre.x - kAnchorHalf,
                       m_anchorCentre.y - kAnchorHalf, 2 * kAnchorHalf,
                       2 * kAnchorHalf);

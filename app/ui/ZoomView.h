@@ -46,6 +46,18 @@ public:
   int DeviceToLogicalY(int y) const;
 
   bool IsAutoScrolling() const { return m_autoScroll; }
+  // The pan cursors: the anchor (both axes, vertical only, horizontal only) and
+  // the eight directions.
+  enum PanCursor : int {
+    kPanUpLeft = 30998, kPanUp = 30999, kPanUpRight = 31000, kPanLeft = 31001,
+    kPanRight = 31003, kPanDownLeft = 31004, kPanDown = 31005,
+    kPanDownRight = 31006, kAnchorHorizontal = 31009, kAnchorVertical = 31010,
+    kAnchorBoth = 31011
+  };
+  // The cursor autoscroll shows with the pointer at the client point.
+  int PanCursorAt(wxPoint client) const;
+  // The round window at the anchor while autoscroll runs; none otherwise.
+  wxWindow *AnchorWindow() const { return m_anchorWindow; }
   // One autoscroll tick with the pointer at the client point (the timer's
   // work).
   void AutoScrollStep(wxPoint client);
@@ -58,6 +70,7 @@ private:
   void UpdateBars();
   void StartAutoScroll(wxPoint client);
   void StopAutoScroll();
+  void DestroyAnchor();
   void OnMiddleDown(wxMouseEvent &e);
   void OnAnyMouse(wxMouseEvent &e);
   void OnAutoKey(wxKeyEvent &e);
@@ -76,6 +89,8 @@ private:
   wxPoint m_anchorCentre;
   wxRect m_dragRect;
   bool m_allowH = false, m_allowV = false;
+  wxWindow *m_anchorWindow = nullptr;
+  int m_shownCursor = 0;
 };
 
 } // namespace qel

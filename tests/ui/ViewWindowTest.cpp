@@ -2,18 +2,31 @@
 // zooms, the zoom steps, coordinates, fields moved and resized with the mouse
 // and the keys (each undone and redone), rubber-band selection, guide lines on
 // the rulers, middle-button autoscroll.
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
+#include "app/CommandIds.h"
+#include "app/LabelClipboard.h"
 #include "app/LabelDocument.h"
 #include "app/PropertyGroup.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/PropertiesPane.h"
 #include <wx/propgrid/propgrid.h>
+#include "app/ui/Menus.h"
+#include "foundation/Archive.h"
+#include "foundation/Message.h"
+#include "foundation/TextConv.h"
+#include "support/AnswerFileDialogs.h"
+#include "app/ui/FieldListComboBox.h"
 #include "app/ui/QelView.h"
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LayoutFieldVar.h"
@@ -55,6 +68,7 @@ protected:
       label->UndoCommands();
   }
   void TearDown() override {
+    CQelView::SetVariableChoosers({});
     if (view && view->HasCapture())
       view->ReleaseMouse();
     QelGetDefaults() = saved;
@@ -64,6 +78,7 @@ protected:
   // selected.
   CLayoutField *Put(const Rect &dots) {
     const int before = label->GetFieldCount(false);
+    label->CreateField(rectVar, label->RectDotsToMicrometres(dots));
     label->RedoCommands();
     EXPECT_EQ(label->GetFieldCount(false), before + 1);
     CLayoutField *f = label->GetFieldCount(false) > before
@@ -124,6 +139,14 @@ protected:
     EXPECT_GT(checked, 1000);
     return wrong;
   }
+  // A right click in client pixels.
+  void RightClick(Point at) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(at));
+    uitest::Pump(20);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    uitest::Pump(40);
+  }
   wxPoint Screen(Point client) {
     return view->ClientToScreen(wxPoint(client.x, client.y));
   }
@@ -132,6 +155,8 @@ protected:
     wxUIActionSimulator sim;
     if (modifiers & wxMOD_SHIFT)
       sim.KeyDown(WXK_SHIFT);
+    if (modifiers & wxMOD_CONTROL)
+      sim.KeyDown(WXK_CONTROL);
     sim.MouseMove(Screen(from));
     uitest::Pump(20);
     sim.MouseDown();
@@ -141,6 +166,8 @@ protected:
     sim.MouseMove(Screen(to));
     uitest::Pump(20);
     sim.MouseUp();
+    if (modifiers & wxMOD_CONTROL)
+      sim.KeyUp(WXK_CONTROL);
     if (modifiers & wxMOD_SHIFT)
       sim.KeyUp(WXK_SHIFT);
     uitest::Pump(40);
@@ -152,9 +179,15 @@ protected:
     uitest::Pump(40);
   }
   Rect Dots(const CLayoutField *f) const { return f->GetRectDots(); }
+  // The visible fields in list order (undone ones stay in the list, hidden).
+  CLayoutField *Visible(size_t i) const {
+    std::vector<CLayoutField *> fields;
+    label->GetFieldList(fields, false, false);
+    return i < fields.size() ? fields[i] : nullptr;
+  }
 
   CDefaultAttributes saved;
-  VariableId rectVar = 0; // a rectangle
+  VariableId rectVar = 902; // the generic rectangle
   bool fieldsWork = false;
   CChildFrame *child = nullptr;
   CQelView *view = nullptr;
@@ -252,7 +285,10 @@ TEST_F(View, FieldDraggedAndResizedWithTheMouseThenUndone) {
   EXPECT_EQ(Dots(f), OffsetRect(start, Point{40, 24}));
   Execute(cmd::kEditUndo);
   EXPECT_EQ(Dots(f), start);
+  // The trackers lie over the dots; without a selection the view is the dots.
+  label->SelectAll(false);
   EXPECT_EQ(Mismatches(Pixels()), 0);
+  label->SelectOnly(f);
   Execute(cmd::kEditRedo);
   EXPECT_EQ(Dots(f), OffsetRect(start, Point{40, 24}));
   Execute(cmd::kEditUndo);
@@ -367,27 +403,36 @@ TEST_F(View, RubberBandSelectsTheFieldsInside) {
 TEST_F(View, ArrowKeysNudgeAndResizeThroughCommands) {
   if (!fieldsWork)
     GTEST_SKIP() << "the label takes no fields in the stand-in project";
-  CLayoutField *f = Put(Rect{100, 100, 104, 160});
+  CLayoutField *f = Put(Rect{100, 100, 120, 160});
   label->SelectOnly(f);
   struct Case {
     int key, modifiers;
     Rect expected;
   } cases[] = {
-      {WXK_RIGHT, wxMOD_NONE, {101, 100, 105, 160}},
-      {WXK_DOWN, wxMOD_SHIFT, {100, 105, 104, 165}},
-      {WXK_LEFT, wxMOD_CONTROL, {100, 100, 103, 160}},
+      {WXK_RIGHT, wxMOD_NONE, {101, 100, 121, 160}},
+      {WXK_DOWN, wxMOD_SHIFT, {100, 105, 120, 165}},
+      {WXK_LEFT, wxMOD_CONTROL, {100, 100, 119, 160}},
+      {WXK_UP, wxMOD_CONTROL | wxMOD_SHIFT, {100, 100, 120, 155}},
   };
   for (const Case &c : cases) {
     Key(c.key, c.modifiers);
     EXPECT_EQ(Dots(f), c.expected) << c.key;
     Execute(cmd::kEditUndo);
-    EXPECT_EQ(Dots(f), (Rect{100, 100, 104, 160}));
+    EXPECT_EQ(Dots(f), (Rect{100, 100, 120, 160}));
   }
-  // A keyboard resize never reaches zero width.
-  for (int i = 0; i < 6; ++i)
+  // With no minimum size anywhere, a keyboard resize still keeps one dot.
+  QelGetDefaults().MinFieldWidth = QelGetDefaults().MinFieldHeight = 0;
+  CLayoutFieldVar *var = label->FindVariable(rectVar);
+  ASSERT_NE(var, nullptr);
+  var->SetMinWidth(0);
+  var->SetMinHeight(0);
+  CLayoutField *thin = Put(Rect{200, 100, 204, 103});
+  label->SelectOnly(thin);
+  for (int i = 0; i < 6; ++i) {
     view->KeyStep(-1, 0, false, true);
-  EXPECT_GE(Dots(f).Width(), 1);
-  EXPECT_FALSE(view->KeyStep(-1, 0, false, true) && Dots(f).Width() < 1);
+    view->KeyStep(0, -1, false, true);
+  }
+  EXPECT_EQ(Dots(thin), (Rect{200, 100, 201, 101}));
 }
 
 TEST_F(View, ArrowThatMovesNothingNeverRedoesAnUndoneEdit) {
@@ -447,6 +492,20 @@ TEST_F(View, MiddleClickAutoscrollsUntilAnotherPress) {
   uitest::Pump(20);
   sim.MouseClick(wxMOUSE_BTN_MIDDLE);
   ASSERT_TRUE(WaitFor([&] { return view->IsAutoScrolling(); }, 2000));
+  // The round anchor lies centred on the press.
+  ASSERT_NE(view->AnchorWindow(), nullptr);
+  EXPECT_EQ(view->AnchorWindow()->GetScreenRect(),
+            wxRect(Screen(Point{300 - 16, 300 - 16}), wxSize(32, 32)));
+  // The cursor tells the direction the pointer lies in.
+  struct Case {
+    wxPoint at;
+    int cursor;
+  } cursors[] = {{{300, 300}, CZoomView::kAnchorBoth},
+                 {{300, 366}, CZoomView::kPanDown},
+                 {{250, 250}, CZoomView::kPanUpLeft},
+                 {{360, 300}, CZoomView::kPanRight}};
+  for (const Case &c : cursors)
+    EXPECT_EQ(view->PanCursorAt(c.at), c.cursor) << c.at.x << "," << c.at.y;
   // 50 pixels below the anchor's lower edge: 5 pixels down per tick.
   view->AutoScrollStep(wxPoint(300, 316 + 50));
   EXPECT_EQ(view->GetDeviceScrollPosition().y, before.y + 5);
@@ -454,6 +513,282 @@ TEST_F(View, MiddleClickAutoscrollsUntilAnotherPress) {
   sim.MouseClick(wxMOUSE_BTN_LEFT);
   EXPECT_TRUE(WaitFor([&] { return !view->IsAutoScrolling(); }, 2000));
   EXPECT_FALSE(view->HasCapture());
+  EXPECT_EQ(view->AnchorWindow(), nullptr);
+}
+
+// The dialog that chooses a new field's variable, answered by the test.
+struct ChooserLog {
+  std::vector<VariableId> preselected;
+  bool confirm = true;
+  VariableId answer = 0;
+};
+
+TEST_F(View, FieldsCreatedInADraggedRectangle) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  static ChooserLog log;
+  log = ChooserLog{};
+  CQelView::SetVariableChoosers(
+      {[](CLabel &, VariableId pre, VariableId &chosen) {
+         log.preselected.push_back(pre);
+         chosen = log.answer;
+         return log.confirm;
+       },
+       {}});
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const auto drag = [&](Rect dots, int modifiers = wxMOD_NONE) {
+    Drag(view->LabelToClientPoint(dots.TopLeft()),
+         view->LabelToClientPoint(dots.BottomRight()), modifiers);
+  };
+  // The date field: its dialog offers the first date variable; cancelled, the
+  // view selects again.
+  Execute(32791);
+  EXPECT_TRUE(Update(32791).checked);
+  drag(Rect{20, 20, 120, 80});
+  const CLayoutFieldVar *date = label->GetFieldDatabase()->FindFirstInGroup(
+      3, label->GetLayoutAttrs().DEVICE_TYPE);
+  ASSERT_EQ(log.preselected.size(), 1u);
+  EXPECT_EQ(log.preselected[0], date ? date->GetVariableId() : 0);
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+
+  // A new field, confirmed: created in the rectangle, one undo step.
+  log.answer = rectVar;
+  Execute(cmd::kNewField);
+  drag(Rect{20, 20, 120, 80});
+  ASSERT_EQ(label->GetFieldCount(true), 1);
+  EXPECT_EQ(Dots(Visible(0)), (Rect{20, 20, 120, 80}));
+  EXPECT_EQ(view->Commands().lastCreatedVariable, rectVar);
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+
+  // Too small for the minimum size: told so, nothing made, still inserting.
+  messages->clear();
+  Execute(cmd::kNewField);
+  const size_t asked = log.preselected.size();
+  drag(Rect{200, 200, 204, 230});
+  ASSERT_EQ(messages->messages().size(), 1u);
+  EXPECT_EQ(messages->text(0), "Das Feld ist zu klein um es anzulegen.");
+  EXPECT_EQ(log.preselected.size(), asked);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kInserting);
+  // A right click ends the insert mode, without a menu.
+  bool menuShown = false;
+  view->showMenu = [&](wxMenu &, wxPoint) { menuShown = true; };
+  RightClick(view->LabelToClientPoint(Point{150, 150}));
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  EXPECT_FALSE(menuShown);
+
+  // CONTROL and SHIFT create through the dialog with nothing armed.
+  drag(Rect{20, 100, 100, 160}, wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_EQ(log.preselected.size(), asked + 1);
+  EXPECT_EQ(log.preselected.back(), rectVar); // the last created
+  EXPECT_EQ(label->GetFieldCount(true), 1);
+
+  // The user field makes its variable without asking.
+  view->Commands().userButtonVariable = rectVar;
+  ASSERT_TRUE(Update(32800).enabled);
+  Execute(32800);
+  drag(Rect{150, 20, 250, 60});
+  EXPECT_EQ(log.preselected.size(), asked + 1);
+  ASSERT_EQ(label->GetFieldCount(true), 2);
+  EXPECT_EQ(Dots(Visible(1)), (Rect{150, 20, 250, 60}));
+}
+
+TEST_F(View, ClipboardCarriesFieldsInItsOwnFormat) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *f = Put(Rect{40, 40, 120, 100});
+  // Nothing selected: nothing to copy.
+  EXPECT_FALSE(Update(cmd::kEditCopy).enabled);
+  label->SelectOnly(f);
+  ASSERT_TRUE(Update(cmd::kEditCopy).enabled);
+  Execute(cmd::kEditCopy);
+  // On the system clipboard under "Qelstudio": the archive's bytes.
+  {
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDataFormat("Qelstudio")));
+    wxCustomDataObject data(wxDataFormat("Qelstudio"));
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    CArchive copied;
+    ASSERT_TRUE(label->CopySelection(copied));
+    EXPECT_EQ(data.GetSize(), copied.TakeBuffer().size());
+  }
+  EXPECT_TRUE(Update(cmd::kEditPaste).enabled);
+  Execute(cmd::kEditPaste);
+  ASSERT_EQ(label->GetFieldCount(true), 2);
+  EXPECT_EQ(Visible(1)->GetFieldAttrs()->rect, f->GetFieldAttrs()->rect);
+  // Cut: on the clipboard and gone from the label, one undo brings it back.
+  label->SelectOnly(f);
+  Execute(cmd::kEditCut);
+  EXPECT_EQ(label->GetFieldCount(true), 1);
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(label->GetFieldCount(true), 2);
+
+  // Another program's record under the format: a count of a million and three
+  // bytes. The reader stops at the end of the bytes; the label keeps its
+  // fields.
+  {
+    wxClipboardLocker lock;
+    auto *foreign = new wxCustomDataObject(wxDataFormat("Qelstudio"));
+    const unsigned char bytes[] = {0x40, 0x42, 0x0F, 0x00, 1, 2, 3};
+    foreign->SetData(sizeof bytes, bytes);
+    wxTheClipboard->SetData(foreign);
+  }
+  EXPECT_FALSE(view->PasteFromClipboard());
+  EXPECT_EQ(label->GetFieldCount(true), 2);
+  // Something else on the clipboard: paste is off.
+  {
+    wxClipboardLocker lock;
+    wxTheClipboard->SetData(new wxTextDataObject("text"));
+  }
+  CQelView::ForgetPasteAnswer();
+  EXPECT_FALSE(Update(cmd::kEditPaste).enabled);
+}
+
+TEST_F(View, ContextMenuOnAFieldWithItsStates) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CLayoutField *f = Put(Rect{40, 40, 120, 100});
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  std::map<int, CommandUi> shown;
+  int menus = 0;
+  std::function<void(wxMenu &)> walk = [&](wxMenu &m) {
+    for (wxMenuItem *i : m.GetMenuItems()) {
+      if (i->GetSubMenu())
+        walk(*i->GetSubMenu());
+      else if (!i->IsSeparator())
+        shown[FromWxId(i->GetId())] = {i->IsEnabled(),
+                                       i->IsCheckable() && i->IsChecked()};
+    }
+  };
+  view->showMenu = [&](wxMenu &m, wxPoint) {
+    ++menus;
+    walk(m);
+  };
+  // A right click on the field selects it and shows the menu.
+  RightClick(view->LabelToClientPoint(Point{80, 70}));
+  ASSERT_EQ(menus, 1);
+  EXPECT_TRUE(f->IsSelected());
+  EXPECT_TRUE(shown.at(cmd::kEditClear).enabled);
+  EXPECT_TRUE(shown.at(32838).enabled); // to the front
+  EXPECT_FALSE(shown.at(32778).enabled); // to each other: one field only
+  // Not a barcode: no code-structure items.
+  EXPECT_EQ(shown.count(cmd::kEditCodeStructure), 0u);
+  EXPECT_EQ(shown.count(cmd::kSaveCodeAsVyNet), 0u);
+  // Chosen from the menu, a command reaches the view as from the main menu.
+  wxCommandEvent delete_(wxEVT_MENU, ToWxId(cmd::kEditClear));
+  view->GetEventHandler()->ProcessEvent(delete_);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+  // Outside the layout area no menu.
+  RightClick(Point{CQelViewRuler::kRulerSize + 5, CQelViewRuler::kRulerSize + 5});
+  EXPECT_EQ(menus, 1);
+}
+
+TEST_F(View, CrosshairFollowsThePointerOverTheLabel) {
+  QelGetDefaults().ShowCross = true;
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const Point at = view->LabelToClientPoint(Point{60, 50});
+  wxUIActionSimulator sim;
+  sim.MouseMove(Screen(at));
+  ASSERT_TRUE(WaitFor([&] { return !IsRectEmpty(view->CrosshairRow()); }));
+  EXPECT_EQ(view->CrosshairColumn().left, at.x);
+  EXPECT_EQ(view->CrosshairRow().top, at.y);
+  // The picture under the lines is shown inverted.
+  const wxImage img = Pixels();
+  const wxImage &dots = view->GetLogicalImage();
+  const int y = at.y + 20;
+  const int lx = view->DeviceToLogicalX(at.x), ly = view->DeviceToLogicalY(y);
+  EXPECT_EQ(img.GetRed(at.x, y), 255 - dots.GetRed(lx, ly));
+  // Away from the label the crosshair goes.
+  sim.MouseMove(Screen(Point{CQelViewRuler::kRulerSize + 4, 300}));
+  EXPECT_TRUE(WaitFor([&] { return IsRectEmpty(view->CrosshairRow()); }));
+}
+
+TEST_F(View, HeadBandOnlyOnQoLabelsOutsidePreview) {
+  // Below the top 2 mm band, inside the HEAD_LENGTH band, mid-width.
+  CLayoutAttrs a = label->GetLayoutAttrs();
+  const int x = CQelView::kMargin + label->MicrometresToDots(a.SIZE_X) / 2;
+  const int y = CQelView::kMargin + label->MicrometresToDots(3000);
+  ASSERT_GT(a.HEAD_LENGTH, 3000);
+  struct Case {
+    DeviceType type;
+    bool preview;
+    int red;
+  } cases[] = {{kDeviceQo, false, 225}, {kDeviceVy, false, 255}, {kDeviceQo, true, 255}};
+  for (const Case &c : cases) {
+    a.DEVICE_TYPE = c.type;
+    label->ApplyLayoutAttrs(a);
+    view->SetPreview(c.preview);
+    view->OnUpdate();
+    EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), c.red) << c.type;
+  }
+  view->SetPreview(false);
+}
+
+TEST_F(View, FieldListFollowsTheFieldsAndTheSelection) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CFieldListComboBox *list = frame().GetFieldListCombo();
+  ASSERT_NE(list, nullptr);
+  CLayoutField *a = Put(Rect{20, 20, 60, 60});
+  CLayoutField *b = Put(Rect{100, 20, 140, 60});
+  // The no-selection entry and the two fields.
+  ASSERT_TRUE(WaitFor([&] { return list->GetCount() == 3; }));
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const Point onB = view->LabelToClientPoint(Point{120, 40});
+  Drag(onB, onB);
+  ASSERT_TRUE(b->IsSelected());
+  EXPECT_TRUE(WaitFor([&] { return list->FieldAt(list->GetSelection()) == b; }));
+  label->SelectOnly(a);
+  EXPECT_TRUE(WaitFor([&] { return list->FieldAt(list->GetSelection()) == a; }));
+  // A deleted field leaves the list.
+  Execute(cmd::kEditClear);
+  EXPECT_TRUE(WaitFor([&] { return list->GetCount() == 2; }));
+}
+
+TEST_F(View, DecorativePictureLoadedShownAndRefused) {
+  qeltest::AnswerFileDialogs files;
+  // No picture yet: asked whether to load one; cancelled, nothing shows.
+  messages->Answer(IDCANCEL);
+  Execute(cmd::kShowDecorative);
+  ASSERT_EQ(messages->count(), 1u);
+  EXPECT_EQ(messages->text(0), "Kein Schmucketikett geladen!\nLaden?");
+  EXPECT_FALSE(Update(cmd::kShowDecorative).checked);
+  // A file that is not there: told so under the command's caption, still off.
+  messages->clear();
+  files.Choose(Utf8ToUtf16(dir.file("missing.png")));
+  Execute(cmd::kLoadDecorative);
+  ASSERT_EQ(messages->count(), 1u);
+  EXPECT_EQ(messages->caption(0), "Lade Schmucketikett");
+  EXPECT_TRUE(label->GetDecorativeLabelFile().empty());
+  // A picture: a dark square over the whole label, combined with the label's
+  // white.
+  wxImage dark(8, 8);
+  dark.SetRGB(wxRect(0, 0, 8, 8), 40, 40, 40);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    wxImage::AddHandler(new wxPNGHandler);
+  const std::string path = dir.file("dark.png");
+  ASSERT_TRUE(dark.SaveFile(path, wxBITMAP_TYPE_PNG));
+  files.Choose(Utf8ToUtf16(path));
+  Execute(cmd::kLoadDecorative);
+  EXPECT_EQ(Utf16ToUtf8(label->GetDecorativeLabelFile()), path);
+  EXPECT_EQ(Utf16ToUtf8(QelGetDefaults().LastSchmucketikettFile), path);
+  Execute(cmd::kShowDecorative);
+  EXPECT_TRUE(Update(cmd::kShowDecorative).checked);
+  const Size area = label->GetLabelSizeDots();
+  const Point mid = label->GetPosDots();
+  const int x = CQelView::kMargin + mid.x + area.cx / 2,
+            y = CQelView::kMargin + mid.y + area.cy / 2;
+  EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), 40);
+  Execute(cmd::kShowDecorative);
+  EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), 255);
 }
 
 } // namespace
