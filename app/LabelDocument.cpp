@@ -4,8 +4,11 @@
 
 #include "app/ProjectDocument.h"
 #include "devres/fonts/FontConverterException.h"
+#include "exchange/vynet/LabelVyNet.h"
+#include "foundation/FileDialog.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
+#include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 #include "label/Label.h"
 
@@ -54,13 +57,22 @@ void CQelDoc::AttachLabelResource(const LabelResourceInfo& resource) {
   if (!m_project) return;
   std::u16string folder, title, ext;
   SplitPath(m_project->GetPathName(), folder, title, ext);
-  char number[16];
-  std::snprintf(number, sizeof number, "%03u", resource.number);
-  std::u16string numberText(number, number + std::char_traits<char>::length(number));
+  std::u16string numberText = resource.numberText;
+  if (numberText.empty()) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03u", resource.number);
+    numberText = Utf8ToUtf16(number);
+  }
   m_fromResource = true;
-  SetPathName(folder + numberText + u"-" + CleanFileNamePart(resource.name));
+  SetPathName(folder + CleanFileNamePart(numberText) + u"-" + CleanFileNamePart(resource.name));
   m_name = resource.name;
   m_number = resource.number;
+  CLayoutAttrs attrs = m_label->GetLayoutAttrs();
+  if (attrs.NAME != resource.name || attrs.ID != static_cast<std::int32_t>(resource.number)) {
+    attrs.NAME = resource.name;
+    attrs.ID = static_cast<std::int32_t>(resource.number);
+    m_label->ApplyLayoutAttrs(attrs);
+  }
 }
 
 bool CQelDoc::UpdateLabelInProject() {
@@ -74,6 +86,16 @@ bool CQelDoc::UpdateLabelInProject() {
   QelMessageBox(FormatMessageInserts(LoadQelString(1143), {title, ext}), LoadQelString(1142),
                 MB_OK | MB_ICONWARNING);
   return false;
+}
+
+bool CQelDoc::SaveAsVyNet() {
+  FileDialogRequest request;
+  request.initialPath = GetVyNetFileName();
+  request.filter = LoadQelString(1201);
+  request.hideReadOnly = true;
+  request.overwritePrompt = true;
+  const std::optional<std::u16string> path = AskSavePath(request);
+  return path && SaveVyNetFile(*m_label, *path, true);
 }
 
 std::u16string CQelDoc::GetVyNetFileName() const {

@@ -44,7 +44,7 @@ class CQelDoc {
   // into a file of the name its path shows.
   bool BelongsToResource() const { return m_fromResource; }
 
-  // Path "<project folder>/<number %03u>-<name>", the label takes the resource's name and
+  // Path "<project folder>/<number text>-<name>", the label takes the resource's name and
   // number. The name goes into the path cleaned: separators and ".." would lead out of the
   // project folder.
   void AttachLabelResource(const LabelResourceInfo& resource);
@@ -59,6 +59,9 @@ class CQelDoc {
 
   // "<folder>/<combination>@<file title>.txt", the default name of the label's VyNet text.
   std::u16string GetVyNetFileName() const;
+  // The label's layout and data as a VyNet file the user chooses (the dialog asks before
+  // overwriting); false when cancelled or not written.
+  bool SaveAsVyNet();
 
  private:
   CProjectDocument* m_project;

@@ -17,6 +17,9 @@
 #include "label/LayoutField.h"
 #include "label/LayoutFieldOwner.h"
 
+// The project resource a label came from (devres/, above this layer).
+class CHalvornLabel;
+
 namespace qel {
 
 class CArchive;
@@ -44,7 +47,7 @@ class CLabelEnvironment {
   virtual bool RemoveChild(CLabel*) { return false; }
 };
 
-class CHalvornLabel;
+using ::CHalvornLabel;
 
 // A 1-bit bitmap of our own: rows of `stride` bytes, top row first, the highest bit the
 // leftmost dot; a set bit is a printed dot.

@@ -91,7 +91,8 @@ class CSolution {
   virtual qel::CGofZgr* GetZgr() const;
   // Replaces the project's content by this one combination, which becomes current.
   virtual void AddCombination(std::unique_ptr<CCombination> combination);
-  // False when the file yields no combination (the reader has said why).
+  // False when the file yields no combination (the reader has said why); the project then
+  // stays as it was.
   virtual bool Load(const std::u16string& path);
   // False when the file could not be written; the old file is then untouched.
   virtual bool Save(const std::u16string& path);

@@ -16,10 +16,12 @@
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/Menus.h"
 #include "app/ui/PropertiesPane.h"
+#include "app/SolutionProject.h"
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ToolIcons.h"
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
+#include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
 
@@ -291,6 +293,7 @@ void CMainFrame::ShowPane(int id, bool show) {
 void CMainFrame::ShowAllPanes() {
   for (int id : kPaneIds) PaneInfo(id).Show();
   m_aui.Update();
+  UpdateProjectTree();
 }
 
 void CMainFrame::ActivateProjectPane() { ShowPane(cmd::kPaneProject, true); }
@@ -435,12 +438,30 @@ void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
   }
 }
 
+void CMainFrame::UpdateProjectTree() {
+  if (onUpdateProjectTree) onUpdateProjectTree();
+}
+
+void CMainFrame::RefreshProjectTree() {
+  if (onRefreshProjectTree) onRefreshProjectTree();
+}
+
+void CMainFrame::RefreshPropertiesAndText() {
+  if (m_properties) m_properties->RefreshProperties();
+}
+
 void CMainFrame::UpdateIndicators() {
   // Without a label view: zoom 100 %, no position. The label view sets both while it is active.
   if (!ActiveChild()) {
     if (Indicator(cmd::kIndicatorZoom) != "100 %") SetIndicator(cmd::kIndicatorZoom, "100 %");
     if (!Indicator(cmd::kIndicatorPosition).empty()) SetIndicator(cmd::kIndicatorPosition, wxEmptyString);
   }
+  // The device mode of the current combination, nothing without one.
+  const CProjectDocument* project = m_app.GetSolutionDoc();
+  const wxString mode = project && project->HasCombination()
+                            ? ToWx(CUtilsDlgItems::GetDeviceModeName(project->GetDeviceType()))
+                            : wxString();
+  if (Indicator(cmd::kIndicatorDevice) != mode) SetIndicator(cmd::kIndicatorDevice, mode);
   static const struct {
     int id;
     wxKeyCode key;
