@@ -113,6 +113,10 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
 
   m_router.activePane = [this]() -> CCommandStop* { return m_activePane; };
   m_router.activeLabelView = [this]() -> CCommandStop* { return ActiveChild(); };
+  m_router.activeLabelDoc = [this]() -> CCommandStop* {
+    CChildFrame* child = ActiveChild();
+    return child ? child->GetDocument() : nullptr;
+  };
   m_router.frameRest = this;
   m_router.application = &m_app;
   m_router.projectState = [this] {

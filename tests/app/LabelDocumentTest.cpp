@@ -13,7 +13,15 @@
 #include "foundation/Message.h"
 #include "foundation/UtilsSystemOps.h"
 #include "label/Label.h"
+#include "app/CommandIds.h"
+#include "app/LabelFileSniff.h"
+#include "foundation/TextConv.h"
+#include "tests/support/AnswerFileDialogs.h"
 #include "tests/support/CaptureMessages.h"
+#include "tests/support/TempDir.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -147,6 +155,55 @@ TEST_F(LabelDocs, SaveAllAsksNothingWhenEveryLabelIsInTheProject) {
   EXPECT_TRUE(docs.SaveAll());
   EXPECT_EQ(StoredFields(a), 1);
   EXPECT_FALSE(docs.AnyModified());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LabelDocs, SaveAsWritesTheVyNetTextBesideTheChosenFile) {
+  qeltest::TempDir dir;
+  qeltest::AnswerFileDialogs files;
+  CQelDoc* doc = Open(project.AddLabelResource());
+  Change(doc);
+  const std::u16string path = doc->GetPathName();
+  const std::string lay = dir.file("out.lay"), vyNet = dir.file("shop@out.txt");
+  const auto read = [](const std::string& p) {
+    std::stringstream s;
+    s << std::ifstream(p).rdbuf();
+    return s.str();
+  };
+  std::ofstream(vyNet) << "keep";
+  // Asked before the VyNet text replaces a file: "Nein" keeps it, "Ja" replaces it.
+  struct Case {
+    int answer;
+    bool replaced;
+  };
+  for (const Case& c : {Case{IDNO, false}, Case{IDYES, true}}) {
+    messages.clear();
+    files.Choose(Utf8ToUtf16(lay));
+    messages.Answer(c.answer);
+    CommandUi ui;
+    ASSERT_TRUE(doc->OnCmdMsg(cmd::kSaveLabelAs, &ui));
+    EXPECT_TRUE(ui.enabled);
+    ASSERT_TRUE(doc->OnCmdMsg(cmd::kSaveLabelAs, nullptr));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.text(0), "Die Datei '" + vyNet + "' gibt es schon. Soll sie ersetzt werden?");
+    EXPECT_EQ(read(vyNet) != "keep", c.replaced);
+  }
+  EXPECT_TRUE(files.requests().back().overwritePrompt);
+  DeviceType type = 0;
+  EXPECT_TRUE(SniffLabelFile(Utf8ToUtf16(lay), &type));
+  EXPECT_EQ(type, 2);
+  // The VyNet text is written with CR LF line ends.
+  const std::string text = read(vyNet);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("\r\n"), std::string::npos);
+  // The document keeps its path and its change until it goes into the project.
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(StoredFields(doc->GetNumber()), 0);
+  // Cancelled: nothing written, nothing asked.
+  messages.clear();
+  files.Cancel();
+  EXPECT_FALSE(doc->SaveLabelAs());
   EXPECT_TRUE(messages.empty());
 }
 
