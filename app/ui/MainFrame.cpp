@@ -297,7 +297,6 @@ void CMainFrame::ShowPane(int id, bool show) {
 void CMainFrame::ShowAllPanes() {
   for (int id : kPaneIds) PaneInfo(id).Show();
   m_aui.Update();
-  UpdateProjectTree();
 }
 
 void CMainFrame::ActivateProjectPane() { ShowPane(cmd::kPaneProject, true); }
@@ -440,18 +439,6 @@ void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
       menu->Insert(at + i, ToWxId(cmd::kRecentFile1 + static_cast<int>(i)),
                    wxString::Format("&%zu ", i + 1) + ToWx(files[i]));
   }
-}
-
-void CMainFrame::UpdateProjectTree() {
-  if (onUpdateProjectTree) onUpdateProjectTree();
-}
-
-void CMainFrame::RefreshProjectTree() {
-  if (onRefreshProjectTree) onRefreshProjectTree();
-}
-
-void CMainFrame::RefreshPropertiesAndText() {
-  if (m_properties) m_properties->RefreshProperties();
 }
 
 void CMainFrame::UpdateIndicators() {

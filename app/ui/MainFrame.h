@@ -89,12 +89,6 @@ class CMainFrame : public wxFrame, public CCommandStop {
   std::function<void(wxMenu&)> showMenu;
 
   CFieldListComboBox* GetFieldListCombo() const { return m_fieldList; }
-  // What the project and its labels ask of the panes. The project tree follows its pane
-  // through the two hooks (unset while there is no project pane).
-  void UpdateProjectTree();
-  void RefreshProjectTree();
-  std::function<void()> onUpdateProjectTree, onRefreshProjectTree;
-  void RefreshPropertiesAndText();
   CRangeProgressControl* ShowProgressPane();
   void HideProgressPane();
   CRangeProgressControl* GetProgressCtrl() { return m_progressShown ? m_progress.get() : nullptr; }

@@ -80,12 +80,6 @@ void CQelWxApp::ResetProject() {
     NewProject(0);
     return m_project->HasCombination();
   };
-  m_project->treeChanged = [this] {
-    if (m_frame) m_frame->UpdateProjectTree();
-  };
-  m_project->treeEmptied = [this] {
-    if (m_frame) m_frame->RefreshProjectTree();
-  };
 }
 
 bool CQelWxApp::StartUp() {
@@ -157,6 +151,9 @@ void CQelWxApp::ShutDown() {
   }
   m_frame = nullptr;
   m_docs.CloseAll();
+  // The project goes with the run: its engine ends and its working folder is deleted.
+  m_project.reset();
+  QelGetApp().CloseProject();
   if (m_startupComplete) {
     m_recent.Save();
     CUtilsSystemOps::DeleteTempFolders();
@@ -342,7 +339,8 @@ void CQelWxApp::NewProject(DeviceType type) {
   std::u16string folder = QelGetDefaults().SaveFolder;
   if (folder.empty()) folder = Utf8ToUtf16(wxGetHomeDir().utf8_string());
   m_project->SetPathName(CUtilsSystemOps::AddTrailingSlash(folder, true) + CleanFileNamePart(name));
-  m_frame->ShowAllPanes();
+  // A preview shows the label alone.
+  if (!m_preview) m_frame->ShowAllPanes();
 }
 
 void CQelWxApp::NewLabel() {
@@ -360,7 +358,7 @@ bool CQelWxApp::OpenDocumentFile(const std::u16string& path) {
     // Anything but a label file is taken for a project; its reader says what is wrong.
     if (!SaveModifiedProject() || !m_project->OpenProject(path)) return false;
     AddRecentFile(path);
-    if (m_frame) m_frame->ShowAllPanes();
+    if (m_frame && !m_preview) m_frame->ShowAllPanes();
     return true;
   }
   // A label file goes into the project, a new one of its type when there is none.

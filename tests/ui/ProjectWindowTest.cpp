@@ -172,4 +172,18 @@ TEST_F(ProjectShell, DroppedFilesOpenAsTheCommandLinesDo) {
   EXPECT_EQ(messages->text(0), "Etikett mit Nummer 1 existiert schon (Etikett 1), jetzt ersetzen?");
 }
 
+TEST_F(ProjectShell, PreviewShowsTheLabelFileAlone) {
+  MakeProjectOnDisk();
+  messages.reset();
+  app().ShutDown();
+  app().SetArguments({"/PREVIEW", dir.file("a.lay")});
+  Start();
+  app().SetArguments({});
+  ASSERT_EQ(app().Documents().Count(), 1);
+  EXPECT_EQ(app().Documents().At(0)->GetLabel()->GetFieldCount(true), 1);
+  EXPECT_FALSE(project().IsModified());
+  for (int id : {cmd::kPaneProject, cmd::kPaneProperties, cmd::kPaneLabels, cmd::kPaneTextEdit})
+    EXPECT_FALSE(frame().IsPaneShown(id)) << id;
+}
+
 }  // namespace
