@@ -128,6 +128,7 @@ TEST_F(LabelDocs, CloseOthersAsksForEachChangedLabel) {
   EXPECT_EQ(StoredFields(d), 0);
   EXPECT_EQ(docs.Count(), 1);
   EXPECT_EQ(docs.At(0), keep);
+  docs.onClosing = nullptr;  // the list goes with this test
 }
 
 TEST_F(LabelDocs, CancelKeepsTheRestOpen) {
