@@ -2,12 +2,17 @@
 
 #include <cstdio>
 
+#include "app/CommandIds.h"
 #include "app/ProjectDocument.h"
 #include "devres/fonts/FontConverterException.h"
+#include "exchange/vynet/LabelVyNet.h"
+#include "foundation/FileDialog.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
+#include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 #include "label/Label.h"
+#include "platform/File.h"
 
 namespace qel {
 
@@ -54,13 +59,22 @@ void CQelDoc::AttachLabelResource(const LabelResourceInfo& resource) {
   if (!m_project) return;
   std::u16string folder, title, ext;
   SplitPath(m_project->GetPathName(), folder, title, ext);
-  char number[16];
-  std::snprintf(number, sizeof number, "%03u", resource.number);
-  std::u16string numberText(number, number + std::char_traits<char>::length(number));
+  std::u16string numberText = resource.numberText;
+  if (numberText.empty()) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03u", resource.number);
+    numberText = Utf8ToUtf16(number);
+  }
   m_fromResource = true;
-  SetPathName(folder + numberText + u"-" + CleanFileNamePart(resource.name));
+  SetPathName(folder + CleanFileNamePart(numberText) + u"-" + CleanFileNamePart(resource.name));
   m_name = resource.name;
   m_number = resource.number;
+  CLayoutAttrs attrs = m_label->GetLayoutAttrs();
+  if (attrs.NAME != resource.name || attrs.ID != static_cast<std::int32_t>(resource.number)) {
+    attrs.NAME = resource.name;
+    attrs.ID = static_cast<std::int32_t>(resource.number);
+    m_label->ApplyLayoutAttrs(attrs);
+  }
 }
 
 bool CQelDoc::UpdateLabelInProject() {
@@ -76,11 +90,73 @@ bool CQelDoc::UpdateLabelInProject() {
   return false;
 }
 
-std::u16string CQelDoc::GetVyNetFileName() const {
+bool CQelDoc::SaveLabelAs() {
+  FileDialogRequest request;
+  std::u16string folder, title, ext;
+  SplitPath(m_path, folder, title, ext);
+  request.initialPath = folder + title + u".lay";
+  request.filter = LoadQelString(1200);
+  request.defaultExtension = u"lay";
+  request.hideReadOnly = true;
+  request.overwritePrompt = true;
+  const std::optional<std::u16string> path = AskSavePath(request);
+  if (!path || !m_label->SaveFile(*path)) return false;
+  // The VyNet text goes beside the file chosen, not beside the document's own path, and
+  // never over a file unasked.
+  const std::u16string vyNet = VyNetFileNameFor(*path);
+  if (plat::FileExists(Utf16ToUtf8(vyNet)) &&
+      QelAppMessageBox(FormatMessageInserts(LoadQelString(39006), {vyNet}), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return true;
+  return SaveVyNetFile(*m_label, vyNet, false);
+}
+
+bool CQelDoc::LoadVyNetData() {
+  FileDialogRequest request;
+  request.filter = LoadQelString(1201);
+  request.hideReadOnly = true;
+  request.fileMustExist = true;
+  const std::optional<std::u16string> path = AskOpenPath(request);
+  if (!path || !LoadVyNetDataFile(*m_label, *path, nullptr, true)) return false;
+  m_label->CreateDeviceLayout();
+  return true;
+}
+
+bool CQelDoc::OnCmdMsg(int id, CommandUi* update) {
+  switch (id) {
+    case cmd::kSaveLabelAs:
+      if (update) update->enabled = true;
+      else SaveLabelAs();
+      return true;
+    case cmd::kSaveLabelVyNet:
+      if (update) update->enabled = true;
+      else SaveAsVyNet();
+      return true;
+    case cmd::kLoadVyNetData:
+      if (update) update->enabled = true;
+      else LoadVyNetData();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CQelDoc::SaveAsVyNet() {
+  FileDialogRequest request;
+  request.initialPath = GetVyNetFileName();
+  request.filter = LoadQelString(1201);
+  request.hideReadOnly = true;
+  request.overwritePrompt = true;
+  const std::optional<std::u16string> path = AskSavePath(request);
+  return path && SaveVyNetFile(*m_label, *path, true);
+}
+
+std::u16string CQelDoc::GetVyNetFileName() const { return VyNetFileNameFor(m_path); }
+
+std::u16string CQelDoc::VyNetFileNameFor(const std::u16string& path) const {
   std::u16string prefix;
   if (m_project && m_project->HasCombination()) prefix = m_project->GetCombinationName() + u"@";
   std::u16string folder, title, ext;
-  SplitPath(m_path, folder, title, ext);
+  SplitPath(path, folder, title, ext);
   return folder + prefix + title + u".txt";
 }
 

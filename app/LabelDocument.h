@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandRouter.h"
 #include "foundation/DeviceType.h"
 
 namespace qel {
@@ -14,11 +15,11 @@ class CLabel;
 class CProjectDocument;
 struct LabelResourceInfo;
 
-class CQelDoc {
+class CQelDoc : public CCommandStop {
  public:
   // project: borrowed, outlives the document (the project document lives for the run).
   CQelDoc(CProjectDocument* project, DeviceType type);
-  virtual ~CQelDoc();
+  ~CQelDoc() override;
   CQelDoc(const CQelDoc&) = delete;
   CQelDoc& operator=(const CQelDoc&) = delete;
 
@@ -44,7 +45,7 @@ class CQelDoc {
   // into a file of the name its path shows.
   bool BelongsToResource() const { return m_fromResource; }
 
-  // Path "<project folder>/<number %03u>-<name>", the label takes the resource's name and
+  // Path "<project folder>/<number text>-<name>", the label takes the resource's name and
   // number. The name goes into the path cleaned: separators and ".." would lead out of the
   // project folder.
   void AttachLabelResource(const LabelResourceInfo& resource);
@@ -59,8 +60,24 @@ class CQelDoc {
 
   // "<folder>/<combination>@<file title>.txt", the default name of the label's VyNet text.
   std::u16string GetVyNetFileName() const;
+  // The label's layout and data as a VyNet file the user chooses (the dialog asks before
+  // overwriting); false when cancelled or not written.
+  bool SaveAsVyNet();
+  // "Etikett speichern unter...": the label as an archive file the user chooses, and its
+  // VyNet text beside that file ("<combination>@<file title>.txt", asked before one is
+  // replaced). The document keeps its path and stays modified until it goes into the
+  // project. False when cancelled or not written.
+  bool SaveLabelAs();
+  // "VyNet-Daten öffnen": a data file the user chooses into the label's variables.
+  bool LoadVyNetData();
+
+  // The document's own commands: save as, VyNet text, VyNet data.
+  bool OnCmdMsg(int id, CommandUi* update) override;
 
  private:
+  // The VyNet default name for a label file at path.
+  std::u16string VyNetFileNameFor(const std::u16string& path) const;
+
   CProjectDocument* m_project;
   std::unique_ptr<CLabel> m_label;
   std::uint32_t m_number = 0;

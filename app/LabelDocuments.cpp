@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ProjectDocument.h"
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
@@ -39,6 +40,8 @@ void CLabelDocuments::Remove(CQelDoc* doc) {
   auto it = std::find_if(m_docs.begin(), m_docs.end(), [&](const auto& d) { return d.get() == doc; });
   if (it == m_docs.end()) return;
   if (onClosing) onClosing(doc);
+  // Closed unsaved, the resource keeps the links of what it stored.
+  if (doc->GetProject()) doc->GetProject()->VerifyLabelResource(doc->GetNumber());
   // Find the element again: the callback may have closed others.
   it = std::find_if(m_docs.begin(), m_docs.end(), [&](const auto& d) { return d.get() == doc; });
   if (it != m_docs.end()) m_docs.erase(it);

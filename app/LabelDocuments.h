@@ -34,6 +34,8 @@ class CLabelDocuments {
   bool CloseOthers(CQelDoc* keep);
   // Closes every document without asking (the project is emptied or ends).
   void CloseAll();
+  // Closes one document without asking; its changes are lost.
+  void CloseWithoutSaving(CQelDoc* doc) { Remove(doc); }
   // Every document stores its label into the project; then each that is still modified
   // asks as Close does, without closing. False when the user cancelled.
   bool SaveAll();

@@ -1,7 +1,6 @@
 #pragma once
-// What the application shell asks of the one project document. The project model and its
-// document sit in the project layer, which fills this interface; until it does, the shell
-// runs on the in-memory project of ProjectStandIn.h.
+// What the application shell asks of the one project document; SolutionProject.h fills it
+// on the project model's document.
 #include <cstdint>
 #include <string>
 
@@ -17,6 +16,8 @@ struct LabelResourceInfo {
   std::uint32_t number = 0;
   std::u16string name;
   DeviceType deviceType = 0;
+  // What the user sees as its number: "%03u" of the label index, a Ry label's registration text.
+  std::u16string numberText;
 };
 
 class CProjectDocument {
@@ -49,6 +50,10 @@ class CProjectDocument {
   virtual bool SaveProject(const std::u16string& path) = 0;
   // Adds a label archive file as a label resource and opens it; false when it cannot be read.
   virtual bool AddLabelFile(const std::u16string& path) = 0;
+  // A label as a new label resource of the current combination, under its own number (the
+  // holder of that number replaced when replace is set, else asked); the stored number, 0
+  // when it was not added. fileName only names it in messages.
+  virtual std::uint32_t AddLabel(CLabel& label, const std::u16string& fileName, bool replace) = 0;
   // A new label resource in the current combination; its number, 0 for none.
   virtual std::uint32_t AddLabelResource() = 0;
 
@@ -59,7 +64,9 @@ class CProjectDocument {
   virtual bool LoadLabel(std::uint32_t number, CLabel& label) = 0;
   // The resource of that number takes the label (its stored form, layout attributes and
   // field count); false when there is no such resource.
-  virtual bool StoreLabel(std::uint32_t number, const CLabel& label) = 0;
+  virtual bool StoreLabel(std::uint32_t number, CLabel& label) = 0;
+  // The resource checks its links against its stored form (a document closes unsaved).
+  virtual bool VerifyLabelResource(std::uint32_t number) = 0;
 };
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 
 namespace qel {
@@ -52,6 +53,36 @@ std::int32_t CUtilsDlgItems::ParseProgramVersion(const std::u16string& text, std
     *normalised = U16(buf);
   }
   return result;
+}
+
+std::u16string CUtilsDlgItems::GetDeviceModeName(DeviceType type) {
+  switch (type) {
+    case 1: return LoadQelString(1051);
+    case 2: return LoadQelString(1048);
+    case 6: return LoadQelString(1049);
+    case 7: return u"GOF";
+    case 8: return LoadQelString(1050);
+    case 16: return LoadQelString(1303);
+    case 32: return LoadQelString(1387);
+    case 64: return LoadQelString(1388);
+    case 128: return LoadQelString(1389);
+    default: return u"not defined";
+  }
+}
+
+std::u16string CUtilsDlgItems::GetRegistrationText(std::int32_t code) {
+  static constexpr std::uint32_t kApplications[] = {1250, 1251, 1252};
+  static constexpr std::uint32_t kFunctions[] = {1263, 1253, 1254, 1255, 1256, 1257, 1258, 1259, 1260, 1261, 1262};
+  const auto firstWord = [](std::uint32_t id) {
+    std::u16string text = LoadQelString(id);
+    return text.substr(0, text.find(u' '));
+  };
+  const int application = (code >> 4) & 0x0F, function = code & 0x0F;
+  std::u16string text;
+  if (application >= 1 && application <= 3) text = firstWord(kApplications[application - 1]);
+  text += u'.';
+  if (function >= 1 && function <= 11) text += firstWord(kFunctions[function - 1]);
+  return text;
 }
 
 }  // namespace qel

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/DeviceType.h"
+
 namespace qel {
 
 class CUtilsDlgItems {
@@ -11,6 +13,12 @@ class CUtilsDlgItems {
   // "12.34" 1234; never below 660 (a text without digits gives 660). text receives the
   // result as "%d.%02d" when given.
   static std::int32_t ParseProgramVersion(const std::u16string& text, std::u16string* normalised = nullptr);
+  // The name of a device mode ("Vy-Auszeichnermodus"); "not defined" for an unknown type.
+  static std::u16string GetDeviceModeName(DeviceType type);
+  // "%s.%s" of the first words of the application text (high nibble) and the function text
+  // (low nibble) of a Ry registration code: 0x12 gives "VRD1.11P". An unknown part gives an
+  // empty word.
+  static std::u16string GetRegistrationText(std::int32_t code);
 };
 
 }  // namespace qel

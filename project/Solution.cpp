@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devres/fonts/FontConverterException.h"
 #include "devres/resources/HalvornLabel.h"
 #include "devres/resources/LabelResourceHost.h"
 #include "foundation/Archive.h"
@@ -23,6 +24,7 @@ CSolutionClipboard& DefaultClipboard() {
 }
 
 constexpr std::uint32_t kIdsReplaceResource = 1235;
+constexpr std::uint32_t kIdsNoCombinationInFile = 39101;
 
 // The file name of a path without folder and extension.
 std::u16string FileTitle(const std::u16string& path) {
@@ -93,10 +95,15 @@ void CSolution::AddCombination(std::unique_ptr<CCombination> combination) {
 std::unique_ptr<CXmlSolution> CSolution::CreateFileHandler() const { return std::make_unique<CXmlSolutionRsc>(); }
 
 bool CSolution::Load(const std::u16string& path) {
-  Clear();
+  // A file that yields nothing leaves the open project (and its label documents) as it was.
   CombinationList read;
-  CreateFileHandler()->Load(path, &read);
+  // A file that reads as XML but holds no combination gets a word of its own: its reader
+  // only reports what does not read.
+  if (CreateFileHandler()->Load(path, &read) && read.empty())
+    qel::QelAppMessageBox(FormatMessageInserts(qel::LoadQelString(kIdsNoCombinationInFile), {path}),
+                          qel::MB_OK | qel::MB_ICONWARNING);
   if (read.empty()) return false;
+  Clear();
   m_combinations = std::move(read);
   m_current = m_combinations.front().get();
   const std::u16string title = FileTitle(path);

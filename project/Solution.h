@@ -141,7 +141,8 @@ class CSolution {
   virtual qel::CGofZgr* GetZgr() const;
   // Replaces the project's content by this one combination, which becomes current.
   virtual void AddCombination(std::unique_ptr<CCombination> combination);
-  // False when the file yields no combination (the reader has said why).
+  // False when the file yields no combination (the reader has said why); the project then
+  // stays as it was.
   virtual bool Load(const std::u16string& path);
   // False when the file could not be written; the old file is then untouched.
   virtual bool Save(const std::u16string& path);
@@ -292,5 +293,3 @@ class CSolution {
 // "_"; an empty result becomes "_".
 std::u16string SafeFileNamePart(std::u16string_view name);
 
-// The name of a family's mode as the mode hint shows it.
-std::u16string DeviceModeName(DeviceType type);

@@ -12,6 +12,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/UtilsGeneral.h"
 #include "label/Label.h"
+#include "foundation/UtilsDlgItems.h"
 #include "project/Solution.h"
 #include "project/SolutionImportSteps.h"
 
@@ -23,21 +24,6 @@ constexpr uint32_t kIdsCodesAdded = 1015, kIdsModeHint = 1055, kIdsLabelsAdded =
                    kIdsLabelExists = 1229;
 
 }  // namespace
-
-std::u16string DeviceModeName(DeviceType type) {
-  switch (type) {
-    case kDeviceQo: return qel::LoadQelString(1051);
-    case kDeviceVy: return qel::LoadQelString(1048);
-    case kDeviceLabelPrinter: return qel::LoadQelString(1049);
-    case 7: return u"GOF";
-    case kDeviceRy: return qel::LoadQelString(1050);
-    case kDeviceFe2: return qel::LoadQelString(1303);
-    case kDeviceTzaChina: return qel::LoadQelString(1387);
-    case kDeviceTzaKorea: return qel::LoadQelString(1388);
-    case kDeviceTzaThailand: return qel::LoadQelString(1389);
-    default: return u"not defined";
-  }
-}
 
 bool CSolutionHost::ShowModeHint(const std::u16string& text) {
   qel::QelAppMessageBox(text, qel::MB_OK | qel::MB_ICONINFORMATION);
@@ -64,7 +50,7 @@ bool CSolution::AddLabelFileChecked(qel::CLabel* label, const std::u16string& fi
     if (m_showModeHint &&
         m_host->ShowModeHint(FormatMessageInserts(
             qel::LoadQelString(kIdsModeHint),
-            {attrs.NAME, fileName, DeviceModeName(attrs.DEVICE_TYPE), DeviceModeName(type)})))
+            {attrs.NAME, fileName, CUtilsDlgItems::GetDeviceModeName(attrs.DEVICE_TYPE), CUtilsDlgItems::GetDeviceModeName(type)})))
       m_showModeHint = false;
     return false;
   }

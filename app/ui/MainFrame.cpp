@@ -23,10 +23,12 @@
 #include "app/ui/LabelTreePane.h"
 #include "app/ui/SolutionViewPane.h"
 #include "app/ui/TextEditPane.h"
+#include "app/SolutionProject.h"
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ToolIcons.h"
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
+#include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
 
@@ -119,6 +121,10 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
 
   m_router.activePane = [this]() -> CCommandStop* { return m_activePane; };
   m_router.activeLabelView = [this]() -> CCommandStop* { return ActiveChild(); };
+  m_router.activeLabelDoc = [this]() -> CCommandStop* {
+    CChildFrame* child = ActiveChild();
+    return child ? child->GetDocument() : nullptr;
+  };
   m_router.frameRest = this;
   m_router.application = &m_app;
   m_router.projectState = [this] {
@@ -526,6 +532,12 @@ void CMainFrame::UpdateIndicators() {
     if (Indicator(cmd::kIndicatorZoom) != "100 %") SetIndicator(cmd::kIndicatorZoom, "100 %");
     if (!Indicator(cmd::kIndicatorPosition).empty()) SetIndicator(cmd::kIndicatorPosition, wxEmptyString);
   }
+  // The device mode of the current combination, nothing without one.
+  const CProjectDocument* project = m_app.GetSolutionDoc();
+  const wxString mode = project && project->HasCombination()
+                            ? ToWx(CUtilsDlgItems::GetDeviceModeName(project->GetDeviceType()))
+                            : wxString();
+  if (Indicator(cmd::kIndicatorDevice) != mode) SetIndicator(cmd::kIndicatorDevice, mode);
   static const struct {
     int id;
     wxKeyCode key;

@@ -1,5 +1,7 @@
 #include "app/ui/QelViewPrint.h"
 
+#include "app/DirectPrint.h"
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -9,6 +11,7 @@
 #include <wx/weakref.h>
 
 #include "app/CommandIds.h"
+#include "app/DirectPrint.h"
 #include "app/LabelDocument.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
@@ -225,6 +228,15 @@ bool ViewPrintCommand(CChildFrame& child, int id, CommandUi* update) {
 void InstallViewPrinting() {
   static CViewPrintTarget target;
   SetLabelPrintTarget(&target);
+  // The command line's PRINT: the document's label, no dialog, on the named printer.
+  SetDirectPrint([](CQelDoc& doc, const std::u16string& printer) {
+    CLabel* label = doc.GetLabel();
+    if (!label) return false;
+    LabelPrintRequest request;
+    request.title = Utf16ToUtf8(doc.GetTitle());
+    request.printer = printer.empty() ? g_chosenPrinter : Utf16ToUtf8(printer);
+    return PrintLabel(*label, request).ok;
+  });
 }
 
 }  // namespace qel

@@ -9,7 +9,9 @@
 #include "app/CommandIds.h"
 #include "app/LabelFileSniff.h"
 #include "app/LanguageCatalogue.h"
-#include "app/ProjectStandIn.h"
+#include "app/DirectPrint.h"
+#include "app/QelApp.h"
+#include "app/SolutionProject.h"
 #include "app/SingleInstance.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/ChildFrame.h"
@@ -18,6 +20,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelViewPrint.h"
 #include "devres/fonts/FontConverterException.h"
+#include "exchange/vynet/LabelVyNet.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/FileDialog.h"
@@ -27,6 +30,8 @@
 #include "foundation/StringTable.h"
 #include "foundation/UtilsSystemOps.h"
 #include "foundation/VersionInfo.h"
+#include "label/Label.h"
+#include "platform/File.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WxText.h"
 #include "project/ui/DlgSolutionNew.h"
@@ -48,7 +53,7 @@ std::vector<std::u16string> ToU16(const std::vector<std::string>& args) {
 
 CQelWxApp& QelWxApp() { return *static_cast<CQelWxApp*>(wxTheApp); }
 
-CQelWxApp::CQelWxApp() : m_project(std::make_unique<CProjectStandIn>()) {
+CQelWxApp::CQelWxApp() {
   m_docs.onAdded = [this](CQelDoc* doc) {
     if (m_frame) m_frame->AddLabelWindow(doc);
   };
@@ -65,9 +70,27 @@ void CQelWxApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func
                wxString(func).utf8_str().data(), wxString(cond).utf8_str().data(), wxString(msg).utf8_str().data());
 }
 
-bool CQelWxApp::StartUp() {
+void CQelWxApp::ResetProject() {
   m_docs.CloseAll();
-  m_project = std::make_unique<CProjectStandIn>();
+  // The old host goes before its document, so the document's end reaches no window.
+  m_project.reset();
+  QelGetApp().NewProject();
+  m_project = std::make_unique<CSolutionProject>(QelGetApp(), m_docs);
+  m_project->openLabel = [this](std::uint32_t number) { OpenLabelResource(number); };
+  m_project->treeChanged = [this] {
+    if (m_frame) m_frame->UpdateProjectTree();
+  };
+  m_project->treeEmptied = [this] {
+    if (m_frame) m_frame->RefreshProjectTree();
+  };
+  m_project->newProjectDialog = [this] {
+    NewProject(0);
+    return m_project->HasCombination();
+  };
+}
+
+bool CQelWxApp::StartUp() {
+  ResetProject();
   m_firstStart = m_startupComplete = false;
   m_lastTitle.clear();
   m_handed = 0;
@@ -97,6 +120,11 @@ bool CQelWxApp::StartUp() {
 
   m_frame = new CMainFrame(*this, m_preview, m_firstStart);
   SetTopWindow(m_frame);
+  // Files dropped on the window open as the command line's file does.
+  m_frame->DragAcceptFiles(true);
+  m_frame->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& e) {
+    for (int i = 0; i < e.GetNumberOfFiles(); ++i) OpenDocumentFile(Utf8ToUtf16(e.GetFiles()[i].utf8_string()));
+  });
   m_frame->RefreshRecentFiles(m_recent.Entries());
 
   CVersionInfo info;
@@ -131,6 +159,9 @@ void CQelWxApp::ShutDown() {
   }
   m_frame = nullptr;
   m_docs.CloseAll();
+  // The project goes with the run: its engine ends and its working folder is deleted.
+  m_project.reset();
+  QelGetApp().CloseProject();
   if (m_startupComplete) {
     m_recent.Save();
     CUtilsSystemOps::DeleteTempFolders();
@@ -225,6 +256,7 @@ void CQelWxApp::RunFrameCommand(int id) {
     case cmd::kNewProject: NewProject(0); break;
     case cmd::kNewLabel: NewLabel(); break;
     case cmd::kSaveProject: SaveProject(); break;
+    case cmd::kSaveProjectAs: SaveProjectAs(); break;
     case cmd::kResetLayout: if (m_frame) m_frame->ResetWindowLayout(); break;
     case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, u"Projektdatei (*.qel)|*.qel||", false); break;
     case cmd::kOpenLabel: OpenWithPrompt(kLastOpenLayFile, LoadQelString(1200), true); break;
@@ -248,10 +280,7 @@ void CQelWxApp::OpenWithPrompt(const char16_t* lastValue, const std::u16string& 
     QelAppMessageBox(LoadQelString(1268), MB_OK | MB_ICONWARNING);
     return;
   }
-  CLineCommand line;
-  line.fileName = *path;
-  line.openFile = true;
-  ProcessCommandLine(line);
+  OpenDocumentFile(*path);
 }
 
 CChildFrame* CQelWxApp::ActivateLabelDoc(std::uint32_t number) {
@@ -272,6 +301,7 @@ CChildFrame* CQelWxApp::OpenLabelResource(std::uint32_t number) {
   if (!m_project->LoadLabel(number, *doc->GetLabel())) return nullptr;
   doc->AttachLabelResource(info);
   m_docs.Add(std::move(doc));
+  if (m_preview) m_project->SetModified(false);
   return ActivateLabelDoc(number);
 }
 
@@ -299,6 +329,13 @@ bool CQelWxApp::SaveProject() {
   return true;
 }
 
+bool CQelWxApp::SaveProjectAs() {
+  if (!m_project || !m_project->HasCombination() || !m_docs.SaveAll()) return false;
+  if (!m_project->SaveProject(u"")) return false;
+  AddRecentFile(m_project->GetPathName());
+  return true;
+}
+
 void CQelWxApp::NewProject(DeviceType type) {
   if (!m_frame || !m_project || !SaveModifiedProject()) return;
   std::u16string name = LoadQelString(1168);
@@ -314,7 +351,8 @@ void CQelWxApp::NewProject(DeviceType type) {
   std::u16string folder = QelGetDefaults().SaveFolder;
   if (folder.empty()) folder = Utf8ToUtf16(wxGetHomeDir().utf8_string());
   m_project->SetPathName(CUtilsSystemOps::AddTrailingSlash(folder, true) + CleanFileNamePart(name));
-  m_frame->ShowAllPanes();
+  // A preview shows the label alone.
+  if (!m_preview) m_frame->ShowAllPanes();
 }
 
 void CQelWxApp::NewLabel() {
@@ -326,24 +364,97 @@ void CQelWxApp::NewLabel() {
 }
 
 bool CQelWxApp::OpenDocumentFile(const std::u16string& path) {
-  if (!m_project) return false;
+  if (!m_project || path.empty()) return false;
   DeviceType type = 0;
   if (!SniffLabelFile(path, &type)) {
-    if (!m_project->OpenProject(path)) return false;
+    // Anything but a label file is taken for a project; its reader says what is wrong.
+    if (!SaveModifiedProject() || !m_project->OpenProject(path)) return false;
     AddRecentFile(path);
+    if (m_frame && !m_preview) m_frame->ShowAllPanes();
     return true;
   }
   // A label file goes into the project, a new one of its type when there is none.
   if (!m_project->HasCombination()) NewProject(type);
-  if (!m_project->AddLabelFile(path)) return false;
+  if (!m_project->HasCombination() || !m_project->AddLabelFile(path)) return false;
   if (m_preview) m_project->SetModified(false);
+  AddRecentFile(path);
   return true;
 }
 
 bool CQelWxApp::ProcessCommandLine(const CLineCommand& line) {
-  if (line.openFile && !line.fileName.empty()) OpenDocumentFile(line.fileName);
+  if (line.openFile && !line.fileName.empty() && !OpenDocumentFile(line.fileName)) return false;
   if (line.projectFlag && !line.projectFile.empty()) OpenDocumentFile(line.projectFile);
+  if (line.importFlag) ImportVyFile(line);
+  if (line.dataFlag) LoadDataFile(line);
+  if (line.printFlag) {
+    m_print = true;
+    PrintDirect(line);
+    return false;
+  }
   return true;
+}
+
+bool CQelWxApp::FindProjectForLabel(const std::u16string& path) {
+  if (!m_project) return false;
+  const size_t slash = path.find_last_of(u"/\\");
+  const std::u16string folder = slash == std::u16string::npos ? u"" : path.substr(0, slash + 1);
+  std::u16string title = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  if (const size_t dot = title.rfind(u'.'); dot != std::u16string::npos && dot > 0) title.resize(dot);
+  const auto exists = [](const std::u16string& p) { return !p.empty() && plat::FileExists(Utf16ToUtf8(p)); };
+  const CDefaultAttributes& defaults = QelGetDefaults();
+  const size_t at = title.find(u'@');
+  if (at == std::u16string::npos) {
+    if (exists(defaults.WinPYMStandard)) OpenDocumentFile(defaults.WinPYMStandard);
+    return m_project->HasCombination();
+  }
+  // The shop's name before the "@" names its project.
+  const std::u16string prefix = title.substr(0, at);
+  if (exists(folder + prefix + u".qel")) OpenDocumentFile(folder + prefix + u".qel");
+  if (!m_project->HasCombination() && !defaults.SaveFolder.empty()) {
+    std::u16string saveFolder = defaults.SaveFolder;
+    while (!saveFolder.empty() && (saveFolder.back() == u'/' || saveFolder.back() == u'\\')) saveFolder.pop_back();
+    const std::u16string candidate = saveFolder + u"/" + prefix + u".qel";
+    if (exists(candidate)) OpenDocumentFile(candidate);
+  }
+  return m_project->HasCombination();
+}
+
+void CQelWxApp::ImportVyFile(const CLineCommand& line) {
+  if (!m_project) return;
+  if (!m_project->HasCombination()) FindProjectForLabel(line.vyNetFile);
+  if (!m_project->HasCombination() || m_project->GetDeviceType() != line.deviceType) NewProject(line.deviceType);
+  if (!m_project->HasCombination()) return;
+  m_project->ImportVyNetFile(line.vyNetFile);
+  m_project->SetModified(false);
+}
+
+void CQelWxApp::LoadDataFile(const CLineCommand& line) {
+  for (int i = 0; i < m_docs.Count(); ++i) {
+    CLabel* label = m_docs.At(i)->GetLabel();
+    if (!label) continue;
+    LoadVyNetDataFile(*label, line.dataFile, nullptr, false);
+    label->RenderFields(true);
+    if (m_frame) {
+      if (CChildFrame* child = m_frame->ChildOf(m_docs.At(i))) child->GetView()->Refresh();
+    }
+  }
+}
+
+bool CQelWxApp::PrintDirect(const CLineCommand& line) {
+  // Printed labels carry no grey frame for the rest of the run (not saved).
+  QelGetDefaults().ShowFrame = false;
+  CChildFrame* child = m_frame ? m_frame->ActiveChild() : nullptr;
+  CQelDoc* doc = child ? child->GetDocument() : (m_docs.Count() > 0 ? m_docs.At(0) : nullptr);
+  if (!doc) {
+    QelAppMessageBox(LoadQelString(39005), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  const DirectPrintFunction& print = GetDirectPrint();
+  if (!print) {
+    QelAppMessageBox(FormatMessageInserts(LoadQelString(39003), {doc->GetTitle()}), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  return print(*doc, line.printerName);
 }
 
 void CQelWxApp::TakeHandedRequests() {

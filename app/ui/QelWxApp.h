@@ -23,8 +23,8 @@ namespace qel {
 
 class CChildFrame;
 class CMainFrame;
-class CProjectDocument;
 class CSingleInstance;
+class CSolutionProject;
 
 class CQelWxApp : public wxApp, public CCommandStop {
  public:
@@ -53,7 +53,7 @@ class CQelWxApp : public wxApp, public CCommandStop {
   const TYAppVersion& GetVersion() const { return m_version; }
   wxSize GetPreviewWindowSize() const { return m_previewSize; }
   CMainFrame* GetMainFrame() const { return m_frame; }
-  CProjectDocument* GetSolutionDoc() const { return m_project.get(); }
+  CSolutionProject* GetSolutionDoc() const { return m_project.get(); }
   CLabelDocuments& Documents() { return m_docs; }
   CRecentFileList& RecentFiles() { return m_recent; }
 
@@ -76,16 +76,32 @@ class CQelWxApp : public wxApp, public CCommandStop {
   // Asks to save a modified project; false when the user cancels.
   bool SaveModifiedProject();
   bool SaveProject();
+  // "Projekt speichern unter...": always asks for the file.
+  bool SaveProjectAs();
   // type 0 asks through the new-project dialog.
   void NewProject(DeviceType type);
   void NewLabel();
   void OnAppAbout();
 
-  // A command line of this or a later start: the file to open. The project reader and the
-  // rest of the command line's actions come with the project document.
+  // A command line of this or a later start, in this order: the file to open, the project,
+  // the VyNet import, the data file, printing. False ends the program: a file of the line
+  // that did not open, or printing done.
   bool ProcessCommandLine(const CLineCommand& line);
-  // A project file opens as the project; a label file is added to it.
+  // A project file opens as the project; a label file is added to it (into a new project
+  // of its type when there is none) and opened. False when nothing was opened.
   bool OpenDocumentFile(const std::u16string& path);
+  // The project a store-software file belongs to: "<shop>@<label>" looks for shop.qel in
+  // the file's folder, then in the save folder; any other name for the standard project.
+  // Opened when found; the current combination afterwards.
+  bool FindProjectForLabel(const std::u16string& path);
+  // IMPVY: the VyNet file's label into the project (a new one when the project's type is
+  // not the line's), the project then unmodified.
+  void ImportVyFile(const CLineCommand& line);
+  // IMPDATA: the data file into every open label.
+  void LoadDataFile(const CLineCommand& line);
+  // PRINT: the active label printed on the line's printer through the registered printing;
+  // false when nothing was printed.
+  bool PrintDirect(const CLineCommand& line);
   // The command lines that later starts handed over, carried out now.
   void TakeHandedRequests();
   int HandedRequestCount() const { return m_handed; }
@@ -94,6 +110,8 @@ class CQelWxApp : public wxApp, public CCommandStop {
  private:
   // "Projekt öffnen" and "Etikett öffnen": the prompt starts at the path chosen last.
   void OpenWithPrompt(const char16_t* lastValue, const std::u16string& filter, bool label);
+  // A fresh project document and its host, the old ones gone.
+  void ResetProject();
 
   std::vector<std::string> m_args;
   CSingleInstance* m_instance = nullptr;
@@ -103,7 +121,7 @@ class CQelWxApp : public wxApp, public CCommandStop {
   bool m_preview = false, m_print = false, m_firstStart = false, m_startupComplete = false;
   wxSize m_previewSize;
   TYAppVersion m_version;
-  std::unique_ptr<CProjectDocument> m_project;
+  std::unique_ptr<CSolutionProject> m_project;
   CLabelDocuments m_docs;
   CRecentFileList m_recent;
   CMainFrame* m_frame = nullptr;

@@ -56,13 +56,21 @@ TEST_F(SolutionTest, SeveralCombinationsLoadSaveAndLoadAgain) {
   solution.AddCombination(std::make_unique<CCombination>(u"", u"n", kDeviceRy));
   ASSERT_EQ(solution.GetCombinations().size(), 1u);
   EXPECT_EQ(solution.GetCombination()->GetName(), u"n");
-  // A file without combinations leaves the project empty.
+  // A file without combinations is said and leaves the project as it was.
   std::ofstream(Path("empty.qel")) << "<?xml version=\"1.0\"?><dataroot/>";
+  messages.clear();
   EXPECT_FALSE(solution.Load(U16(Path("empty.qel"))));
-  EXPECT_FALSE(solution.HasCombination());
-  EXPECT_EQ(solution.FindResource(kResourceLabel, 1), nullptr);
-  ResourceList list;
-  EXPECT_EQ(solution.ListResources(list, kResourceAny, true), 0u);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.text(0), "Die Datei '" + Path("empty.qel") + "' enthält kein Projekt.");
+  ASSERT_TRUE(solution.HasCombination());
+  EXPECT_EQ(solution.GetCombination()->GetName(), u"n");
+  // So does one that does not read, with the reader's own word.
+  std::ofstream(Path("cut.qel")) << "<?xml version=\"1.0\"?><dataroot><VERBUND";
+  messages.clear();
+  EXPECT_FALSE(solution.Load(U16(Path("cut.qel"))));
+  EXPECT_EQ(messages.count(), 1u);
+  ASSERT_EQ(solution.GetCombinations().size(), 1u);
+  EXPECT_EQ(solution.GetCombination()->GetName(), u"n");
 }
 
 // A writer that fails as a full disk does, after part of the file.

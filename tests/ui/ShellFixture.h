@@ -11,7 +11,10 @@
 #include "WindowTest.h"
 #include "app/CommandIds.h"
 #include "app/LanguageCatalogue.h"
-#include "app/ProjectStandIn.h"
+#include "app/SolutionProject.h"
+#include "devres/resources/HalvornLabel.h"
+#include "label/Label.h"
+#include "project/SolutionDoc.h"
 #include "app/SingleInstance.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelWxApp.h"
@@ -66,8 +69,18 @@ protected:
     app().ShutDown();
     Start();
   }
-  CProjectStandIn &project() {
-    return *static_cast<CProjectStandIn *>(app().GetSolutionDoc());
+  CSolutionProject &project() { return *app().GetSolutionDoc(); }
+  // A text field added to the document's label, so that it differs from its resource.
+  static void ChangeLabel(CQelDoc *doc) {
+    ASSERT_TRUE(doc->GetLabel()->CreateField(904, Rect{1000, 1000, 20000, 8000}));
+    doc->GetLabel()->RedoCommands();
+    doc->SetModified(true);
+  }
+  // The fields the project's label resource of that stored number holds; -1 for none.
+  int StoredFields(std::uint32_t number) {
+    auto *r = dynamic_cast<::CHalvornLabel *>(project().Doc().FindResource(
+        kResourceLabel, static_cast<int32_t>(number)));
+    return r ? r->GetFieldCount() : -1;
   }
   CommandUi Update(int id) { return frame().Router().Update(id); }
   void Execute(int id) { EXPECT_TRUE(frame().Router().Execute(id)) << id; }

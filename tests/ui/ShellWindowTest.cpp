@@ -31,7 +31,6 @@
 #include "app/CommandIds.h"
 #include "app/LabelDocument.h"
 #include "app/LanguageCatalogue.h"
-#include "app/ProjectStandIn.h"
 #include "app/SingleInstance.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/ChildFrame.h"
@@ -98,7 +97,8 @@ TEST_F(Shell, StartsWithMenusToolbarsStatusBarAndPanes) {
   wxStatusBar* status = frame().GetStatusBar();
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->GetFieldsCount(), 7);
-  EXPECT_EQ(frame().Indicator(cmd::kIndicatorDevice), "Device Type");
+  // The device mode of the project, none before there is one.
+  EXPECT_TRUE(WaitFor([&] { return frame().Indicator(cmd::kIndicatorDevice).empty(); }));
   CRangeProgressControl* progress = frame().ShowProgressPane();
   ASSERT_NE(progress, nullptr);
   progress->SetStep(2500);
@@ -253,8 +253,10 @@ TEST_F(Shell, LabelWindowsInTabsAndTheRoadOfCommands) {
   frame().OpenTabMenu(0);
   EXPECT_EQ(items, (std::vector<wxString>{U8("Etikett im Projekt aktualisieren"), U8("Etikett schließen"),
                                           U8("Alle anderen schließen")}));
+  ChangeLabel(app().Documents().At(0));
   Execute(cmd::kUpdateLabelInProject);
-  EXPECT_EQ(project().StoreCount(1), 1);
+  EXPECT_EQ(StoredFields(32), 1);
+  EXPECT_FALSE(app().Documents().At(0)->IsModified());
   Execute(cmd::kCloseLabel);
   EXPECT_EQ(frame().Tabs()->GetPageCount(), 0u);
   EXPECT_EQ(app().Documents().Count(), 0);
@@ -266,7 +268,7 @@ TEST_F(Shell, LabelWindowsInTabsAndTheRoadOfCommands) {
 TEST_F(Shell, TabMenuOfAnInactiveTabActsOnItAndCloseOthersAsks) {
   Start();
   ProjectWithLabels(3);
-  app().Documents().At(1)->SetModified(true);
+  ChangeLabel(app().Documents().At(1));
   frame().showMenu = [&](wxMenu&) {};
   // A right click on the first tab makes it the active label window.
   frame().OpenTabMenu(0);
@@ -275,11 +277,11 @@ TEST_F(Shell, TabMenuOfAnInactiveTabActsOnItAndCloseOthersAsks) {
   Execute(cmd::kCloseOtherLabels);
   ASSERT_EQ(messages->count(), 1u);
   EXPECT_EQ(messages->text(0), U8("Änderungen an 002-Etikett 2 speichern?").utf8_string());
-  EXPECT_EQ(project().StoreCount(2), 1);
+  EXPECT_EQ(StoredFields(33), 1);
   EXPECT_EQ(frame().Tabs()->GetPageCount(), 1u);
-  EXPECT_EQ(app().Documents().At(0)->GetNumber(), 1u);
+  EXPECT_EQ(app().Documents().At(0)->GetNumber(), 32u);
   // Opening an open label brings it to the front, no second window.
-  EXPECT_EQ(app().OpenLabelResource(1), nullptr);
+  EXPECT_EQ(app().OpenLabelResource(32), nullptr);
   EXPECT_EQ(frame().Tabs()->GetPageCount(), 1u);
 }
 
@@ -362,7 +364,7 @@ TEST_F(Shell, OpenProjectRemembersTheFolderAndRecentFilesReachTheDesktop) {
   Execute(cmd::kOpenProject);
   CRegistry reg(HKEY_CURRENT_USER);
   EXPECT_EQ(reg.ReadStringOr(kQelSettingsKey, u"LastOpenQelFile", u""), Utf8ToUtf16(file));
-  ASSERT_EQ(messages->count(), 1u);  // the provisional project cannot read it, and says so
+  ASSERT_EQ(messages->count(), 1u);  // a project file without a project says so
   EXPECT_NE(messages->text(0).find(file), std::string::npos);
   // The next prompt starts there; cancelled, nothing happens.
   files.Cancel();

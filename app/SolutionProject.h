@@ -1,0 +1,93 @@
+#pragma once
+// The shell's project on the real project document: CProjectDocument over the application's
+// CSolutionDoc, and the two sides the model asks of the application — the project's
+// CSolutionHost (label documents closed, saved and opened, the save name) and the label
+// resources' CLabelResourceHost (open labels, VyNet export, registration texts). Windows
+// follow through the callbacks; without them the operations still work.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ProjectDocument.h"
+#include "devres/resources/LabelResourceHost.h"
+#include "project/Solution.h"
+
+class CHalvornLabel;
+class CCombination;
+
+namespace qel {
+
+class CLabelDocuments;
+class CQelApp;
+class CSolutionDoc;
+
+class CSolutionProject : public CProjectDocument, public CSolutionHost, public CLabelResourceHost {
+ public:
+  // app holds the project document; docs are the open label documents. Both borrowed; the
+  // project installs itself as the hosts of the model until it goes.
+  CSolutionProject(CQelApp& app, CLabelDocuments& docs);
+  ~CSolutionProject() override;
+  CSolutionProject(const CSolutionProject&) = delete;
+  CSolutionProject& operator=(const CSolutionProject&) = delete;
+
+  // What the windows add.
+  std::function<void(std::uint32_t)> openLabel;  // a label resource into a label document
+  std::function<void()> treeChanged, treeEmptied;
+  std::function<bool()> newProjectDialog;  // creates a new project; false when cancelled
+
+  CSolutionDoc& Doc() const;
+  CCombination* Combination() const;
+
+  // The project document.
+  std::u16string GetTitle() const override;
+  void SetTitle(const std::u16string& title) override;
+  std::u16string GetPathName() const override;
+  void SetPathName(const std::u16string& path) override;
+  bool IsModified() const override;
+  void SetModified(bool modified) override;
+  bool HasCombination() const override;
+  DeviceType GetDeviceType() const override;
+  std::u16string GetCombinationName() const override;
+  CLabelEnvironment* GetLabelEnvironment() override;
+  bool NewProject(const std::u16string& name, DeviceType type) override;
+  bool OpenProject(const std::u16string& path) override;
+  bool SaveProject(const std::u16string& path) override;
+  bool AddLabelFile(const std::u16string& path) override;
+  std::uint32_t AddLabel(CLabel& label, const std::u16string& fileName, bool replace) override;
+  std::uint32_t AddLabelResource() override;
+  bool FindLabelResource(std::uint32_t number, LabelResourceInfo& info) const override;
+  bool LoadLabel(std::uint32_t number, CLabel& label) override;
+  bool StoreLabel(std::uint32_t number, CLabel& label) override;
+  bool VerifyLabelResource(std::uint32_t number) override;
+  // The label layout of a VyNet file as a label of the current combination (one of the same
+  // number replaced), opened; false when the file holds none (the user was told).
+  bool ImportVyNetFile(const std::u16string& path);
+
+  // The project's host.
+  void CloseAllLabels() override;
+  void UpdateProjectTree() override;
+  void RefreshProjectTree() override;
+  bool SaveAllLabels() override;
+  bool AnyLabelModified() const override;
+  void OpenLabelResource(::CHalvornLabel* label) override;
+  std::u16string OpenLabelXml(int32_t labelNumber) override;
+  void CloseLabel(int32_t labelNumber) override;
+  bool NewProject() override;
+  bool AskSavePath(std::u16string& path, bool replace) override;
+
+  // The label resources' host.
+  CLabel* FindOpenLabel(int32_t storedNumber) override;
+  void AttachLabelResource(int32_t storedNumber, ::CHalvornLabel& resource) override;
+  bool SaveOpenLabelAsVyNet(int32_t storedNumber) override;
+  bool ExportVyNet(CLabel& label) override;
+  void SetProjectModified() override;
+  std::u16string GetRegistrationText(int32_t storedNumber) override;
+
+ private:
+  ::CHalvornLabel* FindLabel(std::uint32_t number) const;
+
+  CQelApp& m_app;
+  CLabelDocuments& m_docs;
+};
+
+}  // namespace qel
