@@ -50,7 +50,7 @@ bool CSolution::AddLabelFileChecked(qel::CLabel* label, const std::u16string& fi
     if (m_showModeHint &&
         m_host->ShowModeHint(FormatMessageInserts(
             qel::LoadQelString(kIdsModeHint),
-            {attrs.NAME, fileName, CUtilsDlgItems::GetDeviceModeName(attrs.DEVICE_TYPE), CUtilsDlgItems::GetDeviceModeName(type)})))
+            {attrs.NAME, fileName, qel::CUtilsDlgItems::GetDeviceModeName(attrs.DEVICE_TYPE), qel::CUtilsDlgItems::GetDeviceModeName(type)})))
       m_showModeHint = false;
     return false;
   }

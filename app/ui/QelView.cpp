@@ -19,6 +19,7 @@
 #include "app/LabelClipboard.h"
 #include "app/LabelDocument.h"
 #include "app/ProjectDocument.h"
+#include "app/SolutionProject.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
