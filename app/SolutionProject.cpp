@@ -46,7 +46,12 @@ CSolutionProject::~CSolutionProject() {
 }
 
 CSolutionDoc& CSolutionProject::Doc() const { return *m_app.GetSolutionDoc(); }
-CCombination* CSolutionProject::Combination() const { return Doc().GetCurrentCombination(); }
+// Both are asked while the document goes away (its end closes the label documents), when the
+// application no longer holds it.
+CCombination* CSolutionProject::Combination() const {
+  CSolutionDoc* doc = m_app.GetSolutionDoc();
+  return doc ? doc->GetCurrentCombination() : nullptr;
+}
 
 std::u16string CSolutionProject::GetTitle() const { return Doc().GetTitle(); }
 void CSolutionProject::SetTitle(const std::u16string& title) { Doc().SetTitle(title); }
@@ -186,7 +191,9 @@ std::uint32_t CSolutionProject::AddLabelResource() {
 }
 
 ::CHalvornLabel* CSolutionProject::FindLabel(std::uint32_t number) const {
-  return dynamic_cast<::CHalvornLabel*>(Doc().FindResource(kResourceLabel, static_cast<int32_t>(number)));
+  CSolutionDoc* doc = m_app.GetSolutionDoc();
+  return doc ? dynamic_cast<::CHalvornLabel*>(doc->FindResource(kResourceLabel, static_cast<int32_t>(number)))
+             : nullptr;
 }
 
 bool CSolutionProject::FindLabelResource(std::uint32_t number, LabelResourceInfo& info) const {

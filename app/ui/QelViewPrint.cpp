@@ -228,6 +228,9 @@ bool ViewPrintCommand(CChildFrame& child, int id, CommandUi* update) {
 void InstallViewPrinting() {
   static CViewPrintTarget target;
   SetLabelPrintTarget(&target);
+}
+
+void InstallDirectPrinting() {
   // The command line's PRINT: the document's label, no dialog, on the named printer.
   SetDirectPrint([](CQelDoc& doc, const std::u16string& printer) {
     CLabel* label = doc.GetLabel();

@@ -68,5 +68,7 @@ CPrintPreviewFrame* ShowPrintPreview(CChildFrame& child);
 
 // The command line's print for this run: the active label window's label, no dialog.
 void InstallViewPrinting();
+// What the command line's PRINT calls (SetDirectPrint): installed by the program.
+void InstallDirectPrinting();
 
 }  // namespace qel

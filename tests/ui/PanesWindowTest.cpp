@@ -283,6 +283,11 @@ TEST_F(LabelPanes, TextFieldEditedInTheTextPaneWithUndo) {
   ASSERT_TRUE(WaitFor([&] { return FromWx(edit->GetValue()) == original + u"XY"; })) << edit->GetValue();
   EXPECT_EQ(label->GetFieldCount(false), 2);
   // Ctrl+C copies the text, not the field.
+  // Whatever an earlier test left on the clipboard must not count as copied.
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(wxString()));
+    wxTheClipboard->Close();
+  }
   edit->SetSelection(-1, -1);
   sim.Char('c', wxMOD_CONTROL);
   std::string copied;
