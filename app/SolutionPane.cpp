@@ -42,6 +42,65 @@ bool CSolutionDocCommands::PasteItems(CHalvornResource* target) {
   return doc && doc->PasteItems(target);
 }
 
+// The project document's own operations; each keeps its contract of modified flag, tree and
+// rebuild.
+bool CSolutionDocCommands::NewItem(ResourceKind kind, CHalvornResource* /*parent*/) {
+  CSolutionDoc* doc = m_document();
+  return doc && doc->NewItem(kind, false);
+}
+
+bool CSolutionDocCommands::EditItem(const ResourceList& list) {
+  CSolutionDoc* doc = m_document();
+  return doc && !list.empty() && doc->EditItem(list);
+}
+
+bool CSolutionDocCommands::DeleteItems(const ResourceList& list, CHalvornResource* parent) {
+  CSolutionDoc* doc = m_document();
+  ResourceList items = list;
+  return doc && !items.empty() && doc->DeleteItems(items, parent);
+}
+
+bool CSolutionDocCommands::ShowItemProperties(const ResourceList& list, bool displayOnly) {
+  CSolutionDoc* doc = m_document();
+  return doc && !list.empty() && doc->ShowItemProperties(list, displayOnly);
+}
+
+bool CSolutionDocCommands::SendToDevices(const ResourceList& list, bool mark) {
+  CSolutionDoc* doc = m_document();
+  if (!doc) return false;
+  doc->SendToDevices(list, mark);
+  return true;
+}
+
+bool CSolutionDocCommands::ExamineLabels(const ResourceList& list) {
+  CSolutionDoc* doc = m_document();
+  return doc && doc->ExamineLabels(list.empty() ? nullptr : &list);
+}
+
+bool CSolutionDocCommands::PreviewLogo(const ResourceList& list) {
+  CSolutionDoc* doc = m_document();
+  if (!doc || list.empty()) return false;
+  doc->PreviewLogo(list);
+  return true;
+}
+
+bool CSolutionDocCommands::SaveLabelsAsXml(const ResourceList& list) {
+  CSolutionDoc* doc = m_document();
+  if (!doc) return false;
+  doc->SaveLabelsAsXml(list.empty() ? nullptr : &list);
+  return true;
+}
+
+bool CSolutionDocCommands::ImportFromDevices() {
+  CSolutionDoc* doc = m_document();
+  return doc && doc->ImportFromDevices();
+}
+
+bool CSolutionDocCommands::ImportFromFolder(ResourceKind kind) {
+  CSolutionDoc* doc = m_document();
+  return doc && doc->ImportFromFolder(kind);
+}
+
 const std::vector<int>& SolutionPaneCommandIds() {
   static const std::vector<int> ids = {kNewCode,  kCopy,     kNewDevice,   kEdit,       kDelete,
                                        kNewFont,  kFromDevices, kFromFolder, kNewLabel, kExamine,

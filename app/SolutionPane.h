@@ -55,6 +55,16 @@ class CSolutionDocCommands : public CProjectItemCommands {
   bool ClipboardHasItems() override;
   bool CopyToClipboard(const CHalvornResource* resource) override;
   bool PasteItems(CHalvornResource* target) override;
+  bool NewItem(ResourceKind kind, CHalvornResource* parent) override;
+  bool EditItem(const ResourceList& list) override;
+  bool DeleteItems(const ResourceList& list, CHalvornResource* parent) override;
+  bool ShowItemProperties(const ResourceList& list, bool displayOnly) override;
+  bool SendToDevices(const ResourceList& list, bool mark) override;
+  bool ExamineLabels(const ResourceList& list) override;
+  bool PreviewLogo(const ResourceList& list) override;
+  bool SaveLabelsAsXml(const ResourceList& list) override;
+  bool ImportFromDevices() override;
+  bool ImportFromFolder(ResourceKind kind) override;
 
  private:
   std::function<CSolutionDoc*()> m_document;

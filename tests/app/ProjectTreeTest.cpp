@@ -442,6 +442,24 @@ TEST(ProjectPaneDocument, ReachesTheProjectDocument) {
   clipboard.SetData(kSolutionClipboardFormat, {1, 2, 3});
   EXPECT_FALSE(commands.ClipboardHasItems()) << "a damaged record is nothing to paste";
   doc.GetSolution().SetClipboard(nullptr);
+
+  // The item operations reach the document: a logo deleted after the question.
+  struct Answer : CSolutionHost {
+    bool yes = false;
+    bool AskYesNo(const std::u16string&) override { return yes; }
+  } host;
+  doc.SetHost(&host);
+  auto* logo = new CHalvornLogo;
+  logo->SetNumber(7);
+  logo->SetName(u"Kopf");
+  ASSERT_TRUE(c->AddResource(logo, nullptr));
+  EXPECT_FALSE(commands.DeleteItems({logo}, nullptr));
+  EXPECT_EQ(doc.FindResource(kResourceLogo, 7), logo) << "no is no";
+  host.yes = true;
+  EXPECT_TRUE(commands.DeleteItems({logo}, nullptr));
+  EXPECT_EQ(doc.FindResource(kResourceLogo, 7), nullptr);
+  EXPECT_FALSE(commands.EditItem({})) << "nothing chosen";
+  doc.SetHost(nullptr);
 }
 
 }  // namespace
