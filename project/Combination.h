@@ -77,7 +77,7 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   int32_t GetNextFreeNumber(ResourceKind kind, bool warn) override;
   DeviceType GetDeviceType() const override { return m_deviceType; }
   virtual std::u16string GetName() const { return m_name; }
-  virtual std::u16string GetFolder() const { return m_folder; }
+  std::u16string GetFolder() const override { return m_folder; }
   CCodeStructureSource* GetCodeStructureManager() const override { return m_csManager.get(); }
   CCsManager* GetCsManager() const { return m_csManager.get(); }
   virtual void SetName(std::u16string_view name) { m_name = name; }
