@@ -101,6 +101,11 @@ bool CSolutionDocCommands::ImportFromFolder(ResourceKind kind) {
   return doc && doc->ImportFromFolder(kind);
 }
 
+bool CSolutionDocCommands::ImportDevicesFromNux() {
+  CSolutionDoc* doc = m_document();
+  return doc && doc->ImportDevicesFromNux() > 0;
+}
+
 const std::vector<int>& SolutionPaneCommandIds() {
   static const std::vector<int> ids = {kNewCode,  kCopy,     kNewDevice,   kEdit,       kDelete,
                                        kNewFont,  kFromDevices, kFromFolder, kNewLabel, kExamine,

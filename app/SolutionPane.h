@@ -65,6 +65,7 @@ class CSolutionDocCommands : public CProjectItemCommands {
   bool SaveLabelsAsXml(const ResourceList& list) override;
   bool ImportFromDevices() override;
   bool ImportFromFolder(ResourceKind kind) override;
+  bool ImportDevicesFromNux() override;
 
  private:
   std::function<CSolutionDoc*()> m_document;

@@ -236,6 +236,9 @@ class CSolution {
   virtual bool DeleteResourcesInDevices();
   virtual bool ImportFromFolder(ResourceKind kind);
   virtual int ImportFromProject();
+  // Device entries for the communication server's devices of the project's category; the
+  // number added.
+  virtual int ImportDevicesFromNux();
   virtual bool OpenVyLabel(CHalvornLabel** added);
   virtual bool ImportQoFiles();
   virtual void CreatePymPreviewFiles();

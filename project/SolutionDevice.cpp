@@ -81,6 +81,27 @@ int CSolution::ImportFromProject() {
   return count;
 }
 
+int CSolution::ImportDevicesFromNux() {
+  if (!m_current || GetDevicePlatform(m_current->GetDeviceType()) == 1) return 0;
+  CSolutionExchange* exchange = Exchange();
+  std::vector<TYServerDevice> entries;
+  if (!exchange || !exchange->GetServerDevices(m_current->GetDeviceType(), entries)) return 0;
+  int added = 0;
+  for (const TYServerDevice& entry : entries) {
+    std::unique_ptr<CHalvornDevice> device = CreateDevice(false, &entry.name);
+    auto* vy = dynamic_cast<CHalvornDeviceVy*>(device.get());
+    if (!vy) continue;
+    vy->NUX_NAME = entry.name;
+    vy->NUX_DEVTYPE = entry.devType;
+    // The combination refuses a second device of one name; that one is dropped.
+    if (m_current->AddResource(device.get(), nullptr)) {
+      device.release();
+      ++added;
+    }
+  }
+  return added;
+}
+
 bool CSolution::OpenVyLabel(CHalvornLabel** added) {
   if (added) *added = nullptr;
   std::u16string path = ReadPath(u"lastDirVyNetFiles");

@@ -45,6 +45,16 @@ int CSolutionDoc::ImportFromProject() {
   return count;
 }
 
+int CSolutionDoc::ImportDevicesFromNux() {
+  if (!CheckProjectExists(true)) return 0;
+  const int count = m_solution.ImportDevicesFromNux();
+  if (count > 0) {
+    RebuildDeviceResources(false, true);
+    Modified();
+  }
+  return count;
+}
+
 void CSolutionDoc::CreatePymPreviewFiles() { m_solution.CreatePymPreviewFiles(); }
 
 bool CSolutionDoc::OpenVyLabel() {

@@ -86,6 +86,7 @@ class CSolutionDoc : public CQelDocument {
   virtual bool DeleteResourcesInDevices();
   virtual bool ImportFromFolder(ResourceKind kind);
   virtual int ImportFromProject();
+  virtual int ImportDevicesFromNux();
   virtual void CreatePymPreviewFiles();
   virtual bool OpenVyLabel();
   virtual bool ImportQoFiles();

@@ -75,7 +75,11 @@ class Exchange : public CSolutionExchange {
       if (auto* l = dynamic_cast<CHalvornLabel*>(r)) sentXml.push_back(qel::Utf16ToUtf8(l->GetSendLayoutXml()));
     return {};
   }
-  bool GetServerDevices(DeviceType, std::vector<TYServerDevice>&) override { return false; }
+  bool GetServerDevices(DeviceType, std::vector<TYServerDevice>& devices) override {
+    devices = serverDevices;
+    return !serverDevices.empty();
+  }
+  std::vector<TYServerDevice> serverDevices;
   bool SaveVyNetFile(qel::CLabel&, const std::u16string& path) override {
     files.push_back(qel::Utf16ToUtf8(path));
     return true;
@@ -222,6 +226,28 @@ TEST_F(SolutionDevice, PreviewOfALogoWithoutFile) {
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.text(0), "Weil das Logo 'Leer' nicht vorhanden ist, kann keine Vorschau erfolgen!");
   EXPECT_EQ(messages.caption(0), "Logo nicht vorhanden");
+}
+
+}  // namespace
+
+namespace {
+
+// The server's devices become device entries named after them; Qo projects ask nobody.
+TEST_F(SolutionDevice, DevicesFromTheServersList) {
+  SetSolutionExchange(&exchange);
+  exchange.serverDevices = {{u"Waage1", u"VY-800"}, {u"Kasse", u"VY-900"}};
+  ExchangeProject p(kDeviceVy);
+  ASSERT_EQ(p.solution.ImportDevicesFromNux(), 2);
+  ResourceList devices;
+  p.c->ListResources(devices, kResourceDevice, false);
+  ASSERT_EQ(devices.size(), 2u);
+  auto* first = dynamic_cast<CHalvornDeviceVy*>(devices[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(qel::Utf16ToUtf8(first->GetName()), "Gerät1 (Waage1)");
+  EXPECT_EQ(qel::Utf16ToUtf8(first->NUX_NAME), "Waage1");
+  EXPECT_EQ(qel::Utf16ToUtf8(first->NUX_DEVTYPE), "VY-800");
+  ExchangeProject qo(kDeviceQo);
+  EXPECT_EQ(qo.solution.ImportDevicesFromNux(), 0);
 }
 
 }  // namespace
