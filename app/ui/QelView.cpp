@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "app/CommandIds.h"
-#include "app/LabelClipboard.h"
 #include "app/LabelDocument.h"
 #include "app/ProjectDocument.h"
 #include "app/SolutionProject.h"
@@ -31,9 +30,11 @@
 #include "foundation/StringTable.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
+#include "foundation/ui/WxText.h"
 #include "foundation/UtilsCalcs.h"
 #include "foundation/UtilsGeneral.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "label/Clipboard.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
 #include "label/QelTracker.h"
@@ -1157,7 +1158,34 @@ bool ChooseVariable(CLabel &label, VariableId preselect, VariableId &chosen,
   return true;
 }
 
-wxDataFormat LabelFieldsFormat() { return wxDataFormat(kLabelFieldsFormat); }
+wxDataFormat LabelFieldsFormat() { return wxDataFormat(ToWx(kLabelFieldsClipboardFormat)); }
+
+// The desktop's clipboard as the label model writes and reads it. Another program may have
+// put anything under the format: the label's archive reader stops at the end of what is there.
+class CWxClipboard : public CClipboard {
+ public:
+  bool SetData(std::u16string_view format, std::vector<std::uint8_t> bytes) override {
+    auto *data = new wxCustomDataObject(wxDataFormat(ToWx(format)));
+    data->SetData(bytes.size(), bytes.data());
+    wxClipboardLocker lock;
+    if (!lock) {
+      delete data;
+      return false;
+    }
+    // The clipboard owns the data from here on.
+    return wxTheClipboard->SetData(data);
+  }
+  bool GetData(std::u16string_view format, std::vector<std::uint8_t> &bytes) override {
+    const wxDataFormat wanted(ToWx(format));
+    wxCustomDataObject data(wanted);
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->IsSupported(wanted) || !wxTheClipboard->GetData(data))
+      return false;
+    const auto *first = static_cast<const std::uint8_t *>(data.GetData());
+    bytes.assign(first, first + data.GetSize());
+    return true;
+  }
+};
 
 struct PasteAnswer {
   wxLongLong askedAt = 0;
@@ -1370,20 +1398,9 @@ void CQelView::CreateFieldInRect(Rect dots) {
 }
 
 bool CQelView::CopyFields() {
-  if (!m_label)
+  CWxClipboard clipboard;
+  if (!m_label || !m_label->CopySelectionToClipboard(clipboard))
     return false;
-  const std::vector<std::uint8_t> bytes = CopySelectionBytes(*m_label);
-  if (bytes.empty())
-    return false;
-  auto *data = new wxCustomDataObject(LabelFieldsFormat());
-  data->SetData(bytes.size(), bytes.data());
-  wxClipboardLocker lock;
-  if (!lock) {
-    delete data;
-    return false;
-  }
-  // The clipboard owns the data from here on.
-  wxTheClipboard->SetData(data);
   ForgetPasteAnswer();
   Refresh(false);
   return true;
@@ -1419,18 +1436,8 @@ void CQelView::ForgetPasteAnswer() { LastPasteAnswer() = PasteAnswer{}; }
 bool CQelView::PasteFromClipboard() {
   if (!m_label)
     return false;
-  wxCustomDataObject data(LabelFieldsFormat());
-  {
-    wxClipboardLocker lock;
-    if (!lock || !wxTheClipboard->IsSupported(LabelFieldsFormat()) ||
-        !wxTheClipboard->GetData(data))
-      return false;
-  }
-  // Another program may have put anything under the format: the archive reader
-  // stops at the end of what is there.
-  const auto *bytes = static_cast<const std::uint8_t *>(data.GetData());
-  const bool pasted = PasteSelectionBytes(
-      *m_label, std::span<const std::uint8_t>(bytes, data.GetSize()));
+  CWxClipboard clipboard;
+  const bool pasted = m_label->PasteFromClipboard(clipboard);
   if (pasted) {
     m_doc->SetModified(true);
     if (CProjectDocument *project = ProjectDoc())

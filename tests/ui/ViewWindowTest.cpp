@@ -15,7 +15,6 @@
 
 #include "ShellFixture.h"
 #include "app/CommandIds.h"
-#include "app/LabelClipboard.h"
 #include "app/LabelDocument.h"
 #include "app/PropertyGroup.h"
 #include "app/ui/ChildFrame.h"
