@@ -48,13 +48,11 @@ class CProjectDocument {
   virtual bool OpenProject(const std::u16string& path) = 0;
   // Writes the project file; false when it could not be written (the user was told).
   virtual bool SaveProject(const std::u16string& path) = 0;
-  // Adds a label archive file as a label resource and opens it; false when it cannot be read.
+  // Adds a label archive file as a label resource and opens it; false when it cannot be read
+  // or was not added (a number already held asks first).
   virtual bool AddLabelFile(const std::u16string& path) = 0;
-  // A label as a new label resource of the current combination, under its own number (the
-  // holder of that number replaced when replace is set, else asked); the stored number, 0
-  // when it was not added. fileName only names it in messages.
-  virtual std::uint32_t AddLabel(CLabel& label, const std::u16string& fileName, bool replace) = 0;
-  // A new label resource in the current combination; its number, 0 for none.
+  // A new label resource in the current combination through the new-label question, opened;
+  // its number, 0 for none.
   virtual std::uint32_t AddLabelResource() = 0;
 
   // The label resource of that number; false when the project has none.

@@ -1,5 +1,6 @@
 #include "app/SolutionProject.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/LabelDocument.h"
@@ -25,8 +26,6 @@ namespace qel {
 
 namespace {
 
-constexpr uint32_t kIdsLabelExists = 1229;   // "Etikett mit Nummer %1!d! existiert schon (%2!s!), jetzt ersetzen?"
-constexpr uint32_t kIdsModeMismatch = 1055;  // "Modus von Etikett '%1!s!' (Datei: %2!s!) ..."
 constexpr uint32_t kIdsNoProjectFile = 39001;
 constexpr uint32_t kIdsNoVyNetLabel = 39002;
 constexpr char16_t kProjectFilter[] = u"Projektdatei (*.qel)|*.qel||";
@@ -104,62 +103,9 @@ bool CSolutionProject::SaveProject(const std::u16string& path) {
 }
 
 bool CSolutionProject::AddLabelFile(const std::u16string& path) {
-  CCombination* c = Combination();
-  if (!c || path.empty()) return false;
-  CLabel label(c->GetDeviceType(), c);
-  // The reader reports a file that does not read.
-  if (!label.LoadFile(path)) return false;
-  return AddLabel(label, path, false) != 0;
-}
-
-std::uint32_t CSolutionProject::AddLabel(CLabel& label, const std::u16string& fileName, bool replace) {
-  CCombination* c = Combination();
-  if (!c) return 0;
-  CLayoutAttrs attrs = label.GetLayoutAttrs();
-  if (attrs.DEVICE_TYPE != c->GetDeviceType()) {
-    QelAppMessageBox(FormatMessageInserts(LoadQelString(kIdsModeMismatch),
-                                          {attrs.NAME, fileName, CUtilsDlgItems::GetDeviceModeName(attrs.DEVICE_TYPE),
-                                           CUtilsDlgItems::GetDeviceModeName(c->GetDeviceType())}),
-                     MB_OK | MB_ICONWARNING);
-    return 0;
-  }
-  // A number outside the type's range takes the next free one, as a number already held
-  // does when the user keeps the old label.
-  int32_t first = 0, last = 0;
-  CUtilsGeneral::GetLabelNumberRange(c->GetDeviceType(), &first, &last);
-  int32_t number = attrs.ID & 0xFFFF;
-  if (number < first || number > last) number = c->GetNextFreeNumber(kResourceLabel, true);
-  if (auto* existing = dynamic_cast<::CHalvornLabel*>(c->FindResource(kResourceLabel, number))) {
-    if (!replace) {
-      const std::int64_t index = CUtilsGeneral::LabelNumberToIndex(existing->GetDeviceType(), number);
-      const int answer = QelAppMessageBox(
-          FormatMessageInserts(LoadQelString(kIdsLabelExists), {index, existing->GetName()}),
-          MB_YESNOCANCEL | MB_ICONQUESTION);
-      if (answer == IDCANCEL) return 0;
-      replace = answer == IDYES;
-    }
-    if (replace) {
-      CloseLabel(number);
-      c->RemoveResource(existing);
-      delete existing;
-    } else {
-      number = c->GetNextFreeNumber(kResourceLabel, true);
-    }
-  }
-  if (number == kNoFreeNumber) return 0;
-  attrs.ID = number;
-  label.ApplyLayoutAttrs(attrs);
-  auto resource = std::make_unique<::CHalvornLabel>();
-  resource->SetName(attrs.NAME);
-  resource->SetNumber(number);
-  resource->SetFromLabel(&label);
-  if (!c->AddResource(resource.get(), nullptr)) return 0;
-  ::CHalvornLabel* added = resource.release();
-  added->VerifyResourceUse(&label, true);
-  Doc().SetModifiedFlag(true);
-  UpdateProjectTree();
-  OpenLabelResource(added);
-  return static_cast<std::uint32_t>(number);
+  if (!HasCombination() || path.empty()) return false;
+  // The model reports a file that does not read, another mode and a number already held.
+  return Doc().AddLabelFile(path, nullptr, false);
 }
 
 bool CSolutionProject::ImportVyNetFile(const std::u16string& path) {
@@ -171,23 +117,19 @@ bool CSolutionProject::ImportVyNetFile(const std::u16string& path) {
     QelAppMessageBox(FormatMessageInserts(LoadQelString(kIdsNoVyNetLabel), {path}), MB_OK | MB_ICONWARNING);
     return false;
   }
-  return AddLabel(label, path, true) != 0;
+  // The shop's label replaces the one of its number.
+  return Doc().AddLabelFile(u"", &label, true);
 }
 
 std::uint32_t CSolutionProject::AddLabelResource() {
-  CCombination* c = Combination();
-  if (!c) return 0;
-  const int32_t number = c->GetNextFreeNumber(kResourceLabel, true);
-  if (number == kNoFreeNumber) return 0;
-  CLabel label(c->GetDeviceType(), c);
-  CLayoutAttrs attrs = label.GetLayoutAttrs();
-  attrs.DEVICE_TYPE = c->GetDeviceType();
-  attrs.ID = number;
-  char name[32];
-  std::snprintf(name, sizeof name, "Etikett %d", CUtilsGeneral::LabelNumberToIndex(c->GetDeviceType(), number));
-  attrs.NAME = Utf8ToUtf16(name);
-  label.ApplyLayoutAttrs(attrs);
-  return AddLabel(label, u"", false);
+  if (!HasCombination()) return 0;
+  ResourceList before, after;
+  Doc().ListResources(before, kResourceLabel, true);
+  if (!Doc().NewItem(kResourceLabel, false)) return 0;
+  Doc().ListResources(after, kResourceLabel, true);
+  for (CHalvornResource* r : after)
+    if (std::find(before.begin(), before.end(), r) == before.end()) return static_cast<std::uint32_t>(r->GetNumber());
+  return 0;
 }
 
 ::CHalvornLabel* CSolutionProject::FindLabel(std::uint32_t number) const {
@@ -263,6 +205,47 @@ void CSolutionProject::CloseLabel(int32_t labelNumber) {
 }
 
 bool CSolutionProject::NewProject() { return newProjectDialog && newProjectDialog(); }
+
+int CSolutionProject::AskReplace(const std::u16string& text) {
+  return askReplace ? askReplace(text) : CSolutionHost::AskReplace(text);
+}
+
+bool CSolutionProject::ShowModeHint(const std::u16string& text) {
+  return showModeHint ? showModeHint(text) : CSolutionHost::ShowModeHint(text);
+}
+
+bool CSolutionProject::AskNewLabel(DeviceType type, int32_t number, CLayoutAttrs& attrs, int& layout, int& variant) {
+  if (askNewLabel) return askNewLabel(type, number, attrs, layout, variant);
+  // Without the dialog: the label's own default layout under the number.
+  CCombination* c = Combination();
+  if (!c) return false;
+  attrs = CLabel(type, c).GetLayoutAttrs();
+  attrs.DEVICE_TYPE = type;
+  attrs.ID = number;
+  char name[32];
+  std::snprintf(name, sizeof name, "Etikett %d", CUtilsGeneral::LabelNumberToIndex(type, number));
+  attrs.NAME = Utf8ToUtf16(name);
+  layout = -1;
+  variant = 0;
+  return true;
+}
+
+bool CSolutionProject::ConvertLogo(int32_t number, CGofLogo& logo) {
+  return convertLogo ? convertLogo(number, logo) : CSolutionHost::ConvertLogo(number, logo);
+}
+
+bool CSolutionProject::ConvertFont(DeviceType type, int32_t number, CVyFont& font, TrueTypeSource& source) {
+  return convertFont ? convertFont(type, number, font, source) : CSolutionHost::ConvertFont(type, number, font, source);
+}
+
+bool CSolutionProject::AskLabelOptions(const ResourceList& labels, bool displayOnly, LabelOptionsAnswer& answer) {
+  return askLabelOptions ? askLabelOptions(labels, displayOnly, answer)
+                         : CSolutionHost::AskLabelOptions(labels, displayOnly, answer);
+}
+
+bool CSolutionProject::BrowseFolder(std::u16string& folder) {
+  return browseFolder ? browseFolder(folder) : CSolutionHost::BrowseFolder(folder);
+}
 
 bool CSolutionProject::AskSavePath(std::u16string& path, bool /*replace*/) {
   FileDialogRequest request;

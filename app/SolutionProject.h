@@ -34,6 +34,15 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   std::function<void(std::uint32_t)> openLabel;  // a label resource into a label document
   std::function<void()> treeChanged, treeEmptied;
   std::function<bool()> newProjectDialog;  // creates a new project; false when cancelled
+  // The dialogs of the model's questions. One left empty keeps the model's own answer (a
+  // message box, or nothing chosen); the new-label question then takes a default label.
+  std::function<int(const std::u16string&)> askReplace;
+  std::function<bool(const std::u16string&)> showModeHint;
+  std::function<bool(DeviceType, int32_t, CLayoutAttrs&, int&, int&)> askNewLabel;
+  std::function<bool(int32_t, CGofLogo&)> convertLogo;
+  std::function<bool(DeviceType, int32_t, CVyFont&, TrueTypeSource&)> convertFont;
+  std::function<bool(const ResourceList&, bool, LabelOptionsAnswer&)> askLabelOptions;
+  std::function<bool(std::u16string&)> browseFolder;
 
   CSolutionDoc& Doc() const;
   CCombination* Combination() const;
@@ -53,14 +62,14 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   bool OpenProject(const std::u16string& path) override;
   bool SaveProject(const std::u16string& path) override;
   bool AddLabelFile(const std::u16string& path) override;
-  std::uint32_t AddLabel(CLabel& label, const std::u16string& fileName, bool replace) override;
   std::uint32_t AddLabelResource() override;
   bool FindLabelResource(std::uint32_t number, LabelResourceInfo& info) const override;
   bool LoadLabel(std::uint32_t number, CLabel& label) override;
   bool StoreLabel(std::uint32_t number, CLabel& label) override;
   bool VerifyLabelResource(std::uint32_t number) override;
   // The label layout of a VyNet file as a label of the current combination (one of the same
-  // number replaced), opened; false when the file holds none (the user was told).
+  // number replaced), opened; false when the file holds none or it was not added (the user
+  // was told).
   bool ImportVyNetFile(const std::u16string& path);
 
   // The project's host.
@@ -74,6 +83,13 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   void CloseLabel(int32_t labelNumber) override;
   bool NewProject() override;
   bool AskSavePath(std::u16string& path, bool replace) override;
+  int AskReplace(const std::u16string& text) override;
+  bool ShowModeHint(const std::u16string& text) override;
+  bool AskNewLabel(DeviceType type, int32_t number, CLayoutAttrs& attrs, int& layout, int& variant) override;
+  bool ConvertLogo(int32_t number, CGofLogo& logo) override;
+  bool ConvertFont(DeviceType type, int32_t number, CVyFont& font, TrueTypeSource& source) override;
+  bool AskLabelOptions(const ResourceList& labels, bool displayOnly, LabelOptionsAnswer& answer) override;
+  bool BrowseFolder(std::u16string& folder) override;
 
   // The label resources' host.
   CLabel* FindOpenLabel(int32_t storedNumber) override;

@@ -115,6 +115,16 @@ using CMemoryClipboard = qel::CMemoryClipboard;
 
 inline constexpr std::u16string_view kSolutionClipboardFormat = u"QEL Solution";
 
+
+// The objects of an owning list, as the adding operations take them.
+template <class T, class U = T>
+std::vector<U*> BorrowedList(const std::vector<std::unique_ptr<T>>& list) {
+  std::vector<U*> out;
+  out.reserve(list.size());
+  for (const std::unique_ptr<T>& item : list) out.push_back(item.get());
+  return out;
+}
+
 class CSolution {
  public:
   CSolution();
@@ -246,11 +256,6 @@ class CSolution {
   virtual void PrepareExportResources(const ResourceList& list, bool takeOpenLabels, bool mark);
   virtual bool ExamineLabels(const ResourceList* labels);
   virtual void PreviewLogo(const ResourceList& list);
-  // What a device import fetched, added to the current combination: fonts, logos, labels
-  // (opened when open is set); each returns the number added.
-  virtual int AddImportedFonts(std::vector<std::unique_ptr<CVyFont>>& fonts);
-  virtual int AddImportedLogos(std::vector<std::unique_ptr<CGofLogo>>& logos);
-  virtual int AddImportedLabels(std::vector<std::unique_ptr<qel::CLabel>>& labels, bool open);
 
   // Import state of one adding run.
   bool m_openLabelsAfterImport = false;

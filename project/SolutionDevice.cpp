@@ -112,11 +112,12 @@ bool CSolution::OpenVyLabel(CHalvornLabel** added) {
   std::vector<std::unique_ptr<qel::CLabel>> labels;
   if (!exchange->ImportVyNetFile(*this, path, path, labels))
     qel::QelAppMessageBox(qel::LoadQelString(kIdsImportFailed), qel::MB_OK | qel::MB_ICONWARNING);
-  const int count = AddImportedLabels(labels, false);
-  if (added && count > 0) {
-    ResourceList list;
-    m_current->ListResources(list, kResourceLabel, false);
-    *added = list.empty() ? nullptr : static_cast<CHalvornLabel*>(list.back());
+  int count = 0;
+  for (const std::unique_ptr<qel::CLabel>& label : labels) {
+    CHalvornLabel* made = nullptr;
+    if (!AddLabelFile(u"", label.get(), &made, false)) continue;
+    ++count;
+    if (added) *added = made;
   }
   return count > 0;
 }

@@ -1,4 +1,5 @@
 #include "app/ui/QelWxApp.h"
+#include "app/ui/ProjectQuestions.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
@@ -87,6 +88,7 @@ void CQelWxApp::ResetProject() {
     NewProject(0);
     return m_project->HasCombination();
   };
+  InstallProjectQuestions(*m_project, [this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {

@@ -227,9 +227,11 @@ int CImportManager::CreateLabelsFromReplies(const std::vector<TYNuxJob*>& jobs) 
   }
   const int made = static_cast<int>(labels.size() + logos.size() + fonts.size());
   if (m_project) {
-    m_project->AddImportedFonts(fonts);
-    m_project->AddImportedLogos(logos);
-    m_project->AddImportedLabels(labels, m_project->m_openLabelsAfterImport);
+    m_project->AddFonts(BorrowedList(fonts));
+    m_project->AddLogos(BorrowedList<CGofLogo, const CGofLogo>(logos));
+    ResourceList added;
+    m_project->AddLabels(BorrowedList(labels), &added);
+    if (m_project->m_openLabelsAfterImport) m_project->OpenLabels(added);
   }
   return made;
 }
@@ -280,8 +282,11 @@ int CImportManager::ImportFromQoDevice() {
   }
   if (m_progress) m_progress->SetPos(0);
   if (!m_project) return 0;
-  return m_project->AddImportedLabels(labels, m_project->m_openLabelsAfterImport) +
-         m_project->AddImportedLogos(logos);
+  ResourceList added;
+  const int count = m_project->AddLabels(BorrowedList(labels), &added) +
+                    m_project->AddLogos(BorrowedList<CGofLogo, const CGofLogo>(logos));
+  if (m_project->m_openLabelsAfterImport) m_project->OpenLabels(added);
+  return count;
 }
 
 bool CImportManager::ImportQoLabels(TableTextForm form, const std::u16string& folder, LabelList* labels) {

@@ -28,7 +28,11 @@ class CManagerExchange : public CSolutionExchange {
     LogoList logos;
     manager.ImportQoLabels(TableTextForm::kDeviceCode, folder, &labels);
     manager.ImportQoLogos(folder, &logos);
-    return project.AddImportedLabels(labels, false) + project.AddImportedLogos(logos) > 0;
+    // Each label on its own, so that a taken number asks its own question.
+    int added = 0;
+    for (const std::unique_ptr<CLabel>& label : labels)
+      if (project.AddLabelFile(u"", label.get(), nullptr, false)) ++added;
+    return added + project.AddLogos(BorrowedList<CGofLogo, const CGofLogo>(logos)) > 0;
   }
 
   bool GetDeviceResources(CSolution& project, CHalvornDevice* device, std::vector<Entry>& entries) override {

@@ -22,6 +22,7 @@ class CDlgAskQuestion : public wxDialog {
   void SetCheck(int index, const std::u16string& text, bool checked);
   int GetResult() const { return m_result; }
 
+  wxStaticText* GetQuestionText() const { return m_question; }
   wxButton* GetYesButton() const { return m_yes; }
   wxButton* GetNoButton() const { return m_no; }
   wxCheckBox* GetCheckBox(int index) const { return m_checks[index]; }

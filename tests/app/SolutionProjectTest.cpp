@@ -150,14 +150,12 @@ TEST_F(SolutionProjectTest, LabelFileTakesItsNumberOrAsks) {
   EXPECT_TRUE(project->IsModified());
   EXPECT_TRUE(messages.empty());
 
-  // The same number again: "Ja" replaces, "Nein" takes the next free number, cancel adds
-  // nothing.
+  // The same number again: "Ja" replaces, "Nein" and cancel add nothing.
   struct Case {
     int answer;
     bool added;
-    size_t labels;
   };
-  const Case cases[] = {{IDYES, true, 1}, {IDNO, true, 2}, {IDCANCEL, false, 2}};
+  const Case cases[] = {{IDYES, true}, {IDNO, false}, {IDCANCEL, false}};
   for (const Case& c : cases) {
     messages.clear();
     messages.Answer(c.answer);
@@ -166,10 +164,21 @@ TEST_F(SolutionProjectTest, LabelFileTakesItsNumberOrAsks) {
     EXPECT_EQ(messages.text(0), "Etikett mit Nummer 9 existiert schon (Preis), jetzt ersetzen?");
     ResourceList labels;
     project->Doc().ListResources(labels, kResourceLabel, true);
-    EXPECT_EQ(labels.size(), c.labels) << c.answer;
+    EXPECT_EQ(labels.size(), 1u) << c.answer;
   }
+  // "Ja" with "Automatisch ID ändern" from the program's dialog: the next free number.
+  std::u16string asked;
+  project->askReplace = [&](const std::u16string& text) {
+    asked = text;
+    return kReplaceYes | kReplaceNewNumber;
+  };
+  messages.clear();
+  ASSERT_TRUE(project->AddLabelFile(file));
+  EXPECT_EQ(asked, u"Etikett mit Nummer 9 existiert schon (Preis), jetzt ersetzen?");
+  EXPECT_TRUE(messages.empty());
   ASSERT_NE(Resource(32), nullptr);  // the first free number of the range
   EXPECT_EQ(Resource(32)->GetName(), u"Preis");
+  EXPECT_NE(Resource(40), nullptr);
 }
 
 TEST_F(SolutionProjectTest, LabelOfAnotherModeIsRefused) {

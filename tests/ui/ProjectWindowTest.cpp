@@ -1,9 +1,13 @@
 // qel on the real project document: a project made in the window, saved to disk and read
 // back with its label; the command line's actions as a table; files dropped on the window.
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "app/LineCommand.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelWxApp.h"
+#include "foundation/ui/DlgAskQuestion.h"
 #include "exchange/vynet/LabelVyNet.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"
@@ -163,13 +168,28 @@ TEST_F(ProjectShell, DroppedFilesOpenAsTheCommandLinesDo) {
   // The event owns the list.
   auto* files = new wxString[2]{wxString::FromUTF8(dir.file("a.lay")), wxString::FromUTF8(dir.file("a.lay"))};
   wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, files);
-  messages->Answer(IDNO);  // the second asks about the number: a new one
+  // The second asks about its number in the replace dialog: "Ja" with "Automatisch ID
+  // ändern" gives it a new one.
+  wxString asked;
+  std::function<void()> answer = [&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* q = dynamic_cast<CDlgAskQuestion*>(w); q && q->IsModal()) {
+        asked = q->GetQuestionText()->GetLabel();
+        q->GetCheckBox(1)->SetValue(true);
+        wxCommandEvent e(wxEVT_BUTTON, q->GetYesButton()->GetId());
+        e.SetEventObject(q->GetYesButton());
+        q->GetYesButton()->ProcessWindowEvent(e);
+        return;
+      }
+    wxTheApp->CallAfter(answer);
+  };
+  wxTheApp->CallAfter(answer);
   frame().GetEventHandler()->ProcessEvent(drop);
   EXPECT_EQ(project().GetDeviceType(), kDeviceVy);
   EXPECT_EQ(LabelCount(), 2);
   EXPECT_EQ(app().Documents().Count(), 2);
-  ASSERT_EQ(messages->count(), 1u);
-  EXPECT_EQ(messages->text(0), "Etikett mit Nummer 1 existiert schon (Etikett 1), jetzt ersetzen?");
+  EXPECT_TRUE(messages->empty());
+  EXPECT_EQ(asked.utf8_string(), "Etikett mit Nummer 1 existiert schon (Etikett 1), jetzt ersetzen?");
 }
 
 TEST_F(ProjectShell, PreviewShowsTheLabelFileAlone) {

@@ -2,7 +2,8 @@
 // label:N, logo:N, font:N; every label when none is named) sent to a device of the project's
 // current combination, with the logos and fonts the labels use.
 // qeltool fetch PROJECT.qel DEVICE-NAME: everything the device holds fetched into the
-// current combination; the project file is written back only when something came.
+// current combination; the project file is written back only when something came. What the
+// device holds replaces a resource of the same number in the project.
 // A device that failed, or whose paths the user did not confirm, fails the command.
 #include <cstdio>
 #include <cwctype>
@@ -88,6 +89,12 @@ std::string Joined(const std::vector<std::u16string>& texts) {
   return out;
 }
 
+// The fetch answers the replace questions with "Ja", never asked again.
+class ReplaceHost : public CSolutionHost {
+ public:
+  int AskReplace(const std::u16string&) override { return kReplaceYes | kReplaceDontAskAgain; }
+};
+
 // One run against a device of a project: the project read, its device found, messages kept.
 struct DeviceRun {
   // The reason when the project does not read or lacks the device.
@@ -135,6 +142,8 @@ int RunFetch(int argc, char** argv) {
   if (argc != 2) return Usage(kFetchUsage);
   const std::string path = argv[0];
   DeviceRun run;
+  ReplaceHost host;
+  run.solution.SetHost(&host);
   if (std::string why = run.Open(path, argv[1]); !why.empty()) return Fail(why);
   CSolution& solution = run.solution;
   CSolutionExchange* x = GetSolutionExchange();

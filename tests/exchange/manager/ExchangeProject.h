@@ -57,21 +57,21 @@ class ExchangeProject {
     std::unique_ptr<qel::CLabel> label = GetLabelXmlCodec()->Load(c->GetDeviceType(), c, qel::Utf8ToUtf16(xml));
     EXPECT_NE(label, nullptr);
     if (!label) return nullptr;
-    std::vector<std::unique_ptr<qel::CLabel>> labels;
-    labels.push_back(std::move(label));
-    EXPECT_EQ(solution.AddImportedLabels(labels, false), 1);
     ResourceList list;
-    c->ListResources(list, kResourceLabel, false);
+    EXPECT_EQ(solution.AddLabels({label.get()}, &list), 1);
+    if (list.empty()) return nullptr;
     auto* added = static_cast<CHalvornLabel*>(list.back());
     added->DEPENDENCE = 1;
     return added;
   }
   void AddLogo(int number, int h, const std::u16string& name) { EXPECT_TRUE(solution.AddLogoFile(FrameLogo(number, h, name))); }
   CHalvornFont* AddFont() {
-    std::vector<std::unique_ptr<CVyFont>> fonts;
-    fonts.push_back(fonttest::Convert(fonttest::ConvertOptions{}));
-    EXPECT_EQ(solution.AddImportedFonts(fonts), 1);
-    return static_cast<CHalvornFont*>(c->FindResource(kResourceFont, 60));
+    std::unique_ptr<CVyFont> font = fonttest::Convert(fonttest::ConvertOptions{});
+    EXPECT_EQ(solution.AddFonts({font.get()}), 1);
+    // A Vy-family font is numbered 60; the Qo and Ry families keep the font's own number word.
+    ResourceList fonts;
+    c->ListResources(fonts, kResourceFont, false);
+    return fonts.empty() ? nullptr : static_cast<CHalvornFont*>(fonts.back());
   }
   // The three resources of the usual test: label 32 with logos 1 and 2, font 60.
   void AddUsual() {

@@ -126,11 +126,14 @@ TEST_F(VyExchange, ProjectSentAndFetchedIntoANewProject) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     const std::string from = File("from.qel"), to = File("to.qel");
+    int32_t fontNumber = 0;
     {
       ExchangeProject p(c.type);
       p.AddLogo(1, 4, u"Rahmen");
       p.AddLogo(2, 6, u"Hoch");
-      p.AddFont();
+      CHalvornFont* font = p.AddFont();
+      ASSERT_NE(font, nullptr);
+      fontNumber = font->GetNumber();
       p.AddLabel(c.label);
       auto* d = p.AddDevice<CHalvornDeviceVy>(u"Waage");
       d->NUX_NAME = qel::U16(c.server);
@@ -138,7 +141,7 @@ TEST_F(VyExchange, ProjectSentAndFetchedIntoANewProject) {
       ASSERT_TRUE(p.solution.Save(qel::U16(from)));
     }
     // The label with the logos it uses, and the font by name.
-    qeltest::ToolResult r = Tool("send", {from, "waage", c.number, "font:60", "logo:1", "logo:2"});
+    qeltest::ToolResult r = Tool("send", {from, "waage", c.number, "font:" + std::to_string(fontNumber), "logo:1", "logo:2"});
     ASSERT_EQ(r.code, 0) << r.err;
     {
       ExchangeProject p(c.type);
@@ -152,7 +155,7 @@ TEST_F(VyExchange, ProjectSentAndFetchedIntoANewProject) {
     CSolution a, b;
     ASSERT_TRUE(a.Load(qel::U16(from)));
     ASSERT_TRUE(b.Load(qel::U16(to)));
-    for (const auto& [kind, number] : {std::pair{kResourceLogo, 1}, {kResourceLogo, 2}, {kResourceFont, 60}}) {
+    for (const auto& [kind, number] : {std::pair{kResourceLogo, 1}, {kResourceLogo, 2}, {kResourceFont, fontNumber}}) {
       CHalvornResource* ra = a.FindResource(kind, number);
       CHalvornResource* rb = b.FindResource(kind, number);
       ASSERT_NE(rb, nullptr) << kind << " " << number;
@@ -167,6 +170,18 @@ TEST_F(VyExchange, ProjectSentAndFetchedIntoANewProject) {
     const auto* lb = static_cast<CHalvornLabel*>(b.FindResource(kResourceLabel, std::stoi(c.number)));
     ASSERT_NE(lb, nullptr);
     EXPECT_EQ(lb->GetName(), la->GetName());
+    // Fetched again, the device's label replaces the project's under its number.
+    r = Tool("fetch", {to, "Waage"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    {
+      CSolution again;
+      ASSERT_TRUE(again.Load(qel::U16(to)));
+      ResourceList labels, fonts;
+      again.ListResources(labels, kResourceLabel, false);
+      again.ListResources(fonts, kResourceFont, false);
+      EXPECT_EQ(labels.size(), 1u);
+      EXPECT_EQ(fonts.size(), 1u);
+    }
     // The terminal's text block travels with its position only, which the VyNet reader does
     // not place again; the label itself comes back.
     if (c.type == kDeviceRy) continue;
