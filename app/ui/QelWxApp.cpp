@@ -1,5 +1,6 @@
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ProjectQuestions.h"
+#include "app/ui/SolutionDeviceDialogs.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
@@ -107,6 +108,7 @@ bool CQelWxApp::StartUp() {
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
   SetFileDialogs(&m_fileDialogs);
+  if (!m_deviceDialogs) m_deviceDialogs = std::make_unique<CWxSolutionDeviceDialogs>([this] { return m_frame; });
   InstallViewPrinting();
 
   CLineCommand line;
@@ -164,6 +166,7 @@ void CQelWxApp::ShutDown() {
   // The project goes with the run: its engine ends and its working folder is deleted.
   m_project.reset();
   QelGetApp().CloseProject();
+  m_deviceDialogs.reset();
   if (m_startupComplete) {
     m_recent.Save();
     CUtilsSystemOps::DeleteTempFolders();

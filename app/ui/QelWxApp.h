@@ -25,6 +25,7 @@ class CChildFrame;
 class CMainFrame;
 class CSingleInstance;
 class CSolutionProject;
+class CWxSolutionDeviceDialogs;
 
 class CQelWxApp : public wxApp, public CCommandStop {
  public:
@@ -118,6 +119,7 @@ class CQelWxApp : public wxApp, public CCommandStop {
   wxTimer m_instanceTimer;
   std::unique_ptr<wxLocale> m_locale;
   CWxFileDialogs m_fileDialogs;
+  std::unique_ptr<CWxSolutionDeviceDialogs> m_deviceDialogs;
   bool m_preview = false, m_print = false, m_firstStart = false, m_startupComplete = false;
   wxSize m_previewSize;
   TYAppVersion m_version;
