@@ -141,8 +141,9 @@ int RunSend(int argc, char** argv) {
 int RunFetch(int argc, char** argv) {
   if (argc != 2) return Usage(kFetchUsage);
   const std::string path = argv[0];
-  DeviceRun run;
+  // The host outlives the project that asks it.
   ReplaceHost host;
+  DeviceRun run;
   run.solution.SetHost(&host);
   if (std::string why = run.Open(path, argv[1]); !why.empty()) return Fail(why);
   CSolution& solution = run.solution;
