@@ -21,6 +21,7 @@
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelViewPrint.h"
+#include "devres/ui/DeviceResourceDialogs.h"
 #include "devres/fonts/FontConverterException.h"
 #include "exchange/vynet/LabelVyNet.h"
 #include "foundation/DataFolder.h"
@@ -90,6 +91,7 @@ void CQelWxApp::ResetProject() {
     return m_project->HasCombination();
   };
   InstallProjectQuestions(*m_project, [this]() -> wxWindow* { return m_frame; });
+  InstallDeviceResourceDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {
