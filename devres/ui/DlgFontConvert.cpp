@@ -19,6 +19,7 @@
 #include "devres/resources/HalvornFont.h"
 #include "devres/ui/DialogRows.h"
 #include "foundation/Registry.h"
+#include "foundation/UtilsDlgItems.h"
 
 namespace qel {
 
@@ -40,10 +41,6 @@ constexpr struct {
                {"Ost", kFontPage2},
                {"Griechisch", kFontPage3},
                {"Ost2", kFontPage4}};
-constexpr struct {
-  const char* text;
-  int dotsPerMetre;
-} kResolutions[] = {{"6 Dots / mm", 6000}, {"7,5 Dots / mm", 7500}, {"8 Dots / mm", 8000}, {"12 Dots / mm", 12000}};
 
 // The gauge as the conversion steps it.
 class CGaugeProgress : public CRangeProgressControl {
@@ -145,17 +142,13 @@ CDlgFontConvert::CDlgFontConvert(DeviceType type, std::int32_t proposedNumber, C
   std::uint32_t bits = kAllPages;
   if (!CRegistry(HKEY_CURRENT_USER).ReadDword(kSettings, kFontPages, bits)) bits = kAllPages;
   for (int i = 0; i < 5; ++i) m_pages[i]->SetValue((bits & kPages[i].bit) != 0);
-  for (const auto& r : kResolutions) {
-    const int at = m_resolution->Append(U8(r.text));
-    m_resolution->SetClientData(at, reinterpret_cast<void*>(static_cast<std::intptr_t>(r.dotsPerMetre)));
-    if (r.dotsPerMetre == kDefaultResolution) m_resolution->SetSelection(at);
-  }
+  CUtilsDlgItems::FillDotsPerMeterCombo(m_resolution, kDefaultResolution);
   SetChosenFont(InitialFont());
 
   choose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseFont(); });
   advanced->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenAdvanced(); });
   m_number->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-    m_font.SetFontNumber(static_cast<int>(reinterpret_cast<std::intptr_t>(m_number->GetClientData(m_number->GetSelection()))));
+    m_font.SetFontNumber(static_cast<int>(CUtilsDlgItems::SelectedNumber(m_number)));
   });
   m_vectors->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnVectorClicked(); });
   m_compatibility->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCompatibilityClicked(); });
@@ -227,14 +220,10 @@ void CDlgFontConvert::OnCompatibilityClicked() {
 }
 
 std::uint32_t CDlgFontConvert::Convert() {
-  const int numberAt = m_number->GetSelection();
-  const int number =
-      numberAt >= 0 ? static_cast<int>(reinterpret_cast<std::intptr_t>(m_number->GetClientData(numberAt))) : 0;
+  const int number = static_cast<int>(std::max<std::int64_t>(CUtilsDlgItems::SelectedNumber(m_number), 0));
   const int vectorState = static_cast<int>(m_vectors->Get3StateValue());
-  const int resolutionAt = m_resolution->GetSelection();
-  const int resolution = resolutionAt >= 0 ? static_cast<int>(reinterpret_cast<std::intptr_t>(
-                                                 m_resolution->GetClientData(resolutionAt)))
-                                           : kDefaultResolution;
+  const std::int64_t chosen = CUtilsDlgItems::SelectedNumber(m_resolution);
+  const int resolution = chosen > 0 ? static_cast<int>(chosen) : kDefaultResolution;
   m_progress->Show();
   Layout();
   wxBusyCursor wait;

@@ -10,6 +10,7 @@
 #include "foundation/FileDialog.h"
 #include "foundation/Message.h"
 #include "foundation/Numbers.h"
+#include "foundation/ui/EditControls.h"
 
 namespace qel {
 
@@ -35,7 +36,7 @@ CDlgFontConvertOpt::CDlgFontConvertOpt(CVyFont* font, const FontConvertSettings&
   top->Add(grid, 0, wxEXPAND | wxALL, 8);
 
   auto* file = new wxStaticBoxSizer(wxHORIZONTAL, this, "Dateieigenschaften");
-  m_path = new wxTextCtrl(file->GetStaticBox(), wxID_ANY);
+  m_path = new CFilenameEdit(file->GetStaticBox(), wxID_ANY);
   auto* browse = new wxButton(file->GetStaticBox(), wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
   auto* write = new wxButton(file->GetStaticBox(), wxID_ANY, "Datei schreiben");
   file->Add(m_path, 1, wxALL | wxALIGN_CENTER_VERTICAL, 3);
@@ -53,7 +54,7 @@ CDlgFontConvertOpt::CDlgFontConvertOpt(CVyFont* font, const FontConvertSettings&
   ShowNumber(m_vectorCount, settings.vectorCount);
   ShowNumber(m_fontId, font ? font->GetFontNumber() : -1);
   // The user's home folder stands where the C source went by default.
-  m_path->ChangeValue(wxGetHomeDir() + "/hlvfont.c");
+  m_path->SetPath(FromWx(wxGetHomeDir()) + u"/hlvfont.c");
   m_longOffsets->SetValue(settings.longVectorOffsets);
   m_wordTables->SetValue(settings.wordTables);
 
@@ -67,14 +68,15 @@ CDlgFontConvertOpt::CDlgFontConvertOpt(CVyFont* font, const FontConvertSettings&
 
 void CDlgFontConvertOpt::BrowsePath() {
   FileDialogRequest request;
-  request.initialPath = FromWx(m_path->GetValue());
+  request.initialPath = m_path->GetPath();
   request.hideReadOnly = true;
   request.overwritePrompt = true;
-  if (const std::optional<std::u16string> path = AskOpenPath(request)) m_path->ChangeValue(ToWx(*path));
+  if (const std::optional<std::u16string> path = AskOpenPath(request)) m_path->SetPath(*path);
 }
 
 bool CDlgFontConvertOpt::WriteSourceFile() {
-  const std::u16string path = FontSourcePath(FromWx(m_path->GetValue()));
+  // The whole path, whatever the field shows shortened.
+  const std::u16string path = FontSourcePath(m_path->GetPath());
   bool written = false;
   {
     wxBusyCursor wait;

@@ -12,6 +12,10 @@ class wxCheckBox;
 class wxTextCtrl;
 
 namespace qel {
+class CFilenameEdit;
+}
+
+namespace qel {
 
 struct FontConvertSettings {
   bool longVectorOffsets = true, wordTables = false;
@@ -36,7 +40,7 @@ class CDlgFontConvertOpt : public wxDialog {
   wxTextCtrl* FirstEdit() const { return m_first; }
   wxTextCtrl* LastEdit() const { return m_last; }
   wxTextCtrl* ThresholdEdit() const { return m_threshold; }
-  wxTextCtrl* PathEdit() const { return m_path; }
+  CFilenameEdit* PathEdit() const { return m_path; }
   wxTextCtrl* FontIdEdit() const { return m_fontId; }
   wxTextCtrl* VectorCountEdit() const { return m_vectorCount; }
 
@@ -46,7 +50,8 @@ class CDlgFontConvertOpt : public wxDialog {
   CVyFont* m_font;
   FontConvertSettings m_settings;
   wxCheckBox *m_longOffsets = nullptr, *m_wordTables = nullptr;
-  wxTextCtrl *m_first = nullptr, *m_last = nullptr, *m_threshold = nullptr, *m_path = nullptr;
+  wxTextCtrl *m_first = nullptr, *m_last = nullptr, *m_threshold = nullptr;
+  CFilenameEdit* m_path = nullptr;
   wxTextCtrl *m_fontId = nullptr, *m_vectorCount = nullptr;
 };
 

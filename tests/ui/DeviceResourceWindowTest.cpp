@@ -28,6 +28,7 @@
 #include "devres/ui/DlgLogoOptions.h"
 #include "devres/ui/DlgLogoPreview.h"
 #include "devres/ui/DlgLogoResize.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/Registry.h"
 #include "foundation/TextConv.h"
 #include "foundation/ui/WxText.h"
@@ -588,14 +589,14 @@ TEST_F(DeviceResources, AdvancedPropertiesReadTheirFieldsAndWriteCSource) {
   EXPECT_TRUE(d.GetSettings().longVectorOffsets);
 
   // "test.bin" is written as "test.c", and the compiler reads it as an array initialiser.
-  d.PathEdit()->SetValue(wxString::FromUTF8(dir.file("test.bin")));
+  d.PathEdit()->SetPath(Utf8ToUtf16(dir.file("test.bin")));
   ASSERT_TRUE(d.WriteSourceFile());
   ASSERT_EQ(messages->count(), 1u);
   EXPECT_EQ(messages->text(0), "Write finished");
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("test.c")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("test.bin")));
   // A folder that does not exist: the file helper's message, and no "Write finished".
-  d.PathEdit()->SetValue(wxString::FromUTF8(dir.file("fehlt/test.c")));
+  d.PathEdit()->SetPath(Utf8ToUtf16(dir.file("fehlt/test.c")));
   EXPECT_FALSE(d.WriteSourceFile());
   ASSERT_EQ(messages->count(), 2u);
   EXPECT_NE(messages->text(1).find("nicht gefunden"), std::string::npos) << messages->text(1);
