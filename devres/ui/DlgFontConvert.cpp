@@ -14,11 +14,14 @@
 #include <memory>
 
 #include "devres/fonts/CorrelationTable.h"
+#include "devres/fonts/FontConverterException.h"
 #include "devres/fonts/FontDialogRules.h"
 #include "devres/fonts/VyFont.h"
 #include "devres/resources/HalvornFont.h"
 #include "devres/ui/DialogRows.h"
+#include "foundation/Message.h"
 #include "foundation/Registry.h"
+#include "foundation/StringTable.h"
 #include "foundation/UtilsDlgItems.h"
 
 namespace qel {
@@ -30,6 +33,7 @@ namespace {
 constexpr char16_t kSettings[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings";
 constexpr char16_t kFontPages[] = u"Fontpages";
 constexpr std::uint32_t kIdsAdvanced = 1002;  // "Erweiterte Eigenschaften..."
+constexpr std::uint32_t kIdsFaceMissing = 39251;  // "Die Schrift '%1!s!' ist nicht installiert..."
 constexpr std::uint32_t kAllPages = kFontPage0 | kFontPage1 | kFontPage2 | kFontPage3 | kFontPage4;
 constexpr int kDefaultResolution = 8000;
 // The boxes in the order of the dialog, with their page bits.
@@ -224,13 +228,18 @@ std::uint32_t CDlgFontConvert::Convert() {
   const int vectorState = static_cast<int>(m_vectors->Get3StateValue());
   const std::int64_t chosen = CUtilsDlgItems::SelectedNumber(m_resolution);
   const int resolution = chosen > 0 ? static_cast<int>(chosen) : kDefaultResolution;
+  // Without the face every glyph would fail and the font would come out empty.
+  if (!m_font.CreateGdiFont(m_chosen.font, m_chosen.sizeTenths, resolution)) {
+    QelAppMessageBox(FormatMessageInserts(LoadQelString(kIdsFaceMissing), {m_chosen.font.faceName}),
+                     MB_OK | MB_ICONWARNING);
+    return FontConvErrFailed;
+  }
   m_progress->Show();
   Layout();
   wxBusyCursor wait;
   // The Vy table serves every family.
   CHalvornCorrelationTable table(1);
   table.Fill();
-  m_font.CreateGdiFont(m_chosen.font, m_chosen.sizeTenths, resolution);
   m_font.SetName(FromWx(m_name->GetValue()));
   m_font.SetFontNumber(number);
   m_font.SetTableOptions(m_advanced.longVectorOffsets, m_advanced.wordTables);

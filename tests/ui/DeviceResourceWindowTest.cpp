@@ -529,6 +529,15 @@ TEST_F(DeviceResources, FontConversionIsJudgedByFreeType) {
   CDlgFontConvert d(kDeviceVy, 59, font, &frame());
   // A proposal outside 60 to 78 selects the first number.
   EXPECT_EQ(d.NumberChoice()->GetStringSelection(), "60");
+  // A face that is not installed is refused, not converted into an empty font.
+  ChosenFont missing = DejaVu(100);
+  missing.font.faceName = u"Gibt Es Nicht Sans";
+  d.SetChosenFont(missing);
+  EXPECT_FALSE(d.Confirm());
+  ASSERT_EQ(messages->count(), 1u);
+  EXPECT_EQ(messages->text(0), "Die Schrift 'Gibt Es Nicht Sans' ist nicht installiert. Bitte wählen Sie eine "
+                               "installierte TrueType-Schrift.");
+  EXPECT_EQ(font.GetImage().size(), 0u);
   d.SetChosenFont(DejaVu(240));
   for (int i = 0; i < 5; ++i) d.PageBox(i)->SetValue(false);
   // The advanced properties convert first, so they see this conversion's vector count.
