@@ -68,4 +68,35 @@ std::uint32_t ParseUnsigned32(std::string_view text, std::size_t* consumed) {
 std::int32_t ParseSigned32(std::string_view text, std::size_t* consumed) { return ParseSigned32Of(text, consumed); }
 std::int32_t ParseSigned32(std::u16string_view text, std::size_t* consumed) { return ParseSigned32Of(text, consumed); }
 
+std::optional<std::int32_t> ParseHexOrDecimal(std::u16string_view text) {
+  if (text.size() < 2 || text[0] != u'0' || (text[1] != u'x' && text[1] != u'X')) {
+    std::size_t used = 0;
+    const std::int32_t v = ParseSigned32(text, &used);
+    if (used == 0) return std::nullopt;
+    return v;
+  }
+  std::u16string_view rest = text.substr(2);
+  std::size_t i = 0;
+  while (i < rest.size() && (rest[i] == u' ' || (rest[i] >= u'\t' && rest[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < rest.size() && (rest[i] == u'+' || rest[i] == u'-')) negative = rest[i++] == u'-';
+  // "%x" takes a prefix of its own as well.
+  if (i + 1 < rest.size() && rest[i] == u'0' && (rest[i + 1] == u'x' || rest[i + 1] == u'X')) i += 2;
+  std::uint32_t value = 0;
+  bool digits = false;
+  for (; i < rest.size(); ++i) {
+    const char16_t c = rest[i];
+    std::uint32_t d;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else break;
+    value = value * 16 + d;
+    digits = true;
+  }
+  if (!digits) return std::nullopt;
+  if (negative) value = 0u - value;
+  return static_cast<std::int32_t>(value);
+}
+
 }  // namespace qel

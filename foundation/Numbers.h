@@ -2,6 +2,7 @@
 // Number conversions that the system takes from the Windows C library.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace qel {
@@ -20,5 +21,11 @@ std::uint32_t ParseUnsigned32(std::string_view text, std::size_t* consumed = nul
 // the 32-bit range saturates at -2147483648 or 2147483647.
 std::int32_t ParseSigned32(std::string_view text, std::size_t* consumed = nullptr);
 std::int32_t ParseSigned32(std::u16string_view text, std::size_t* consumed = nullptr);
+
+// The number of a dialog's field as the dialogs scan it: a text whose first two characters are
+// "0x" or "0X" is read as hexadecimal from the third on (as "%x": white space, a sign, hex
+// digits, taken modulo 2^32), any other text as a signed decimal number (ParseSigned32).
+// Nullopt when no digit can be read.
+std::optional<std::int32_t> ParseHexOrDecimal(std::u16string_view text);
 
 }  // namespace qel

@@ -1,8 +1,12 @@
 // The logo preview.
 #include "app/ui/SolutionDeviceDialogs.h"
+#include "devres/ui/DlgLogoPreview.h"
 
 namespace qel {
 
-void CWxSolutionDeviceDialogs::PreviewLogo(const CGofLogo& logo) { CSolutionDeviceDialogs::PreviewLogo(logo); }
+void CWxSolutionDeviceDialogs::PreviewLogo(const CGofLogo& logo) {
+  CDlgLogoPreview dialog(&logo, Parent());
+  dialog.ShowModal();
+}
 
 }  // namespace qel

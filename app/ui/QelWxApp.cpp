@@ -21,6 +21,7 @@
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelViewPrint.h"
+#include "devres/ui/DeviceResourceDialogs.h"
 #include "devres/fonts/FontConverterException.h"
 #include "exchange/vynet/LabelVyNet.h"
 #include "foundation/DataFolder.h"
@@ -34,6 +35,7 @@
 #include "foundation/VersionInfo.h"
 #include "label/Label.h"
 #include "platform/File.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WxText.h"
 #include "project/ui/DlgSolutionNew.h"
@@ -90,6 +92,7 @@ void CQelWxApp::ResetProject() {
     return m_project->HasCombination();
   };
   InstallProjectQuestions(*m_project, [this]() -> wxWindow* { return m_frame; });
+  InstallDeviceResourceDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {
@@ -107,6 +110,7 @@ bool CQelWxApp::StartUp() {
   }
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
+  InitNumericLocaleFromSystem();
   SetFileDialogs(&m_fileDialogs);
   if (!m_deviceDialogs) m_deviceDialogs = std::make_unique<CWxSolutionDeviceDialogs>([this] { return m_frame; });
   InstallViewPrinting();

@@ -135,6 +135,10 @@ bool CHalvornLogo::EditProperties() {
   CLogoOptionsEditor* editor = GetLogoOptionsEditor();
   TYLogoOptions options;
   if (!editor || !editor->Edit(GetOwner(), *this, options)) return false;
+  const bool compressionChanged = m_compression != options.compression;
   m_compression = options.compression;
+  // A new compression alone is a change too, which the project must save; Rename would call
+  // it none.
+  if (options.name == GetName() && options.number == GetNumber()) return compressionChanged;
   return Rename(options.name, options.number);
 }

@@ -52,7 +52,8 @@ class CHalvornLogo : public CHalvornResource {
   // Reads the whole file (GetFileLocation) into the file data; without one, or unreadable, none.
   virtual bool LoadFileData();
   // Message 1158 without a file name; else the logo options dialog (CLogoOptionsEditor): on
-  // OK LOGOCOMPRE takes its compression and Rename its name and number, whose result counts.
+  // OK LOGOCOMPRE takes its compression and Rename its name and number, whose result counts;
+  // with name and number as they were, whether the compression changed.
   virtual bool EditProperties();
 
   int32_t GetWidth() const { return m_width; }

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "foundation/TextConv.h"
+
 namespace {
 
+using qel::ParseHexOrDecimal;
 using qel::ParseSigned32;
+using qel::Utf16ToUtf8;
 using qel::ParseUnsigned32;
 
 TEST(Numbers, ParseUnsigned32ReadsAsWcstoulWithA32BitResult) {
@@ -88,6 +94,21 @@ TEST(Numbers, ParseSigned32ReadsAsStrtolWithA32BitLong) {
     EXPECT_EQ(ParseSigned32(c.text, &consumed), c.value) << c.text;
     EXPECT_EQ(consumed, c.consumed) << c.text;
   }
+}
+
+// The dialogs' fields: "0x" or "0X" in front reads hexadecimal, else decimal; no digit at all
+// is no number.
+TEST(Numbers, ParseHexOrDecimalReadsTheDialogsFields) {
+  struct Case {
+    std::u16string_view text;
+    std::optional<std::int32_t> value;
+  } cases[] = {
+      {u"0x1F", 31},   {u"0X20", 32},       {u"0xff", 255},         {u"32", 32},      {u" -5", -5},
+      {u"abc", {}},    {u"", {}},           {u"0x", {}},            {u"0xg", {}},     {u"x1F", {}},
+      {u"12ab", 12},   {u"0xFFFFFFFF", -1}, {u"0x-1", -1},          {u"0x 10", 16},   {u"0x0x10", 16},
+      {u"99999999999", INT32_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseHexOrDecimal(c.text), c.value) << Utf16ToUtf8(c.text);
 }
 
 }  // namespace

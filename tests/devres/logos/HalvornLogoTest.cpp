@@ -273,6 +273,11 @@ TEST(HalvornLogo, EditPropertiesThroughTheDialog) {
   EXPECT_FALSE(logo->EditProperties());
   EXPECT_EQ(logo->GetLogoCompression(), 1);
   EXPECT_EQ(logo->GetNumber(), 13);
+  // Only the compression changed: a change all the same, so the project gets saved.
+  editor.answer = {u"Neu", 13, 0};
+  EXPECT_TRUE(logo->EditProperties());
+  EXPECT_EQ(logo->GetLogoCompression(), 0);
+  EXPECT_FALSE(logo->EditProperties());  // nothing changed at all
   SetLogoOptionsEditor(nullptr);
   EXPECT_FALSE(logo->EditProperties());
 }
