@@ -18,6 +18,7 @@
 #include "foundation/DeviceType.h"
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
+#include "foundation/UtilsDlgItems.h"
 #include "foundation/UtilsGeneral.h"
 #include "foundation/ui/WxText.h"
 #include "project/Solution.h"
@@ -57,26 +58,10 @@ void WriteSetting(const char16_t* value, std::uint32_t data) {
   CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, value, data);
 }
 
-// The print-head resolutions with their dots per metre; the one given (8000 for any other)
-// selected.
-void FillResolutionChoice(wxChoice* choice, std::uint32_t dotsPerMetre) {
-  static const struct {
-    const char* text;
-    std::uint32_t dpm;
-  } kList[] = {{"6 Dots / mm", 6000}, {"7,5 Dots / mm", 7500}, {"8 Dots / mm", 8000}, {"12 Dots / mm", 12000}};
-  choice->Clear();
-  int selected = 2;
-  for (const auto& r : kList) {
-    const int index = choice->Append(wxString::FromUTF8(r.text), reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.dpm)));
-    if (r.dpm == dotsPerMetre) selected = index;
-  }
-  choice->SetSelection(selected);
-}
-
 std::uint32_t ChosenResolution(const wxChoice* choice) {
   const int index = choice->GetSelection();
   if (index == wxNOT_FOUND) return kDefaultResolution;
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(choice->GetClientData(static_cast<unsigned>(index))));
+  return static_cast<std::uint32_t>(CUtilsDlgItems::ItemNumber(choice, index));
 }
 
 // An import run's result: every device reached and something taken in.
@@ -355,7 +340,7 @@ bool CPpgImportDevice::InitPage() {
   for (int i = 0; i < Sheet().GetPageCount(); ++i) m_sequence.push_back(Sheet().GetPage(i));
   SetupColumns();
   FillDevices();
-  FillResolutionChoice(m_resolution, ReadSetting(kLastResolution, kDefaultResolution));
+  CUtilsDlgItems::FillDotsPerMeterCombo(m_resolution, static_cast<std::int32_t>(ReadSetting(kLastResolution, kDefaultResolution)));
   if (DeleteMode()) {
     m_resolution->Disable();
     for (wxWindow* w : std::initializer_list<wxWindow*>{m_loadAll, m_choose, m_openLabels}) {
