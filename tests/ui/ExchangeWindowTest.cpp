@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -27,6 +29,7 @@
 #include "exchange/ui/PshSendTo.h"
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
+#include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/WxText.h"
 
 namespace {
@@ -439,6 +442,128 @@ TEST_F(ExchangeWindows, ImportWizardLoadAllAndUnusableDevices) {
   ResourceList imported = target.Resources(kResourceLabel);
   ASSERT_EQ(imported.size(), 1u);
   EXPECT_EQ(imported[0]->GetName(), u"Preis");
+}
+
+}  // namespace
+
+namespace {
+
+// The selection page's number column by family, and its sort: program versions as numbers in
+// a Vy project, Ry registration texts as texts.
+TEST_F(ExchangeWindows, SelectionPageNumbersAndSortByFamily) {
+  {
+    ExchangeProject p(kDeviceVy);
+    AddServed(p, u"Neu", 2000);
+    AddServed(p, u"Alt", 940);
+    ResourceList devices = p.Resources(kResourceDevice), chosen;
+    for (CHalvornResource* d : devices) d->SetSendEntry(d->GetNumber(), d->GetName());
+    CWizardSheet sheet(&frame(), "t");
+    auto* page = new CPpgSendToSelect(sheet, p.solution, &devices, &chosen, kWizardBack | kWizardNext, 1244);
+    wxListCtrl* list = page->List();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(Text(list->GetItemText(0, 2)), "9.40") << "9 before 20: compared as numbers";
+    page->SortByColumn(2, false);
+    EXPECT_EQ(Text(list->GetItemText(0, 2)), "20.00");
+    page->SetCheck(0, false);
+    page->CollectChecked();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0]->GetName(), u"Alt");
+    for (CHalvornResource* d : devices) EXPECT_EQ(d->GetSendSelect(), d->GetName() == u"Alt" ? 1 : 0);
+  }
+  {
+    ExchangeProject p(kDeviceRy);
+    for (const int id : {0x21, 0x12}) {
+      p.AddLabel("<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"8\" DPM=\"8000\" LABEL_X=\"60000\" "
+                 "LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" ID=\"" + std::to_string(id) +
+                 "\" NAME=\"K" + std::to_string(id) + "\"></LAYOUT></dataroot>\n");
+    }
+    ResourceList labels = p.Resources(kResourceLabel), chosen;
+    ASSERT_EQ(labels.size(), 2u);
+    p.solution.PrepareExportResources(labels, false, true);
+    std::vector<std::string> texts;
+    for (CHalvornResource* l : labels) texts.push_back(Utf16ToUtf8(CUtilsDlgItems::GetRegistrationText(l->GetSendNumber())));
+    std::sort(texts.begin(), texts.end());
+    ASSERT_NE(texts[0], texts[1]);
+    CWizardSheet sheet(&frame(), "t");
+    auto* page = new CPpgSendToSelect(sheet, p.solution, &labels, &chosen, kWizardNext, 1245);
+    EXPECT_EQ(Text(page->List()->GetItemText(0, 2)), texts[0]);
+    EXPECT_EQ(Text(page->List()->GetItemText(1, 2)), texts[1]);
+    page->SortByColumn(2, false);
+    EXPECT_EQ(Text(page->List()->GetItemText(0, 2)), texts[1]);
+  }
+}
+
+// A server error reaches the dialog from the worker's thread; a report after the modal run is
+// left alone.
+TEST_F(ExchangeWindows, CommunicationDialogShowsTheServerError) {
+  CDlgNuxCommunication dlg(&frame());
+  EXPECT_FALSE(dlg.WarningIcon()->IsShown());
+  std::thread worker([&] {
+    CNuxComError error;
+    error.hr = static_cast<std::int32_t>(0x80004005);
+    error.description = u"Gerät antwortet nicht";
+    dlg.OnNuxError(error);
+    dlg.SetStatusText(u"Send: A!EV00");
+    dlg.WorkerEnded(true);
+  });
+  worker.join();
+  ASSERT_TRUE(WaitFor([&] { return dlg.WarningIcon()->IsShown(); }));
+  EXPECT_EQ(Text(dlg.ErrorText()->GetLabel()), "Fehler 0x80004005\nGerät antwortet nicht");
+  EXPECT_EQ(Text(dlg.Status()->GetLabel()), "Send: A!EV00");
+  EXPECT_EQ(dlg.GetRunState(), CDlgNuxCommunication::kNotStarted);
+}
+
+// A Qo project: load all only, and the Qo device can be used whatever its version.
+TEST_F(ExchangeWindows, ImportWizardOfAQoProjectLoadsAll) {
+  CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 2);
+  ExchangeProject p(kDeviceQo);
+  p.AddDevice<CHalvornDeviceQo>(u"Waage");
+  CPshImport* sheet = nullptr;
+  script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); }, [&] {
+    auto* page = Active<CPpgImportDevice>(sheet);
+    EXPECT_TRUE(page->LoadAllButton()->GetValue());
+    EXPECT_FALSE(page->ChooseButton()->IsEnabled());
+    EXPECT_EQ(Text(page->List()->GetItemText(0, 1)), "") << "no program version for a Qo device";
+    EXPECT_EQ(sheet->GetWizardButtons(), kWizardNext);
+    sheet->EndModal(wxID_CANCEL);
+  });
+  script.Begin();
+  EXPECT_FALSE(p.solution.ImportFromDevices());
+  EXPECT_TRUE(script.Done());
+}
+
+}  // namespace
+
+namespace {
+
+// The label fetch fails after the logos came: a partial import is reported as failed.
+TEST_F(ExchangeWindows, ImportWizardReportsAPartialImportAsFailed) {
+  Serve("[device VY1]\ncategory=2\nversion=20.00\nfail=A?EV00\n");
+  {
+    ExchangeProject source(kDeviceVy);
+    source.AddLogo(1, 4, u"Rahmen");
+    source.AddLogo(2, 6, u"Hoch");
+    source.AddLabel(LabelXml(kDeviceVy));
+    ResourceList labels = source.Resources(kResourceLabel), devices{AddServed(source, u"Waage")};
+    CExportManager(&labels, &devices).Export(nullptr);
+  }
+  CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 1);
+  ExchangeProject target(kDeviceVy);
+  AddServed(target, u"Waage");
+  CPshImport* sheet = nullptr;
+  std::string result;
+  script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); },
+              [&] { sheet->PressNext(); });
+  script.Then("result", [&] { return Active<CPpgImportFinish>(sheet) != nullptr; }, [&] {
+    result = Text(Active<CPpgImportFinish>(sheet)->ResultEdit()->GetValue());
+    sheet->PressFinish();
+  });
+  script.Begin();
+  EXPECT_TRUE(target.solution.ImportFromDevices());
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(target.Resources(kResourceLogo).size(), 2u) << "what came is kept";
+  EXPECT_TRUE(target.Resources(kResourceLabel).empty());
+  EXPECT_EQ(result, "Import fehlerhaft beendet!");
 }
 
 }  // namespace
