@@ -135,6 +135,8 @@ void CDlgNuxCommunication::CancelRun() {
 
 void InstallNuxDialogFactory(std::function<wxWindow*()> parent) {
   SetNuxDialogFactory([parent]() -> std::unique_ptr<INuxProgressDialog> {
+    // Windows belong to the user-interface thread; a run started elsewhere waits without one.
+    if (!wxIsMainThread()) return nullptr;
     wxWindow* over = parent ? parent() : nullptr;
     // Over the wizard or dialog that started the run, when one is up.
     if (wxWindow* active = wxGetActiveWindow()) over = wxGetTopLevelParent(active);
