@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/Registry.h"
@@ -117,8 +118,10 @@ void CDlgNuxCommunication::Ended(bool ok) {
 
 void CDlgNuxCommunication::CloseRequest() {
   if (m_thread) m_thread->EndSendThread();
+  // Two 16-bit halves: a place left of or above the screen is kept at its edge.
   const wxPoint at = GetPosition();
-  const std::uint32_t value = (static_cast<std::uint32_t>(at.x & 0xFFFF) << 16) | static_cast<std::uint32_t>(at.y & 0xFFFF);
+  const auto half = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 0xFFFF)); };
+  const std::uint32_t value = half(at.x) << 16 | half(at.y);
   CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, kPositionValue, value);
   CancelRun();
 }

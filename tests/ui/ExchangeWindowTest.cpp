@@ -293,6 +293,9 @@ TEST_F(ExchangeWindows, ProgressPageShowsRangesAndTheLog) {
   page->ShowLog();
   EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log()));
   EXPECT_EQ(page->Log(), a + u"\r\n" + cmd + u"\r\n" + data + u"\r\n" + a + u"\r\n" + cmd);
+  // After the whole log the window ends with the log's own text: the spinner goes behind it.
+  page->AddLog(nullptr, &cmd, nullptr);
+  EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log().substr(0, page->Log().size() - cmd.size() - 2) + u"|"));
 }
 
 // Chosen resources from the device into another project, then deleted in the device.
