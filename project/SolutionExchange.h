@@ -78,8 +78,8 @@ class CSolutionDeviceDialogs {
   virtual bool ChooseVyNetFile(std::u16string& /*path*/) { return false; }
   // A folder, starting at folder; false when cancelled.
   virtual bool ChooseFolder(std::u16string& /*folder*/) { return false; }
-  // The send-to wizard: the resources and devices chosen from the offered ones; false when
-  // cancelled.
+  // The send-to wizard: the resources and devices chosen from the offered ones; true when the
+  // project is to send them, false when cancelled or when the wizard has sent them itself.
   virtual bool RunSendTo(CSolution& /*project*/, const ResourceList& /*resources*/, const ResourceList& /*devices*/,
                          ResourceList& /*chosenResources*/, ResourceList& /*chosenDevices*/) {
     return false;

@@ -39,6 +39,7 @@
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WxText.h"
 #include "project/ui/DlgSolutionNew.h"
+#include "exchange/ui/ExchangeWindows.h"
 
 namespace qel {
 
@@ -113,6 +114,7 @@ bool CQelWxApp::StartUp() {
   InitNumericLocaleFromSystem();
   SetFileDialogs(&m_fileDialogs);
   if (!m_deviceDialogs) m_deviceDialogs = std::make_unique<CWxSolutionDeviceDialogs>([this] { return m_frame; });
+  InstallExchangeWindows([this]() -> wxWindow* { return m_frame; });
   InstallViewPrinting();
 
   CLineCommand line;
