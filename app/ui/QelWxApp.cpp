@@ -36,6 +36,7 @@
 #include "foundation/VersionInfo.h"
 #include "label/Label.h"
 #include "platform/File.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WxText.h"
 #include "project/ui/DlgSolutionNew.h"
@@ -110,6 +111,7 @@ bool CQelWxApp::StartUp() {
   }
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
+  InitNumericLocaleFromSystem();
   SetFileDialogs(&m_fileDialogs);
   if (!m_deviceDialogs) m_deviceDialogs = std::make_unique<CWxSolutionDeviceDialogs>([this] { return m_frame; });
   InstallViewPrinting();
