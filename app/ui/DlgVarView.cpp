@@ -16,6 +16,8 @@
 #include "codes/fielddb/VarListStorage.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
+#include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "label/LayoutField.h"
 
@@ -61,7 +63,8 @@ CDlgVarView::CDlgVarView(wxWindow* parent, std::vector<CLayoutFieldVar*>& copies
   m_labelOnly = new wxCheckBox(this, wxID_ANY, U8("Nur Variablen des Etikettes anzeigen"));
   top->Add(m_labelOnly, 0, wxALL, 8);
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
-  m_pathEdit = new wxTextCtrl(this, wxID_ANY, ToWx(m_path));
+  m_pathEdit = new CFilenameEdit(this, wxID_ANY);
+  m_pathEdit->SetMinSize(wxSize(260, -1));
   pathRow->Add(m_pathEdit, 1, wxEXPAND | wxRIGHT, 4);
   auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   pathRow->Add(browse);
@@ -83,6 +86,7 @@ CDlgVarView::CDlgVarView(wxWindow* parent, std::vector<CLayoutFieldVar*>& copies
   m_list->AppendColumn(QelText(1165), wxLIST_FORMAT_LEFT, 140);
   m_list->AppendColumn(QelText(1151), wxLIST_FORMAT_LEFT, 140);
   FillList();
+  m_pathEdit->SetPath(m_path);
 
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { ShowSelected(); });
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { ShowSelected(); });
@@ -91,7 +95,7 @@ CDlgVarView::CDlgVarView(wxWindow* parent, std::vector<CLayoutFieldVar*>& copies
   m_text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnTextChanged(); });
   m_labelOnly->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { FillList(); });
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (const auto path = AskVarListFile(FromWx(m_pathEdit->GetValue()))) m_pathEdit->SetValue(ToWx(*path));
+    if (const auto path = AskVarListFile(m_pathEdit->GetPath())) m_pathEdit->SetPath(*path);
   });
   load->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { LoadVarList(); });
   save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveVarList(); });
@@ -180,7 +184,7 @@ void CDlgVarView::ShowSelected() {
     m_text->Enable();
   } else {
     // A variable without a text shows the kind of its fields.
-    m_text->ChangeValue(wxString());
+    m_text->ChangeValue(v ? ToWx(CUtilsDlgItems::GetFieldTypeName(v->GetKind())) : wxString());
     m_text->Disable();
   }
   m_updating = false;
@@ -202,7 +206,7 @@ void CDlgVarView::OnTextChanged() {
 
 void CDlgVarView::WithProgress(const std::function<void(CRangeProgressControl&)>& work) {
   // The file shown is the file read or written.
-  m_path = FromWx(m_pathEdit->GetValue());
+  m_path = m_pathEdit->GetPath();
   wxBusyCursor wait;
   m_gauge->Show();
   Layout();
@@ -225,7 +229,7 @@ void CDlgVarView::SaveVarList() {
 }
 
 bool CDlgVarView::Confirm() {
-  m_path = FromWx(m_pathEdit->GetValue());
+  m_path = m_pathEdit->GetPath();
   CRegistry(HKEY_CURRENT_USER).WriteString(kQelSettingsKey, kVarFileValue, m_path);
   return true;
 }

@@ -18,6 +18,10 @@ class wxListCtrl;
 class wxTextCtrl;
 
 namespace qel {
+class CFilenameEdit;
+}
+
+namespace qel {
 
 class CLayoutField;
 
@@ -49,7 +53,7 @@ class CDlgVarView : public wxDialog {
   wxListCtrl* List() const { return m_list; }
   wxTextCtrl* TextEdit() const { return m_text; }
   wxCheckBox* LabelOnlyBox() const { return m_labelOnly; }
-  wxTextCtrl* PathEdit() const { return m_pathEdit; }
+  CFilenameEdit* PathEdit() const { return m_pathEdit; }
 
  private:
   void ShowSelected();
@@ -70,7 +74,7 @@ class CDlgVarView : public wxDialog {
   wxListCtrl* m_list = nullptr;
   wxTextCtrl* m_text = nullptr;
   wxCheckBox* m_labelOnly = nullptr;
-  wxTextCtrl* m_pathEdit = nullptr;
+  CFilenameEdit* m_pathEdit = nullptr;
   wxGauge* m_gauge = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 
 namespace qel {
@@ -51,7 +52,8 @@ CDlgVarlistSelect::CDlgVarlistSelect(wxWindow* parent)
     m_buttons[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { SelectLanguage(i); });
   }
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
-  m_pathEdit = new wxTextCtrl(this, wxID_ANY, ToWx(m_path), wxDefaultPosition, wxSize(260, -1));
+  m_pathEdit = new CFilenameEdit(this, wxID_ANY);
+  m_pathEdit->SetMinSize(wxSize(260, -1));
   pathRow->Add(m_pathEdit, 1, wxEXPAND | wxRIGHT, 4);
   m_browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   pathRow->Add(m_browse);
@@ -59,10 +61,11 @@ CDlgVarlistSelect::CDlgVarlistSelect(wxWindow* parent)
   wxButton* ok = AddOkCancelRow(this, top);
   SetSizerAndFit(top);
 
+  m_pathEdit->SetPath(m_path);
   m_buttons[IsLanguage(m_language) ? m_language : 0]->SetValue(true);
   EnableFileChoice(m_language == kVarLangUser);
   m_browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (const auto path = AskVarListFile(FromWx(m_pathEdit->GetValue()))) m_pathEdit->SetValue(ToWx(*path));
+    if (const auto path = AskVarListFile(m_pathEdit->GetPath())) m_pathEdit->SetPath(*path);
   });
   ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (Confirm()) EndModal(wxID_OK);
@@ -91,7 +94,7 @@ std::u16string CDlgVarlistSelect::GetVarListFile() const {
 }
 
 bool CDlgVarlistSelect::Confirm() {
-  m_path = FromWx(m_pathEdit->GetValue());
+  m_path = m_pathEdit->GetPath();
   CRegistry reg(HKEY_CURRENT_USER);
   reg.WriteString(kQelSettingsKey, kGlobalVarFileValue, m_path);
   reg.WriteDword(kQelSettingsKey, kVarLangValue, static_cast<std::uint32_t>(m_language));

@@ -10,7 +10,10 @@
 
 class wxButton;
 class wxRadioButton;
-class wxTextCtrl;
+
+namespace qel {
+class CFilenameEdit;
+}
 
 namespace qel {
 
@@ -33,7 +36,7 @@ class CDlgVarlistSelect : public wxDialog {
   bool Confirm();
 
   wxRadioButton* LanguageButton(std::int32_t language) const;
-  wxTextCtrl* PathEdit() const { return m_pathEdit; }
+  CFilenameEdit* PathEdit() const { return m_pathEdit; }
   wxButton* BrowseButton() const { return m_browse; }
 
  private:
@@ -41,7 +44,7 @@ class CDlgVarlistSelect : public wxDialog {
   std::u16string m_section;
   std::u16string m_path;
   wxRadioButton* m_buttons[7] = {};
-  wxTextCtrl* m_pathEdit = nullptr;
+  CFilenameEdit* m_pathEdit = nullptr;
   wxButton* m_browse = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "label/ui/EditDimension.h"
 #include "project/ProjectFontReader.h"
@@ -32,10 +33,10 @@ namespace {
 wxString U8(const char* s) { return wxString::FromUTF8(s); }
 
 // A folder through the program's folder dialog; false when cancelled.
-bool ChooseFolderFor(wxTextCtrl* edit) {
-  std::u16string folder = FromWx(edit->GetValue());
+bool ChooseFolderFor(CFilenameEdit* edit) {
+  std::u16string folder = edit->GetPath();
   if (!GetSolutionDeviceDialogs().ChooseFolder(folder)) return false;
-  edit->SetValue(ToWx(folder));
+  edit->SetPath(folder);
   return true;
 }
 
@@ -70,7 +71,7 @@ CPpgPrefEditor::CPpgPrefEditor(wxWindow* parent, CPshPreferences& sheet) : CPref
   changeSaveFolder = new wxCheckBox(pbox, wxID_ANY, U8("Beim Speichern automatisch ins angegebene Verzeichnis wechseln"));
   project->Add(changeSaveFolder, 0, wxALL, 3);
   auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-  saveFolder = new wxTextCtrl(pbox, wxID_ANY);
+  saveFolder = new CFilenameEdit(pbox, wxID_ANY);
   folderRow->Add(saveFolder, 1, wxRIGHT, 4);
   browse = new wxButton(pbox, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   folderRow->Add(browse);
@@ -118,7 +119,7 @@ CPpgPrefEditor::CPpgPrefEditor(wxWindow* parent, CPshPreferences& sheet) : CPref
   gridWidth->SetMicrometres(m_gridWidth);
   minWidth->SetMicrometres(m_minWidth);
   minHeight->SetMicrometres(m_minHeight);
-  saveFolder->ChangeValue(ToWx(m_saveFolder));
+  saveFolder->SetPath(m_saveFolder);
   changeSaveFolder->SetValue(m_changeSaveFolder);
   onChangeOpen->SetValue(m_onChangeOpen);
   scanOnLoad->SetValue(m_scanOnLoad);
@@ -170,7 +171,7 @@ void CPpgPrefEditor::TakeControls() {
   m_gridWidth = gridWidth->GetMicrometres();
   m_minHeight = minHeight->GetMicrometres();
   m_minWidth = minWidth->GetMicrometres();
-  m_saveFolder = FromWx(saveFolder->GetValue());
+  m_saveFolder = saveFolder->GetPath();
   m_changeSaveFolder = changeSaveFolder->GetValue();
   m_onChangeOpen = onChangeOpen->GetValue();
   m_scanOnLoad = scanOnLoad->GetValue();
@@ -256,10 +257,10 @@ void CPpgPrefDevices::StoreValues(bool save) {
 
 CPpgPrefWinPym::CPpgPrefWinPym(wxWindow* parent, CPshPreferences& sheet) : CPrefPage(parent, sheet) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto pathRow = [&](const char* label, wxTextCtrl*& edit) {
+  auto pathRow = [&](const char* label, CFilenameEdit*& edit) {
     top->Add(new wxStaticText(this, wxID_ANY, U8(label)), 0, wxLEFT | wxRIGHT | wxTOP, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    edit = new wxTextCtrl(this, wxID_ANY);
+    edit = new CFilenameEdit(this, wxID_ANY);
     row->Add(edit, 1, wxRIGHT, 4);
     auto* button = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     row->Add(button);
@@ -278,8 +279,8 @@ CPpgPrefWinPym::CPpgPrefWinPym(wxWindow* parent, CPshPreferences& sheet) : CPref
   SetSizer(top);
 
   LoadValues();
-  standardProject->ChangeValue(ToWx(m_standard));
-  exchangeFolder->ChangeValue(ToWx(m_exchange));
+  standardProject->SetPath(m_standard);
+  exchangeFolder->SetPath(m_exchange);
   fonts->AppendColumn("Nr", wxLIST_FORMAT_LEFT, 100);
   fonts->AppendColumn("Name", wxLIST_FORMAT_LEFT, 100);
   FillFontList();
@@ -301,8 +302,8 @@ void CPpgPrefWinPym::LoadValues() {
 }
 
 void CPpgPrefWinPym::TakeControls() {
-  m_standard = FromWx(standardProject->GetValue());
-  m_exchange = FromWx(exchangeFolder->GetValue());
+  m_standard = standardProject->GetPath();
+  m_exchange = exchangeFolder->GetPath();
 }
 
 void CPpgPrefWinPym::StoreValues(bool save) {
@@ -337,20 +338,20 @@ void CPpgPrefWinPym::FillFontList() {
 bool CPpgPrefWinPym::UpdateFontRegistry() {
   wxBusyCursor wait;
   CProjectFontReader reader;
-  const FontRegistryResult result = ::UpdateFontRegistry(FromWx(standardProject->GetValue()), reader);
+  const FontRegistryResult result = ::UpdateFontRegistry(standardProject->GetPath(), reader);
   FillFontList();
   return result.rebuilt;
 }
 
 void CPpgPrefWinPym::ChooseStandardProject() {
   FileDialogRequest request;
-  request.initialPath = FromWx(standardProject->GetValue());
+  request.initialPath = standardProject->GetPath();
   request.filter = u"Projektdatei (*.qel)|*.qel|" + LoadQelString(1192);
   request.defaultExtension = u"qel";
   request.fileMustExist = true;
   const std::optional<std::u16string> path = AskOpenPath(request);
   if (!path) return;
-  standardProject->SetValue(ToWx(*path));
+  standardProject->SetPath(*path);
   SetModified();
 }
 

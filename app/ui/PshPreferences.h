@@ -22,6 +22,7 @@ class wxTextCtrl;
 namespace qel {
 
 class CEditDimension;
+class CFilenameEdit;
 class CPshPreferences;
 
 class CPrefPage : public wxPanel {
@@ -53,7 +54,7 @@ class CPpgPrefEditor : public CPrefPage {
 
   wxCheckBox *changeSaveFolder = nullptr, *scanOnLoad = nullptr, *onChangeOpen = nullptr, *showFrame = nullptr,
              *showCross = nullptr, *showGrid = nullptr, *alignToGrid = nullptr;
-  wxTextCtrl* saveFolder = nullptr;
+  CFilenameEdit* saveFolder = nullptr;
   wxButton* browse = nullptr;
   CEditDimension *gridWidth = nullptr, *minHeight = nullptr, *minWidth = nullptr;
 
@@ -106,7 +107,7 @@ class CPpgPrefWinPym : public CPrefPage {
   void ChooseStandardProject();
   void ChooseExchangeFolder();
 
-  wxTextCtrl *standardProject = nullptr, *exchangeFolder = nullptr;
+  CFilenameEdit *standardProject = nullptr, *exchangeFolder = nullptr;
   wxListCtrl* fonts = nullptr;
   wxButton* update = nullptr;
 

@@ -29,6 +29,7 @@
 #include "devres/fonts/UtilsTtf.h"
 #include "devres/resources/HalvornDevice.h"
 #include "foundation/Registry.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "label/ui/EditDimension.h"
 #include "project/SolutionExchange.h"
@@ -282,7 +283,7 @@ TEST_F(FrameShell, StoreSoftwarePageListsTheDeviceFontsAndAsksForANewStandardPro
   WhenShown<CPshPreferences>([&](CPshPreferences& d) {
     CPpgPrefWinPym* page = d.WinPym();
     if (page->fonts->GetItemCount() == 1) listed = page->fonts->GetItemText(0, 0) + "=" + page->fonts->GetItemText(0, 1);
-    page->standardProject->SetValue(ToWx(project));
+    page->standardProject->SetPath(project);
     Click(d.FindWindow(wxID_OK));
   });
   Execute(cmd::kPreferences);
@@ -390,8 +391,21 @@ TEST_F(FrameShell, VariableOverviewFiltersSortsAndLoadsAVarList) {
   d.ClickHeader(0);
   EXPECT_TRUE(sorted(0, true));
 
-  // The file shown in the path edit is the one read.
-  d.PathEdit()->SetValue(wxString::FromUTF8(dir.file("user.txt")));
+  // A barcode variable has no text: its field kind is shown, and cannot be edited.
+  bool barcode = false;
+  for (long i = 0; i < d.List()->GetItemCount() && !barcode; ++i)
+    if (d.CopyAt(i)->GetKind() == kLayCode) {
+      barcode = true;
+      d.SelectLine(i);
+      EXPECT_EQ(d.TextEdit()->GetValue(), "GOF_TYPE_CODE");
+      EXPECT_FALSE(d.TextEdit()->IsEnabled());
+    }
+  EXPECT_TRUE(barcode);
+  d.SelectLine(d.LineOf(texts[0]));
+  EXPECT_TRUE(d.TextEdit()->IsEnabled());
+
+  // The file shown in the path edit is the one read, not the one the dialog opened with.
+  d.PathEdit()->SetPath(Utf8ToUtf16(dir.file("user.txt")));
   d.LoadVarList();
   std::vector<VariableId> marked;
   for (CLayoutFieldVar* v : copies)
@@ -435,7 +449,7 @@ TEST_F(FrameShell, NewRyProjectTakesTheTextsOfTheChosenVarList) {
                   const bool offWithLanguage = !d->PathEdit()->IsEnabled() && !d->BrowseButton()->IsEnabled();
                   d->SelectLanguage(6);
                   fileChoiceFollows = offWithLanguage && d->PathEdit()->IsEnabled() && d->BrowseButton()->IsEnabled();
-                  d->PathEdit()->SetValue(wxString::FromUTF8(dir.file("mine.txt")));
+                  d->PathEdit()->SetPath(Utf8ToUtf16(dir.file("mine.txt")));
                   EXPECT_TRUE(d->Confirm());
                   return wxID_OK;
                 }));
