@@ -435,6 +435,11 @@ void CPshPreferences::AddPages() {
   book->AddPage(m_winPym, "WinPYM");
   m_lang = new CPpgPrefLang(book, *this);
   book->AddPage(m_lang, U8("Sprache wählen"));
+  m_editor->SetOpened();
+  book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [book](wxBookCtrlEvent& e) {
+    if (auto* page = dynamic_cast<CPrefPage*>(book->GetPage(static_cast<size_t>(e.GetSelection())))) page->SetOpened();
+    e.Skip();
+  });
 }
 
 wxButton* CPshPreferences::ApplyButton() const { return dynamic_cast<wxButton*>(FindWindow(wxID_APPLY)); }
@@ -450,7 +455,7 @@ void CPshPreferences::UpdateApplyButton() {
 
 void CPshPreferences::ApplyAll() {
   for (CPrefPage* page : std::initializer_list<CPrefPage*>{m_editor, m_devices, m_winPym, m_lang})
-    if (page) page->Apply();
+    if (page && page->WasOpened()) page->Apply();
 }
 
 void CPshPreferences::StoreValues() {

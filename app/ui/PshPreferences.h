@@ -35,6 +35,9 @@ class CPrefPage : public wxPanel {
   virtual void Apply();
   bool IsModified() const { return m_modified; }
   void SetModified(bool modified = true);
+  // Only a page that was shown takes its controls on OK or Apply.
+  bool WasOpened() const { return m_opened; }
+  void SetOpened() { m_opened = true; }
 
  protected:
   virtual void TakeControls() = 0;
@@ -42,6 +45,7 @@ class CPrefPage : public wxPanel {
 
  private:
   bool m_modified = false;
+  bool m_opened = false;
 };
 
 class CPpgPrefEditor : public CPrefPage {
@@ -142,7 +146,7 @@ class CPshPreferences : public wxPropertySheetDialog {
 
   // Every page's members into the defaults, then the defaults written once.
   void StoreValues();
-  // OK: every page applies itself, as Apply does.
+  // OK and Apply: every page that was shown applies itself.
   void ApplyAll();
   // The Apply button follows the pages' modified marks.
   void UpdateApplyButton();

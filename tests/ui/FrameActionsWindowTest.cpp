@@ -211,13 +211,20 @@ TEST_F(FrameShell, FrameCommandsReachTheProjectDocument) {
   EXPECT_TRUE(messages->empty());
 }
 
-TEST_F(FrameShell, StandardLabelsGoIntoTheChosenFolder) {
+TEST_F(FrameShell, StandardLabelsAndLabelXmlGoIntoTheChosenFolder) {
   Start();
-  app().NewProject(kDeviceVy);
+  ProjectWithLabels(1);
   Record();
   fake.folderAnswer = Utf8ToUtf16(dir.str());
   Execute(cmd::kStandardLabels);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("vy/steti001.txt")));
+  // The project's folder question is the same folder choice.
+  fake.log.clear();
+  ResourceList labels;
+  project().Doc().ListResources(labels, kResourceLabel, false);
+  project().Doc().SaveLabelsAsXml(&labels);
+  EXPECT_EQ(fake.log, std::vector<std::string>{"folder"});
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("001-Etikett 1.xml")));
 }
 
 TEST_F(FrameShell, PreferencesChangeAndStoreTheDefaults) {
@@ -234,6 +241,7 @@ TEST_F(FrameShell, PreferencesChangeAndStoreTheDefaults) {
     editor->gridWidth->SetValue("2,5");
     Tick(editor->showGrid, true);
     // The one device type ticked cannot be cleared; another one can be added.
+    d.GetBookCtrl()->SetSelection(1);
     wxCheckBox* vy = d.Devices()->Box(0x02);
     Tick(vy, false);
     d.Devices()->Clicked(vy);
@@ -282,6 +290,7 @@ TEST_F(FrameShell, StoreSoftwarePageListsTheDeviceFontsAndAsksForANewStandardPro
   messages->Answer(IDNO);
   WhenShown<CPshPreferences>([&](CPshPreferences& d) {
     CPpgPrefWinPym* page = d.WinPym();
+    d.GetBookCtrl()->SetSelection(2);
     if (page->fonts->GetItemCount() == 1) listed = page->fonts->GetItemText(0, 0) + "=" + page->fonts->GetItemText(0, 1);
     page->standardProject->SetPath(project);
     Click(d.FindWindow(wxID_OK));
@@ -294,11 +303,16 @@ TEST_F(FrameShell, StoreSoftwarePageListsTheDeviceFontsAndAsksForANewStandardPro
   // No: the list stays as it was.
   std::u16string face;
   EXPECT_TRUE(machine.ReadString(kDeviceFontsKey, u"GOF 61", face));
-  // Unchanged, nothing is asked.
+  // Unchanged, nothing is asked; a page not shown keeps its value as it is.
   messages->clear();
-  WhenShown<CPshPreferences>([](CPshPreferences& d) { Click(d.FindWindow(wxID_OK)); });
+  QelGetDefaults().ShownDevices = 0xFFFF;
+  WhenShown<CPshPreferences>([](CPshPreferences& d) {
+    d.GetBookCtrl()->SetSelection(2);
+    Click(d.FindWindow(wxID_OK));
+  });
   Execute(cmd::kPreferences);
   EXPECT_TRUE(messages->empty());
+  EXPECT_EQ(QelGetDefaults().ShownDevices, 0xFFFF);
 }
 
 TEST_F(FrameShell, VariableOverviewChangesTheCombinationsTexts) {
