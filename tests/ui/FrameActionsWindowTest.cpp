@@ -59,16 +59,14 @@ void Tick(wxCheckBox* box, bool value) {
 // The modal dialog of type D, once it is shown, handed to act (which ends it).
 template <class D>
 void WhenShown(std::function<void(D&)> act) {
-  auto step = std::make_shared<std::function<void()>>();
-  *step = [act, step] {
+  wxTheApp->CallAfter([act] {
     for (wxWindow* w : wxTopLevelWindows)
       if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) {
         act(*d);
         return;
       }
-    wxTheApp->CallAfter(*step);
-  };
-  wxTheApp->CallAfter(*step);
+    WhenShown<D>(act);
+  });
 }
 
 // Every window the project's operations open, answering as a user who cancels, each call
