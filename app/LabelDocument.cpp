@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/ProjectDocument.h"
 #include "devres/fonts/FontConverterException.h"
+#include "exchange/manager/ExportManager.h"
 #include "exchange/vynet/LabelVyNet.h"
 #include "foundation/FileDialog.h"
 #include "foundation/Message.h"
@@ -121,6 +122,11 @@ bool CQelDoc::LoadVyNetData() {
   return true;
 }
 
+bool CQelDoc::ExportVyNet() {
+  const std::optional<std::u16string> path = AskVyNetSavePath();
+  return path && CExportManager(nullptr, nullptr).ExportLabelData(*m_label, *path);
+}
+
 bool CQelDoc::OnCmdMsg(int id, CommandUi* update) {
   switch (id) {
     case cmd::kSaveLabelAs:
@@ -135,18 +141,26 @@ bool CQelDoc::OnCmdMsg(int id, CommandUi* update) {
       if (update) update->enabled = true;
       else LoadVyNetData();
       return true;
+    case cmd::kExportVyNetData:
+      if (update) update->enabled = true;
+      else ExportVyNet();
+      return true;
     default:
       return false;
   }
 }
 
-bool CQelDoc::SaveAsVyNet() {
+std::optional<std::u16string> CQelDoc::AskVyNetSavePath() const {
   FileDialogRequest request;
   request.initialPath = GetVyNetFileName();
   request.filter = LoadQelString(1201);
   request.hideReadOnly = true;
   request.overwritePrompt = true;
-  const std::optional<std::u16string> path = AskSavePath(request);
+  return AskSavePath(request);
+}
+
+bool CQelDoc::SaveAsVyNet() {
+  const std::optional<std::u16string> path = AskVyNetSavePath();
   return path && SaveVyNetFile(*m_label, *path, true);
 }
 

@@ -4,6 +4,7 @@
 // the project is saved.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandRouter.h"
@@ -70,11 +71,16 @@ class CQelDoc : public CCommandStop {
   bool SaveLabelAs();
   // "VyNet-Daten öffnen": a data file the user chooses into the label's variables.
   bool LoadVyNetData();
+  // "Daten als VyNet speichern...": the label's variable contents as a VyNet data file the
+  // user chooses (asked before one is replaced); false when cancelled or not written.
+  bool ExportVyNet();
 
   // The document's own commands: save as, VyNet text, VyNet data.
   bool OnCmdMsg(int id, CommandUi* update) override;
 
  private:
+  // A VyNet file to write, starting at the default name; none when cancelled.
+  std::optional<std::u16string> AskVyNetSavePath() const;
   // The VyNet default name for a label file at path.
   std::u16string VyNetFileNameFor(const std::u16string& path) const;
 

@@ -3,6 +3,7 @@
 // flag, the project document with its current combination, the VyNet codecs the model
 // uses, and the main frame's panes as labels reach them (none until a window announces
 // itself).
+#include <functional>
 #include <memory>
 
 #include "devres/codestructures/CurrentCombination.h"
@@ -50,6 +51,11 @@ class CQelApp : public CAppMode, public CLabelHost, public CCurrentCombination {
   CLabelShell* GetShell() const override { return m_shell; }
   // The main frame announces itself (borrowed; none takes it back).
   void SetShell(CLabelShell* shell) { m_shell = shell; }
+  // Every open label view redrawn, through what the windows install (nothing without).
+  void UpdateAllLabelViews() override {
+    if (updateAllLabelViews) updateAllLabelViews();
+  }
+  std::function<void()> updateAllLabelViews;
 
  private:
   bool m_previewMode = false;

@@ -71,8 +71,16 @@ std::u16string CSolutionProject::GetCombinationName() const {
 CLabelEnvironment* CSolutionProject::GetLabelEnvironment() { return Combination(); }
 
 bool CSolutionProject::NewProject(const std::u16string& name, DeviceType type) {
+  return NewProject(name, type, u"", u"", 0);
+}
+
+bool CSolutionProject::NewProject(const std::u16string& name, DeviceType type, const std::u16string& varListFile,
+                                  const std::u16string& section, int variant) {
   RefreshProjectTree();
   Doc().GetSolution().AddCombination(std::make_unique<CCombination>(u"", name, type));
+  CCombination* created = Combination();
+  if (created && created->GetFieldDb() && !varListFile.empty())
+    created->GetFieldDb()->LoadVarList(varListFile, nullptr, section, false, variant);
   Doc().RebuildDeviceResources(true, true);
   Doc().SetModifiedFlag(false);
   return HasCombination();
@@ -246,6 +254,8 @@ bool CSolutionProject::AskLabelOptions(const ResourceList& labels, bool displayO
 bool CSolutionProject::BrowseFolder(std::u16string& folder) {
   return browseFolder ? browseFolder(folder) : CSolutionHost::BrowseFolder(folder);
 }
+
+void CSolutionProject::UpdateAllLabelViews() { m_app.UpdateAllLabelViews(); }
 
 bool CSolutionProject::AskSavePath(std::u16string& path, bool /*replace*/) {
   FileDialogRequest request;

@@ -59,6 +59,10 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   std::u16string GetCombinationName() const override;
   CLabelEnvironment* GetLabelEnvironment() override;
   bool NewProject(const std::u16string& name, DeviceType type) override;
+  // The same with the initial texts of a var-list file's section (none for an empty file)
+  // taken into the new combination's variables before its resources are built.
+  bool NewProject(const std::u16string& name, DeviceType type, const std::u16string& varListFile,
+                  const std::u16string& section, int variant);
   bool OpenProject(const std::u16string& path) override;
   bool SaveProject(const std::u16string& path) override;
   bool AddLabelFile(const std::u16string& path) override;
@@ -90,6 +94,7 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   bool ConvertFont(DeviceType type, int32_t number, CVyFont& font, TrueTypeSource& source) override;
   bool AskLabelOptions(const ResourceList& labels, bool displayOnly, LabelOptionsAnswer& answer) override;
   bool BrowseFolder(std::u16string& folder) override;
+  void UpdateAllLabelViews() override;
 
   // The label resources' host.
   CLabel* FindOpenLabel(int32_t storedNumber) override;

@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/GaugeProgress.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
@@ -48,26 +49,6 @@ struct IndicatorDef {
 };
 constexpr IndicatorDef kIndicators[] = {{cmd::kIndicatorZoom, 50}, {cmd::kIndicatorDevice, 125},
                                         {cmd::kIndicatorPosition, 90}, {-1, 45}, {-2, 45}, {-3, 45}};
-
-// The status bar's progress bar, range 0..5000.
-class CGaugeProgress : public CRangeProgressControl {
- public:
-  explicit CGaugeProgress(wxGauge* gauge) : m_gauge(gauge) {}
-  void StepIt() override { SetPos(m_pos + m_step); }
-  void SetRange(int lower, int upper) override {
-    m_lower = lower;
-    m_gauge->SetRange(std::max(upper - lower, 1));
-  }
-  void SetPos(int position) override {
-    m_pos = position;
-    m_gauge->SetValue(std::clamp(position - m_lower, 0, m_gauge->GetRange()));
-  }
-  void SetStep(int step) override { m_step = step; }
-
- private:
-  wxGauge* m_gauge;
-  int m_lower = 0, m_pos = 0, m_step = 1;
-};
 
 wxString U8Text(const char* text) { return wxString::FromUTF8(text); }
 

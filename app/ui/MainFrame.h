@@ -94,6 +94,13 @@ class CMainFrame : public wxFrame, public CCommandStop {
   bool ApplyLayout(const std::string& layout);
   // Asks string 1227; yes: back to the built layout.
   void ResetWindowLayout();
+  // The frame's dialogs of the frame table: the preferences (every label view redrawn after
+  // OK), the current combination's variable overview and usable characters, and the
+  // standard labels of its device type written into a folder chosen.
+  void ShowPreferences();
+  void ShowVariableView();
+  void ShowUsableChars();
+  void CreateStandardLabels();
   void ReloadPaneTitles();
   void SaveLayouts();
   // The saved placement applied, then shown.

@@ -18,6 +18,8 @@
 #include "app/ui/AboutDlg.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DlgLanguageSelection.h"
+#include "app/ui/DlgVarlistSelect.h"
+#include "app/ui/FrameDialogs.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelViewPrint.h"
@@ -94,6 +96,7 @@ void CQelWxApp::ResetProject() {
   };
   InstallProjectQuestions(*m_project, [this]() -> wxWindow* { return m_frame; });
   InstallDeviceResourceDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
+  InstallFrameDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {
@@ -271,10 +274,34 @@ void CQelWxApp::RunFrameCommand(int id) {
     case cmd::kResetLayout: if (m_frame) m_frame->ResetWindowLayout(); break;
     case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, u"Projektdatei (*.qel)|*.qel||", false); break;
     case cmd::kOpenLabel: OpenWithPrompt(kLastOpenLayFile, LoadQelString(1200), true); break;
-    default:
-      // The project's own operations (imports, new resources, device commands) come with
-      // the project document; until then the command is routed and enabled but does nothing.
-      break;
+    case cmd::kPreferences: if (m_frame) m_frame->ShowPreferences(); break;
+    case cmd::kVariableView: if (m_frame) m_frame->ShowVariableView(); break;
+    case cmd::kUsableChars: if (m_frame) m_frame->ShowUsableChars(); break;
+    case cmd::kStandardLabels: if (m_frame) m_frame->CreateStandardLabels(); break;
+    default: RunProjectCommand(id); break;
+  }
+}
+
+void CQelWxApp::RunProjectCommand(int id) {
+  if (!m_project) return;
+  CSolutionDoc& doc = m_project->Doc();
+  switch (id) {
+    case cmd::kImportCodeStructures: doc.ImportFromFolder(kResourceCode); break;
+    case cmd::kImportGofFonts: doc.ImportFromFolder(kResourceFont); break;
+    case cmd::kImportGofLogos: doc.ImportFromFolder(kResourceLogo); break;
+    case cmd::kImportLabels: doc.ImportFromFolder(kResourceLabel); break;
+    case cmd::kOpenVyLabel: doc.OpenVyLabel(); break;
+    case cmd::kImportQoFiles: doc.ImportQoFiles(); break;
+    case cmd::kNewCodeStructure: doc.NewItem(kResourceCode, false); break;
+    case cmd::kNewDevice: doc.NewItem(kResourceDevice, false); break;
+    case cmd::kNewFont: doc.NewItem(kResourceFont, false); break;
+    case cmd::kNewLogo: doc.NewItem(kResourceLogo, false); break;
+    case cmd::kImportFromDevices: doc.ImportFromDevices(); break;
+    case cmd::kImportFromProject: doc.ImportFromProject(); break;
+    case cmd::kPymPreviewFiles: doc.CreatePymPreviewFiles(); break;
+    case cmd::kNuxDevices: doc.ImportDevicesFromNux(); break;
+    case cmd::kDeleteInDevices: doc.DeleteResourcesInDevices(); break;
+    default: break;  // "Löschen" belongs to the project pane when it is active
   }
 }
 
@@ -350,14 +377,24 @@ bool CQelWxApp::SaveProjectAs() {
 void CQelWxApp::NewProject(DeviceType type) {
   if (!m_frame || !m_project || !SaveModifiedProject()) return;
   std::u16string name = LoadQelString(1168);
+  std::u16string varListFile, section;
+  int variant = 0;
   if (type == 0) {
     CDlgSolutionNew dlg(m_frame);
     if (dlg.ShowModal() != wxID_OK) return;
     name = dlg.GetProjectName();
     type = dlg.GetDeviceType();
+    // A Ry terminal's variables start with the texts of a language or the user's own file.
+    if (type == kDeviceRy) {
+      CDlgVarlistSelect varList(m_frame);
+      if (varList.ShowModal() != wxID_OK) return;
+      varListFile = varList.GetVarListFile();
+      section = varList.GetSection();
+      variant = varList.GetLanguage() == 2 ? 2 : varList.GetLanguage() == 4 ? 1 : 0;
+    }
   }
   m_docs.CloseAll();
-  if (!m_project->NewProject(name, type)) return;
+  if (!m_project->NewProject(name, type, varListFile, section, variant)) return;
   m_project->SetTitle(name);
   std::u16string folder = QelGetDefaults().SaveFolder;
   if (folder.empty()) folder = Utf8ToUtf16(wxGetHomeDir().utf8_string());

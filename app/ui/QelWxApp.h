@@ -113,6 +113,8 @@ class CQelWxApp : public wxApp, public CCommandStop {
   void OpenWithPrompt(const char16_t* lastValue, const std::u16string& filter, bool label);
   // A fresh project document and its host, the old ones gone.
   void ResetProject();
+  // The frame table's project operations, on the project document.
+  void RunProjectCommand(int id);
 
   std::vector<std::string> m_args;
   CSingleInstance* m_instance = nullptr;

@@ -35,6 +35,7 @@
 #include "app/ui/AboutDlg.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DlgLanguageSelection.h"
+#include "app/ui/DlgVarlistSelect.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/Menus.h"
@@ -148,7 +149,8 @@ TEST_F(Shell, NewProjectThroughTheDialog) {
                   EXPECT_TRUE(d->OkButton()->IsEnabled());
                   EXPECT_TRUE(d->Confirm());
                   return wxID_OK;
-                }));
+                }),
+                Expect<CDlgVarlistSelect>([](CDlgVarlistSelect*) { return wxID_OK; }));
   EXPECT_TRUE(project().HasCombination());
   EXPECT_EQ(project().GetDeviceType(), 8);
   EXPECT_EQ(project().GetTitle(), u"Laden Süd");
