@@ -1,6 +1,7 @@
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ProjectQuestions.h"
 #include "app/ui/SolutionDeviceDialogs.h"
+#include "codes/ui/CodeStructureDialogs.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
@@ -90,6 +91,7 @@ void CQelWxApp::ResetProject() {
     return m_project->HasCombination();
   };
   InstallProjectQuestions(*m_project, [this]() -> wxWindow* { return m_frame; });
+  InstallCodeStructureEditor([this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {
