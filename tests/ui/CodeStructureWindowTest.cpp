@@ -4,6 +4,7 @@
 // new-structure dialog landing in the project; the label view's context command reaching
 // the editor.
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -20,6 +21,7 @@
 #include "codes/ui/CsChoice.h"
 #include "codes/ui/DlgCodestructure.h"
 #include "codes/ui/DlgCodestructureNew.h"
+#include "codes/ui/DlgCodestructureRy.h"
 #include "devres/codestructures/CsManager.h"
 #include "devres/resources/HalvornCode.h"
 #include "label/Label.h"
@@ -41,10 +43,11 @@ class CodeStructures : public uitest::Shell {
     Shell::SetUp();
     if (IsSkipped()) return;
     Start();
-    app().NewProject(kDeviceVy);
+    app().NewProject(Family());
     ASSERT_NE(Combination(), nullptr);
     ASSERT_NE(Manager(), nullptr);
   }
+  virtual DeviceType Family() const { return kDeviceVy; }
   CCombination* Combination() { return project().Doc().GetCurrentCombination(); }
   CCsManager* Manager() { return dynamic_cast<CCsManager*>(Combination()->GetCodeStructureManager()); }
   CHalvornCode* CodeNamed(const std::u16string& name) {
@@ -247,6 +250,65 @@ TEST_F(CodeStructures, ContextCommandOfABarcodeOpensTheEditor) {
   label->SelectOnly(label->GetFieldAt(1));
   EXPECT_FALSE(view->EditSelectedCodeStructure());
   EXPECT_FALSE(view->SaveSelectedCodeAsVyNet());
+}
+
+class RyCodeStructures : public CodeStructures {
+ protected:
+  DeviceType Family() const override { return kDeviceRy; }
+};
+
+// Typed as the user types: the text control's own change event follows.
+void Enter(wxTextCtrl* edit, const char* text) { edit->SetValue(text); }
+
+void Check(wxCheckBox* box, bool on) {
+  box->SetValue(on);
+  wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+  e.SetEventObject(box);
+  e.SetInt(on ? 1 : 0);
+  box->ProcessWindowEvent(e);
+}
+
+TEST_F(RyCodeStructures, NewRyStructureEditedInItsDialogLandsInTheProject) {
+  auto* code = dynamic_cast<CHalvornCode*>(Combination()->FindResource(kResourceCode, 1110));
+  ASSERT_NE(code, nullptr);
+  wxTEST_DIALOG(EXPECT_TRUE(code->EditProperties()),
+                Expect<CDlgCodestructureRy>([](CDlgCodestructureRy* d) {
+                  EXPECT_EQ(SelectedData(d->StructureChoice()), 0);
+                  d->NewStructure();
+                  EXPECT_EQ(SelectedData(d->StructureChoice()), 1);
+                  EXPECT_EQ(SelectedData(d->TypeChoice()), 305);
+                  EXPECT_FALSE(d->Line(1).on->IsEnabled()) << "line 2 waits for line 1";
+                  Check(d->Line(0).on, true);
+                  EXPECT_TRUE(d->Line(0).zdf->IsEnabled());
+                  EXPECT_TRUE(d->Line(1).on->IsEnabled());
+                  Enter(d->Line(0).zdf, "11");
+                  Enter(d->Line(0).start, "3");
+                  Enter(d->Line(0).decades, "4");
+                  Enter(d->CodeLength(), "8");
+                  EXPECT_TRUE(d->Editing().Confirm());
+                  return wxID_OK;
+                }),
+                Expect<CDlgCodestructureNew>([](CDlgCodestructureNew* n) {
+                  EXPECT_EQ(n->TypeChoice()->GetCount(), 5u) << "the Ry types only";
+                  n->NameEdit()->SetValue("Kassencode");
+                  n->EmptyButton()->SetValue(true);
+                  EXPECT_TRUE(SelectByData(n->TypeChoice(), 305));
+                  EXPECT_TRUE(n->Confirm());
+                  return wxID_OK;
+                }));
+  CHalvornCode* made = CodeNamed(u"Kassencode");
+  ASSERT_NE(made, nullptr);
+  CCodeStructure stored;
+  ASSERT_TRUE(stored.LoadXmlString(made->GetXml()));
+  EXPECT_EQ(stored.GetSymbology(), 305);
+  EXPECT_EQ(stored.GetCodeLength(), 8);
+  const CodeStructureLines& lines = stored.GetLines(CCodeStructure::kPartFirst);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].POSITION, 0);
+  EXPECT_EQ(lines[0].CODEINHALT, 11);
+  EXPECT_EQ(lines[0].GEWICHTUNG, 2);
+  EXPECT_EQ(lines[0].STELLEN, 4);
+  EXPECT_EQ(lines[1].POSITION, -1);
 }
 
 }  // namespace
