@@ -39,7 +39,7 @@ void EndOnEnterOrEscape(Editor* editor, wxKeyEvent& e) {
 CInPlaceEdit::CInPlaceEdit(wxListCtrl* list, wxWindow* parent, const wxRect& rect, long style, int item,
                            int subItem, const wxString& text, int maxLength, CInPlaceEditOwner* owner)
     : wxTextCtrl(parent, wxID_ANY, text, rect.GetPosition(), rect.GetSize(), style | wxTE_PROCESS_ENTER),
-      m_list(list), m_item(item), m_subItem(subItem), m_owner(owner) {
+      m_list(list), m_item(item), m_subItem(subItem), m_owner(owner), m_initial(text) {
   SetFont(list->GetFont());
   if (maxLength > 0) SetMaxLength(static_cast<unsigned long>(maxLength));
   Bind(wxEVT_CHAR_HOOK, &CInPlaceEdit::OnCharHook, this);
@@ -53,16 +53,21 @@ CInPlaceEdit::CInPlaceEdit(wxListCtrl* list, wxWindow* parent, const wxRect& rec
 void CInPlaceEdit::OnCharHook(wxKeyEvent& e) { EndOnEnterOrEscape(this, e); }
 
 void CInPlaceEdit::OnChar(wxKeyEvent& e) {
-  const int key = e.GetKeyCode();
-  if (key == WXK_BACK || key == WXK_DELETE || e.HasModifiers() || key < WXK_SPACE ||
-      (key >= WXK_START && e.GetUnicodeKey() == WXK_NONE)) {
-    e.Skip();
-    if (key == WXK_BACK || key == WXK_DELETE) CallAfter([this] {
-        if (m_owner && !m_finished) m_owner->OnCellTextChanged(m_item, m_subItem, FromWx(GetValue()));
-      });
+  // A character the keyboard types (a letter beyond ASCII has no key code of its own) goes
+  // past the owner first; editing keys and shortcuts go to the control itself.
+  const wxChar c = e.GetUnicodeKey();
+  const bool typed = c != WXK_NONE && c >= WXK_SPACE && c != WXK_DELETE &&
+                     !e.ControlDown() && !e.AltDown();
+  if (typed) {
+    TypeChar(c);
     return;
   }
-  TypeChar(e.GetUnicodeKey());
+  e.Skip();
+  const int key = e.GetKeyCode();
+  if (key == WXK_BACK || key == WXK_DELETE)
+    CallAfter([this] {
+      if (m_owner && !m_finished) m_owner->OnCellTextChanged(m_item, m_subItem, FromWx(GetValue()));
+    });
 }
 
 void CInPlaceEdit::TypeChar(wxChar c) {
@@ -91,6 +96,8 @@ void CInPlaceEdit::OnKillFocus(wxFocusEvent& e) {
 void CInPlaceEdit::Finish(bool cancelled) {
   if (m_finished) return;
   m_finished = true;
+  // The owner followed every key; a cancelled edit gives it the cell's text back.
+  if (cancelled && m_owner && GetValue() != m_initial) m_owner->OnCellTextChanged(m_item, m_subItem, FromWx(m_initial));
   ReportEnd(m_list, m_item, m_subItem, GetValue(), cancelled);
   if (m_list && !m_list->IsBeingDeleted()) m_list->SetFocus();
   CallAfter([this] { Destroy(); });

@@ -46,6 +46,7 @@ class CInPlaceEdit : public wxTextCtrl {
   wxListCtrl* m_list;
   int m_item, m_subItem;
   CInPlaceEditOwner* m_owner;
+  wxString m_initial;
   bool m_finished = false;
 };
 

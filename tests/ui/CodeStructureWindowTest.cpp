@@ -11,6 +11,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
+#include <string>
+
 #include "ShellFixture.h"
 #include "WindowTest.h"
 #include "app/LabelDocument.h"
@@ -28,6 +31,7 @@
 #include "label/LayoutField.h"
 #include "project/Combination.h"
 #include "project/ui/DlgSolutionNew.h"
+#include "support/AnswerFileDialogs.h"
 
 namespace {
 
@@ -116,7 +120,7 @@ TEST_F(CodeStructures, CellsTypedInPlaceComeBackAsTheModelsXml) {
     EXPECT_TRUE(edit->GetRect().Intersects(wxRect(list->ItemWindow()->ScreenToClient(target), wxSize(1, 1))))
         << "the editor lies over the clicked cell";
     edit->SetValue(wxString());
-    for (wxChar c : wxString("12a3")) Type(edit, c);
+    for (wxChar c : wxString::FromUTF8("12a\u00e93")) Type(edit, c);
     EXPECT_EQ(edit->GetValue(), "123") << "EAN 13 takes digits only";
     EXPECT_EQ(dlg.Editing().Current()->GetLines(1)[0].WERT, u"123") << "the line follows every key";
     Press(edit, WXK_RETURN);
@@ -134,6 +138,21 @@ TEST_F(CodeStructures, CellsTypedInPlaceComeBackAsTheModelsXml) {
     Press(names, WXK_ESCAPE);
     EXPECT_EQ(list->GetItemText(1, 1), "Konstante");
     EXPECT_FALSE(list->EditCell(1, 0)) << "the hidden position column never gets an editor";
+    // A long text widens the editor up to the list's right edge, no further; Escape gives
+    // the line its value back.
+    EXPECT_TRUE(WaitFor([&] { return list->GetInPlaceEditor() == nullptr; }));
+    ASSERT_TRUE(list->EditCell(1, 4));
+    auto* value = dynamic_cast<CInPlaceEdit*>(list->GetInPlaceEditor());
+    ASSERT_NE(value, nullptr);
+    const int narrow = value->GetSize().x;
+    value->SetInsertionPointEnd();
+    for (int i = 0; i < 80; ++i) Type(value, '1');
+    EXPECT_GT(value->GetSize().x, narrow);
+    EXPECT_LE(value->GetRect().GetRight() + 1, list->ItemWindow()->GetClientSize().x);
+    EXPECT_EQ(dlg.Editing().Current()->GetLines(1)[1].WERT.size(), 81u);
+    Press(value, WXK_ESCAPE);
+    EXPECT_EQ(list->GetItemText(1, 4), "9");
+    EXPECT_EQ(dlg.Editing().Current()->GetLines(1)[1].WERT, u"9");
     typed = true;
     // OK: the question for the faulty structure, answered with Yes.
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -244,7 +263,12 @@ TEST_F(CodeStructures, ContextCommandOfABarcodeOpensTheEditor) {
                   return wxID_CANCEL;
                 }));
   EXPECT_EQ(opened, 1);
-  // Not a barcode: the command does nothing.
+  // The VyNet command reaches the field's export; the provisional variables have no VyNet
+  // code, so it writes nothing and asks for no file.
+  qeltest::AnswerFileDialogs files;
+  EXPECT_TRUE(view->OnCmdMsg(cmd::kSaveCodeAsVyNet, nullptr));
+  EXPECT_TRUE(files.requests().empty());
+  // Not a barcode: the commands do nothing.
   ASSERT_TRUE(label->CreateField(902, label->RectDotsToMicrometres(Rect{20, 200, 100, 260})));
   label->RedoCommands();
   label->SelectOnly(label->GetFieldAt(1));
