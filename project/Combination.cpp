@@ -109,6 +109,16 @@ CLayoutFieldVar* CCombination::FindVariable(VariableId id) const {
   return m_fieldDb ? m_fieldDb->FindVariable(id, m_deviceType) : nullptr;
 }
 
+bool CCombination::FillContentList(CCedListFieldData& list) {
+  if (!m_fieldDb) return false;
+  m_fieldDb->FillContentList(&list, m_deviceType);
+  return true;
+}
+
+void CCombination::ApplyTexts(const CCedListFieldData& list) {
+  if (m_fieldDb) m_fieldDb->ApplyTexts(&list, nullptr);
+}
+
 bool CCombination::ShowUsableChars() {
   return g_dialogs && g_dialogs->ShowUsableChars(m_correlation.get());
 }

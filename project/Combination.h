@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codes/fielddb/DbLayoutFields.h"
+#include "devres/codestructures/CodeStructureHost.h"
 #include "devres/codestructures/CsManager.h"
 #include "devres/folder/GofResource.h"
 #include "devres/fonts/CorrelationTable.h"
@@ -46,7 +47,7 @@ class CCombinationDialogs {
 // Borrowed; null takes it back.
 void SetCombinationDialogs(CCombinationDialogs* dialogs);
 
-class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
+class CCombination : public CResourceOwner, public qel::CLabelEnvironment, public CCodeStructureHost {
  public:
   // An empty folder makes the combination work in a temporary folder of its own, deleted
   // with it.
@@ -80,6 +81,10 @@ class CCombination : public CResourceOwner, public qel::CLabelEnvironment {
   std::u16string GetFolder() const override { return m_folder; }
   CCodeStructureSource* GetCodeStructureManager() const override { return m_csManager.get(); }
   CCsManager* GetCsManager() const { return m_csManager.get(); }
+  // What its code-structure resources ask of it: the manager and its variables' texts.
+  CCsManager* GetCodeStructureManager() override { return m_csManager.get(); }
+  bool FillContentList(CCedListFieldData& list) override;
+  void ApplyTexts(const CCedListFieldData& list) override;
   virtual void SetName(std::u16string_view name) { m_name = name; }
 
   // Resources of the kind (kResourceAny: all), the built-in ones only when asked.

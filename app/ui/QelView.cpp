@@ -37,6 +37,8 @@
 #include "label/Clipboard.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
+#include "label/LayoutFieldCode.h"
+#include "devres/resources/HalvornCode.h"
 #include "label/QelTracker.h"
 
 namespace qel {
@@ -1278,6 +1280,10 @@ bool CQelView::OnCmdMsg(int id, CommandUi *update) {
        [](CQelView &v) { v.LoadDecorativeLabel(); }},
       {cmd::kShowDecorative, always,
        [](CQelView &v) { v.ToggleDecorativeLabel(); }},
+      {cmd::kEditCodeStructure, always,
+       [](CQelView &v) { v.EditSelectedCodeStructure(); }},
+      {cmd::kSaveCodeAsVyNet, always,
+       [](CQelView &v) { v.SaveSelectedCodeAsVyNet(); }},
   };
   for (const ViewCommand &c : kViewCommands) {
     if (c.id != id)
@@ -1537,6 +1543,33 @@ void CQelView::ChangeSelectedFieldType() {
   if (m_label && m_label->GetFirstSelectedField() &&
       m_label->ChangeFieldVariable(m_label->GetFirstSelectedField()))
     LabelChanged();
+}
+
+bool CQelView::EditSelectedCodeStructure() {
+  CLayoutField *first = m_label ? m_label->GetFirstSelectedField() : nullptr;
+  const CLayoutFieldVar *var = first ? first->GetVariable() : nullptr;
+  if (!var || first->GetKind() != kBarcodeKind)
+    return false;
+  // A field without a project structure of its own uses its variable's
+  // standard structure.
+  std::int32_t number = static_cast<std::int32_t>(var->GetCodeStructureNumber());
+  if (number == 0)
+    number = static_cast<std::int32_t>(var->GetVariableId()) + 1000;
+  CLabelHost *host = GetLabelHost();
+  auto *combination = dynamic_cast<CResourceOwner *>(
+      host ? host->GetCurrentEnvironment() : nullptr);
+  auto *code = combination ? dynamic_cast<CHalvornCode *>(combination->FindResource(
+                                 kResourceCode, number))
+                           : nullptr;
+  const bool edited = code && code->EditProperties();
+  Refresh();
+  return edited;
+}
+
+bool CQelView::SaveSelectedCodeAsVyNet() {
+  auto *code = dynamic_cast<CLayoutFieldCode *>(
+      m_label ? m_label->GetFirstSelectedField() : nullptr);
+  return code && code->GetKind() == kBarcodeKind && code->ExportVyNetCodeData() != 0;
 }
 
 wxMenu *CQelView::CreateContextMenu() {

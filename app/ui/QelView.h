@@ -132,6 +132,10 @@ public:
   void ToggleDecorativeLabel();
   void DefineUserButton();
   void ChangeSelectedFieldType();
+  // The code structure of the first selected field in its editor; its code data as
+  // a VyNet file. Both for barcodes only.
+  bool EditSelectedCodeStructure();
+  bool SaveSelectedCodeAsVyNet();
   // The field context menu with the states of its commands; what a right click shows.
   wxMenu *CreateContextMenu();
   static void SetVariableChoosers(VariableChoosers choosers);

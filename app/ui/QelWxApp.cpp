@@ -1,6 +1,7 @@
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ProjectQuestions.h"
 #include "app/ui/SolutionDeviceDialogs.h"
+#include "codes/ui/CodeStructureDialogs.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
@@ -97,6 +98,7 @@ void CQelWxApp::ResetProject() {
   InstallProjectQuestions(*m_project, [this]() -> wxWindow* { return m_frame; });
   InstallDeviceResourceDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
   InstallFrameDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
+  InstallCodeStructureEditor([this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {
