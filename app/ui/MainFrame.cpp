@@ -29,6 +29,7 @@
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/GaugeProgress.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
 
@@ -48,26 +49,6 @@ struct IndicatorDef {
 };
 constexpr IndicatorDef kIndicators[] = {{cmd::kIndicatorZoom, 50}, {cmd::kIndicatorDevice, 125},
                                         {cmd::kIndicatorPosition, 90}, {-1, 45}, {-2, 45}, {-3, 45}};
-
-// The status bar's progress bar, range 0..5000.
-class CGaugeProgress : public CRangeProgressControl {
- public:
-  explicit CGaugeProgress(wxGauge* gauge) : m_gauge(gauge) {}
-  void StepIt() override { SetPos(m_pos + m_step); }
-  void SetRange(int lower, int upper) override {
-    m_lower = lower;
-    m_gauge->SetRange(std::max(upper - lower, 1));
-  }
-  void SetPos(int position) override {
-    m_pos = position;
-    m_gauge->SetValue(std::clamp(position - m_lower, 0, m_gauge->GetRange()));
-  }
-  void SetStep(int step) override { m_step = step; }
-
- private:
-  wxGauge* m_gauge;
-  int m_lower = 0, m_pos = 0, m_step = 1;
-};
 
 wxString U8Text(const char* text) { return wxString::FromUTF8(text); }
 
@@ -177,7 +158,7 @@ void CMainFrame::BuildStatusBar() {
   SetIndicator(cmd::kIndicatorDevice, "Device Type");
   m_gauge = new wxGauge(bar, wxID_ANY, 5000, wxDefaultPosition, wxSize(150, -1));
   m_gauge->Hide();
-  m_progress = std::make_unique<CGaugeProgress>(m_gauge);
+  m_progress = std::make_unique<CWxGaugeProgress>(m_gauge);
 }
 
 int CMainFrame::IndicatorField(int indicator) const {

@@ -1,6 +1,7 @@
 #include "app/ui/QelWxApp.h"
 #include "app/ui/ProjectQuestions.h"
 #include "app/ui/SolutionDeviceDialogs.h"
+#include "exchange/ui/DeviceOptionsEditor.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
@@ -109,6 +110,7 @@ bool CQelWxApp::StartUp() {
   InstallWxMessageHandler();
   SetFileDialogs(&m_fileDialogs);
   if (!m_deviceDialogs) m_deviceDialogs = std::make_unique<CWxSolutionDeviceDialogs>([this] { return m_frame; });
+  InstallDeviceOptionsEditor([this]() -> wxWindow* { return m_frame; });
   InstallViewPrinting();
 
   CLineCommand line;
