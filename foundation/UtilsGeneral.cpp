@@ -45,7 +45,8 @@ bool ShortenOnce(std::u16string& text, int mode) {
   std::u16string shorter = text;
   switch (mode) {
     case CUtilsGeneral::kCompactPath: {
-      const std::size_t slash = shorter.rfind(u'\\');
+      // Our paths use the slash; stored paths of other systems the backslash.
+      const std::size_t slash = shorter.find_last_of(u"\\/");
       if (slash == std::u16string::npos) return false;
       const std::size_t from = slash > kCompactCut ? slash - kCompactCut : 0;
       shorter.replace(from, slash - from, kEllipsis);

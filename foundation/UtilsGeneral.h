@@ -18,7 +18,7 @@ class CUtilsGeneral {
   // Bits of CheckRectInBounds.
   enum : int { kBoundsNegative = 1, kBoundsTooWide = 2, kBoundsTooHigh = 4 };
   // Modes of CompactText: "..." takes the place of the last four characters, of the four
-  // before the last backslash, or of the first four.
+  // before the last slash or backslash, or of the first four.
   enum : int { kCompactEnd = 0, kCompactPath = 1, kCompactStart = 2 };
 
   // Width of a text in pixels as the window's font draws it.

@@ -35,6 +35,7 @@
 #include "foundation/VersionInfo.h"
 #include "label/Label.h"
 #include "platform/File.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WxText.h"
 #include "project/ui/DlgSolutionNew.h"
@@ -108,6 +109,7 @@ bool CQelWxApp::StartUp() {
   }
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
+  InitNumericLocaleFromSystem();
   SetFileDialogs(&m_fileDialogs);
   if (!m_deviceDialogs) m_deviceDialogs = std::make_unique<CWxSolutionDeviceDialogs>([this] { return m_frame; });
   InstallDeviceOptionsEditor([this]() -> wxWindow* { return m_frame; });

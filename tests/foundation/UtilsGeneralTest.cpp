@@ -168,6 +168,7 @@ TEST(UtilsGeneral, CompactTextShortensByMode) {
       {u"C:\\Daten\\Projekte\\Markt.qel", 50, CUtilsGeneral::kCompactPath, u"...\\Markt.qel"},
       {u"ab\\cdefghij", 50, CUtilsGeneral::kCompactPath, u"ab\\cdefghij"},  // "..." would be no shorter
       {u"Markt.qel", 50, CUtilsGeneral::kCompactPath, u"Markt.qel"},  // no backslash: left as it is
+      {u"/home/daten/Markt.qel", 206, CUtilsGeneral::kCompactPath, u"/home/d.../Markt.qel"},
       {u"Etikett Nummer 12", 126, CUtilsGeneral::kCompactStart, u"...Nummer 12"},
       {u"Etikett Nummer 12", 126, CUtilsGeneral::kCompactEnd, u"Etikett N..."},
       // Below five characters the first one goes, down to nothing.
