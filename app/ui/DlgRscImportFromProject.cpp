@@ -14,6 +14,7 @@
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/UtilsSystemOps.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "project/file/XmlSolutionRsc.h"
 
@@ -89,7 +90,7 @@ CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWind
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
-  m_path = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+  m_path = new CFilenameEdit(this, wxID_ANY, wxTE_READONLY);
   pathRow->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
   auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
   pathRow->Add(browse, 0, wxLEFT, 6);
@@ -175,7 +176,7 @@ void CDlgRscImportFromProject::Browse() {
 void CDlgRscImportFromProject::OpenSourceFile(const std::u16string& path) {
   wxBusyCursor busy;
   m_importFile = path;
-  m_path->ChangeValue(ToWx(path));
+  m_path->SetPath(path, false);
   // The old file's items go before its combinations.
   m_sourceTree->Clear();
   m_sourceTree->SetCombination(nullptr, false);
@@ -239,7 +240,7 @@ bool CDlgRscImportFromProject::RemoveSelected() {
 }
 
 void CDlgRscImportFromProject::Confirm() {
-  m_importFile = FromWx(m_path->GetValue());
+  m_importFile = m_path->GetPath();
   CRegistry(HKEY_CURRENT_USER).WriteString(kPathes, kImportFile, m_importFile);
 }
 

@@ -17,6 +17,10 @@ class wxTextCtrl;
 class wxTreeEvent;
 
 namespace qel {
+class CFilenameEdit;
+}
+
+namespace qel {
 
 class CSolutionTree;
 
@@ -62,7 +66,7 @@ class CDlgRscImportFromProject : public wxDialog {
   CSolutionTree& TargetTree() { return *m_targetTree; }
   wxButton* CopyButton() const { return m_copy; }
   wxButton* RemoveButton() const { return m_remove; }
-  wxTextCtrl* PathEdit() const { return m_path; }
+  CFilenameEdit* PathEdit() const { return m_path; }
   wxTextCtrl* SourceTypeEdit() const { return m_sourceType; }
   wxTextCtrl* TargetTypeEdit() const { return m_targetType; }
   wxStaticBitmap* WarningIcon() const { return m_warning; }
@@ -84,7 +88,7 @@ class CDlgRscImportFromProject : public wxDialog {
   std::unique_ptr<wxImageList> m_sourceImages, m_targetImages;
   std::unique_ptr<CWxTreeControl> m_sourceControl, m_targetControl;
   std::unique_ptr<CSolutionTree> m_sourceTree, m_targetTree;
-  wxTextCtrl* m_path = nullptr;
+  CFilenameEdit* m_path = nullptr;
   wxTextCtrl* m_sourceType = nullptr;
   wxTextCtrl* m_targetType = nullptr;
   wxStaticBitmap* m_warning = nullptr;

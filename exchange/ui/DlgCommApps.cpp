@@ -10,6 +10,7 @@
 
 #include "foundation/DefaultAttributes.h"
 #include "foundation/FileDialog.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 
 namespace qel {
@@ -25,13 +26,13 @@ CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Kommu
   note->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Hinweis: Diese Einstellungen werden global geändert!")), 1,
             wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
   top->Add(note, 0, wxEXPAND | wxALL, 10);
-  auto pathRow = [this, top](const char* label, wxTextCtrl*& edit) {
+  auto pathRow = [this, top](const char* label, CFilenameEdit*& edit) {
     top->Add(new wxStaticText(this, wxID_ANY, label), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    edit = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(420, -1));
-    edit->AutoCompleteFileNames();
+    edit = new CFilenameEdit(this, wxID_ANY);
+    edit->SetMinSize(wxSize(420, -1));
     auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
-    wxTextCtrl* field = edit;
+    CFilenameEdit* field = edit;
     browse->Bind(wxEVT_BUTTON, [this, field](wxCommandEvent&) { Browse(field); });
     row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(browse, 0, wxLEFT, 4);
@@ -45,8 +46,8 @@ CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Kommu
   SetSizerAndFit(top);
 
   const CDefaultAttributes& d = QelGetDefaults();
-  m_kib->ChangeValue(ToWx(d.KibApp));
-  m_vyRecord->ChangeValue(ToWx(d.VyRecordApp));
+  m_kib->SetPath(d.KibApp, false);
+  m_vyRecord->SetPath(d.VyRecordApp, false);
   m_launch->SetValue(d.LaunchCommApp);
   FindWindow(wxID_OK)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     Confirm();
@@ -54,20 +55,20 @@ CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Kommu
   });
 }
 
-void CDlgCommApps::Browse(wxTextCtrl* field) {
+void CDlgCommApps::Browse(CFilenameEdit* field) {
   FileDialogRequest request;
   request.filter = LoadQelString(kIdsProgramFilter);
-  request.initialPath = FromWx(field->GetValue());
+  request.initialPath = field->GetPath();
   request.hideReadOnly = true;
   request.fileMustExist = true;
   const std::optional<std::u16string> chosen = AskOpenPath(request);
-  if (chosen && !chosen->empty()) field->ChangeValue(ToWx(*chosen));
+  if (chosen && !chosen->empty()) field->SetPath(*chosen, false);
 }
 
 void CDlgCommApps::Confirm() {
   CDefaultAttributes& d = QelGetDefaults();
-  d.KibApp = FromWx(m_kib->GetValue());
-  d.VyRecordApp = FromWx(m_vyRecord->GetValue());
+  d.KibApp = m_kib->GetPath();
+  d.VyRecordApp = m_vyRecord->GetPath();
   d.LaunchCommApp = m_launch->GetValue();
   d.Save();
 }

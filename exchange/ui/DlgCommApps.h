@@ -5,7 +5,10 @@
 #include <wx/dialog.h>
 
 class wxCheckBox;
-class wxTextCtrl;
+
+namespace qel {
+class CFilenameEdit;
+}
 
 namespace qel {
 
@@ -16,15 +19,15 @@ class CDlgCommApps : public wxDialog {
   // OK: the three values stored in the application defaults and saved.
   void Confirm();
 
-  wxTextCtrl* KibEdit() const { return m_kib; }
-  wxTextCtrl* VyRecordEdit() const { return m_vyRecord; }
+  CFilenameEdit* KibEdit() const { return m_kib; }
+  CFilenameEdit* VyRecordEdit() const { return m_vyRecord; }
   wxCheckBox* LaunchBox() const { return m_launch; }
 
  private:
-  void Browse(wxTextCtrl* field);
+  void Browse(CFilenameEdit* field);
 
-  wxTextCtrl* m_kib = nullptr;
-  wxTextCtrl* m_vyRecord = nullptr;
+  CFilenameEdit* m_kib = nullptr;
+  CFilenameEdit* m_vyRecord = nullptr;
   wxCheckBox* m_launch = nullptr;
 };
 

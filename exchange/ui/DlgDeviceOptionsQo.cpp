@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "foundation/FileDialog.h"
+#include "foundation/ui/EditControls.h"
 
 namespace qel {
 
@@ -53,10 +54,10 @@ CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceT
     : CDlgDeviceOptions(parent), m_copy(std::make_unique<CHalvornDeviceQo>()), m_type(type) {
   m_copy->Assign(device);
 
-  auto pathRow = [this](wxSizer* box, wxTextCtrl*& edit, wxButton*& button) {
+  auto pathRow = [this](wxSizer* box, CFilenameEdit*& edit, wxButton*& button) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    edit = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(340, -1));
-    edit->AutoCompleteFileNames();
+    edit = new CFilenameEdit(this, wxID_ANY);
+    edit->SetMinSize(wxSize(340, -1));
     button = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
     row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(button, 0, wxLEFT, 4);
@@ -102,10 +103,10 @@ CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceT
   // Opening state.
   const CHalvornDeviceQo& c = *m_copy;
   m_name->ChangeValue(ToWx(c.GetName()));
-  m_up->ChangeValue(ToWx(c.QOCOMUP));
-  m_down->ChangeValue(ToWx(c.QOCOMDOWN));
-  m_export->ChangeValue(ToWx(c.QOEXPORT));
-  m_import->ChangeValue(ToWx(c.QOIMPORT));
+  m_up->SetPath(c.QOCOMUP, false);
+  m_down->SetPath(c.QOCOMDOWN, false);
+  m_export->SetPath(c.QOEXPORT, false);
+  m_import->SetPath(c.QOIMPORT, false);
   if (c.QOCOMDOWN.starts_with(c.QOEXPORT)) {
     m_sameExport->SetValue(true);
     OnSameFolder(true);
@@ -130,9 +131,10 @@ CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceT
   m_useAddress->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnUseAddress(); });
   m_sameExport->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSameFolder(true); });
   m_sameImport->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSameFolder(false); });
-  for (wxTextCtrl* batch : {m_down, m_up})
+  for (CFilenameEdit* batch : {m_down, m_up})
     batch->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-      ApplySameFolders();
+      // After the edit has taken the typed path.
+      CallAfter([this] { ApplySameFolders(); });
       e.Skip();
     });
   m_downBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseBatch(true); });
@@ -184,14 +186,14 @@ void CDlgDeviceOptionsQo::OnSameFolder(bool download) {
 void CDlgDeviceOptionsQo::ApplySameFolders() {
   if (m_useAddress->GetValue()) return;
   if (m_sameExport->GetValue()) {
-    m_copy->QOCOMDOWN = FromWx(m_down->GetValue());
+    m_copy->QOCOMDOWN = m_down->GetPath();
     m_copy->QOEXPORT = FolderOfPath(m_copy->QOCOMDOWN);
-    m_export->ChangeValue(ToWx(m_copy->QOEXPORT));
+    m_export->SetPath(m_copy->QOEXPORT, false);
   }
   if (m_sameImport->GetValue()) {
-    m_copy->QOCOMUP = FromWx(m_up->GetValue());
+    m_copy->QOCOMUP = m_up->GetPath();
     m_copy->QOIMPORT = FolderOfPath(m_copy->QOCOMUP);
-    m_import->ChangeValue(ToWx(m_copy->QOIMPORT));
+    m_import->SetPath(m_copy->QOIMPORT, false);
   }
 }
 
@@ -202,14 +204,14 @@ void CDlgDeviceOptionsQo::BrowseBatch(bool download) {
   request.initialPath = download ? m_copy->QOCOMDOWN : m_copy->QOCOMUP;
   const std::optional<std::u16string> chosen = AskOpenPath(request);
   if (!chosen || chosen->empty()) return;
-  (download ? m_down : m_up)->ChangeValue(ToWx(*chosen));
+  (download ? m_down : m_up)->SetPath(*chosen, false);
   ApplySameFolders();
 }
 
 void CDlgDeviceOptionsQo::BrowseFolder(bool download) {
   wxDirDialog dlg(this, wxDirSelectorPromptStr, ToWx(download ? m_copy->QOEXPORT : m_copy->QOIMPORT));
   if (dlg.ShowModal() != wxID_OK) return;
-  (download ? m_export : m_import)->ChangeValue(dlg.GetPath());
+  (download ? m_export : m_import)->SetPath(FromWx(dlg.GetPath()), false);
 }
 
 void CDlgDeviceOptionsQo::Confirm() {
@@ -217,10 +219,10 @@ void CDlgDeviceOptionsQo::Confirm() {
   m_copy->SetName(FromWx(m_name->GetValue()));
   m_copy->QOIPADR = ParseAddress(FromWx(m_address->GetValue()));
   m_copy->QOUSEIPADR = m_useAddress->GetValue() ? 1 : 0;
-  m_copy->QOCOMDOWN = FromWx(m_down->GetValue());
-  m_copy->QOCOMUP = FromWx(m_up->GetValue());
-  m_copy->QOEXPORT = FromWx(m_export->GetValue());
-  m_copy->QOIMPORT = FromWx(m_import->GetValue());
+  m_copy->QOCOMDOWN = m_down->GetPath();
+  m_copy->QOCOMUP = m_up->GetPath();
+  m_copy->QOEXPORT = m_export->GetPath();
+  m_copy->QOIMPORT = m_import->GetPath();
   if (const int index = m_system->GetSelection(); index != wxNOT_FOUND)
     m_copy->KYTSYSTEMNR = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(m_system->GetClientData(index)));
 }

@@ -13,6 +13,10 @@ class wxChoice;
 class wxTextCtrl;
 
 namespace qel {
+class CFilenameEdit;
+}
+
+namespace qel {
 
 class CDlgDeviceOptionsQo : public CDlgDeviceOptions {
  public:
@@ -34,10 +38,10 @@ class CDlgDeviceOptionsQo : public CDlgDeviceOptions {
 
   wxTextCtrl* NameEdit() const { return m_name; }
   wxChoice* SystemChoice() const { return m_system; }
-  wxTextCtrl* DownloadEdit() const { return m_down; }
-  wxTextCtrl* ExportEdit() const { return m_export; }
-  wxTextCtrl* UploadEdit() const { return m_up; }
-  wxTextCtrl* ImportEdit() const { return m_import; }
+  CFilenameEdit* DownloadEdit() const { return m_down; }
+  CFilenameEdit* ExportEdit() const { return m_export; }
+  CFilenameEdit* UploadEdit() const { return m_up; }
+  CFilenameEdit* ImportEdit() const { return m_import; }
   wxCheckBox* SameExportBox() const { return m_sameExport; }
   wxCheckBox* SameImportBox() const { return m_sameImport; }
   wxCheckBox* UseAddressBox() const { return m_useAddress; }
@@ -51,7 +55,7 @@ class CDlgDeviceOptionsQo : public CDlgDeviceOptions {
   DeviceType m_type;
   wxTextCtrl* m_name = nullptr;
   wxChoice* m_system = nullptr;
-  wxTextCtrl *m_down = nullptr, *m_export = nullptr, *m_up = nullptr, *m_import = nullptr;
+  CFilenameEdit *m_down = nullptr, *m_export = nullptr, *m_up = nullptr, *m_import = nullptr;
   wxButton *m_downBrowse = nullptr, *m_exportBrowse = nullptr, *m_upBrowse = nullptr, *m_importBrowse = nullptr;
   wxCheckBox *m_sameExport = nullptr, *m_sameImport = nullptr, *m_useAddress = nullptr;
   wxTextCtrl* m_address = nullptr;

@@ -18,6 +18,7 @@
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/EditControls.h"
 
 namespace qel {
 
@@ -118,7 +119,7 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   kinds->Add(grid, 0, wxEXPAND | wxALL, 4);
   kinds->Add(new wxStaticText(this, wxID_ANY, "VyRecord Konfigurationsdatei"), 0, wxLEFT | wxTOP, 4);
   auto* iniRow = new wxBoxSizer(wxHORIZONTAL);
-  m_ini = readOnly();
+  m_ini = new CFilenameEdit(this, wxID_ANY, wxTE_READONLY);
   m_iniBrowse = small("...");
   iniRow->Add(m_ini, 1);
   iniRow->Add(m_iniBrowse, 0, wxLEFT, 4);
@@ -126,13 +127,13 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   top->Add(kinds, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
   auto* files = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(u"KIB/VyRecord Übertragungsdatei"));
-  m_receive = readOnly();
+  m_receive = new CFilenameEdit(this, wxID_ANY, wxTE_READONLY);
   files->Add(m_receive, 0, wxEXPAND | wxALL, 4);
   m_updateInfo = small("Aktualisiere Informationen", -1);
   files->Add(m_updateInfo, 0, wxLEFT | wxRIGHT, 4);
   files->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Verwendete Übertragungsdatei")), 0, wxLEFT | wxTOP, 4);
   auto* inputRow = new wxBoxSizer(wxHORIZONTAL);
-  m_input = new wxTextCtrl(this, wxID_ANY);
+  m_input = new CFilenameEdit(this, wxID_ANY);
   m_inputBrowse = small("...");
   inputRow->Add(m_input, 1);
   inputRow->Add(m_inputBrowse, 0, wxLEFT, 4);
@@ -162,9 +163,9 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   m_name->ChangeValue(ToWx(c.GetName()));
   m_versionText->ChangeValue(ToWx(c.RVTSTRING));
   m_origin->ChangeValue(ToWx(OriginText(c.RVT_USER_CHANGE)));
-  m_receive->ChangeValue(ToWx(c.VYRECVINPUT));
-  m_input->ChangeValue(ToWx(c.VYINPUT));
-  m_ini->ChangeValue(ToWx(c.SYSINIFILE));
+  m_receive->SetPath(c.VYRECVINPUT, false);
+  m_input->SetPath(c.VYINPUT, false);
+  m_ini->SetPath(c.SYSINIFILE, false);
   const std::u16string seedName = c.NUX_NAME.empty() ? c.GetName() : c.NUX_NAME;
   for (int k = kServer; k <= kVyRecord; ++k) {
     auto seed = std::make_unique<CHalvornDeviceVy>();
@@ -199,7 +200,10 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
     e.Skip();
   });
   m_input->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-    if (CHalvornDeviceVy* entry = GetSelectedDevice()) entry->VYINPUT = FromWx(m_input->GetValue());
+    // After the edit has taken the typed path.
+    CallAfter([this] {
+      if (CHalvornDeviceVy* entry = GetSelectedDevice()) entry->VYINPUT = m_input->GetPath();
+    });
     e.Skip();
   });
   m_iniBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseIniFile(); });
@@ -282,8 +286,8 @@ bool CDlgDeviceOptionsVy::SelectDeviceByName(int kind, const std::u16string& nam
     combo->SetSelection(index);
   }
   const CHalvornDeviceVy* entry = SelectedEntry(kind);
-  m_input->ChangeValue(entry ? ToWx(entry->VYINPUT) : wxString());
-  m_receive->ChangeValue(entry ? ToWx(entry->VYRECVINPUT) : wxString());
+  m_input->SetPath(entry ? entry->VYINPUT : std::u16string(), false);
+  m_receive->SetPath(entry ? entry->VYRECVINPUT : std::u16string(), false);
   combo->Enable(combo->GetCount() > 0);
   return found;
 }
@@ -298,8 +302,8 @@ void CDlgDeviceOptionsVy::OnDeviceSelected(int kind) {
   const CHalvornDeviceVy* entry = SelectedEntry(kind);
   if (!entry) return;
   if (m_new) m_name->ChangeValue(Formatted(m_openName, entry->GetName(), " )"));
-  m_input->ChangeValue(ToWx(entry->VYINPUT));
-  m_receive->ChangeValue(ToWx(entry->VYRECVINPUT));
+  m_input->SetPath(entry->VYINPUT, false);
+  m_receive->SetPath(entry->VYRECVINPUT, false);
   const bool fixed = m_type == kRyTerminal || IsWubDevice(*entry);
   if (fixed) {
     m_version->ChangeValue(m_type == kRyTerminal ? "RY" : "WUB-I F");
@@ -353,9 +357,9 @@ void CDlgDeviceOptionsVy::RefreshVyRecordDevices() {
   if (m_kind != kVyRecord) return;
   wxBusyCursor busy;
   EntryList fetched;
-  std::u16string ini = FromWx(m_ini->GetValue());
+  std::u16string ini = m_ini->GetPath();
   const bool ok = m_info->GetVyRecordDevices(fetched, ini);
-  m_ini->ChangeValue(ToWx(ini));
+  m_ini->SetPath(ini, false);
   if (ok) TakeList(kVyRecord, std::move(fetched), QelGetDefaults().VyRecordApp);
 }
 
@@ -370,7 +374,7 @@ void CDlgDeviceOptionsVy::OnAbsolutePathsClicked() {
 }
 
 void CDlgDeviceOptionsVy::UpdateInformation() {
-  const std::u16string ini = FromWx(m_ini->GetValue());
+  const std::u16string ini = m_ini->GetPath();
   if (m_kind != kVyRecord || ini.empty()) return;
   wxBusyCursor busy;
   EntryList temporary;
@@ -386,8 +390,8 @@ void CDlgDeviceOptionsVy::UpdateInformation() {
     }
   }
   if (match) ResolveTransferFile(*match, QelGetDefaults().VyRecordApp);
-  m_receive->ChangeValue(match ? ToWx(match->VYRECVINPUT) : wxString());
-  m_input->ChangeValue(match ? ToWx(match->VYINPUT) : wxString());
+  m_receive->SetPath(match ? match->VYRECVINPUT : std::u16string(), false);
+  m_input->SetPath(match ? match->VYINPUT : std::u16string(), false);
 }
 
 void CDlgDeviceOptionsVy::ReadVersion() {
@@ -412,7 +416,7 @@ void CDlgDeviceOptionsVy::BrowseIniFile() {
   request.initialPath = registry.ReadStringOr(kPathes, u"LastLoadedIni", u"");
   const std::optional<std::u16string> chosen = AskOpenPath(request);
   if (!chosen || chosen->empty()) return;
-  m_ini->ChangeValue(ToWx(*chosen));
+  m_ini->SetPath(*chosen, false);
   registry.WriteString(kPathes, u"LastLoadedIni", *chosen);
   RefreshVyRecordDevices();
 }
@@ -426,7 +430,7 @@ void CDlgDeviceOptionsVy::BrowseTransferFile() {
   const std::optional<std::u16string> chosen = AskOpenPath(request);
   if (!chosen || chosen->empty()) return;
   registry.WriteString(kPathes, u"LastLoadedCommFile", *chosen);
-  m_input->ChangeValue(ToWx(*chosen));
+  m_input->SetPath(*chosen, false);
   if (CHalvornDeviceVy* entry = GetSelectedDevice()) entry->VYINPUT = *chosen;
 }
 

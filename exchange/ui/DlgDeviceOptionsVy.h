@@ -17,6 +17,10 @@ class wxRadioButton;
 class wxTextCtrl;
 
 namespace qel {
+class CFilenameEdit;
+}
+
+namespace qel {
 
 class CDlgDeviceOptionsVy : public CDlgDeviceOptions {
  public:
@@ -56,11 +60,11 @@ class CDlgDeviceOptionsVy : public CDlgDeviceOptions {
   wxRadioButton* KindButton(int kind) const { return m_radio[kind - 1]; }
   wxChoice* DeviceCombo(int kind) const { return m_combo[kind - 1]; }
   wxButton* RefreshButton(int kind) const { return m_refresh[kind - 1]; }
-  wxTextCtrl* IniEdit() const { return m_ini; }
+  CFilenameEdit* IniEdit() const { return m_ini; }
   wxButton* IniBrowseButton() const { return m_iniBrowse; }
-  wxTextCtrl* ReceiveEdit() const { return m_receive; }
+  CFilenameEdit* ReceiveEdit() const { return m_receive; }
   wxButton* UpdateInfoButton() const { return m_updateInfo; }
-  wxTextCtrl* InputEdit() const { return m_input; }
+  CFilenameEdit* InputEdit() const { return m_input; }
   wxButton* InputBrowseButton() const { return m_inputBrowse; }
   wxCheckBox* AbsolutePathsBox() const { return m_absolute; }
   wxButton* ProgramsButton() const { return m_programs; }
@@ -96,11 +100,11 @@ class CDlgDeviceOptionsVy : public CDlgDeviceOptions {
   wxRadioButton* m_noKind = nullptr;
   std::array<wxChoice*, 3> m_combo{};
   std::array<wxButton*, 3> m_refresh{};
-  wxTextCtrl* m_ini = nullptr;
+  CFilenameEdit* m_ini = nullptr;
   wxButton* m_iniBrowse = nullptr;
-  wxTextCtrl* m_receive = nullptr;
+  CFilenameEdit* m_receive = nullptr;
   wxButton* m_updateInfo = nullptr;
-  wxTextCtrl* m_input = nullptr;
+  CFilenameEdit* m_input = nullptr;
   wxButton* m_inputBrowse = nullptr;
   wxCheckBox* m_absolute = nullptr;
   wxButton* m_programs = nullptr;

@@ -16,6 +16,7 @@
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
 #include "foundation/UtilsSystemOps.h"
+#include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 
 namespace qel {
@@ -63,8 +64,8 @@ CDlgRscImportFrom::CDlgRscImportFrom(ResourceKind kind, CSolution* project, wxWi
   top->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Datei bzw. Verzeichnis für den Import")), 0,
            wxLEFT | wxRIGHT | wxTOP, 10);
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
-  m_path = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(420, -1));
-  m_path->AutoCompleteFileNames();
+  m_path = new CFilenameEdit(this, wxID_ANY);
+  m_path->SetMinSize(wxSize(420, -1));
   pathRow->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
   auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
   pathRow->Add(browse, 0, wxLEFT, 6);
@@ -89,7 +90,7 @@ CDlgRscImportFrom::CDlgRscImportFrom(ResourceKind kind, CSolution* project, wxWi
   import->SetDefault();
 
   // Opening state.
-  m_path->ChangeValue(ToWx(m_pathText));
+  m_path->SetPath(m_pathText, false);
   m_wholeFolder->SetValue(true);
   SetTitle(entry ? QelText(entry->title) : wxString());
   if (kind == kResourceCode) {
@@ -105,7 +106,7 @@ CDlgRscImportFrom::CDlgRscImportFrom(ResourceKind kind, CSolution* project, wxWi
 
 CDlgRscImportFrom::~CDlgRscImportFrom() = default;
 
-std::u16string CDlgRscImportFrom::FieldPath() const { return FromWx(m_path->GetValue()); }
+std::u16string CDlgRscImportFrom::FieldPath() const { return m_path->GetPath(); }
 
 void CDlgRscImportFrom::Browse() {
   m_pathText = FieldPath();
@@ -125,7 +126,7 @@ void CDlgRscImportFrom::Browse() {
     if (!chosen || chosen->empty()) return;
     m_pathText = *chosen;
   }
-  m_path->ChangeValue(ToWx(m_pathText));
+  m_path->SetPath(m_pathText, false);
 }
 
 bool CDlgRscImportFrom::Import() {

@@ -16,6 +16,10 @@ class wxStaticText;
 class wxTextCtrl;
 
 namespace qel {
+class CFilenameEdit;
+}
+
+namespace qel {
 
 class CWxGaugeProgress;
 
@@ -36,7 +40,7 @@ class CDlgRscImportFrom : public wxDialog, public CImportWindow {
   void SetItemName(const std::u16string& name) override;
   CRangeProgressControl* GetProgress() override;
 
-  wxTextCtrl* PathEdit() const { return m_path; }
+  CFilenameEdit* PathEdit() const { return m_path; }
   wxCheckBox* WholeFolderBox() const { return m_wholeFolder; }
   wxTextCtrl* ReportEdit() const { return m_report; }
   wxStaticText* StatusLine() const { return m_status; }
@@ -49,7 +53,7 @@ class CDlgRscImportFrom : public wxDialog, public CImportWindow {
   CSolution* m_project;
   std::u16string m_pathText;
   int m_imported = 0;
-  wxTextCtrl* m_path = nullptr;
+  CFilenameEdit* m_path = nullptr;
   wxCheckBox* m_wholeFolder = nullptr;
   wxTextCtrl* m_report = nullptr;
   wxStaticText* m_status = nullptr;

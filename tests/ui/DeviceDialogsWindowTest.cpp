@@ -25,6 +25,7 @@
 #include "exchange/ui/DlgRscImportFrom.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
+#include "foundation/ui/EditControls.h"
 #include "support/AnswerFileDialogs.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(DeviceDialogs, LogoFolderImportedThroughTheDialogWithItsReport) {
   wxTEST_DIALOG(result = doc().ImportFromFolder(kResourceLogo), Expect<CDlgRscImportFrom>([&](CDlgRscImportFrom* d) {
                   EXPECT_EQ(U8s(d->GetTitle()), "Import von GOF-Logos");
                   EXPECT_TRUE(d->WholeFolderBox()->GetValue());
-                  d->PathEdit()->SetValue(wxString::FromUTF8(In()));
+                  d->PathEdit()->SetPath(U16(In()));
                   EXPECT_TRUE(d->Import());
                   EXPECT_EQ(d->GetImportedCount(), 2);
                   const std::string report = U8s(d->ReportEdit()->GetValue());
@@ -100,10 +101,10 @@ TEST_F(DeviceDialogs, LabelFilesImportedOneByOneAddUp) {
   wxTEST_DIALOG(result = doc().ImportFromFolder(kResourceLabel), Expect<CDlgRscImportFrom>([&](CDlgRscImportFrom* d) {
                   EXPECT_EQ(U8s(d->GetTitle()), "Import von Etiketten");
                   d->WholeFolderBox()->SetValue(false);
-                  d->PathEdit()->SetValue(wxString::FromUTF8(In("a.lay")));
+                  d->PathEdit()->SetPath(U16(In("a.lay")));
                   EXPECT_TRUE(d->Import());
                   d->Browse();  // the file dialog answers b.lay
-                  EXPECT_EQ(U8s(d->PathEdit()->GetValue()), In("b.lay"));
+                  EXPECT_EQ(Utf16ToUtf8(d->PathEdit()->GetPath()), In("b.lay"));
                   EXPECT_TRUE(d->Import());
                   EXPECT_EQ(d->GetImportedCount(), 2) << "the sum of both presses";
                   return wxID_CANCEL;
@@ -133,7 +134,7 @@ TEST_F(DeviceDialogs, ImportRefusesPathsThatDoNotFit) {
   for (const Case& c : cases) {
     messages->clear();
     dlg.WholeFolderBox()->SetValue(c.wholeFolder);
-    dlg.PathEdit()->SetValue(wxString::FromUTF8(c.path));
+    dlg.PathEdit()->SetPath(U16(c.path));
     EXPECT_FALSE(dlg.Import()) << c.path;
     ASSERT_EQ(messages->count(), 1u) << c.path;
     EXPECT_EQ(messages->text(0), c.message);
@@ -164,7 +165,7 @@ TEST_F(DeviceDialogs, ResourcesChosenFromAnotherProjectArrive) {
                   EXPECT_TRUE(std::filesystem::is_directory(staging));
                   EXPECT_FALSE(d->CopyButton()->IsEnabled());
                   d->OpenSourceFile(other);
-                  EXPECT_EQ(U8s(d->PathEdit()->GetValue()), Utf16ToUtf8(other));
+                  EXPECT_EQ(Utf16ToUtf8(d->PathEdit()->GetPath()), Utf16ToUtf8(other));
                   EXPECT_EQ(U8s(d->SourceTypeEdit()->GetValue()), U8s(d->TargetTypeEdit()->GetValue()));
                   EXPECT_FALSE(d->WarningIcon()->IsShown()) << "both are Vy projects";
                   // Label 32 is taken in the target: it arrives as the next free number.
@@ -346,7 +347,7 @@ TEST_F(DeviceDialogs, VyDialogTransferKindsAndFiles) {
   const auto shown = [&](const char* name) {
     combo->SetStringSelection(name);
     d.OnDeviceSelected(2);
-    return U8s(d.InputEdit()->GetValue());
+    return Utf16ToUtf8(d.InputEdit()->GetPath());
   };
   EXPECT_EQ(shown("A"), "C:\\Kib\\data\\etikett.txt");
   EXPECT_EQ(shown("B"), "D:\\x\\etikett.txt");
@@ -378,7 +379,7 @@ TEST_F(DeviceDialogs, QoDialogFoldersSystemsAndAddress) {
   device.QOIMPORT = u"/elsewhere";
   CDlgDeviceOptionsQo d(device, kDeviceQo, &frame());
   EXPECT_TRUE(d.SameExportBox()->GetValue());
-  EXPECT_EQ(U8s(d.ExportEdit()->GetValue()), "/dedoz/down/");
+  EXPECT_EQ(Utf16ToUtf8(d.ExportEdit()->GetPath()), "/dedoz/down/");
   EXPECT_FALSE(d.ExportEdit()->IsEnabled());
   EXPECT_FALSE(d.SameImportBox()->GetValue());
   EXPECT_TRUE(d.ImportEdit()->IsEnabled());
@@ -466,8 +467,8 @@ TEST_F(DeviceDialogs, QoOptionsEditedAreSavedWithTheProject) {
   wxTEST_DIALOG(made = doc().NewItem(kResourceDevice, false), Expect<CDlgDeviceOptionsQo>([](CDlgDeviceOptionsQo* d) {
                   d->SameExportBox()->SetValue(false);
                   d->OnSameFolder(true);
-                  d->DownloadEdit()->SetValue("/q/down.bat");
-                  d->ExportEdit()->SetValue("/q/export");
+                  d->DownloadEdit()->SetPath(u"/q/down.bat");
+                  d->ExportEdit()->SetPath(u"/q/export");
                   d->SystemChoice()->SetSelection(2);
                   d->OnSystemChanged();
                   d->Confirm();
@@ -498,8 +499,8 @@ TEST_F(DeviceDialogs, TransferProgramsAreStoredForEveryProject) {
   QelGetDefaults().LaunchCommApp = true;
   CDlgCommApps d(&frame());
   EXPECT_TRUE(d.LaunchBox()->GetValue());
-  d.KibEdit()->SetValue("/opt/kib/kib.exe");
-  d.VyRecordEdit()->SetValue("");
+  d.KibEdit()->SetPath(u"/opt/kib/kib.exe");
+  d.VyRecordEdit()->SetPath(u"");
   d.LaunchBox()->SetValue(false);
   d.Confirm();
   CDefaultAttributes stored;
