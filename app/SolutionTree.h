@@ -81,6 +81,9 @@ class CSolutionTree {
   bool IsLocked() const { return m_locked; }
   void SetActivatesPane(bool on) { m_activatesPane = on; }
   bool ActivatesPane() const { return m_activatesPane; }
+  // Whether a right click in the tree drives the properties pane (through the pane's
+  // activation); off for a tree outside the project pane.
+  void SetPropertyGridLink(bool on) { m_activatesPane = on; }
 
   CTreeControl& Control() { return m_tree; }
   size_t RecordCount() const { return m_records.size(); }

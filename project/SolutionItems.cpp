@@ -88,7 +88,7 @@ bool CSolution::NewDevice(bool storeDevice) {
   std::unique_ptr<CHalvornDevice> device = CreateDevice(storeDevice, nullptr);
   if (!device || !m_current->AddResource(device.get(), nullptr)) return false;
   CHalvornDevice* added = device.release();
-  if (added->EditProperties(m_current->GetDeviceType())) return true;
+  if (added->EditProperties(m_current->GetDeviceType(), true)) return true;
   delete added;  // leaves the combination with it
   return false;
 }

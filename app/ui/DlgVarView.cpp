@@ -12,7 +12,7 @@
 
 #include "app/ui/DialogButtons.h"
 #include "app/ui/DlgVarlistSelect.h"
-#include "app/ui/GaugeProgress.h"
+#include "foundation/ui/GaugeProgress.h"
 #include "codes/fielddb/VarListStorage.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
@@ -210,7 +210,7 @@ void CDlgVarView::WithProgress(const std::function<void(CRangeProgressControl&)>
   wxBusyCursor wait;
   m_gauge->Show();
   Layout();
-  CGaugeProgress progress(m_gauge);
+  CWxGaugeProgress progress(m_gauge);
   work(progress);
   m_gauge->SetValue(0);
   m_gauge->Hide();

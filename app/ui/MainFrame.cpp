@@ -1,5 +1,4 @@
 #include "app/ui/MainFrame.h"
-#include "app/ui/GaugeProgress.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
@@ -30,6 +29,7 @@
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/GaugeProgress.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
 
@@ -158,7 +158,7 @@ void CMainFrame::BuildStatusBar() {
   SetIndicator(cmd::kIndicatorDevice, "Device Type");
   m_gauge = new wxGauge(bar, wxID_ANY, 5000, wxDefaultPosition, wxSize(150, -1));
   m_gauge->Hide();
-  m_progress = std::make_unique<CGaugeProgress>(m_gauge);
+  m_progress = std::make_unique<CWxGaugeProgress>(m_gauge);
 }
 
 int CMainFrame::IndicatorField(int indicator) const {

@@ -2,6 +2,7 @@
 #include "app/ui/ProjectQuestions.h"
 #include "app/ui/SolutionDeviceDialogs.h"
 #include "codes/ui/CodeStructureDialogs.h"
+#include "exchange/ui/DeviceOptionsEditor.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
@@ -120,6 +121,7 @@ bool CQelWxApp::StartUp() {
   SetFileDialogs(&m_fileDialogs);
   if (!m_deviceDialogs) m_deviceDialogs = std::make_unique<CWxSolutionDeviceDialogs>([this] { return m_frame; });
   InstallExchangeWindows([this]() -> wxWindow* { return m_frame; });
+  InstallDeviceOptionsEditor([this]() -> wxWindow* { return m_frame; });
   InstallViewPrinting();
 
   CLineCommand line;

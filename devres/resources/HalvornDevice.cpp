@@ -80,12 +80,12 @@ void CHalvornDeviceVy::Assign(const CHalvornDeviceVy& d) {
   m_pathsFromFile = d.m_pathsFromFile;
 }
 
-bool CHalvornDeviceVy::EditProperties(DeviceType projectType) {
+bool CHalvornDeviceVy::EditProperties(DeviceType projectType, bool newDevice) {
   CDeviceOptionsEditor* editor = GetDeviceOptionsEditor();
   if (!GetOwner() || !editor) return false;
   CHalvornDeviceVy copy;
   copy.Assign(*this);
-  if (!editor->EditVy(copy, projectType) || !IsNameFree(copy.GetName())) return false;
+  if (!editor->EditVy(copy, projectType, newDevice) || !IsNameFree(copy.GetName())) return false;
   SetName(copy.GetName());
   RVT = copy.RVT;
   COMMTYPE = copy.COMMTYPE;
@@ -149,12 +149,12 @@ void CHalvornDeviceQo::Assign(const CHalvornDeviceQo& d) {
   m_pathsFromFile = d.m_pathsFromFile;
 }
 
-bool CHalvornDeviceQo::EditProperties(DeviceType) {
+bool CHalvornDeviceQo::EditProperties(DeviceType projectType, bool) {
   CDeviceOptionsEditor* editor = GetDeviceOptionsEditor();
   if (!GetOwner() || !editor) return false;
   CHalvornDeviceQo copy;
   copy.Assign(*this);
-  if (!editor->EditQo(copy) || !IsNameFree(copy.GetName())) return false;
+  if (!editor->EditQo(copy, projectType) || !IsNameFree(copy.GetName())) return false;
   SetName(copy.GetName());
   KYTSYSTEMNR = copy.KYTSYSTEMNR;
   QOCOMDOWN = copy.QOCOMDOWN;

@@ -25,7 +25,8 @@ class CHalvornDevice : public CHalvornResource {
   using CHalvornResource::Assign;
   virtual void Assign(const CHalvornDevice& device) { CHalvornResource::Assign(device); }
   // The device option dialog; on OK with a free name the device takes the edited values.
-  virtual bool EditProperties(DeviceType projectType) = 0;
+  // newDevice: the device was just made by the new-device command.
+  virtual bool EditProperties(DeviceType projectType, bool newDevice = false) = 0;
 
  protected:
   CHalvornDevice() = default;
@@ -38,7 +39,7 @@ class CHalvornDeviceVy : public CHalvornDevice {
   CHalvornDeviceVy() = default;
 
   bool Serialize(qel::CArchive& ar) override;
-  bool EditProperties(DeviceType projectType) override;
+  bool EditProperties(DeviceType projectType, bool newDevice = false) override;
   using CHalvornDevice::Assign;
   // The base data and every setting.
   virtual void Assign(const CHalvornDeviceVy& device);
@@ -68,7 +69,7 @@ class CHalvornDeviceQo : public CHalvornDevice {
   CHalvornDeviceQo();
 
   bool Serialize(qel::CArchive& ar) override;
-  bool EditProperties(DeviceType projectType) override;
+  bool EditProperties(DeviceType projectType, bool newDevice = false) override;
   using CHalvornDevice::Assign;
   virtual void Assign(const CHalvornDeviceQo& device);
 
@@ -103,8 +104,8 @@ bool AreEquivalentResources(const CHalvornResource& a, const CHalvornResource& b
 class CDeviceOptionsEditor {
  public:
   virtual ~CDeviceOptionsEditor() = default;
-  virtual bool EditVy(CHalvornDeviceVy& copy, DeviceType projectType) = 0;
-  virtual bool EditQo(CHalvornDeviceQo& copy) = 0;
+  virtual bool EditVy(CHalvornDeviceVy& copy, DeviceType projectType, bool newDevice) = 0;
+  virtual bool EditQo(CHalvornDeviceQo& copy, DeviceType projectType) = 0;
 };
 void SetDeviceOptionsEditor(CDeviceOptionsEditor* editor);
 CDeviceOptionsEditor* GetDeviceOptionsEditor();

@@ -30,21 +30,23 @@ class ScriptedEditor : public CDeviceOptionsEditor {
  public:
   bool ok = true;
   std::u16string name = u"Neu";
-  bool EditVy(CHalvornDeviceVy& copy, DeviceType type) override {
+  bool EditVy(CHalvornDeviceVy& copy, DeviceType type, bool newDevice) override {
     seenType = type;
+    seenNew = newDevice;
     copy.SetName(name);
     copy.VYINPUT = u"/tmp/vy.txt";
     copy.RVT = 1010;
     copy.NUX_DEVTYPE = u"changed by the dialog";
     return ok;
   }
-  bool EditQo(CHalvornDeviceQo& copy) override {
+  bool EditQo(CHalvornDeviceQo& copy, DeviceType) override {
     copy.SetName(name);
     copy.QOCOMDOWN = u"/tmp/down.bat";
     copy.PYM_STORE = 7;
     return ok;
   }
   DeviceType seenType = 0;
+  bool seenNew = false;
 };
 
 TEST(HalvornDevice, NewDevicesHaveTheirDefaults) {
@@ -106,6 +108,7 @@ TEST(HalvornDevice, TheDialogsWorkOnCopies) {
   vy->NUX_DEVTYPE = u"kept";
   ASSERT_TRUE(vy->EditProperties(kDeviceLabelPrinter));
   EXPECT_EQ(editor.seenType, kDeviceLabelPrinter);
+  EXPECT_FALSE(editor.seenNew) << "an existing device's properties";
   EXPECT_EQ(vy->GetName(), u"Neu");
   EXPECT_EQ(vy->VYINPUT, u"/tmp/vy.txt");
   EXPECT_EQ(vy->RVT, 1010);
