@@ -1,4 +1,5 @@
 #include "app/ui/QelWxApp.h"
+#include "app/ui/LabelDialogs.h"
 #include "app/ui/ProjectQuestions.h"
 #include "app/ui/SolutionDeviceDialogs.h"
 
@@ -91,6 +92,7 @@ void CQelWxApp::ResetProject() {
     return m_project->HasCombination();
   };
   InstallProjectQuestions(*m_project, [this]() -> wxWindow* { return m_frame; });
+  InstallLabelDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {
