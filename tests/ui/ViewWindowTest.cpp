@@ -822,7 +822,8 @@ TEST_F(View, ANewFieldsVariableComesFromTheCreationDialog) {
                       return wxID_OK;
                     }));
   ASSERT_EQ(label->GetFieldCount(true), 1);
-  EXPECT_EQ(label->GetFieldAt(0)->GetVariable()->GetVariableId(), text);
+  ASSERT_NE(Visible(0), nullptr);
+  EXPECT_EQ(Visible(0)->GetVariable()->GetVariableId(), text);
   EXPECT_EQ(view->Commands().lastCreatedVariable, text);
 }
 
