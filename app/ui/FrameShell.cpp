@@ -4,6 +4,7 @@
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/PropertiesPane.h"
+#include "label/ui/FieldDialogs.h"
 
 namespace qel {
 
@@ -26,6 +27,12 @@ void CFrameShell::SetWaitCursor(bool on) {
   } else if (m_waits > 0 && --m_waits == 0) {
     wxEndBusyCursor();
   }
+}
+
+VariableId CFrameShell::ChooseFieldVariable(CLabel* label, CLayoutField* field) {
+  CDlgFieldAttr dlg(label, field, &m_frame);
+  if (dlg.ShowModal() != wxID_OK || !dlg.GetChosen()) return 0;
+  return dlg.GetChosen()->GetVariableId();
 }
 
 }  // namespace qel

@@ -15,8 +15,8 @@ class CFrameShell : public CLabelShell {
   void SelectLabelInTree(CLabel* label, bool verify) override;
   void RefreshPropertiesAndText() override;
   void SetWaitCursor(bool on) override;
-  // No field-type dialog yet: as cancelled.
-  VariableId ChooseFieldVariable(CLabel*, CLayoutField*) override { return 0; }
+  // "Feldtyp ändern": the variable chosen, 0 when cancelled or none was chosen.
+  VariableId ChooseFieldVariable(CLabel* label, CLayoutField* field) override;
 
  private:
   CMainFrame& m_frame;

@@ -40,6 +40,7 @@
 #include "label/LayoutFieldCode.h"
 #include "devres/resources/HalvornCode.h"
 #include "label/QelTracker.h"
+#include "label/ui/FieldDialogs.h"
 
 namespace qel {
 
@@ -1131,32 +1132,22 @@ VariableChoosers &Choosers() {
   return choosers;
 }
 
-// The label's variables to choose from, `preselect` marked; false when cancelled.
-bool ChooseVariable(CLabel &label, VariableId preselect, VariableId &chosen,
-                    const wxString &title) {
-  chosen = 0;
-  CDbLayoutFields *db = label.GetFieldDatabase();
-  std::vector<CLayoutFieldVar *> vars;
-  if (db)
-    db->ListVariables(&vars, label.GetLayoutAttrs().DEVICE_TYPE);
-  wxArrayString names;
-  int selection = 0;
-  for (size_t i = 0; i < vars.size(); ++i) {
-    names.Add(wxString::Format("%u  ", vars[i]->GetVariableId()) +
-              wxString::FromUTF8(Utf16ToUtf8(vars[i]->GetName())));
-    if (vars[i]->GetVariableId() == preselect)
-      selection = static_cast<int>(i);
-  }
-  if (names.empty())
-    return false;
-  wxSingleChoiceDialog dlg(wxTheApp->GetTopWindow(), wxEmptyString, title,
-                           names);
-  dlg.SetSelection(selection);
+// The variable of a new field, `preselect` marked; false when cancelled.
+bool ChooseNewFieldVariable(CLabel &label, VariableId preselect, VariableId &chosen) {
+  CDlgLayoutFieldCreation dlg(preselect, &label, nullptr, label.GetLayoutAttrs().DEVICE_TYPE,
+                              wxTheApp->GetTopWindow());
   if (dlg.ShowModal() != wxID_OK)
     return false;
-  const int at = dlg.GetSelection();
-  if (at >= 0 && at < static_cast<int>(vars.size()))
-    chosen = vars[static_cast<size_t>(at)]->GetVariableId();
+  chosen = dlg.GetChosen() ? dlg.GetChosen()->GetVariableId() : 0;
+  return true;
+}
+
+// The user field button's variable; false when cancelled.
+bool ChooseUserButtonVariable(CLabel &label, VariableId current, VariableId &chosen) {
+  CDlgUserButtonDefine dlg(&label, current, wxTheApp->GetTopWindow());
+  if (dlg.ShowModal() != wxID_OK)
+    return false;
+  chosen = dlg.GetVariableId();
   return true;
 }
 
@@ -1373,8 +1364,7 @@ void CQelView::CreateFieldInRect(Rect dots) {
     const bool confirmed =
         Choosers().newField
             ? Choosers().newField(*m_label, preselect, chosen)
-            : ChooseVariable(*m_label, preselect, chosen,
-                             wxString::FromUTF8("Felderstellung"));
+            : ChooseNewFieldVariable(*m_label, preselect, chosen);
     if (!confirmed) {
       mode.editMode = InsertMode::kSelecting;
       mode.insertType = 0;
@@ -1531,8 +1521,8 @@ void CQelView::DefineUserButton() {
       Choosers().userButton
           ? Choosers().userButton(*m_label, m_commands.userButtonVariable,
                                   chosen)
-          : ChooseVariable(*m_label, m_commands.userButtonVariable, chosen,
-                           wxString::FromUTF8("Benutzerfeld definieren"));
+          : ChooseUserButtonVariable(*m_label, m_commands.userButtonVariable,
+                                     chosen);
   if (!confirmed || chosen == 0)
     return;
   m_commands.userButtonVariable = chosen;

@@ -1,4 +1,5 @@
 #include "app/ui/QelWxApp.h"
+#include "app/ui/LabelDialogs.h"
 #include "app/ui/ProjectQuestions.h"
 #include "app/ui/SolutionDeviceDialogs.h"
 #include "codes/ui/CodeStructureDialogs.h"
@@ -100,6 +101,7 @@ void CQelWxApp::ResetProject() {
   InstallDeviceResourceDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
   InstallFrameDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
   InstallCodeStructureEditor([this]() -> wxWindow* { return m_frame; });
+  InstallLabelDialogs(*m_project, [this]() -> wxWindow* { return m_frame; });
 }
 
 bool CQelWxApp::StartUp() {

@@ -118,7 +118,6 @@ void CFilenameEdit::OnSize(wxSizeEvent& event) {
 CEnterEdit::CEnterEdit(wxWindow* parent, wxWindowID id, const wxString& value, long style)
     : wxTextCtrl(parent, id, value, wxDefaultPosition, wxDefaultSize, style | wxTE_PROCESS_ENTER) {
   Bind(wxEVT_CHAR_HOOK, &CEnterEdit::OnCharHook, this);
-  Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});  // Enter is ours, not the dialog's
   Bind(wxEVT_KILL_FOCUS, &CEnterEdit::OnKillFocus, this);
 }
 
@@ -151,7 +150,18 @@ void CEnterEdit::OnKillFocus(wxFocusEvent& event) {
 CNumericEdit::CNumericEdit(wxWindow* parent, wxWindowID id, const wxString& value, long style)
     : wxTextCtrl(parent, id, value, wxDefaultPosition, wxDefaultSize, style) {
   Bind(wxEVT_KEY_DOWN, &CNumericEdit::OnKeyDown, this);
+  Bind(wxEVT_CHAR, &CNumericEdit::OnChar, this);
   Bind(wxEVT_TEXT_PASTE, &CNumericEdit::OnPaste, this);
+}
+
+void CNumericEdit::OnChar(wxKeyEvent& event) {
+  // A digit key with Shift or AltGr gives another character on many layouts.
+  const wxChar c = event.GetUnicodeKey();
+  const TYNumericLocale& locale = NumericLocale();
+  if (c != WXK_NONE && c >= 0x20 && !(c >= '0' && c <= '9') && c != wxChar(locale.decimalSeparator) &&
+      c != wxChar(locale.negativeSign))
+    return;
+  event.Skip();
 }
 
 NumericEditState CNumericEdit::State() const {

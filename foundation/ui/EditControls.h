@@ -68,6 +68,7 @@ class CNumericEdit : public wxTextCtrl {
  private:
   NumericEditState State() const;
   void OnKeyDown(wxKeyEvent& event);
+  void OnChar(wxKeyEvent& event);
   void OnPaste(wxClipboardTextEvent& event);
 
   bool m_allowNegative = true;

@@ -12,6 +12,7 @@
 class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
+class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -95,6 +96,9 @@ class CDlgLabelNew : public wxDialog {
   wxStaticText* m_distanceLabel = nullptr;
   wxStaticText* m_formFeedLabel = nullptr;
 };
+
+// The "mm" and "Dot" buttons of the length dialogs, in a row.
+wxSizer* NewUnitButtons(wxWindow* parent, wxRadioButton*& mm, wxRadioButton*& dot);
 
 // The name as a label may carry it: without '\' and '/'.
 std::u16string LabelNameWithoutSlashes(std::u16string name);

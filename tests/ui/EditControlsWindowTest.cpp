@@ -68,6 +68,7 @@ TEST_F(EditControls, TheNumericEditTakesOnlyTheAllowedNumber) {
   FocusOn(numeric);
   wxUIActionSimulator sim;
   for (int key : {'1', '2', 'a', ' '}) sim.Char(key);
+  sim.Char('7', wxMOD_SHIFT);  // a digit key giving another character
   sim.Char(WXK_NUMPAD_DECIMAL);
   for (int key : {'3', '4', '5'}) sim.Char(key);
   sim.Char(WXK_NUMPAD_SUBTRACT);

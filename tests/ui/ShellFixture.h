@@ -63,6 +63,10 @@ protected:
              frame().PaintCount() > 0;
     }));
     messages = std::make_unique<qeltest::CaptureMessages>();
+    // New labels take the project's own defaults ("Etikett N") without their dialog; the
+    // label dialogs' tests install it again.
+    project().askNewLabel = nullptr;
+    project().askLabelOptions = nullptr;
   }
   void Restart() {
     messages.reset();

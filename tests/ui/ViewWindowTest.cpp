@@ -32,6 +32,7 @@
 #include "label/Label.h"
 #include "label/LayoutField.h"
 #include "label/LayoutFieldFactory.h"
+#include "label/ui/FieldDialogs.h"
 
 namespace {
 
@@ -788,6 +789,42 @@ TEST_F(View, DecorativePictureLoadedShownAndRefused) {
   EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), 40);
   Execute(cmd::kShowDecorative);
   EXPECT_EQ(view->GetLogicalImage().GetRed(x, y), 255);
+}
+
+// Without a chooser of the test's own the view asks through the variable tree.
+TEST_F(View, ANewFieldsVariableComesFromTheCreationDialog) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const auto drag = [&](Rect dots) {
+    Drag(view->LabelToClientPoint(dots.TopLeft()),
+         view->LabelToClientPoint(dots.BottomRight()));
+  };
+  // The tree holds the database's own variables (below 900): a text one.
+  std::vector<CLayoutFieldVar *> vars;
+  label->ListVariables(&vars);
+  VariableId text = 0;
+  for (const CLayoutFieldVar *v : vars)
+    if (!text && v->GetVariableId() < 900 && v->GetKind() == 4)
+      text = v->GetVariableId();
+  if (!text)
+    GTEST_SKIP() << "no text variable";
+  Execute(cmd::kNewField);
+  wxTEST_DIALOG(drag(Rect{20, 20, 220, 80}),
+                uitest::Expect<CDlgLayoutFieldCreation>(
+                    [&](CDlgLayoutFieldCreation *d) {
+                      wxTreeItemIdValue cookie;
+                      EXPECT_TRUE(d->SelectVariableInTree(
+                          d->Tree()->GetFirstChild(d->Tree()->GetRootItem(), cookie),
+                          text));
+                      EXPECT_TRUE(d->Confirm());
+                      return wxID_OK;
+                    }));
+  ASSERT_EQ(label->GetFieldCount(true), 1);
+  ASSERT_NE(Visible(0), nullptr);
+  EXPECT_EQ(Visible(0)->GetVariable()->GetVariableId(), text);
+  EXPECT_EQ(view->Commands().lastCreatedVariable, text);
 }
 
 } // namespace
