@@ -104,11 +104,11 @@ class RecordingDialogs : public CSolutionDeviceDialogs, public CCodeStructureEdi
     log.push_back("code structure");
     return false;
   }
-  bool EditVy(CHalvornDeviceVy&, DeviceType) override {
+  bool EditVy(CHalvornDeviceVy&, DeviceType, bool) override {
     log.push_back("device");
     return true;
   }
-  bool EditQo(CHalvornDeviceQo&) override { return false; }
+  bool EditQo(CHalvornDeviceQo&, DeviceType) override { return false; }
 };
 
 // The communication server as the project sees it: one device.
