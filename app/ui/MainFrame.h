@@ -30,6 +30,7 @@ class CTextEditPane;
 class CTransferLogWindow;
 class CFieldListComboBox;
 class CQelDoc;
+class CQelView;
 class CQelWxApp;
 class CLabel;
 class CLayoutField;
@@ -98,7 +99,8 @@ class CMainFrame : public wxFrame, public CCommandStop {
   // OK), the current combination's variable overview and usable characters, and the
   // standard labels of its device type written into a folder chosen.
   void ShowPreferences();
-  void ShowVariableView();
+  // The variable overview of the whole family, or of the label of view.
+  void ShowVariableView(CQelView* view = nullptr);
   void ShowUsableChars();
   void CreateStandardLabels();
   void ReloadPaneTitles();

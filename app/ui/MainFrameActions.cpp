@@ -2,6 +2,7 @@
 #include "app/QelApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PshPreferences.h"
+#include "app/ui/QelView.h"
 #include "exchange/stdlayouts/StdLayouts.h"
 #include "foundation/DefaultAttributes.h"
 #include "project/Combination.h"
@@ -17,9 +18,10 @@ void CMainFrame::ShowPreferences() {
   QelGetApp().UpdateAllLabelViews();
 }
 
-void CMainFrame::ShowVariableView() {
+void CMainFrame::ShowVariableView(CQelView* view) {
   CCombination* combination = QelGetApp().GetCurrentCombination();
-  if (combination && combination->ShowVariableView(nullptr)) QelGetApp().UpdateAllLabelViews();
+  CLabel* label = view ? view->GetLabelObject() : nullptr;
+  if (combination && combination->ShowVariableView(label)) QelGetApp().UpdateAllLabelViews();
 }
 
 void CMainFrame::ShowUsableChars() {

@@ -1275,6 +1275,16 @@ bool CQelView::OnCmdMsg(int id, CommandUi *update) {
        [](CQelView &v) { v.EditSelectedCodeStructure(); }},
       {cmd::kSaveCodeAsVyNet, always,
        [](CQelView &v) { v.SaveSelectedCodeAsVyNet(); }},
+      // The overview of this label's variables; a terminal's only.
+      {cmd::kVariableView,
+       [](CQelView &v) {
+         return v.m_label->GetLayoutAttrs().DEVICE_TYPE == kDeviceRy;
+       },
+       [](CQelView &v) {
+         auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
+         if (CMainFrame *frame = app ? app->GetMainFrame() : nullptr)
+           frame->ShowVariableView(&v);
+       }},
   };
   for (const ViewCommand &c : kViewCommands) {
     if (c.id != id)

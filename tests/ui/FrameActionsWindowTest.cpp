@@ -19,11 +19,15 @@
 #include "ShellFixture.h"
 #include "WindowTest.h"
 #include "app/CommandIds.h"
+#include "app/CommandRouter.h"
 #include "app/LabelDocument.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/DlgUsableChars.h"
 #include "app/ui/DlgVarView.h"
 #include "app/ui/DlgVarlistSelect.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/PshPreferences.h"
+#include "app/ui/QelView.h"
 #include "devres/codestructures/CodeStructureEditor.h"
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/fonts/UtilsTtf.h"
@@ -346,6 +350,31 @@ TEST_F(FrameShell, VariableOverviewChangesTheCombinationsTexts) {
   std::u16string text;
   ASSERT_TRUE(c->FindVariable(edited)->GetDefaultText(text));
   EXPECT_EQ(text, u"Neuer Text!");
+}
+
+// A terminal label's own view opens the overview of that label's variables; a price
+// labeller's view does not offer it.
+TEST_F(FrameShell, ALabelViewShowsTheOverviewOfItsLabel) {
+  for (const DeviceType type : {kDeviceRy, kDeviceVy}) {
+    Start();
+    app().NewProject(type);
+    const std::uint32_t number = project().AddLabelResource();
+    ASSERT_NE(number, 0u) << type;
+    CQelDoc* doc = app().Documents().Find(number);
+    ASSERT_NE(doc, nullptr) << type;
+    CQelView* view = frame().ChildOf(doc)->GetView();
+    CommandUi update;
+    ASSERT_TRUE(view->OnCmdMsg(cmd::kVariableView, &update)) << type;
+    EXPECT_EQ(update.enabled, type == kDeviceRy) << type;
+    if (type != kDeviceRy) continue;
+    bool labelFilter = false;
+    WhenShown<CDlgVarView>([&](CDlgVarView& d) {
+      labelFilter = d.LabelOnlyBox()->IsEnabled();
+      d.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(view->OnCmdMsg(cmd::kVariableView, nullptr));
+    EXPECT_TRUE(labelFilter);
+  }
 }
 
 TEST_F(FrameShell, VariableOverviewFiltersSortsAndLoadsAVarList) {
