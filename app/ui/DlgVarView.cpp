@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/ui/DialogButtons.h"
+#include "foundation/ui/DialogButtons.h"
 #include "app/ui/DlgVarlistSelect.h"
 #include "foundation/ui/GaugeProgress.h"
 #include "codes/fielddb/VarListStorage.h"

@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "app/ui/DialogButtons.h"
+#include "foundation/ui/DialogButtons.h"
 #include "codes/fielddb/FieldDbFiles.h"
 #include "codes/fielddb/VarListStorage.h"
 #include "foundation/FileDialog.h"

@@ -2,7 +2,7 @@
 #include "app/ui/LabelDialogs.h"
 #include "app/ui/ProjectQuestions.h"
 #include "app/ui/SolutionDeviceDialogs.h"
-#include "codes/ui/CodeStructureDialogs.h"
+#include "devres/ui/CodeStructureDialogs.h"
 #include "exchange/ui/DeviceOptionsEditor.h"
 
 #include <gtk/gtk.h>

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/ui/DialogButtons.h"
 #include "foundation/ui/WxText.h"
 
 namespace qel::dlgrows {
@@ -29,17 +30,6 @@ inline wxFlexGridSizer* NewGrid() {
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   return grid;
-}
-
-// "OK" and "Abbrechen" at the right; OK is the default button.
-inline wxButton* AddOkCancel(wxWindow* dialog, wxSizer* top) {
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(dialog, wxID_OK, "OK");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(dialog, wxID_CANCEL, "Abbrechen"));
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
-  return ok;
 }
 
 inline void ShowNumber(wxTextCtrl* edit, std::int64_t number) { edit->ChangeValue(wxString::Format("%lld", static_cast<long long>(number))); }

@@ -131,7 +131,7 @@ CDlgFontConvert::CDlgFontConvert(DeviceType type, std::int32_t proposedNumber, C
   // GTK has no system menu to carry the advanced properties: a button stands in for it.
   auto* advanced = new wxButton(this, wxID_ANY, QelText(kIdsAdvanced));
   top->Add(advanced, 0, wxLEFT | wxRIGHT, 8);
-  AddOkCancel(this, top);
+  AddOkCancelRow(this, top);
   SetSizerAndFit(top);
   m_progress->Hide();
   Centre();

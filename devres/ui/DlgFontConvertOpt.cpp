@@ -43,7 +43,7 @@ CDlgFontConvertOpt::CDlgFontConvertOpt(CVyFont* font, const FontConvertSettings&
   file->Add(browse, 0, wxALL, 3);
   file->Add(write, 0, wxALL, 3);
   top->Add(file, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  AddOkCancel(this, top);
+  AddOkCancelRow(this, top);
   SetSizerAndFit(top);
   SetSize(wxSize(std::max(GetSize().x, 420), -1));
   Centre();

@@ -41,7 +41,7 @@ CDlgFontOptions::CDlgFontOptions(const CHalvornFont* font, wxWindow* parent)
     styles->Add(m_style[i], 0, wxRIGHT, 8);
   }
   top->Add(styles, 0, wxLEFT | wxRIGHT, 8);
-  AddOkCancel(this, top);
+  AddOkCancelRow(this, top);
   SetSizerAndFit(top);
   Centre();
 

@@ -92,7 +92,7 @@ CDlgLogoConvert::CDlgLogoConvert(std::int32_t number, wxWindow* parent)
   row->Add(m_resize, 0, wxRIGHT, 12);
   row->Add(m_lock, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(row, 0, wxALL, 8);
-  AddOkCancel(this, top);
+  AddOkCancelRow(this, top);
   SetSizerAndFit(top);
   Centre();
 

@@ -46,7 +46,7 @@ CDlgLogoOptions::CDlgLogoOptions(const CHalvornLogo* logo, wxWindow* parent)
   wxFlexGridSizer* sizes = NewGrid();
   m_compressedEdit = AddField(this, sizes, "Logogröße Bytes", wxTE_READONLY);
   top->Add(sizes, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  AddOkCancel(this, top);
+  AddOkCancelRow(this, top);
   SetSizerAndFit(top);
   Centre();
 

@@ -35,7 +35,7 @@ CDlgLogoResize::CDlgLogoResize(std::int32_t pictureWidth, std::int32_t pictureHe
   m_mm[1] = AddField(this, grid, "Größe (mm) bei 8 Dot/mm", wxTE_READONLY);
   m_mm[2] = AddField(this, grid, "Größe (mm) bei 12 Dot/mm", wxTE_READONLY);
   top->Add(grid, 1, wxEXPAND | wxALL, 8);
-  AddOkCancel(this, top);
+  AddOkCancelRow(this, top);
   SetSizerAndFit(top);
   Centre();
 

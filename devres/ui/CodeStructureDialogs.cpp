@@ -1,7 +1,7 @@
-#include "codes/ui/CodeStructureDialogs.h"
+#include "devres/ui/CodeStructureDialogs.h"
 
-#include "codes/ui/DlgCodestructure.h"
-#include "codes/ui/DlgCodestructureRy.h"
+#include "devres/ui/DlgCodestructure.h"
+#include "devres/ui/DlgCodestructureRy.h"
 #include "devres/codestructures/CodeStructureEditor.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "codes/ui/CsChoice.h"
+#include "devres/ui/CsChoice.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

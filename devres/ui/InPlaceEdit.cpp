@@ -1,4 +1,4 @@
-#include "codes/ui/InPlaceEdit.h"
+#include "devres/ui/InPlaceEdit.h"
 
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>

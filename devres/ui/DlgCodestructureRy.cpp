@@ -1,4 +1,4 @@
-#include "codes/ui/DlgCodestructureRy.h"
+#include "devres/ui/DlgCodestructureRy.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,8 +12,8 @@
 
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "codes/ui/CsChoice.h"
-#include "codes/ui/DlgCodestructureNew.h"
+#include "devres/ui/CsChoice.h"
+#include "devres/ui/DlgCodestructureNew.h"
 #include "devres/codestructures/CsManager.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"

@@ -5,7 +5,7 @@
 // CCodeStructureEditing; this window shows it and passes the user's input on.
 #include <wx/dialog.h>
 
-#include "codes/ui/CedListCtrl.h"
+#include "devres/ui/CedListCtrl.h"
 #include "devres/codestructures/CodeStructureEditing.h"
 
 class wxButton;

@@ -1,4 +1,4 @@
-#include "codes/ui/DlgCodestructure.h"
+#include "devres/ui/DlgCodestructure.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -6,8 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "codes/ui/CsChoice.h"
-#include "codes/ui/DlgCodestructureNew.h"
+#include "devres/ui/CsChoice.h"
+#include "devres/ui/DlgCodestructureNew.h"
 #include "devres/codestructures/CsManager.h"
 #include "foundation/ui/WxText.h"
 

@@ -1,4 +1,4 @@
-#include "codes/ui/CedListCtrl.h"
+#include "devres/ui/CedListCtrl.h"
 
 #include <string_view>
 #include <typeinfo>

@@ -1,4 +1,4 @@
-#include "codes/ui/DlgCodestructureNew.h"
+#include "devres/ui/DlgCodestructureNew.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "codes/ui/CsChoice.h"
+#include "devres/ui/CsChoice.h"
 #include "devres/codestructures/CsManager.h"
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codes/ui/InPlaceEdit.h"
+#include "devres/ui/InPlaceEdit.h"
 
 namespace qel {
 
