@@ -4,6 +4,7 @@
 #include "codes/fielddb/FieldDbFiles.h"
 #include "foundation/AppMode.h"
 #include "foundation/DefaultAttributes.h"
+#include "label/DeviceLayoutRegistry.h"
 #include "label/LabelCommands.h"
 
 namespace qel {
@@ -107,6 +108,7 @@ CLabel::~CLabel() {
   m_fields.clear();
   if (m_registered && m_environment) m_environment->RemoveChild(this);
   if (m_engineLabel) LayDelete(m_engineLabel);
+  CDeviceLayoutRegistry::Gone(this);
 }
 
 void CLabel::Undo(CCommand* command) { UndoLabelCommand(*this, command); }
@@ -504,6 +506,7 @@ bool CLabel::CreateDeviceLayout() {
   LayLabel* label = nullptr;
   if ((LayCreate(&request, &label) & 0xFFFF) != kGofOk || !label) return false;
   m_engineLabel = label;
+  CDeviceLayoutRegistry::Built(this);
   const DevicePlatform platform = GetDevicePlatform(m_attrs.DEVICE_TYPE);
   LaySetFontPage(label, platform == 2 ? 1 : platform == 8 ? 3 : 0, m_attrs.GetFontpage(false));
   for (auto& f : m_fields) {
@@ -523,6 +526,7 @@ void CLabel::DestroyDeviceLayout() {
   for (auto& f : m_fields) f->DestroyDeviceField();
   if (m_engineLabel) LayDelete(m_engineLabel);
   m_engineLabel = nullptr;
+  CDeviceLayoutRegistry::Dropped(this);
 }
 
 void CLabel::RenderFields(bool updateContents) {

@@ -16,6 +16,8 @@
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
+#include "label/DeviceLayoutRegistry.h"
+#include "label/LabelHost.h"
 #include "project/Combination.h"
 #include "project/Solution.h"
 
@@ -187,9 +189,11 @@ bool CCombination::WriteResourceList() {
 const CCombination* CCombination::EngineOwner() { return g_engineOwner; }
 
 void CCombination::StopEngine() {
-  // Whoever started the engine, its labels hold handles of it: they drop them first.
+  // Every label with an engine label holds handles of this engine, whoever owns the label
+  // (open documents, previews and dialogs are no children): all drop them first, and the
+  // next start builds them again.
+  qel::CDeviceLayoutRegistry::DropAll();
   if (g_engineOwner) {
-    for (qel::CLabel* label : const_cast<CCombination*>(g_engineOwner)->m_children) label->DestroyDeviceLayout();
     const_cast<CCombination*>(g_engineOwner)->m_engineStarted = 0;
     g_engineOwner = nullptr;
   }
@@ -198,6 +202,7 @@ void CCombination::StopEngine() {
 
 void CCombination::RestartDeviceEngine() {
   for (qel::CLabel* label : m_children) label->DestroyDeviceLayout();
+  qel::CDeviceLayoutRegistry::DropAll();
   if (EngineOwner() == this || GofRunning()) StopEngine();
   if (!m_builder) return;
   GofSetResourcePath(qel::Utf16ToUtf8(m_builder->GetFolder()).c_str());
@@ -212,6 +217,7 @@ void CCombination::RestartDeviceEngine() {
   m_engineStarted = 1;
   g_engineOwner = this;
   for (qel::CLabel* label : m_children) label->CreateDeviceLayout();
+  qel::CDeviceLayoutRegistry::RebuildDropped();
 }
 
 const std::uint8_t* CCombination::GetSizeTable(int* count) const {
@@ -225,8 +231,8 @@ bool CCombination::BuildDeviceResources(CSolution* project, bool loadCodeStructu
   if (m_deviceType == 0) return false;
   if (m_builder) {
     if (dpm == 0) dpm = m_builder->GetDotsPerMetre();
-    // The old table's file goes with it; the labels must not keep its records meanwhile.
-    for (qel::CLabel* label : m_children) label->DestroyDeviceLayout();
+    // The old table goes with it; no engine label may keep its records meanwhile.
+    qel::CDeviceLayoutRegistry::DropAll();
     m_builder.reset();
   }
   if (dpm == 0) dpm = kDefaultDotsPerMetre;
@@ -241,6 +247,8 @@ bool CCombination::BuildDeviceResources(CSolution* project, bool loadCodeStructu
   CreateDefaultCodeStructures();
   if (loadCodeStructures) InitCodeStructures(0);
   RestartDeviceEngine();
+  // Every open label window shows its label rebuilt.
+  if (qel::CLabelHost* host = qel::GetLabelHost()) host->UpdateAllLabelViews();
   return true;
 }
 

@@ -33,8 +33,12 @@ void UpdateAllLabelViews() {
   CQelWxApp& app = QelWxApp();
   CMainFrame* frame = app.GetMainFrame();
   if (!frame) return;
-  for (int i = 0; i < app.Documents().Count(); ++i)
-    if (CChildFrame* child = frame->ChildOf(app.Documents().At(i))) child->GetView()->OnUpdate();
+  for (int i = 0; i < app.Documents().Count(); ++i) {
+    CQelDoc* doc = app.Documents().At(i);
+    // The contents may have changed with the fonts, logos and variables, not only the layout.
+    if (doc->GetLabel()) doc->GetLabel()->RenderFields(true);
+    if (CChildFrame* child = frame->ChildOf(doc)) child->GetView()->OnUpdate();
+  }
 }
 
 void InstallFrameDialogs(CSolutionProject& project, std::function<wxWindow*()> parent) {

@@ -21,6 +21,7 @@ namespace {
 
 std::string g_path = ".";
 bool g_running = false;
+std::uint32_t g_generation = 0;
 std::uint16_t g_grSem = 0;
 std::uint16_t g_laySem = 0;
 std::uint16_t g_prFlags[4] = {0, 0, 0, 0};
@@ -40,6 +41,7 @@ void GofSetResourcePath(const char* path) {
 const char* GofResourcePath() { return g_path.c_str(); }
 
 bool GofRunning() { return g_running; }
+std::uint32_t GofGeneration() { return g_generation; }
 
 std::uint16_t GofGrSemaphore() { return g_grSem; }
 std::uint16_t GofLaySemaphore() { return g_laySem; }
@@ -69,6 +71,7 @@ GofError GofRscInit() {
 
 void GofInit() {
   if (g_running) GofExit();
+  ++g_generation;
   TrcReset(nullptr);
   GofTrace("\n%s", "GofInit-Anfang");
   SysMgrReset();

@@ -15,6 +15,9 @@ void GofInit();
 // Stops the engine and frees everything it allocated; 0.
 GofError GofExit();
 bool GofRunning();
+// Counts the starts: each GofInit begins a new generation (0 before the first). Label and
+// field handles carry the generation they were made in and are refused in any other.
+std::uint32_t GofGeneration();
 
 // The resource manager, the start-up table, the built-in resources, then the folder's
 // "resource.inf". Gives the result of the last built-in registration.

@@ -90,9 +90,14 @@ GofError SetClock(LayField* f, const char* caption, const LayTime* time) {
   return LayFieldMark(f);
 }
 
-GofError Bits(LayField* f, std::uint32_t mask, std::uint32_t value) { return LayFieldSetAttrBits(f, mask, value); }
+// A value not listed changes nothing, but a bad handle is still refused.
+GofError Checked(const LayField* f) { return LayFieldValid(f) ? kGofOk : kGofBadHandle; }
+GofError Bits(LayField* f, std::uint32_t mask, std::uint32_t value) {
+  if (!LayFieldValid(f)) return kGofBadHandle;
+  return LayFieldSetAttrBits(f, mask, value);
+}
 GofError Flag(LayField* f, std::uint32_t bit, int value) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   if (value == 1) return Bits(f, bit, bit);
   if (value == 0) return Bits(f, bit, 0);
   return kGofOk;
@@ -117,14 +122,14 @@ GofError LayFieldCreate(const LayFieldRequest* request, LayField** field) {
 
 GofError LayFieldDelete(LayField* field) {
   LayMgrGuard guard;
-  if (!field) return kGofBadHandle;
+  if (!LayFieldValid(field)) return kGofBadHandle;
   LayFieldErase(field, false);
   return LayFieldFree(field);
 }
 
 GofError LayFieldSetData(LayField* f, const char* text, std::uint32_t number, const LayCodeData* code,
                          const LayTime* time) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   switch (f->kind) {
     case kLayText:
     case kLaySimpleText:
@@ -144,17 +149,24 @@ GofError LayFieldSetData(LayField* f, const char* text, std::uint32_t number, co
   }
 }
 
-GofError LayFieldInvalidate(LayField* field) { return LayFieldMark(field); }
+GofError LayFieldInvalidate(LayField* field) {
+  if (!LayFieldValid(field)) return kGofBadHandle;
+  return LayFieldMark(field);
+}
 
-GofError LayFieldDraw(LayField* field) { return LayFieldDrawNow(field); }
+GofError LayFieldDraw(LayField* field) {
+  if (!LayFieldValid(field)) return kGofBadHandle;
+  return LayFieldDrawNow(field);
+}
 
 LayField* LayFieldSetRect(LayField* f, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1) {
-  if (f) f->rect = GofRect{x0, y0, x1, y1};
+  if (!LayFieldValid(f)) return nullptr;
+  f->rect = GofRect{x0, y0, x1, y1};
   return f;
 }
 
 GofError LayFieldGetRect(LayField* f, std::int16_t* x0, std::int16_t* y0, std::int16_t* x1, std::int16_t* y1) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   GofRect r{};
   GofError err = LayFieldMeasure(f, &r);
   if (x0) *x0 = r.x0;
@@ -165,7 +177,7 @@ GofError LayFieldGetRect(LayField* f, std::int16_t* x0, std::int16_t* y0, std::i
 }
 
 GofError LayFieldGetCaps(LayField* f, CGofLayFieldCaps* caps) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   if (!caps) return kGofBadArgument;
   std::uint32_t* m = caps->masks;
   const int k = f->kind;
@@ -194,7 +206,7 @@ GofError LayFieldSetRotation(LayField* f, int v) {
     case 2: return Bits(f, kLayAttrRotation, 1);
     case 4: return Bits(f, kLayAttrRotation, 2);
     case 8: return Bits(f, kLayAttrRotation, 3);
-    default: return f ? kGofOk : kGofBadHandle;
+    default: return Checked(f);
   }
 }
 
@@ -204,7 +216,7 @@ GofError LayFieldSetInset(LayField* f, int v) {
     case 1: return Bits(f, mask, 0);
     case 2: return Bits(f, mask, kLayAttrInset1);
     case 4: return Bits(f, mask, kLayAttrInset0);
-    default: return f ? kGofOk : kGofBadHandle;
+    default: return Checked(f);
   }
 }
 
@@ -215,7 +227,7 @@ GofError LayFieldSetFill(LayField* f, int v) {
     case 4: return Bits(f, kLayAttrFillMask, kLayAttrFill0);
     case 8: return Bits(f, kLayAttrFillMask, kLayAttrFill0 | kLayAttrFill2);
     case 16: return Bits(f, kLayAttrFillMask, kLayAttrFill0 | kLayAttrFill1);
-    default: return f ? kGofOk : kGofBadHandle;
+    default: return Checked(f);
   }
 }
 
@@ -235,7 +247,7 @@ GofError LayFieldSetAdjustH(LayField* f, int v) {
     case 1: return Bits(f, kLayAttrAdjustH, 0);
     case 2: return Bits(f, kLayAttrAdjustH, kLayAttrCentreH);
     case 4: return Bits(f, kLayAttrAdjustH, kLayAttrRight);
-    default: return f ? kGofOk : kGofBadHandle;
+    default: return Checked(f);
   }
 }
 
@@ -244,31 +256,31 @@ GofError LayFieldSetAdjustV(LayField* f, int v) {
     case 1: return Bits(f, kLayAttrAdjustV, 0);
     case 2: return Bits(f, kLayAttrAdjustV, kLayAttrCentreV);
     case 4: return Bits(f, kLayAttrAdjustV, kLayAttrBottom);
-    default: return f ? kGofOk : kGofBadHandle;
+    default: return Checked(f);
   }
 }
 
 GofError LayFieldSetFont(LayField* f, int v) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   f->font = static_cast<std::int16_t>(v);
   return kGofOk;
 }
 
 GofError LayFieldSetSize(LayField* f, int v) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   f->size = static_cast<std::int16_t>(v);
   return kGofOk;
 }
 
 GofError LayFieldSetBold(LayField* f, int v) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   if (v == 1) f->size = static_cast<std::int16_t>(f->size | 0x4000);
   if (v == 0) f->size = static_cast<std::int16_t>(f->size & ~0x4000);
   return kGofOk;
 }
 
 GofError LayFieldSetPattern(LayField* f, int v) {
-  if (!f) return kGofBadHandle;
+  if (!LayFieldValid(f)) return kGofBadHandle;
   if (!f->ext) {
     void* p = nullptr;
     if (MemCalloc(0, sizeof(LayFieldExt), &p) != kGofOk) return kGofOutOfMemory;
@@ -284,6 +296,7 @@ GofError LayFieldSetClear(LayField* f, int v) { return Flag(f, kLayAttrClear, v)
 GofError LayFieldSetFClear(LayField* f, int v) { return Flag(f, kLayAttrFClear, v); }
 GofError LayFieldSetAutoLine(LayField* f, int v) { return Flag(f, kLayAttrAutoLine, v); }
 GofError LayFieldSetStil(LayField* f, int n, int v) {
+  if (!LayFieldValid(f)) return kGofBadHandle;
   if (n < 0 || n > 5) return kGofBadArgument;
   return Flag(f, kLayAttrStil0 << n, v);
 }

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "engine/gr/GrTextStyle.h"
+#include "engine/init/GofInit.h"
 #include "engine/init/Rsc.h"
+#include "engine/lay/LayHandles.h"
 #include "engine/lay/LayKinds.h"
 #include "engine/lay/LayLabel.h"
 #include "engine/mem/Mem.h"
@@ -117,6 +119,7 @@ GofError LayFieldInsert(LayLabel* label, const LayFieldCreateInfo* info, LayFiel
   f->spare2 = d.spare;
   f->content = d.content;
   f->label = label;
+  f->generation = label->generation;
   if (d.color || d.pattern || d.extra || d.extraText) {
     if (MemCalloc(0, sizeof(LayFieldExt), &p) != kGofOk) {
       MemFree(0, f);
@@ -133,6 +136,7 @@ GofError LayFieldInsert(LayLabel* label, const LayFieldCreateInfo* info, LayFiel
   f->next = *at;
   *at = f;
   TasUnlock();
+  LayHandleAdd(LayRecord::kField, f);
   if (f->attr & kLayAttrMarkOnCreate) LayFieldMark(f);
   if (field) *field = f;
   return kGofOk;
@@ -221,8 +225,12 @@ GofError LayFieldFree(LayField* f) {
       }
     TasUnlock();
   }
-  MemFree(0, f);
+  LayHandleRelease(LayRecord::kField, f);
   return kGofOk;
+}
+
+bool LayFieldValid(const LayField* f) {
+  return f && LayHandleLive(LayRecord::kField, f) && f->generation == GofGeneration();
 }
 
 GofError LayFieldSetAttrBits(LayField* f, std::uint32_t mask, std::uint32_t value) {

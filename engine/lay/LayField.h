@@ -109,7 +109,12 @@ struct LayField {
   LayFieldExt* ext;
   LayLabel* label;
   LayHandler handler;
+  std::uint32_t generation;  // the engine start it was made in
 };
+
+// Valid: a live field record of the engine's current start. The designer's calls (Lay.h)
+// refuse every other handle with 4252.
+bool LayFieldValid(const LayField* field);
 
 // Computed for every draw and measure.
 struct LayFieldGeometry {

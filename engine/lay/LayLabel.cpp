@@ -9,6 +9,7 @@
 #include "engine/gr/GrFill.h"
 #include "engine/init/GofInit.h"
 #include "engine/lay/Lay.h"
+#include "engine/lay/LayHandles.h"
 #include "engine/lay/LayKinds.h"
 #include "engine/mem/Mem.h"
 #include "engine/tas/Sem.h"
@@ -49,11 +50,9 @@ LayMgrGuard::~LayMgrGuard() {
 
 bool LayLabelValid(const LayLabel* label) {
   if (!label || (reinterpret_cast<std::uintptr_t>(label) & 1)) return false;
-  bool found = false;
-  TasLock();
-  for (const LayLabel* l = g_mgr.labels; l && !found; l = l->next) found = l == label;
-  TasUnlock();
-  return found && label->mark == kLayLabelMark;
+  // Only a live record may be read: the address of a freed one may be anything now.
+  return LayHandleLive(LayRecord::kLabel, label) && label->generation == GofGeneration() &&
+         label->mark == kLayLabelMark;
 }
 
 GofError LayContextCreate(const LayContextInfo* info, LayLabel** label) {
@@ -65,6 +64,7 @@ GofError LayContextCreate(const LayContextInfo* info, LayLabel** label) {
   LayLabel* l = static_cast<LayLabel*>(p);
   l->id = 0;
   l->mark = kLayLabelMark;
+  l->generation = GofGeneration();
   l->layout = info->layout;
   l->deviceId = info->deviceId;
   l->textStyle = GrTextStyle{};
@@ -87,6 +87,7 @@ GofError LayContextCreate(const LayContextInfo* info, LayLabel** label) {
   g_mgr.labels = l;
   ++g_mgr.count;
   TasUnlock();
+  LayHandleAdd(LayRecord::kLabel, l);
   *label = l;
   return kGofOk;
 }
@@ -94,9 +95,9 @@ GofError LayContextCreate(const LayContextInfo* info, LayLabel** label) {
 namespace {
 
 // eraseBitmap false: the caller frees the bitmap next, so erasing it would change nothing.
+// The caller has checked the handle.
 GofError DeleteContext(LayLabel* label, bool eraseBitmap) {
   LayMgrGuard guard;
-  if (!LayLabelValid(label)) return kGofBadHandle;
   GofError err = kGofOk;
   while (label->fields && err == kGofOk) err = LayFieldFree(label->fields);
   if (eraseBitmap && !(label->layout.flags & kLayFlagKeepBitmap) &&
@@ -109,13 +110,28 @@ GofError DeleteContext(LayLabel* label, bool eraseBitmap) {
   if (err != kGofOk) return err;
   Unlink(label);
   label->mark = 0;
-  MemFree(0, label);
+  LayHandleRelease(LayRecord::kLabel, label);
+  return kGofOk;
+}
+
+// The context with the device LayCreate made for it; the caller has checked the handle.
+GofError DeleteLabel(LayLabel* label) {
+  GrDescription* desc = label->description;
+  GrDevice* device = label->device;
+  // A bitmap of the label's own goes with it: nobody sees it again.
+  GofError err = DeleteContext(label, device == nullptr);
+  if (err != kGofOk) return err;
+  if (device) GrDeviceDelete(device);
+  LayMemFree(desc);
   return kGofOk;
 }
 
 }  // namespace
 
-GofError LayContextDelete(LayLabel* label) { return DeleteContext(label, true); }
+GofError LayContextDelete(LayLabel* label) {
+  if (!LayLabelValid(label)) return kGofBadHandle;
+  return DeleteContext(label, true);
+}
 
 GofError LayDrawLabel(LayLabel* label) {
   if (!LayLabelValid(label)) return kGofBadHandle;
@@ -141,13 +157,17 @@ GofError LayMgrInit() {
 }
 
 GofError LayMgrExit() {
+  // Whoever still holds one of these handles must find it refused, never reused.
+  LayHandlesRetiring(true);
   while (g_mgr.labels) {
-    if (LayDelete(g_mgr.labels) != kGofOk) {
+    LayLabel* l = g_mgr.labels;
+    if (DeleteLabel(l) != kGofOk) {
       // Cannot happen for a label of the list; never loop on one that will not go.
-      LayLabel* l = g_mgr.labels;
       Unlink(l);
+      LayHandleRelease(LayRecord::kLabel, l);
     }
   }
+  LayHandlesRetiring(false);
   return kGofOk;
 }
 
@@ -226,14 +246,7 @@ GofError LayCreate(const LayCreateRequest* request, LayLabel** label) {
 
 GofError LayDelete(LayLabel* label) {
   if (!LayLabelValid(label)) return kGofBadHandle;
-  GrDescription* desc = label->description;
-  GrDevice* device = label->device;
-  // A bitmap of the label's own goes with it: nobody sees it again.
-  GofError err = DeleteContext(label, device == nullptr);
-  if (err != kGofOk) return err;
-  if (device) GrDeviceDelete(device);
-  LayMemFree(desc);
-  return kGofOk;
+  return DeleteLabel(label);
 }
 
 const std::uint8_t* LayGetBitmap(LayLabel* label) {

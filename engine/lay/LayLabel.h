@@ -44,9 +44,10 @@ struct LayLabel {
   std::int16_t fontPage;
   GrDescription* description;  // the label device's, owned
   GrDevice* device;            // owned
+  std::uint32_t generation;    // the engine start it was made in
 };
 
-// Valid: non-null, even, in the list of label contexts and carrying its mark.
+// Valid: a live label record of the engine's current start, carrying its mark.
 bool LayLabelValid(const LayLabel* label);
 // Under the layout manager's semaphore. 2352, 3353, or the context set-up's error.
 GofError LayContextCreate(const LayContextInfo* info, LayLabel** label);
@@ -72,7 +73,8 @@ class LayMgrGuard {
 
 // Engine start: record cleared, field kinds, sample generator and device numbering reset.
 GofError LayMgrInit();
-// Engine stop: every label context still open is deleted.
+// Engine stop: every label context still open is deleted; the records are kept unfreed, so
+// that a handle kept over the stop never names a record of a later start.
 GofError LayMgrExit();
 
 // Built-in resources registered at start.

@@ -66,6 +66,13 @@ GofError MemFree(std::uint16_t, void* address) {
   return kGofOk;
 }
 
+void MemRetire(void* address) {
+  GofTrace("\nMemRetire  :");
+  GofTrace("addr=%08.8lx ", reinterpret_cast<unsigned long>(address));
+  TrcFlush(nullptr);
+  if (address) --g_live;
+}
+
 std::size_t MemLiveBlocks() { return g_live; }
 
 GofError LayMemAlloc(std::size_t length, void** address) {

@@ -16,7 +16,11 @@ GofError MemRealloc(std::uint16_t pool, std::size_t length, void* old, void** ad
 // Null is ignored; always 0.
 GofError MemFree(std::uint16_t pool, void* address);
 
-// Blocks handed out and not yet freed.
+// Null is ignored. The block stays allocated for good and is no longer counted as the
+// engine's: its address is never handed out again.
+void MemRetire(void* address);
+
+// Blocks handed out and neither freed nor retired.
 std::size_t MemLiveBlocks();
 
 // The layout manager's wrappers: 4254 for length 0 or a null address.

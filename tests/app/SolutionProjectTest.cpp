@@ -18,6 +18,9 @@
 #include "foundation/Message.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsDlgItems.h"
+#include "engine/init/GofInit.h"
+#include "engine/lay/Lay.h"
+#include "label/DeviceLayoutRegistry.h"
 #include "label/Label.h"
 #include "tests/support/AnswerFileDialogs.h"
 #include "tests/support/CaptureMessages.h"
@@ -231,6 +234,41 @@ TEST_F(SolutionProjectTest, LabelResourcesReachTheOpenDocuments) {
   EXPECT_EQ(dialogs.requests()[0].initialPath, u"/P/shop@003-Neu.txt");
   std::ifstream written(dir.file("out.txt"));
   EXPECT_TRUE(written.good());
+}
+
+// Every new label rebuilds the combination and restarts the engine: the labels of the open
+// documents (which are no children of the combination) must come back with engine labels
+// and fields of the new start, each its own, so that closing them frees each field once.
+TEST_F(SolutionProjectTest, OpenLabelsKeepTheirOwnEngineSideOverEveryRestart) {
+  const std::uint32_t first = project->AddLabelResource();
+  CQelDoc* a = docs.Find(first);
+  ASSERT_NE(a, nullptr);
+  const std::uint32_t generation = GofGeneration();
+  const std::uint32_t second = project->AddLabelResource();
+  EXPECT_GT(GofGeneration(), generation);
+  CQelDoc* b = docs.Find(second);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(a->GetLabel()->CreateField(kText, Rect{1000, 1000, 20000, 8000}));
+  a->GetLabel()->RedoCommands();
+  LayLabel* la = a->GetLabel()->GetDeviceLayout();
+  LayLabel* lb = b->GetLabel()->GetDeviceLayout();
+  EXPECT_TRUE(LayLabelValid(la));
+  EXPECT_TRUE(LayLabelValid(lb));
+  EXPECT_NE(la, lb);
+  ASSERT_EQ(a->GetLabel()->GetFieldCount(false), 1);
+  LayField* field = a->GetLabel()->GetFieldAt(0)->GetDeviceField();
+  ASSERT_TRUE(LayFieldValid(field));
+  EXPECT_EQ(field->label, la);
+  EXPECT_EQ(lb->fields, nullptr);
+  // A third label restarts the engine once more; both open labels follow.
+  project->AddLabelResource();
+  EXPECT_TRUE(LayLabelValid(a->GetLabel()->GetDeviceLayout()));
+  EXPECT_TRUE(LayLabelValid(b->GetLabel()->GetDeviceLayout()));
+  EXPECT_TRUE(LayFieldValid(a->GetLabel()->GetFieldAt(0)->GetDeviceField()));
+  EXPECT_EQ(b->GetLabel()->GetDeviceLayout()->fields, nullptr);
+  docs.CloseAll();
+  EXPECT_EQ(docs.Count(), 0);
+  EXPECT_EQ(CDeviceLayoutRegistry::WaitingCount(), 0u);
 }
 
 TEST(UtilsDlgItemsNames, ModesAndRegistrationTexts) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "LayFixture.h"
 #include "engine/gr/GrDevice.h"
+#include "engine/init/GofInit.h"
 #include "engine/lay/LayFieldCaps.h"
 #include "engine/mem/Mem.h"
 
@@ -93,6 +95,72 @@ TEST_F(LabelTest, ExitDeletesLabelsStillOpen) {
   GofExit();
   EXPECT_LT(MemLiveBlocks(), live + 1);
   GofInit();
+}
+
+// A label and a field kept over a restart of the engine, and a field deleted already: every
+// designer call refuses them, and the records of the new start never take their addresses.
+TEST_F(LabelTest, HandlesOfAnEarlierStartAreRefused) {
+  const std::uint32_t generation = GofGeneration();
+  LayLabel* old = Label(64, 32);
+  LayField* f = Field(11, R(0, 0, 60, 30), 0, 12, 0);
+  ASSERT_EQ(LayFieldSetData(f, "AB", 0, nullptr, nullptr), kGofOk);
+  LayField* gone = Field(2, R(0, 0, 8, 8));
+  ASSERT_EQ(LayFieldDelete(gone), kGofOk);
+  EXPECT_FALSE(LayFieldValid(gone));
+  EXPECT_EQ(LayFieldDraw(gone), kGofBadHandle);
+  EXPECT_EQ(LayFieldDelete(gone), kGofBadHandle);
+  label_ = nullptr;
+  GofInit();  // a running engine stops first
+  EXPECT_EQ(GofGeneration(), generation + 1);
+  std::vector<LayLabel*> labels;
+  std::vector<LayField*> fields;
+  for (int i = 0; i < 20; ++i) {
+    labels.push_back(Label(64, 32));
+    fields.push_back(Field(2, R(2, 2, 40, 20), kLayAttrFrame1));
+  }
+  for (LayLabel* l : labels) EXPECT_NE(l, old);
+  for (LayField* g : fields) EXPECT_NE(g, f);
+  EXPECT_FALSE(LayLabelValid(old));
+  EXPECT_FALSE(LayFieldValid(f));
+  const LayCodeData code{};
+  const LayTime time{};
+  const struct {
+    const char* call;
+    GofError result;
+  } calls[] = {
+      {"draw", LayFieldDraw(f)},
+      {"invalidate", LayFieldInvalidate(f)},
+      {"text", LayFieldSetData(f, "CD", 0, nullptr, nullptr)},
+      {"code", LayFieldSetData(f, nullptr, 0, &code, &time)},
+      {"rect", LayFieldGetRect(f, nullptr, nullptr, nullptr, nullptr)},
+      {"rotation", LayFieldSetRotation(f, 3)},  // a value that changes nothing
+      {"frame", LayFieldSetFrame(f, 2)},
+      {"font", LayFieldSetFont(f, 5)},
+      {"bold", LayFieldSetBold(f, 1)},
+      {"pattern", LayFieldSetPattern(f, 3)},
+      {"stil", LayFieldSetStil(f, 2, 1)},
+      {"leading", LayFieldSetLeading(f, 3)},
+      {"delete field", LayFieldDelete(f)},
+      {"font page", LaySetFontPage(old, 0, 1)},
+      {"delete label", LayDelete(old)},
+  };
+  for (const auto& c : calls) EXPECT_EQ(c.result, kGofBadHandle) << c.call;
+  EXPECT_EQ(LayFieldSetRect(f, 1, 1, 2, 2), nullptr);
+  EXPECT_EQ(LayGetBitmap(old), nullptr);
+  EXPECT_EQ(LayGetStride(old), 0);
+  LayFieldRequest fr{old, 2, 1, 0, R(0, 0, 4, 4), 0, 0};
+  LayField* into = nullptr;
+  EXPECT_EQ(LayFieldCreate(&fr, &into), kGofBadHandle);
+  EXPECT_EQ(into, nullptr);
+  // The new start's labels still work, and each holds only its own field.
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(labels[i]->fields, fields[i]);
+    EXPECT_EQ(fields[i]->next, nullptr);
+    EXPECT_EQ(LayFieldInvalidate(fields[i]), kGofOk);
+    EXPECT_EQ(LayFieldDraw(fields[i]), kGofOk);
+  }
+  for (LayLabel* l : labels) EXPECT_EQ(LayDelete(l), kGofOk);
+  label_ = nullptr;
 }
 
 TEST_F(LabelTest, FieldsLieInOrderOfTopEdges) {
