@@ -8,6 +8,7 @@
 
 #include "platform/Console.h"
 #include "platform/Signal.h"
+#include "platform/Tick.h"
 #include "transfer/DwuConsole.h"
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLine.h"
@@ -21,7 +22,19 @@ void (*dwu_exit_hook)(int) = std::exit;
 namespace {
 bool g_inbreak = false;
 bool g_inexit = false;
+uint64_t g_breakend = 0;  // the line gives up its waits from then on (0: no break running)
+
+// What a run cut short leaves behind of its own: the temporary data file and the marker.
+void drop_own_files() {
+  dwu_datclose();
+  if (g_datatemp && g_datapath[0]) std::remove(g_datapath);
+  g_datapath[0] = '\0';
+  g_datatemp = false;
+  dwu_tmp_abandon();
+}
 }  // namespace
+
+bool dwu_breakexpired() { return g_breakend != 0 && plat::TickCount64Ms() >= g_breakend; }
 
 void errexit(const char* text, int code) {
   if (!g_inexit) {
@@ -29,19 +42,16 @@ void errexit(const char* text, int code) {
     if (text && dwu_run.displine >= 0) dwu_statpos(0, ("   " + std::string(text)).c_str());
     dwu_console_restore();
     dwu_debug(5, "errexit : status=%lu\n", static_cast<unsigned long>(code));
-    // A step cut short leaves neither its temporary data file nor its marker file behind.
-    if (g_datapath[0]) {
-      dwu_datclose();
-      std::remove(g_datapath);
-      g_datapath[0] = '\0';
-    }
-    dwu_tmp_abandon();
+    // A step cut short leaves neither its temporary data file nor its marker file behind;
+    // a data file that was only read is the user's and stays.
+    drop_own_files();
     dwu_log_close();
     dwu_dbgtst_close();
     dwu_linedrop();  // also on the debug-limit exit, so no port or socket stays held
   }
   g_inexit = false;
   g_inbreak = false;
+  g_breakend = 0;
   dwu_exit_hook(code);
   std::abort();  // a hook that returns
 }
@@ -53,6 +63,9 @@ void dwu_install_break() {
 
 void dwu_break(int event) {
   g_inbreak = true;
+  // The hang-up of a line whose peer no longer answers must not hold the break: every wait
+  // on the line ends after this bound (the modem's own pause comes on top).
+  g_breakend = plat::TickCount64Ms() + DWU_BREAK_LINEMS + (dwu_conf._modem > 0 ? 15000u * dwu_modem_pace / 100 + 10000u : 0);
   if (dwu_run.loze != 0) plat::ConsoleClearScreen();
   if (event < static_cast<int>(plat::BreakEvent::CtrlC) || event > static_cast<int>(plat::BreakEvent::Shutdown))
     errexit(DWU_TXT_UNKNOWNSIGNAL, DWU_EXIT_CMDLINE);
@@ -74,7 +87,17 @@ void dwu_break(int event) {
 }
 
 void dwu_breakpoll() {
-  if (g_inbreak || !plat::SignalBreakPending()) return;
+  if (!plat::SignalBreakPending()) return;
+  if (g_inbreak) {
+    // A second signal while the break hangs up: the user will not wait, the run ends now.
+    plat::SignalTakeBreak();
+    if (g_inexit) return;
+    g_inexit = true;
+    drop_own_files();
+    dwu_linedrop();
+    dwu_exit_hook(DWU_EXIT_SIGNAL);
+    std::abort();
+  }
   dwu_break(static_cast<int>(plat::SignalTakeBreak()));
 }
 

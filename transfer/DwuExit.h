@@ -17,3 +17,7 @@ void dwu_breakpoll();
 [[noreturn]] void dwu_break(int event);
 // Sleeps ms milliseconds in slices, answering a break at once.
 void dwu_sleep(unsigned ms);
+// The break's hang-up waits on the line at most this long.
+constexpr unsigned DWU_BREAK_LINEMS = 400;
+// True once a running break's bound for the line has passed: the line's reads then fail.
+bool dwu_breakexpired();

@@ -200,7 +200,10 @@ DwuResult conn_socket(const char* host, uint32_t port, int* fdOut, int kind) {
     const int ms = ((dwu_conf._modem_tmo < 0 ? 0 : dwu_conf._modem_tmo) + 1) * 50;
     int w = refusedAtOnce ? -1 : 0;
     errno = rc;
-    for (int i = 0; i < waits && w == 0; ++i) w = plat::SocketConnectWait(fd, ms);
+    for (int i = 0; i < waits && w == 0; ++i) {
+      w = plat::SocketConnectWait(fd, ms);
+      dwu_breakpoll();  // Ctrl+C while the peer does not answer the connect
+    }
     if (w != 1) {
       int err = w < 0 ? errno : ETIMEDOUT;
       set_error(kind == 3 ? 6 : 4, LINE_E_CONNECT);
@@ -222,6 +225,10 @@ namespace {
 int32_t read_line(uint8_t* buf, uint32_t size, bool* err, bool wait) {
   if (err) *err = false;
   if (g_line.fd < 0) {
+    if (err) *err = true;
+    return 0;
+  }
+  if (dwu_breakexpired()) {
     if (err) *err = true;
     return 0;
   }

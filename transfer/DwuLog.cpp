@@ -202,7 +202,7 @@ void elog_from_job(const TransferJob& job) {
   dwu_settext(elog.table, sizeof elog.table, job.table);
   elog.scale = job.scale;
   elog.done = job.done;
-  elog.total = job.total;
+  elog.total = job.total == 0xFFFFFFFFu ? job.done : job.total;
   elog._E_Nummer = job._E_Status;
   elog.level = job._E_level;
 }
@@ -212,7 +212,8 @@ void elog_from_tel() {
   dwu_settext(elog.table, sizeof elog.table, g_tel.table);
   elog.scale = g_tel.scale;
   elog.done = g_tel._arec;
-  elog.total = g_tel._maxrec;
+  // A fetch does not know its total until the device's last block: what came so far stands for it.
+  elog.total = g_tel._maxrec == 0xFFFFFFFFu ? g_tel._arec : g_tel._maxrec;
   elog._E_Nummer = g_tel._Q_Nummer;
   elog.level = g_tel._E_level;
 }

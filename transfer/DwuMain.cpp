@@ -11,6 +11,7 @@
 #include "transfer/DwuText.h"
 #include "transfer/DwuRun.h"
 #include "transfer/DwuSettings.h"
+#include "transfer/DwuTrans.h"
 
 namespace {
 
@@ -124,5 +125,10 @@ void dwucom(int argc, const char* const* argv) {
   r = dwu_tcm(&job, &g_device);
   dwu_tmp(job._D_Name, 2);
   int code = dwu_exitcode(r);
-  errexit(dwu_exittext(code), code);
+  std::string text = dwu_exittext(code) ? dwu_exittext(code) : "";
+  if (code != DWU_EXIT_OK && !g_partial.empty()) {
+    const size_t slash = g_partial.find_last_of("/\\");
+    text = "fetch broken, received part kept in " + g_partial.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  }
+  errexit(text.empty() ? nullptr : text.c_str(), code);
 }

@@ -28,6 +28,10 @@
 #include "transfer/TcpText.h"
 #include "transfer/TransHead.h"
 
+std::string g_partial;
+
+std::string dwu_partialname(const std::string& path) { return path + ".partial"; }
+
 namespace {
 
 // Where the last fetched block went: a repeated block is stepped back to this offset.
@@ -100,6 +104,7 @@ bool open_temp(const std::string& path, TransferJob* job) {
     return false;
   }
   std::snprintf(g_datapath, sizeof g_datapath, "%s", t.data());
+  g_datatemp = true;
   return true;
 }
 
@@ -130,6 +135,7 @@ void finish_temp(const std::string& path, bool keep) {
     std::fclose(f);
   } else {
     g_datapath[0] = '\0';
+    g_datatemp = false;
     return;
   }
   if (keep && !empty) {
@@ -138,6 +144,7 @@ void finish_temp(const std::string& path, bool keep) {
     std::remove(g_datapath);
   }
   g_datapath[0] = '\0';
+  g_datatemp = false;
 }
 
 bool read_head(const std::string& path, std::vector<uint8_t>& head) {
@@ -492,9 +499,7 @@ bool fetch_request(TransferJob* job) {
 // A fetch of BOKS also leaves a BOKS file of its header only.
 void boks_header(const TransferJob* job) {
   std::vector<uint8_t> bh;
-  FILE* keep = g_datafile;
-  char keepPath[sizeof g_datapath];
-  std::memcpy(keepPath, g_datapath, sizeof keepPath);
+  DataFileAside aside;
   g_datafile = std::fopen(dwu_openpath("BOKS").c_str(), "wb");
   if (g_datafile) {
     TransferJob bj = *job;
@@ -502,8 +507,6 @@ void boks_header(const TransferJob* job) {
     dwu_mkhead(bh, &bj, 1);
     dwu_datclose();
   }
-  g_datafile = keep;
-  std::memcpy(g_datapath, keepPath, sizeof keepPath);
 }
 
 // A block the device sends again (52050/52079 in the run's last fetch) replaces the copy
@@ -586,12 +589,40 @@ void hdlc_blocks(TransferJob* job, FetchState& st) {
   }
 }
 
+// A broken fetch keeps what came beside the data file, which stays as it was; the log and
+// the run's end say where it is.
+void keep_partial(const std::string& path, const FetchState& st) {
+  const std::string part = dwu_partialname(path);
+  if (g_datafile) dwu_datclose();
+  bool kept = std::rename(g_datapath, part.c_str()) == 0;
+  if (!kept) std::remove(g_datapath);
+  g_datapath[0] = '\0';
+  g_datatemp = false;
+  if (!kept) return;
+  g_partial = part;
+  const size_t slash = part.find_last_of("/\\");
+  char text[160];
+  std::snprintf(text, sizeof text, ">DWU_TRANS Abbruch, %lu Saetze in %s", static_cast<unsigned long>(head_count(st.head)),
+                part.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+  elog_text(text);
+  dwu_debug(1, "dwu_trans: partial fetch kept in %s\n", part.c_str());
+}
+
 // The data file replaces the old one when the fetch got far enough; the job gets its counts.
 uint16_t fetch_end(TransferJob* job, const FetchState& st) {
   job_from_tel(job);
   job->blocks = st.blocks;
   bool keep = job->_E_level < 2 || job->append;
-  finish_temp(st.path, keep);
+  if (!keep && st.blocks > 0 && job->dataletter == 'D' && g_datapath[0]) {
+    keep_partial(st.path, st);
+  } else {
+    finish_temp(st.path, keep);
+    // A whole fetch makes an earlier broken one's part stale.
+    if (job->_E_level < 2 && job->dataletter == 'D') {
+      std::remove(dwu_partialname(st.path).c_str());
+      g_partial.clear();
+    }
+  }
   if ((st.boks || st.boka) && job->_E_level > 1) dwu_chkstyp(boka_name(job), st.styp);
   job->done = g_tel._arec;
   job->total = g_tel._arec;
@@ -1137,10 +1168,7 @@ void add_chosen(std::string& list, const char* sym) {
 uint16_t dwu_chkhead(TransferJob* job) {
   if (!job->parf[0] && job->letter == 'S') return 0;
   if (!job->parf[0] && job->letter != 'R') return 0;
-  FILE* keep = g_datafile;
-  char keepPath[sizeof g_datapath];
-  std::memcpy(keepPath, g_datapath, sizeof keepPath);
-  g_datafile = nullptr;
+  DataFileAside aside;
   std::vector<uint8_t> head;
   uint16_t hv = 0, hs = 0, bl = 0;
   TransferJob pj = *job;
@@ -1148,15 +1176,11 @@ uint16_t dwu_chkhead(TransferJob* job) {
     uint16_t lv = dwu_rdhead(head, &pj, &hv, &hs, &bl, 3);
     if (lv) {
       job->_E_Status = pj._E_Status;
-      g_datafile = keep;
-      std::memcpy(g_datapath, keepPath, sizeof keepPath);
       return job->_E_Status ? job->_E_Status : static_cast<uint16_t>(DWU_E_PARHEAD);
     }
   } else {
     uint16_t lv = dwu_rdhead(head, &pj, &hv, &hs, &bl, 4);
     if (lv) {
-      g_datafile = keep;
-      std::memcpy(g_datapath, keepPath, sizeof keepPath);
       job->_E_Status = pj._E_Status;
       return job->_E_Status;
     }
@@ -1238,7 +1262,5 @@ uint16_t dwu_chkhead(TransferJob* job) {
     }
   }
   dwu_datclose();
-  g_datafile = keep;
-  std::memcpy(g_datapath, keepPath, sizeof keepPath);
   return result;
 }

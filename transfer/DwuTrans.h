@@ -3,6 +3,7 @@
 // clock, dial and hang-up.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "transfer/DwuGlobals.h"
 
@@ -22,3 +23,7 @@ int32_t dwu_chkblk(FILE* f, long start, uint16_t* err);
 // The TIME parameter field of a job for the table "TIME".
 void dwu_timerec(TransferJob* job, const DeviceRecord* rec, int32_t menuTime);
 uint16_t dwu_chkhead(TransferJob* job);
+// Where a broken fetch keeps the records it received: beside the data file, whose old
+// content stays. g_partial names the one kept by this run (empty: none).
+std::string dwu_partialname(const std::string& path);
+extern std::string g_partial;

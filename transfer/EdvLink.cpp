@@ -97,6 +97,8 @@ struct Link {
   bool zeitout = false;
   uint8_t lastCtrl = NONE;  // repeat memory of the last queued I frame
   uint16_t lastLen = 0;
+  bool settingUp = false;   // send_init waits for the UA: data frames are of the old link
+  bool repeated = false;    // the last frame evaluated was a repetition of the last queued one
   SendHandle handles[HANDLES];
   SendHandle* outstanding[8];
   Queue<10> rq;   // RQUEUE_ROOT: I frames
@@ -192,6 +194,7 @@ void from_pc_side(uint8_t c) {
     if (c == g.lastCtrl && f.len == g.lastLen) {
       if (nr(c) == next_vs()) acknowledge();
       g.ezaehler = static_cast<uint8_t>(((ns(c) + 1) & 7) << 5);
+      g.repeated = true;
       dwu_debug(3, "auswertung    : Wiederholter I-Rahmen, Quittung mit RR/P\n");
       send_frame(srca(), static_cast<uint8_t>(g.ezaehler + C_RR + PF));
       return;
@@ -239,6 +242,13 @@ void auswertung(DwuResult r) {
   }
   const HdlcFrame& f = hdlc_rcv;
   const uint8_t c = f.ctrl;
+  // While the link is set up anew, an I or UI frame is what the device still repeats of the
+  // link before: read over, neither queued nor acknowledged (the UA resets both sides).
+  if (g.settingUp && ((c & 1) == 0 || c == C_UI || c == C_UIP)) {
+    g.antwort = c;
+    dwu_debug(3, "auswertung    : frame 0x%02X of the old link read over\n", c);
+    return;
+  }
   if (c == C_UI || c == C_UIP) {
     g.antwort = c;
     if (f.len == 0) return;
@@ -316,7 +326,15 @@ DwuResult wait_answer(uint32_t t) {
   return r;
 }
 
+bool is_data(uint8_t a) { return (a & 1) == 0 || a == C_UI || a == C_UIP; }
+
+struct SettingUp {
+  SettingUp() { g.settingUp = true; }
+  ~SettingUp() { g.settingUp = false; }
+};
+
 DwuResult send_init(bool keep) {
+  SettingUp up;
   g_tel._waits = 0;
   lesen_waage(0);
   const uint32_t tries = retries() + 1;
@@ -326,6 +344,10 @@ DwuResult send_init(bool keep) {
     DwuResult w = send_frame(dsta(), C_SABM);
     if (w != 0) return w;
     DwuResult r = wait_answer(edv_conf.pfTimer);
+    // Frames the device sent before it saw the SABM stand before its UA on the line: the
+    // UA is read on to, within a bound, instead of sending SABM again for each of them.
+    for (uint32_t more = 0; r == 0 && !g.zeitout && is_data(g.antwort) && more < 8 * tries; ++more)
+      r = wait_answer(edv_conf.pfTimer);
     if (r == EDV_E_MODEM || r == HDLC_E_READ) {
       edv_conf.bchk = check;
       return r;
@@ -417,6 +439,8 @@ Next poll_answer(SendHandle* h, DwuResult* io, DwuResult* result) {
     if (h->prio != 0) g.szaehler = static_cast<uint8_t>((g.szaehler + 7) & 7);  // UI frames keep V(S)
     return Next::Done;
   }
+  // The poll or its answer was lost as well: the frame goes again on the next try.
+  if (g.zeitout) return Next::NextTry;
   const uint8_t a = g.antwort;
   if (a == C_FRMR) {
     // The FRMR that rejects the poll itself says the frame before it came through.
@@ -639,14 +663,18 @@ DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo) {
   const bool once = tmo == 0 || tmo == EDV_WAIT_NONE;
   auto empty = [&] { return high ? g.rqh.count == 0 : g.rq.count == 0; };
   DwuResult last = 0;
-  uint32_t allowed = 1, passes = 0, rejects = 0;
+  uint32_t allowed = 1, passes = 0, rejects = 0, repeats = 0;
   bool extra = false;
   while (empty() && passes < allowed) {
     if (!g.conn) {
       DwuResult r = send_init(false);
       if (r != 0) return r;
     }
+    g.repeated = false;
     DwuResult r = lesen_waage(tmo);
+    // The device repeated the frame queued last (its acknowledgement was lost): it has been
+    // acknowledged again and the next frame is on its way, so that wait is not a pass either.
+    if (r == 0 && g.repeated && empty() && !once && repeats++ < 2 * retries() + 2) continue;
     // After the link's own REJ or FRMR the device repeats its frame (or first asks with a
     // poll, answered at once): that wait is not a pass.
     while (g.retry && rejects++ < 2 * retries() + 2) r = after_own_reject(once ? tmo : edv_conf.pfTimer);

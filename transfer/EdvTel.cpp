@@ -86,6 +86,9 @@ uint16_t edv_put_check(DwuResult r) {
 // the wait allowed that). Returns the level.
 uint16_t edv_recv_check(int wait, uint16_t dummies, EdvBuf* msg) {
   g_tel._dummies = 0;
+  // The tolerances hold for one wait: a fetch's blocks arrive without a send between them,
+  // and waits that ended well before must not add up to a failure.
+  g_tel._rnrwaits = g_tel._busywaits = 0;
   msg->len = 0;
   msg->data = nullptr;
   bool firstBlock = (g_tel.letter == 'H' || g_tel.letter == 'h') && g_tel._ablk <= 1;

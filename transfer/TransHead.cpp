@@ -11,6 +11,7 @@
 
 FILE* g_datafile = nullptr;
 char g_datapath[512];
+bool g_datatemp = false;
 
 namespace {
 
@@ -145,6 +146,20 @@ bool dwu_form26() {
 void dwu_datclose() {
   if (g_datafile) std::fclose(g_datafile);
   g_datafile = nullptr;
+  if (!g_datatemp) g_datapath[0] = '\0';
+}
+
+DataFileAside::DataFileAside() : file(g_datafile), temp(g_datatemp) {
+  std::memcpy(path, g_datapath, sizeof path);
+  g_datafile = nullptr;
+  g_datapath[0] = '\0';
+  g_datatemp = false;
+}
+
+DataFileAside::~DataFileAside() {
+  g_datafile = file;
+  std::memcpy(g_datapath, path, sizeof path);
+  g_datatemp = temp;
 }
 
 DwuResult dwu_mkhead(std::vector<uint8_t>& head, TransferJob* job, int mode) {
@@ -223,6 +238,7 @@ uint16_t dwu_rdhead(std::vector<uint8_t>& head, TransferJob* job, uint16_t* head
   if (!g_datafile) {
     g_datafile = std::fopen(path.c_str(), "rb");
     std::snprintf(g_datapath, sizeof g_datapath, "%s", path.c_str());
+    g_datatemp = false;
     if (!g_datafile) {
       int e = errno;
       dwu_debug(2, "dwu_rdhead: fopen %s failed: errno=%d \n", path.c_str(), e);
@@ -402,7 +418,8 @@ uint16_t PCchkfbl(uint16_t headVersion, bool* differs, const std::vector<uint8_t
   if (g_tel._Q_Feldanz == 0) return 0;
   uint16_t n = nfile < g_tel._Q_Feldanz ? nfile : g_tel._Q_Feldanz;
   if (nfile < g_tel._Q_Feldanz) *differs = true;
-  bool wide = dwu_form26() && headVersion == 250;
+  // The device's form decides; a file of 10-byte fields has no limits, which count as 0.
+  const bool wide = dwu_form26();
   for (uint16_t i = 0; i < n && !*differs; ++i) {
     const TabField& a = g_tel._Q_Feld[i];
     const TabField& b = h.fields[i];
@@ -410,7 +427,8 @@ uint16_t PCchkfbl(uint16_t headVersion, bool* differs, const std::vector<uint8_t
     uint16_t e;
     PCsymmap(b.sym, sym, g_tel.table, &e);
     if (std::memcmp(a.sym, sym, 4) != 0 || a.len != b.len || a.typ != b.typ || a.key != b.key) *differs = true;
-    if (wide && (l64_value(a.min) != l64_value(b.min) || l64_value(a.max) != l64_value(b.max))) *differs = true;
+    const int64_t bmin = headVersion == 250 ? l64_value(b.min) : 0, bmax = headVersion == 250 ? l64_value(b.max) : 0;
+    if (wide && (l64_value(a.min) != bmin || l64_value(a.max) != bmax)) *differs = true;
   }
   if (!*differs) return 0;
   uint16_t err = 0;

@@ -40,7 +40,21 @@ struct FieldBlockList {
 // The transfer's open data file and its name (as opened).
 extern FILE* g_datafile;
 extern char g_datapath[512];  // the path g_datafile was opened under
+// g_datapath names a temporary file this step writes (a fetch's new data), not a file of the
+// user's: only such a file may be removed when the run ends early.
+extern bool g_datatemp;
+// Closes the data file; the name of a file that was only read is forgotten with it.
 void dwu_datclose();
+// The open data file put aside while another table file is read, and given back at the end.
+struct DataFileAside {
+  FILE* file;
+  char path[sizeof g_datapath];
+  bool temp;
+  DataFileAside();
+  ~DataFileAside();
+  DataFileAside(const DataFileAside&) = delete;
+  DataFileAside& operator=(const DataFileAside&) = delete;
+};
 
 // Mode 1 creates and writes the header of the open data file, 2 rewrites the device identity,
 // 3 the record count. head is the header image.

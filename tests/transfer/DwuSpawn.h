@@ -5,10 +5,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <cstdlib>
 #include <vector>
 
 namespace dwutest {
@@ -35,6 +39,47 @@ inline pid_t program_start(const char* program, const std::string& folder, const
   posix_spawn_file_actions_destroy(&fa);
   return pid;
 }
+
+// A socket listening on 127.0.0.1 with the given backlog, or -1; *port gets its port.
+inline int loopback_listener(int backlog, uint16_t* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, backlog) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A pseudo-terminal for a child's output, so that what it shows only on a terminal (its
+// status line) can be read back.
+struct Terminal {
+  int master = -1;
+  std::string path;
+  bool open() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+    const char* p = ::ptsname(master);
+    path = p ? p : "";
+    return !path.empty();
+  }
+  // What the child wrote so far.
+  std::string text() {
+    std::string t;
+    char b[4096];
+    for (long n; (n = ::read(master, b, sizeof b)) > 0;) t.append(b, static_cast<size_t>(n));
+    return t;
+  }
+  ~Terminal() {
+    if (master >= 0) ::close(master);
+  }
+};
 
 inline pid_t dwuwin_start(const std::string& folder, const std::map<std::string, std::string>& env,
                           const std::vector<std::string>& args, const std::string& out) {

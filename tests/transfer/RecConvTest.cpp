@@ -6,6 +6,8 @@
 #include "transfer/FieldWidth.h"
 #include "transfer/RecConv.h"
 #include "transfer/TransHead.h"
+#include "transfer/L64.h"
+#include "transfer/TabFormat.h"
 
 namespace {
 
@@ -111,6 +113,55 @@ TEST_F(RecConv, BlockNotAMultipleOfTheRecord) {
   EXPECT_EQ(PCwrite(f, 100, block.data(), 200, &fbl, false, 250), 0);
   EXPECT_EQ(g_tel._arec, 2u);
   std::fclose(f);
+}
+
+}  // namespace
+
+namespace {
+
+// The device's field list against a data file's: a device of the 26-byte form compares the
+// limits too, and a file of 10-byte fields has none (they count as 0).
+TEST_F(RecConv, FieldListsComparedInTheDevicesForm) {
+  struct Case {
+    uint16_t v, r, head;
+    int64_t devMin, devMax, fileMin, fileMax;
+    bool differs;
+  };
+  const Case cases[] = {
+      {2, 50, TAB_HEAD_HE922, 1, 99, 0, 0, true},    // limits of the device, none in the file
+      {2, 50, TAB_HEAD_HE922, 0, 0, 0, 0, false},
+      {2, 50, TAB_HEAD_HE93, 1, 99, 1, 99, false},
+      {2, 50, TAB_HEAD_HE93, 1, 99, 1, 98, true},
+      {2, 10, TAB_HEAD_HE922, 1, 99, 0, 0, false},   // the 10-byte form has no limits to compare
+  };
+  for (const Case& c : cases) {
+    version(c.v, c.r);
+    TabHead h;
+    h.size = c.head;
+    tab_setname(h, "ARTI");
+    TabField f{};
+    std::memcpy(f.sym, "ARNU", 4);
+    f.len = 6;
+    f.typ = TF_INTEGER;
+    f.key = 1;
+    f.min = l64_make(c.fileMin);
+    f.max = l64_make(c.fileMax);
+    h.fields.push_back(f);
+    h.blklen = static_cast<uint16_t>(tab_reclen(h.fields));
+    std::vector<uint8_t> head;
+    ASSERT_TRUE(tab_head_write(h, head));
+    g_tel = TelState{};
+    std::memcpy(g_tel.table, "ARTI  ", 6);
+    g_tel._Q_Feldanz = 1;
+    g_tel._Q_Feld[0] = f;
+    g_tel._Q_Feld[0].min = l64_make(c.devMin);
+    g_tel._Q_Feld[0].max = l64_make(c.devMax);
+    TransferJob job{};
+    FieldBlockList list{};
+    bool differs = false;
+    PCchkfbl(c.head == TAB_HEAD_HE93 ? 250 : 200, &differs, head, &job, &list);
+    EXPECT_EQ(differs, c.differs) << c.v << "." << c.r << " head " << c.head << " device " << c.devMin << ".." << c.devMax;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DwuFixture.h"
+#include "DwuSpawn.h"
 #include "platform/ByteOrder.h"
 #include "transfer/TabFile.h"
 
@@ -220,16 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, Breaks, ::testing::Values(SIGINT, SIGQUIT, SIG
 // A device that takes the connection and never answers: the run waits for its answer, and a
 // break ends that wait at once instead of after the device's time-outs.
 TEST_F(Run, BreakDuringATcpWait) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  uint16_t port = 0;
+  const int listener = dwutest::loopback_listener(1, &port);
   ASSERT_GE(listener, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-  const int port = ntohs(a.sin_port);
   std::string dev = device({{LOZE, 0}, {RCMD, 0}}, "127.0.0.1");
   TabHandle* d = tf_open(dev.c_str());
   ASSERT_NE(d, nullptr);

@@ -1,10 +1,15 @@
 // The simulated device as a program and the built dwuwin against it, both child processes:
 // on each line the device writes the device file, and dwuwin connects, fetches, sends and
 // terminates.
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <thread>
 
 #include "DwuSpawn.h"
+#include "platform/ByteOrder.h"
 #include "TelFixture.h"
 
 namespace {
@@ -50,7 +55,42 @@ class SimProgram : public ::testing::Test {
   std::string out() { return slurp(dir.file("out.txt")) + slurp(dir.file("dwu_err.log")) + slurp(dir.file("sim.txt")); }
 };
 
-class SimProgramLines : public SimProgram, public ::testing::WithParamInterface<const char*> {};
+class SimProgramLines : public SimProgram, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // A key of the device file's record.
+  void devkey(const char* key, int value) {
+    TabHandle* h = tf_open(dir.file("dev").c_str());
+    ASSERT_TRUE(h && tf_goto(h, 1) >= 0);
+    tf_putint(h, key, static_cast<int16_t>(value));
+    tf_close(h);
+  }
+  void devtext(const char* key, const char* value) {
+    TabHandle* h = tf_open(dir.file("dev").c_str());
+    ASSERT_TRUE(h && tf_goto(h, 1) >= 0);
+    tf_puttext(h, key, value);
+    tf_close(h);
+  }
+  bool own_files_left(const std::string& stem) {
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind(stem + ".", 0) == 0) return true;
+    }
+    return false;
+  }
+  // Waits until the fetch's temporary file beside stem holds more than a header.
+  bool fetch_running(const std::string& stem, int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string n = e.path().filename().string();
+        std::error_code ec;
+        if (n.rfind(stem + ".", 0) == 0 && n != stem + ".tmp" && fs::file_size(e.path(), ec) > 3000) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+};
 
 TEST_P(SimProgramLines, FetchAndSendWithThePassword) {
   start({GetParam(), "--table", "ARTI=6", "--table", "COPY=0", "--password", "geheim"});
@@ -73,10 +113,159 @@ TEST_P(SimProgramLines, FetchAndSendWithThePassword) {
   EXPECT_NE(listing.find("table COPY: 6 records"), std::string::npos) << "the send arrived: " << listing;
 }
 
+// A send only reads its data file: after sends that end well, send nothing, fail to log in,
+// find no device or are broken off, the file is the same, byte for byte.
+TEST_P(SimProgramLines, SendLeavesTheDataFileAsItWas) {
+  start({GetParam(), "--table", "ARTI=30", "--table", "COPY=0", "--password", "geheim"});
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  const std::string before = slurp(dir.file("arti"));
+  ASSERT_GT(before.size(), 2946u);
+  dwutest::spit(dir.file("head"), before.substr(0, plat::GetLe16(reinterpret_cast<const uint8_t*>(before.data()))));
+  const std::string head = slurp(dir.file("head"));
+  struct Case {
+    const char* what;
+    const char* cmd;
+    const char* file;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"a send", "S", "arti", true},
+      {"the same send again", "S", "arti", true},
+      {"a send of selected fields", "R", "arti", true},
+      {"a file of its header only", "S", "head", false},
+  };
+  for (const Case& c : cases) {
+    const int rc = run(c.cmd, "COPY", c.file);
+    EXPECT_EQ(rc == 0, c.ok) << c.what << " " << rc << out();
+    EXPECT_EQ(slurp(dir.file("arti")), before) << c.what;
+    EXPECT_EQ(slurp(dir.file("head")), head) << c.what;
+  }
+  if (std::string(GetParam()) != "--tcp-text") {  // text telegrams have no login
+    devtext("PTXT", "falsch");
+    EXPECT_NE(run("S", "COPY", "arti"), 0) << "a refused login";
+    EXPECT_EQ(slurp(dir.file("arti")), before) << "after a refused login";
+    devtext("PTXT", "geheim");
+  }
+  // Broken off while it sends.
+  pid_t pid = dwutest::dwuwin_start(dir.str(), env, {"/devfdev", "/cmdS", "/tabCOPY", "/tid0", "/datfarti"}, dir.file("out.txt"));
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ::kill(pid, SIGINT);
+  dwutest::dwuwin_wait(pid, 20000);
+  EXPECT_EQ(slurp(dir.file("arti")), before) << "after a break";
+  EXPECT_EQ(stop(), 0);
+  EXPECT_NE(run("S", "COPY", "arti"), 0) << "no device";
+  EXPECT_EQ(slurp(dir.file("arti")), before) << "without a device";
+  EXPECT_FALSE(own_files_left("arti")) << "no file of the run is left";
+}
+
+// A fetch that breaks keeps the old data file as it was and what came beside it, and says so.
+TEST_P(SimProgramLines, BrokenFetchKeepsItsPartBesideTheOldFile) {
+  // Text telegrams are fast, and the socket holds much of the table when the device ends.
+  const int records = std::string(GetParam()) == "--tcp-text" ? 60000 : 4000;
+  start({GetParam(), "--table", "ARTI=3", "--table", "BIG=" + std::to_string(records)});
+  ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
+  const std::string before = slurp(dir.file("big"));
+  env["DWU_RCMD"] = "0";
+  devkey("LOZE", 5);  // the status line, where the run's end is told, on the terminal below
+  dwutest::Terminal term;
+  ASSERT_TRUE(term.open());
+  pid_t pid = dwutest::dwuwin_start(dir.str(), env, {"/devfdev", "/cmdH", "/tabBIG", "/tid0", "/datfbig"}, term.path);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(fetch_running("big", 20000)) << out();
+  ::kill(sim, SIGKILL);  // the device is gone in the middle of the table
+  dwutest::dwuwin_wait(sim, 5000);
+  sim = -1;
+  const int rc = dwutest::dwuwin_wait(pid, 60000);
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(rc, -1);
+  EXPECT_EQ(slurp(dir.file("big")), before) << "the old file is untouched";
+  const sim::SimTable want = sim::sim_sample_table(records);
+  const auto got = dwutest::read_table(dir.file("big.partial"), want.fields);
+  ASSERT_GT(got.size(), 0u) << out();
+  ASSERT_LT(got.size(), static_cast<size_t>(records));
+  const bool text = std::string(GetParam()) == "--tcp-text";
+  for (size_t i = 0; i < got.size(); i += 97)
+    for (size_t k = 0; k < want.fields.size(); ++k)
+      if (!text || want.fields[k].typ != 7) EXPECT_TRUE(got[i][k] == want.records[i][k]) << i << " " << k;
+  TabHandle* h = tf_open(dir.file("big.partial").c_str());
+  ASSERT_TRUE(h);
+  EXPECT_EQ(static_cast<size_t>(tf_reccount(h)), got.size()) << "the header counts what is there";
+  tf_close(h);
+  const std::string log = slurp(dir.file("dwu_bat.log"));
+  EXPECT_NE(log.find("Saetze in big.partial"), std::string::npos) << log;
+  EXPECT_EQ(log.find("#M4294967295"), std::string::npos) << "the log counts what came";
+  EXPECT_NE(term.text().find("received part kept in big.partial"), std::string::npos) << term.text();
+}
+
+// Ctrl+C ends the run in every state with exit code 6, in a second, with the break's log
+// line and nothing of the run left behind; a frozen device does not hold the hang-up.
+TEST_P(SimProgramLines, BreakEndsEveryState) {
+  start({GetParam(), "--table", "BIG=4000"});
+  env["DWU_RCMD"] = "0";
+  auto brk = [&](const char* state, bool freezeFirst, bool midTransfer) {
+    fs::remove(dir.file("dwu_err.log"));
+    if (freezeFirst) ::kill(sim, SIGSTOP);
+    pid_t pid = dwutest::dwuwin_start(dir.str(), env, {"/devfdev", "/cmdH", "/tabBIG", "/tid0", "/datfbig"}, dir.file("out.txt"));
+    ASSERT_GT(pid, 0);
+    if (midTransfer) {
+      ASSERT_TRUE(fetch_running("big", 20000)) << state << out();
+      ::kill(sim, SIGSTOP);
+    } else {
+      // The marker file says the run has begun (its break handling stands); then it waits.
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!fs::exists(dir.file("big.tmp")) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ASSERT_TRUE(fs::exists(dir.file("big.tmp"))) << state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(dwutest::dwuwin_wait(pid, 20000), 6) << state << out();
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1)) << state;
+    ::kill(sim, SIGCONT);
+    EXPECT_NE(slurp(dir.file("dwu_err.log")).find("BREAK-SIGNAL  Abbruch durch Anwender"), std::string::npos) << state;
+    EXPECT_FALSE(own_files_left("big")) << state;
+    EXPECT_FALSE(fs::exists(dir.file("big"))) << state;
+  };
+  brk("logging in at a frozen device", true, false);
+  brk("in the middle of a fetch", false, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, SimProgramLines, ::testing::Values("--tcp-text", "--tcp-hdlc", "--pty"),
                          [](const auto& i) { return std::string(i.param + 2) == "tcp-text"  ? "TcpText"
                                                     : std::string(i.param + 2) == "tcp-hdlc" ? "TcpHdlc"
                                                                                              : "Pty"; });
+
+// A line that spoils about one frame in ten: HDLC/A's repetitions carry a fetch and a send
+// through, every record, and the link comes back after a pass that failed.
+class SimProgramFaults : public SimProgram, public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(SimProgramFaults, FetchAndSendCarryOn) {
+  const auto [line, seed] = GetParam();
+  start({line, "--table", "ARTI=40", "--table", "COPY=0", "--faults", "10", "--seed", seed});
+  const auto begun = std::chrono::steady_clock::now();
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  const sim::SimTable want = sim::sim_sample_table(40);
+  EXPECT_TRUE(dwutest::read_table(dir.file("arti"), want.fields) == want.records);
+  ASSERT_EQ(run("S", "COPY", "arti"), 0) << out();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(60));
+  // A table the device does not have is its own answer, at once.
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_NE(run("H", "NOPE", "nope"), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+  EXPECT_NE(slurp(dir.file("dwu_bat.log")).find("Tabelle unbekannt"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.file("nope")));
+  EXPECT_EQ(stop(), 0);
+  EXPECT_NE(slurp(dir.file("sim.txt")).find("table COPY: 40 records"), std::string::npos) << out();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SimProgramFaults,
+                         ::testing::Combine(::testing::Values("--tcp-hdlc", "--pty"), ::testing::Values("2", "4")),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param) + 2 == std::string("pty") ? "Pty" : "TcpHdlc") +
+                                  "Seed" + std::get<1>(i.param);
+                         });
 
 // A table file to serve: what one device gave is served by the next one, record for record.
 TEST_F(SimProgram, ServesATableFile) {
@@ -88,6 +277,43 @@ TEST_F(SimProgram, ServesATableFile) {
   ASSERT_EQ(run("H", "BACK", "back"), 0) << out();
   const sim::SimTable want = sim::sim_sample_table(4);
   EXPECT_TRUE(dwutest::read_table(dir.file("back"), want.fields) == want.records);
+}
+
+// Ctrl+C while the connection is still being made: the peer's queue is full and it takes no
+// more connections.
+TEST_F(SimProgram, BreakWhileConnecting) {
+  start({"--tcp-text", "--table", "ARTI=3"});
+  env["DWU_RCMD"] = "0";
+  EXPECT_EQ(stop(), 0);
+  uint16_t port = 0;
+  const int lst = dwutest::loopback_listener(0, &port);
+  ASSERT_GE(lst, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  std::vector<int> fill;
+  for (int i = 0; i < 4; ++i) {
+    int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    fill.push_back(c);
+  }
+  TabHandle* h = tf_open(dir.file("dev").c_str());
+  ASSERT_TRUE(h && tf_goto(h, 1) >= 0);
+  tf_putlong(h, "BASE", port);
+  tf_putint(h, "MTMO", 20);  // a long wait for the connection
+  tf_close(h);
+  pid_t pid = dwutest::dwuwin_start(dir.str(), env, {"/devfdev", "/cmdH", "/tabARTI", "/tid0", "/datfarti"}, dir.file("out.txt"));
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(dwutest::dwuwin_wait(pid, 20000), 6) << out();
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+  EXPECT_NE(slurp(dir.file("dwu_err.log")).find("BREAK-SIGNAL  Abbruch durch Anwender"), std::string::npos) << out();
+  for (int c : fill) ::close(c);
+  ::close(lst);
+  EXPECT_FALSE(fs::exists(dir.file("arti.tmp")));
 }
 
 TEST_F(SimProgram, HelpAndUsageErrors) {

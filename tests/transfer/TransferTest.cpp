@@ -169,8 +169,25 @@ TEST_F(Transfer, FailedFetchKeepsThePreviousFile) {
   TransferJob g = job('H', "ARTI", "arti");
   EXPECT_GE(dwu_trans(&g), 2);
   EXPECT_EQ(slurp(dir.file("arti")), before);
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(e.path().filename().string().find("arti."), std::string::npos) << e.path();
+  // What came is kept beside it, header and records, the header's count matching them.
+  const sim::SimTable want = sim::sim_sample_table(30, 99);
+  const auto part = dwutest::read_table(dir.file("arti.partial"), want.fields);
+  ASSERT_EQ(part.size(), 10u);
+  for (size_t i = 0; i < part.size(); ++i) EXPECT_TRUE(part[i] == want.records[i]) << i;
+  TabHandle* h = tf_open(dir.file("arti.partial").c_str());
+  ASSERT_TRUE(h);
+  EXPECT_EQ(tf_reccount(h), 10);
+  tf_close(h);
+  EXPECT_NE(g_partial.find("arti.partial"), std::string::npos) << g_partial;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n.find("arti.") == std::string::npos || n == "arti.partial") << e.path();
+  }
+  // A whole fetch afterwards makes the part stale.
+  TransferJob k = job('H', "ARTI", "arti");
+  ASSERT_EQ(dwu_trans(&k), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("arti.partial")));
+  EXPECT_TRUE(g_partial.empty());
 }
 
 TEST_F(Transfer, DeviceErrorReports) {

@@ -181,6 +181,7 @@ void SimHdlcDevice::fromPeer(uint8_t c) {
   {
     std::lock_guard<std::mutex> l(mu_);
     if (!outstanding_) return;
+    outRepeats_ = 0;  // the PC answers: it is there, only busy or short of a frame
     if (outHigh_) {
       if (c == 0x03) outstanding_ = false;  // the PC's empty UI acknowledges our UI frame
     } else if ((c & 0x0F) == 0x01 && (c >> 5) == ((vs_ + 1) & 7)) {
@@ -218,10 +219,16 @@ void SimHdlcDevice::fromPc(uint8_t addr, uint8_t c, const Bytes& data) {
         return;
       }
       std::lock_guard<std::mutex> l(mu_);
+      if (connected_) {
+        // The PC sets a standing link up anew: what was still unacknowledged or queued
+        // belongs to the dialogue it has given up, and the UA is the new link's first frame.
+        out_.clear();
+      } else if (outstanding_) {
+        out_.emplace_front(outData_, outHigh_);  // sent once the link stands
+      }
       connected_ = true;
       vs_ = vr_ = 0;
-      if (outstanding_) out_.emplace_front(outData_, outHigh_);  // sent again after the reset
-      outstanding_ = false;
+      outstanding_ = pollOpen_ = false;
     } else if (c == 0x53 || c == 0x43) {
       std::lock_guard<std::mutex> l(mu_);
       connected_ = false;
@@ -298,7 +305,11 @@ void SimHdlcDevice::pump() {
     if (outstanding_) {
       if (now < outSentAt_ + static_cast<uint64_t>(cfg_.ackTimeoutMs) && outSentAt_ != 0) return;
       if (++outRepeats_ > cfg_.maxRepeats) {
+        // The PC no longer answers: the device gives the link up, as a device does after its
+        // retry limit, and waits for the next SABM.
         outstanding_ = pollOpen_ = false;
+        connected_ = false;
+        out_.clear();
         cv_.notify_all();
         return;
       }
@@ -340,6 +351,9 @@ void SimHdlcDevice::run() {
         coll.reset();
         std::lock_guard<std::mutex> l(mu_);
         connected_ = false;
+        out_.clear();  // the dialogue ended with the connection
+        outstanding_ = pollOpen_ = false;
+        cv_.notify_all();
       }
       plat::SleepMs(5);
       continue;

@@ -24,7 +24,7 @@ struct SimHdlcConfig {
   uint8_t srca = 1;          // the PC's address
   bool crc = true;           // the device's block check (false: LRC)
   int ackTimeoutMs = 300;    // repetition of the device's own frames
-  int maxRepeats = 200;
+  int maxRepeats = 10;       // then the device gives the link up
   bool dmOnSabm = false;     // answer SABM with DM|F
   int ignoreSabm = 0;        // SABM frames left unanswered before the first answer
   bool silent = false;       // never answer anything

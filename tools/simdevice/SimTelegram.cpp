@@ -258,7 +258,11 @@ void SimTelegramDevice::onMessage(const Bytes& m) {
     }
     return answer(a, 1, 0, scale, tab);
   }
-  if (letter == 'H') return startFetch(scale, name);
+  if (letter == 'H') {
+    // A table the device does not have is refused by the device itself, at once.
+    if (tables_.find(name) == tables_.end()) return error(1, scale, name, SimErrorAnswer{52003, 3, "Tabelle unbekannt"});
+    return startFetch(scale, name);
+  }
   if (letter == 'S' || letter == 'R') {
     if (par.size() >= 6 && std::memcmp(par.data(), "DELALL", 6) == 0) {
       tables_[name].records.clear();

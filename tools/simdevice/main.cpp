@@ -157,6 +157,13 @@ bool write_devfile(const Options& o, const std::string& end, uint16_t port, std:
   }
   tf_putint(h, "RCMD", 1);
   tf_putint(h, "MTMO", 0);
+  if (o.line != LineKind::TcpText) {
+    // This device answers at once: a lost answer is asked for again after about a second
+    // (PFTI counts reads of 100 ms on a socket, of 20 ms on a terminal), and a telegram is
+    // awaited half a second (TOUT, in ms), which its repetitions every 300 ms fit into.
+    tf_putint(h, "PFTI", tcp ? 10 : 50);
+    tf_putint(h, "TOUT", 500);
+  }
   tf_close(h);
   return true;
 }
@@ -203,6 +210,10 @@ int run(const Options& o) {
     hc.faults.oneIn = o.faults;
     hc.faults.seed = o.seed;
     hc.faults.lateMs = o.lateMs;
+    // Its own frames are repeated soon enough for the PC's wait of a telegram (TOUT below)
+    // to see a lost one again, for three seconds before the link is given up.
+    hc.ackTimeoutMs = 150;
+    hc.maxRepeats = 20;
     sim::SimDeviceConfig dc;
     dc.password = o.password;
     d->link = std::make_unique<sim::SimHdlcDevice>(d->line, hc);
