@@ -17,6 +17,9 @@ DwuResult dwu_tcm(TransferJob* job, DeviceRecord* rec);
 // last step; *status gets the job's status number.
 uint16_t dwu_batch_con(TransferJob* job, uint16_t* status);
 void dwu_conlog(TransferJob* job);
+// The device identity from the state file's header into g_devident (cleared for a header of
+// another size); false when the file or its size word is missing.
+bool dwu_readstate(const char* name);
 
 // The main routine: returns only through errexit.
 [[noreturn]] void dwucom(int argc, const char* const* argv);

@@ -105,8 +105,9 @@ DwuResult connect_failed(TransferJob* job, const DeviceRecord* rec, uint16_t sta
   return status;
 }
 
-// The device identity from the state file's header; false when its size word is missing.
-bool read_state(const char* name) {
+}  // namespace
+
+bool dwu_readstate(const char* name) {
   int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   uint8_t b[TAB_HEAD_HE93];
@@ -122,6 +123,8 @@ bool read_state(const char* name) {
   }
   return true;
 }
+
+namespace {
 
 void time_request(const TransferJob& job, const DeviceRecord* rec) {
   TransferJob tj = connection_job(job);
@@ -251,7 +254,7 @@ DwuResult run_table(TransferJob* job, const DeviceRecord* rec) {
       dwu_debug(1, "dwu_tcm: error = %hd: EOF data file %s \n", DWU_E_EOFDATA, job->_D_Name);
       return DWU_E_EOFDATA;
     }
-    if (!read_state(state)) {
+    if (!dwu_readstate(state)) {
       final_entry(job, DWU_E_STATEFILE);
       return DWU_E_STATEFILE;
     }

@@ -98,7 +98,23 @@ int main(int argc, char** argv) {
   const std::string work = std::filesystem::temp_directory_path() / ("qelseeds-" + std::to_string(::getpid()));
   std::filesystem::create_directories(work);
 
-  for (std::uint16_t hs : {TAB_HEAD_OLD, TAB_HEAD_HE922, TAB_HEAD_HE93}) w.Put("tabfile", "table" + std::to_string(hs), Table(work, hs));
+  for (std::uint16_t hs : {TAB_HEAD_OLD, TAB_HEAD_HE922, TAB_HEAD_HE93}) {
+    const std::string t = Table(work, hs);
+    w.Put("tabfile", "table" + std::to_string(hs), t);
+    // The state file is a table header with the device identity; a data file to send is
+    // checked against the device version the first byte of its input chooses.
+    w.Put("statefile", "state" + std::to_string(hs), t.substr(0, hs));
+    w.Put("datahead", "send" + std::to_string(hs), std::string(1, '\x02') + t);
+    w.Put("datahead", "select" + std::to_string(hs), std::string(1, '\x41') + t);
+  }
+  w.Put("lockfile", "held", std::to_string(::getppid()) + " device locked");
+  w.Put("lockfile", "gone", "999999999 device locked");
+  w.Put("lockfile", "zero", "0");
+  // Modem answers: the first byte chooses type (1 + n % 5), carrier and dial or hang-up.
+  w.Put("modem", "at-connect", "\x00"s + "0\r0\r0\r1\r");
+  w.Put("modem", "at-busy", "\x01"s + "0\r0\r7\r");
+  w.Put("modem", "type3", "\x02"s + "OK\r\nCONNECT 9600\r\n");
+  w.Put("modem", "hangup", "\x20"s + "0\r3\r");
 
   ::setenv("DWU_LOG", work.c_str(), 1);
   dwu_reset();
