@@ -9,9 +9,14 @@ namespace qel {
 
 namespace {
 
+struct Entry {
+  CLabel* label;
+  const CLabelEnvironment* environment;  // whose tables the engine label uses
+};
+
 struct Registry {
-  std::vector<CLabel*> live;     // in the order their engine labels were built
-  std::vector<CLabel*> waiting;  // dropped by DropAll, to be rebuilt
+  std::vector<Entry> live;     // in the order their engine labels were built
+  std::vector<Entry> waiting;  // dropped by DropAll, to be rebuilt
 };
 
 // Never destroyed: a label destroyed late at exit still finds it.
@@ -20,14 +25,21 @@ Registry& TheRegistry() {
   return *r;
 }
 
-void Erase(std::vector<CLabel*>& list, CLabel* label) { std::erase(list, label); }
+void Erase(std::vector<Entry>& list, const CLabel* label) {
+  std::erase_if(list, [&](const Entry& e) { return e.label == label; });
+}
+
+bool Holds(const std::vector<Entry>& list, const CLabel* label) {
+  return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.label == label; });
+}
 
 }  // namespace
 
-void CDeviceLayoutRegistry::Built(CLabel* label) {
+void CDeviceLayoutRegistry::Built(CLabel* label, const CLabelEnvironment* environment) {
   Registry& r = TheRegistry();
   Erase(r.waiting, label);
-  if (std::find(r.live.begin(), r.live.end(), label) == r.live.end()) r.live.push_back(label);
+  Erase(r.live, label);
+  r.live.push_back(Entry{label, environment});
 }
 
 void CDeviceLayoutRegistry::Dropped(CLabel* label) { Erase(TheRegistry().live, label); }
@@ -40,20 +52,28 @@ void CDeviceLayoutRegistry::Gone(CLabel* label) {
 
 void CDeviceLayoutRegistry::DropAll() {
   Registry& r = TheRegistry();
-  const std::vector<CLabel*> labels = r.live;
-  for (CLabel* label : labels)
-    if (std::find(r.waiting.begin(), r.waiting.end(), label) == r.waiting.end()) r.waiting.push_back(label);
-  for (CLabel* label : labels) label->DestroyDeviceLayout();
+  const std::vector<Entry> entries = r.live;
+  for (const Entry& e : entries)
+    if (!Holds(r.waiting, e.label)) r.waiting.push_back(e);
+  for (const Entry& e : entries) e.label->DestroyDeviceLayout();
 }
 
 void CDeviceLayoutRegistry::RebuildDropped() {
   Registry& r = TheRegistry();
   // One at a time: a rebuild may destroy or rebuild another waiting label.
   while (!r.waiting.empty()) {
-    CLabel* label = r.waiting.front();
+    CLabel* label = r.waiting.front().label;
     r.waiting.erase(r.waiting.begin());
     label->CreateDeviceLayout();
   }
+}
+
+void CDeviceLayoutRegistry::ForgetEnvironment(const CLabelEnvironment* environment) {
+  Registry& r = TheRegistry();
+  std::erase_if(r.waiting, [&](const Entry& e) { return e.environment == environment; });
+  const std::vector<Entry> entries = r.live;
+  for (const Entry& e : entries)
+    if (e.environment == environment) e.label->DestroyDeviceLayout();
 }
 
 std::size_t CDeviceLayoutRegistry::LiveCount() { return TheRegistry().live.size(); }

@@ -8,11 +8,12 @@
 namespace qel {
 
 class CLabel;
+class CLabelEnvironment;
 
 class CDeviceLayoutRegistry {
  public:
   // The label's side: its engine label was built, dropped, or the label goes.
-  static void Built(CLabel* label);
+  static void Built(CLabel* label, const CLabelEnvironment* environment);
   static void Dropped(CLabel* label);
   static void Gone(CLabel* label);
 
@@ -21,6 +22,9 @@ class CDeviceLayoutRegistry {
   // Every label that DropAll dropped and that has been neither rebuilt nor destroyed since
   // builds its engine side again.
   static void RebuildDropped();
+  // The environment goes: its labels drop their engine sides (which use its tables) and are
+  // not rebuilt.
+  static void ForgetEnvironment(const CLabelEnvironment* environment);
 
   // Labels holding an engine label now, and labels waiting to be rebuilt.
   static std::size_t LiveCount();

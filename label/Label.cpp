@@ -506,7 +506,7 @@ bool CLabel::CreateDeviceLayout() {
   LayLabel* label = nullptr;
   if ((LayCreate(&request, &label) & 0xFFFF) != kGofOk || !label) return false;
   m_engineLabel = label;
-  CDeviceLayoutRegistry::Built(this);
+  CDeviceLayoutRegistry::Built(this, m_environment);
   const DevicePlatform platform = GetDevicePlatform(m_attrs.DEVICE_TYPE);
   LaySetFontPage(label, platform == 2 ? 1 : platform == 8 ? 3 : 0, m_attrs.GetFontpage(false));
   for (auto& f : m_fields) {

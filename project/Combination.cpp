@@ -8,6 +8,7 @@
 #include "devres/resources/HalvornCode.h"
 #include "devres/resources/HalvornDevice.h"
 #include "devres/resources/HalvornFont.h"
+#include "label/DeviceLayoutRegistry.h"
 #include "devres/resources/HalvornLabel.h"
 #include "devres/fonts/DeviceFontList.h"
 #include "devres/fonts/DeviceFontName.h"
@@ -88,6 +89,8 @@ CCombination::~CCombination() {
   }
   m_csManager.reset();
   if (EngineOwner() == this) StopEngine();
+  // Labels that outlive this combination keep no engine label on its tables.
+  qel::CDeviceLayoutRegistry::ForgetEnvironment(this);
   m_builder.reset();
   m_fieldDb.reset();
   m_correlation.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/mem/MemPoison.h"
 #include "engine/tas/TasLock.h"
 #include "platform/ByteOrder.h"
 
@@ -44,6 +45,15 @@ struct Pool {
   void SetLink(Offset h, Offset next) { SetWord(h + kHeaderBytes, next); }
   std::uint16_t Guard(Offset h) const { return plat::GetLe16(first + Next(h) - 2); }
   void SetGuard(Offset h) { plat::PutLe16(first + Next(h) - 2, kGofPoolGuard); }
+  // A free block's bytes after its link are nobody's: a use of them is reported in the
+  // sanitizer build. Headers and links stay open, the walks read them.
+  void PoisonFree(Offset h) {
+    const Offset from = h + kHeaderBytes + 4;
+    if (Next(h) > from) MemPoison(first + from, Next(h) - from);
+  }
+  void Unpoison(Offset from, Offset to) {
+    if (to > from) MemUnpoison(first + from, to - from);
+  }
 };
 
 Pool g_pool[kGofPoolCount];
@@ -83,12 +93,14 @@ bool FindBlock(const Pool& p, Offset h, Offset* before, Offset* freeBefore) {
 // what takes its place in the free list.
 Offset Take(Pool& p, Offset h, std::uint32_t request) {
   Offset next = p.Next(h);
+  p.Unpoison(h + kHeaderBytes, next);
   Offset rest = h + kHeaderBytes + request;
   Offset replacement = p.Link(h);
   if (p.Size(h) >= request + kHeaderBytes + kSmallestBlock) {
     p.SetWord(rest, next | kFreeBit);
     p.SetLink(rest, replacement);
     p.SetWord(h, rest);
+    p.PoisonFree(rest);
     replacement = rest;
   } else {
     p.SetWord(h, next);
@@ -135,7 +147,9 @@ void GiveBack(Pool& p, Offset h, Offset before, Offset freeBefore) {
   if (before != kNoBlock && before == freeBefore) {
     p.SetWord(before, p.Word(h));
     p.SetLink(before, p.Link(h));
+    h = before;
   }
+  p.PoisonFree(h);
 }
 
 // The offset of the header of the block at address, when it lies among the pool's blocks.
@@ -168,6 +182,8 @@ GofError PoolInit(std::uint16_t pool, void* start, void* end) {
   TasLock();
   Pool& p = g_pool[pool];
   std::uint32_t highest = p.highestPeak;
+  if (p.start) MemUnpoison(p.start, p.end - p.start);
+  MemUnpoison(start, e - s);
   if (pool == 0) std::memset(start, 0xFF, e - s);
   p = Pool{};
   p.start = static_cast<std::uint8_t*>(start);
@@ -178,6 +194,7 @@ GofError PoolInit(std::uint16_t pool, void* start, void* end) {
   p.SetWord(0, p.Limit() | kFreeBit);
   p.SetLink(0, kNoBlock);
   p.freeHead = 0;
+  p.PoisonFree(0);
   p.check1 = kCheck1;
   p.check2 = kCheck2;
   TasUnlock();
@@ -238,6 +255,8 @@ GofError PoolTrimEnd(std::uint16_t pool, std::size_t length) {
       err = kGofPoolExhausted;
     } else {
       p->SetWord(h, (p->Limit() - cut) | kFreeBit);
+      // What is cut off is the caller's again.
+      p->Unpoison(p->Limit() - cut, p->Limit());
       p->last -= cut;
       p->end -= cut;
     }
@@ -257,6 +276,10 @@ GofError PoolGetInfo(std::uint16_t pool, GofPoolInfo* info) {
 
 void PoolReset() {
   TasLock();
-  for (Pool& p : g_pool) p = Pool{};
+  // The areas are the caller's again.
+  for (Pool& p : g_pool) {
+    if (p.start) MemUnpoison(p.start, p.end - p.start);
+    p = Pool{};
+  }
   TasUnlock();
 }

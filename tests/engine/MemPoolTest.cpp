@@ -1,4 +1,5 @@
 #include "engine/mem/MemPool.h"
+#include "engine/mem/MemPoison.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,9 +16,12 @@ class Pools : public ::testing::Test {
  protected:
   void SetUp() override { Init(kPool, 256); }
   void TearDown() override { PoolReset(); }
+  // A new area: the old one is the caller's again (open to writes) once the pool lies on
+  // the new one.
   void Init(std::uint16_t pool, std::size_t size) {
-    area_.assign(size, 0);
-    ASSERT_EQ(PoolInit(pool, area_.data(), area_.data() + size), kGofOk);
+    std::vector<std::uint8_t> area(size, 0);
+    ASSERT_EQ(PoolInit(pool, area.data(), area.data() + size), kGofOk);
+    area_.swap(area);
   }
   void* Alloc(std::size_t length) {
     void* p = nullptr;
@@ -176,6 +180,45 @@ TEST_F(Pools, ThreadsShareAPoolWithoutDamage) {
   ASSERT_EQ(PoolGetInfo(kPool, &info), kGofOk);
   EXPECT_EQ(info.inUse, 0u);
   EXPECT_EQ(info.damaged, nullptr);
+}
+
+// In the sanitizer build a free block's bytes are poisoned, so that a use after free inside
+// the pool is reported like one on the heap; headers and free-list links stay open.
+TEST_F(Pools, FreeBlocksArePoisonedForTheSanitizer) {
+  if (!kMemPoisoning) GTEST_SKIP() << "only the sanitizer build poisons";
+  auto* a = static_cast<std::uint8_t*>(Alloc(40));
+  auto* b = static_cast<std::uint8_t*>(Alloc(40));
+  auto* rest = b + 48;  // the link of the free block after b (its header lies before)
+  EXPECT_FALSE(MemIsPoisoned(a)) << "handed out";
+  EXPECT_FALSE(MemIsPoisoned(a + 39));
+  EXPECT_FALSE(MemIsPoisoned(rest - 4)) << "the header of the rest";
+  EXPECT_TRUE(MemIsPoisoned(rest + 8));
+  ASSERT_EQ(PoolFree(kPool, a), kGofOk);
+  EXPECT_FALSE(MemIsPoisoned(a)) << "the link";
+  EXPECT_TRUE(MemIsPoisoned(a + 8));
+  EXPECT_TRUE(MemIsPoisoned(a + 36));
+  // Merged with both neighbours, b's header lies inside the free block.
+  ASSERT_EQ(PoolFree(kPool, b), kGofOk);
+  EXPECT_TRUE(MemIsPoisoned(b - 4));
+  EXPECT_TRUE(MemIsPoisoned(b + 20));
+  // Handed out again, the same bytes are open.
+  auto* c = static_cast<std::uint8_t*>(Alloc(90));
+  EXPECT_EQ(c, a);
+  for (int i = 0; i < 90; ++i) ASSERT_FALSE(MemIsPoisoned(c + i)) << i;
+  // A trim gives the end back to the caller, and so does forgetting the pool.
+  ASSERT_EQ(PoolTrimEnd(kPool, 16), kGofOk);
+  EXPECT_FALSE(MemIsPoisoned(area_.data() + area_.size() - 8));
+  PoolReset();
+  for (std::size_t i = 0; i < area_.size(); ++i) ASSERT_FALSE(MemIsPoisoned(area_.data() + i)) << i;
+}
+
+TEST_F(Pools, UseOfAFreedBlockIsReported) {
+  if (!kMemPoisoning) GTEST_SKIP() << "only the sanitizer build poisons";
+  auto* p = static_cast<volatile std::uint8_t*>(Alloc(64));
+  p[20] = 1;
+  ASSERT_EQ(PoolFree(kPool, const_cast<std::uint8_t*>(p)), kGofOk);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(p[20] = 2, "use-after-poison");
 }
 
 TEST_F(Pools, HighestPeakOutlivesANewSetUp) {

@@ -1,6 +1,10 @@
 #pragma once
 // A display server of a test or benchmark run's own: Xvfb picks a free display and writes
-// its number to the descriptor it is given; DISPLAY then names it. Stopped by its pid.
+// its number to the descriptor it is given; DISPLAY then names it. A watcher (a shell in a
+// process group of its own) starts it and holds the read end of a pipe whose write end only
+// this process has: when this process ends, however it ends (a crash, an abort, a kill), the
+// watcher reads the end of the pipe, stops Xvfb and removes the run's folder. Neither holds
+// this program's output, so that nobody waits for it on an open pipe.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,29 +28,53 @@ class Xvfb {
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
 
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                          "-nolisten", "tcp", "-noreset", nullptr};
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addclose(&io, fds[0]);
-    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &io, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&io);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = -1;
+  // `folder`, when given, is removed once the server has stopped.
+  bool Start(const std::string& folder = "") {
+    int display[2], life[2];
+    if (pipe2(display, O_CLOEXEC) != 0) return false;
+    if (pipe2(life, O_CLOEXEC) != 0) {
+      close(display[0]);
+      close(display[1]);
       return false;
     }
+    // The folder is the watcher's argument, never part of its script.
+    static const char kWatch[] =
+        "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null &\n"
+        "x=$!\n"
+        "exec 3>&-\n"
+        "read -r line || :\n"
+        "kill -TERM \"$x\" 2>/dev/null\n"
+        "wait \"$x\"\n"
+        "if [ -n \"$1\" ]; then rm -rf -- \"$1\"; fi\n";
+    const char* argv[] = {"sh", "-c", kWatch, "qel-xvfb-watch", folder.c_str(), nullptr};
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_adddup2(&io, life[0], 0);
+    posix_spawn_file_actions_adddup2(&io, display[1], 3);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // A signal to this program's process group does not reach the watcher.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    const int rc = posix_spawnp(&watcher_, "sh", &io, &attr, const_cast<char**>(argv), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&io);
+    close(life[0]);
+    close(display[1]);
+    if (rc != 0) {
+      close(display[0]);
+      close(life[1]);
+      watcher_ = -1;
+      return false;
+    }
+    life_ = life[1];
     std::string number;
-    pollfd p{fds[0], POLLIN, 0};
+    pollfd p{display[0], POLLIN, 0};
     char c;
-    while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
+    while (poll(&p, 1, 15000) > 0 && read(display[0], &c, 1) == 1 && c != '\n') number += c;
+    close(display[0]);
     if (number.empty()) {
       Stop();
       return false;
@@ -55,16 +83,21 @@ class Xvfb {
     return true;
   }
 
+  // The watcher stops the server and removes the folder; this waits for it.
   void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
+    if (life_ >= 0) {
+      close(life_);
+      life_ = -1;
+    }
+    if (watcher_ > 0) {
+      waitpid(watcher_, nullptr, 0);
+      watcher_ = -1;
     }
   }
 
  private:
-  pid_t pid_ = -1;
+  pid_t watcher_ = -1;
+  int life_ = -1;  // this process's end of the watcher's pipe
 };
 
 // Settings, recent files and GTK's own files in a new folder of the run (returned; the

@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
   if (listing) return RUN_ALL_TESTS();
 
   const std::string home = qeltest::PrepareWindowEnvironment();
+  // The server and the folder go with this program, also when it dies.
   qeltest::Xvfb xvfb;
-  g_display = xvfb.Start();
+  g_display = xvfb.Start(home);
   int rc = 0;
   if (!g_display) {
     std::printf("no display server could be started (Xvfb missing?): the window tests skip\n");
