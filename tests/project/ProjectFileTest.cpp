@@ -16,6 +16,7 @@
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string Slurp(const std::string& path) {
 
 void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::string Schema() { return std::string(std::getenv("QEL_TEST_SOURCE_DIR")) + "/tests/project/qel.rng"; }
+std::string Schema() { return qeltest::ProjectSchema(); }
 
 // xmllint reads the file and the schema written from the file's description validates it.
 void ExpectValid(const std::string& path) {
