@@ -320,6 +320,29 @@ TEST_F(ProjectFileTest, OldBuildsUseTheFolderBesideTheProject) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
+// Files directly under the combination: every plain device file name is written into its
+// folder; any other name is left there and the user is told which.
+TEST_F(ProjectFileTest, FilesUnderTheCombinationAreWrittenOrNamed) {
+  const std::string md5 = "B95F67F61EBB03619622D798F45FC2D3";
+  auto file = [&](const std::string& name) {
+    return "<FILE FILENAME=\"" + name + "\" SIZE=\"3\" PARTS=\"1\" PARTSIZE=\"256\" MD5=\"" + md5 +
+           "\"><DATA xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"bin.base64\">AAEC</DATA></FILE>";
+  };
+  CombinationList list = Load(Project("<VARLIST/>" + file("gofzgr.bin") + file("icn00007") + file("FNT00003") +
+                                      file("notes.txt") + file("../icn00008")));
+  ASSERT_EQ(list.size(), 1u);
+  const std::string folder = qel::Utf16ToUtf8(list.front()->GetFolder());
+  for (const char* name : {"gofzgr.bin", "icn00007", "FNT00003"})
+    EXPECT_EQ(Slurp(folder + "/" + name), std::string("\0\1\2", 3)) << name;
+  EXPECT_FALSE(fs::exists(folder + "/notes.txt"));
+  EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "icn00008"));
+  ASSERT_EQ(messages.count(), 2u);
+  EXPECT_EQ(messages.text(0),
+            "Die eingebettete Datei 'notes.txt' des Verbunds wurde nicht übernommen: ihr Name ist kein Name einer "
+            "Gerätedatei.");
+  EXPECT_NE(messages.text(1).find("'../icn00008'"), std::string::npos) << messages.text(1);
+}
+
 TEST_F(ProjectFileTest, RenumberedLogosKeepFilesApart) {
   const std::string md5a = "B95F67F61EBB03619622D798F45FC2D3";  // 00 01 02
   const std::string md5b = "1507856916922D156DE0C9D75BB2B259";  // 03 04 05
