@@ -507,8 +507,7 @@ bool CLabel::CreateDeviceLayout() {
   if ((LayCreate(&request, &label) & 0xFFFF) != kGofOk || !label) return false;
   m_engineLabel = label;
   CDeviceLayoutRegistry::Built(this, m_environment);
-  const DevicePlatform platform = GetDevicePlatform(m_attrs.DEVICE_TYPE);
-  LaySetFontPage(label, platform == 2 ? 1 : platform == 8 ? 3 : 0, m_attrs.GetFontpage(false));
+  SelectDeviceCodePage();
   for (auto& f : m_fields) {
     f->CreateDeviceField();
     // The engine field gets the rectangle converted at the current resolution.
@@ -520,6 +519,12 @@ bool CLabel::CreateDeviceLayout() {
   RenderFields(true);
   NotifySelectionChanged();
   return true;
+}
+
+void CLabel::SelectDeviceCodePage() const {
+  if (!m_engineLabel) return;
+  const DevicePlatform platform = GetDevicePlatform(m_attrs.DEVICE_TYPE);
+  LaySetFontPage(m_engineLabel, platform == 2 ? 1 : platform == 8 ? 3 : 0, m_attrs.GetFontpage(false));
 }
 
 void CLabel::DestroyDeviceLayout() {

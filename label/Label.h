@@ -93,6 +93,7 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   CLayoutFieldVar* FindVariable(VariableId id) const override;
   const CLayoutAttrs& GetLayoutAttrs() const override { return m_attrs; }
   LayLabel* GetDeviceLayout() const override { return m_engineLabel; }
+  void SelectDeviceCodePage() const override;
   std::int32_t GetFontHeight(int font) const override;
   CCodeStructureSource* GetCodeStructureManager() const override;
   int FillContentList(CCedListFieldData* list) const override;

@@ -193,6 +193,7 @@ Size CLayoutField::GetMinSizeDots() const {
 
 Rect CLayoutField::GetDeviceRect() const {
   if (!m_device) return Rect{};
+  if (m_owner) m_owner->SelectDeviceCodePage();
   LayFieldInvalidate(m_device);
   GofRect g{};
   LayFieldGetRect(m_device, &g.x0, &g.y0, &g.x1, &g.y1);
@@ -254,6 +255,7 @@ void CLayoutField::ApplyAttrs(const CLayoutFieldAttrs* attrs) {
 
 std::int32_t CLayoutField::RenderDeviceField() {
   if (IsHidden() || !m_device) return -1;
+  if (m_owner) m_owner->SelectDeviceCodePage();
   LayFieldInvalidate(m_device);
   m_lastDraw = static_cast<std::uint16_t>(LayFieldDraw(m_device) & 0xFFFF);
   return m_lastDraw;

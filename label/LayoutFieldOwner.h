@@ -31,6 +31,9 @@ class CLayoutFieldOwner {
   virtual const CLayoutAttrs& GetLayoutAttrs() const = 0;
   // The engine's label context; none while the label has no engine side.
   virtual LayLabel* GetDeviceLayout() const = 0;
+  // The engine keeps one current code page for all labels: an owner whose labels share the
+  // engine with others sets its own before the engine works on its fields.
+  virtual void SelectDeviceCodePage() const {}
   // The character height of a device font in micrometres; -1 when unknown.
   virtual std::int32_t GetFontHeight(int font) const = 0;
   // The code-structure manager of the current combination, or none.

@@ -1,6 +1,10 @@
 #include "codes/structures/XmlOldCodesFile.h"
 
+#include <string>
+
+#include "foundation/Message.h"
 #include "foundation/Numbers.h"
+#include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 
 namespace {
@@ -8,6 +12,7 @@ namespace {
 constexpr char16_t kCode[] = u"CODE";
 constexpr char16_t kFirstLine[] = u"Aufbauvorschrift";
 constexpr char16_t kSecondLine[] = u"Aufbauvorschrift2";
+constexpr std::uint32_t kMsgEmptyLineSkipped = 39310;  // "... leere Aufbauvorschrift ... Code:"
 
 // An empty number text leaves the field as it was.
 void ReadNumber(std::u16string_view text, std::int32_t& field) {
@@ -28,6 +33,18 @@ constexpr NumberField kNumberFields[] = {
     {u"Devicetyp", &CCodeStructure::GetDeviceMask, &CCodeStructure::SetDeviceMask},
 };
 
+bool HasElementChild(qel::XmlNode node) {
+  for (qel::XmlNode c = node.FirstChild(); c; c = c.NextSibling())
+    if (c.Type() == qel::XmlNodeType::kElement) return true;
+  return false;
+}
+
+// A code as the user knows it: its number, else its name.
+std::u16string CodeName(const CCodeStructure& cs) {
+  if (cs.GetNumber() != -1) return qel::Utf8ToUtf16(std::to_string(static_cast<std::uint32_t>(cs.GetNumber())));
+  return u"'" + cs.GetName() + u"'";
+}
+
 }  // namespace
 
 bool CXmlOldCodesFile::LoadFile(std::u16string_view path, CodeStructureList* list) {
@@ -37,12 +54,19 @@ bool CXmlOldCodesFile::LoadFile(std::u16string_view path, CodeStructureList* lis
   if (!document) return false;
   std::int32_t count = 0;
   const qel::XmlNodeList codes = GetNodeList(document, kCode, count);
+  std::u16string skipped;  // the codes with an empty line, once each
+  bool ok = true;
   for (const qel::XmlNode& code : codes) {
     auto cs = std::make_unique<CCodeStructure>();
-    if (!FillCodeStruktur(code, cs.get())) return false;
+    m_skippedLine = false;
+    ok = FillCodeStruktur(code, cs.get());
+    if (m_skippedLine) skipped += (skipped.empty() ? u" " : u", ") + CodeName(*cs);
+    if (!ok) break;
     list->push_back(std::move(cs));
   }
-  return true;
+  if (!skipped.empty())
+    qel::QelAppMessageBox(qel::LoadQelString(kMsgEmptyLineSkipped) + skipped, qel::MB_OK | qel::MB_ICONWARNING);
+  return ok;
 }
 
 bool CXmlOldCodesFile::FillCodeStruktur(qel::XmlNode code, CCodeStructure* cs) {
@@ -51,9 +75,14 @@ bool CXmlOldCodesFile::FillCodeStruktur(qel::XmlNode code, CCodeStructure* cs) {
     if (child.Type() != qel::XmlNodeType::kElement) continue;
     const std::u16string name = child.Name();
     if (name == kFirstLine || name == kSecondLine) {
-      // A line element without children is an empty line; the file reads on.
+      // A line element without values is skipped (it would be a line of -1 values); the
+      // file reads on and the user is told which code had it.
+      if (!HasElementChild(child)) {
+        m_skippedLine = true;
+        continue;
+      }
       CCodeStructureLine line;
-      if (qel::XmlNode first = child.FirstChild()) FillCodeStructureLine(first, &line);
+      FillCodeStructureLine(child.FirstChild(), &line);
       cs->GetLines(name == kFirstLine ? CCodeStructure::kPartFirst : CCodeStructure::kPartSecond).push_back(line);
       continue;
     }

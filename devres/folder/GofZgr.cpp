@@ -3,12 +3,18 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"
+#include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 #include "platform/ByteOrder.h"
 
 namespace qel {
+
+namespace {
+constexpr std::uint32_t kMsgTableFileShort = 39260;  // "Die Datei '%1!s!' endet vor ihrem letzten Datensatz..."
+}  // namespace
 
 std::int16_t ZgrRecordWord(const std::uint8_t* record, int word) {
   return static_cast<std::int16_t>(plat::GetLe16(record + 2 * (word - 1)));
@@ -68,7 +74,7 @@ bool CGofZgr::Reload() {
   if (got <= 0) return false;  // already reported
   if (static_cast<std::size_t>(got) != m_records.size()) {
     // A short file would leave the table half old, half new: keep the old one whole.
-    QelAppMessageBox(m_path + u": the file ends before its last record.", MB_OK | MB_ICONWARNING);
+    QelAppMessageBox(FormatMessageInserts(LoadQelString(kMsgTableFileShort), {m_path}), MB_OK | MB_ICONWARNING);
     return false;
   }
   m_records = std::move(read);

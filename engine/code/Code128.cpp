@@ -32,6 +32,7 @@ Class ClassOf(std::uint8_t c) {
 struct Segment {
   Set set;
   int start, count;
+  bool neutral = false;  // took no set from the runs it holds
 };
 
 struct Plan {
@@ -92,6 +93,7 @@ void Segments(const std::uint8_t* d, int len, Plan& p) {
           break;
         }
       }
+      s.neutral = s.set == kNeutral;
       p.seg[p.n++] = s;
     }
   }
@@ -100,10 +102,26 @@ void Segments(const std::uint8_t* d, int len, Plan& p) {
 void Merge(Plan& p) {
   int out = 0;
   for (int i = 0; i < p.n; ++i) {
-    if (out > 0 && p.seg[out - 1].set == p.seg[i].set)
+    if (out > 0 && p.seg[out - 1].set == p.seg[i].set) {
       p.seg[out - 1].count += p.seg[i].count;
-    else
+      p.seg[out - 1].neutral = p.seg[out - 1].neutral && p.seg[i].neutral;
+    } else
       p.seg[out++] = p.seg[i];
+  }
+  p.n = out;
+}
+
+// A segment of set A or B takes the neutral segment before it into its own set, so that
+// the neutral characters need no code set of their own.
+void Absorb(Plan& p) {
+  int out = 0;
+  for (int i = 0; i < p.n; ++i) {
+    if (out > 0 && p.seg[out - 1].neutral && p.seg[i].set != kSetC) {
+      Segment& before = p.seg[out - 1];
+      before = Segment{p.seg[i].set, before.start, before.count + p.seg[i].count, p.seg[i].neutral};
+    } else {
+      p.seg[out++] = p.seg[i];
+    }
   }
   p.n = out;
 }
@@ -137,6 +155,7 @@ void Choose(const std::uint8_t* d, int len, Plan& p) {
     if (p.seg[i].set == kNeutral)
       p.seg[i].set = (i == 0 && read == kSetA) || (i > 0 && p.seg[i - 1].set == kSetA) ? kSetA : kSetB;
   Merge(p);
+  Absorb(p);
   EvenC(p);
   p.start = p.n > 0 ? p.seg[0].set : kSetB;
   // A lone FNC1 changes no set, so the set after it decides the start.

@@ -425,6 +425,12 @@ void Reorder(std::uint8_t* text, std::uint16_t* positions, const Level* levels, 
 
 BidiClass BidiClassOf(std::uint8_t code) { return kClassOfCode[code]; }
 
+std::size_t BidiParagraphEnd(const std::uint8_t* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (kClassOfCode[text[i]] == kBidiB) return i + 1;
+  return length;
+}
+
 GofError BidiReorder(std::uint32_t styleFlags, std::uint8_t* text, std::size_t length,
                           std::uint16_t* positions, std::size_t positionsCount,
                           std::uint8_t* classes, std::size_t classesSize, std::uint8_t* levels,

@@ -36,6 +36,9 @@ inline constexpr int kBidiMaxLevel = 61;
 // Class of a device code by the engine's own table of the 256 byte values.
 BidiClass BidiClassOf(std::uint8_t code);
 
+// The length of the text's paragraph: up to and including its first paragraph separator.
+std::size_t BidiParagraphEnd(const std::uint8_t* text, std::size_t length);
+
 // Reorders text[0..length) in place into visual order and sets positions[v] to the
 // logical index of the byte now at visual position v. The text is one paragraph that ends
 // after its first paragraph separator; bytes after it keep their places. The caller's

@@ -9,6 +9,7 @@
 #include "engine/gr/GrBlit.h"
 #include "engine/gr/GrDraw.h"
 #include "engine/gr/GrFill.h"
+#include "engine/gr/GrShaping.h"
 #include "engine/gr/GrTextStyle.h"
 #include "engine/mem/Mem.h"
 #include "engine/util/Str.h"
@@ -170,11 +171,15 @@ GofError Measure(TextRun& r, std::int32_t a) {
   return r.width > 32767 ? kGofWidthOverflow : kGofOk;
 }
 
-GofError PixelChar(TextRun& r, std::int32_t code) {
+// form: the glyph index a shaped Arabic letter takes instead of its own (0: none).
+GofError PixelChar(TextRun& r, std::int32_t code, std::uint16_t form = 0) {
   if (code == 13) return kGofOk;
   const FontPixel* f = r.f;
   std::uint16_t index = 0;
-  if (r.rtl) index = FontPageIndex(static_cast<std::uint8_t>(code), r.gc->fontPage);
+  // A font without the block of forms keeps drawing the letters as they are.
+  if (form > f->Last()) form = 0;
+  if (form) index = form;
+  else if (r.rtl) index = FontPageIndex(static_cast<std::uint8_t>(code), r.gc->fontPage);
   else FontCharIndex(code, r.gc->fontPage, &index);  // an unmapped code takes the spare cell
   if (r.rtl && (r.flags & kGrTextRtlDigits) && code >= '0' && code <= '9') index += 128;
   if ((r.flags & kGrTextCapitals) && r.st.font == kGrFontCapitals && code >= 'A' && code <= 'Z')
@@ -205,19 +210,25 @@ GofError PixelChar(TextRun& r, std::int32_t code) {
     a += blank ? r.st.blankExtra : r.st.letterExtra;
   }
   a += r.st.charSpacing + r.boldExtra;
-  if (r.measuring) return Measure(r, a);
+  // Shaped letters touch the letter they join; a mark goes back over the letter before it
+  // and takes no room of its own.
+  const bool shaping = r.rtl && (r.flags & kGrTextShaping);
+  const bool mark = shaping && GrArabicMark(index);
+  if (form) a = l + w;
+  if (r.measuring) return Measure(r, mark ? 0 : a);
   if (!blank && cell.width) {
-    const std::int32_t ub = r.rtl ? -(l + w + r.boldExtra) : l;
+    std::int32_t ub = r.rtl ? -(l + w + r.boldExtra) : l;
+    if (mark) ub += a;
     if (r.fast) BlitFast(r, ub, cell);
     else if (f->vecPos) DrawVectors(r, ub, cell);
     else if (f->bits) DrawRuns(r, ub, cell);
   }
-  Advance(r, a);
+  if (!mark) Advance(r, a);
   return kGofOk;
 }
 
 GofError SetUp(TextRun& r, GrContext* gc, bool measuring);
-GofError OutputChar(TextRun& r, std::int32_t code);
+GofError OutputChar(TextRun& r, std::int32_t code, std::uint16_t form = 0);
 
 GofError UnicodeGlyph(const TextRun& r, std::uint32_t code, FontGlyph* g) {
   if (FontGetGlyph(&r.info, code, g) == kGofOk) return kGofOk;
@@ -297,8 +308,8 @@ GofError UnicodeChar(TextRun& r, std::int32_t code) {
   return kGofOk;
 }
 
-GofError OutputChar(TextRun& r, std::int32_t code) {
-  GofError err = r.info.unicode ? UnicodeChar(r, code) : PixelChar(r, code);
+GofError OutputChar(TextRun& r, std::int32_t code, std::uint16_t form) {
+  GofError err = r.info.unicode ? UnicodeChar(r, code) : PixelChar(r, code, form);
   if (!err) r.lastCode = code;
   return err;
 }
@@ -359,6 +370,17 @@ GofError LeftToRight(TextRun& r, std::uint16_t n, const char* text) {
   return kGofOk;
 }
 
+// The form of the letter at visual position v of a reordered line: the letter before it in
+// reading order stands to its right (v + 1), the one after it to its left; marks between
+// them are passed over.
+std::uint16_t ShapeAt(const std::uint8_t* codes, std::size_t n, std::size_t v) {
+  std::size_t b = v + 1;
+  while (b < n && GrArabicMark(codes[b])) ++b;
+  std::size_t a = v;
+  while (a > 0 && GrArabicMark(codes[a - 1])) --a;
+  return GrArabicShape(b < n ? codes[b] : 0, codes[v], a > 0 ? codes[a - 1] : 0);
+}
+
 // Bytes of device codes, reordered into visual order and output from the last to the first.
 GofError RightToLeft(TextRun& r, std::uint16_t n, const char* text) {
   std::size_t len = 0;
@@ -377,10 +399,13 @@ GofError RightToLeft(TextRun& r, std::uint16_t n, const char* text) {
   if (r.flags & kGrTextRtlDigits)
     for (std::size_t i = 0; i < len; ++i)
       if (codes[i] >= '0' && codes[i] <= '9') codes[i] = static_cast<std::uint8_t>(codes[i] - '0' + 0xB0);
+  // The line is the paragraph: what follows its separator is not output.
+  const std::size_t end = BidiParagraphEnd(codes, len);
   GofError err = BidiReorder(r.flags, codes, len, positions, len, classes, len, levels, len);
-  for (std::size_t v = len; !err && v-- > 0;) {
+  for (std::size_t v = end; !err && v-- > 0;) {
     if (codes[v] == 0x11 || codes[v] == 0x14) continue;
-    err = OutputChar(r, codes[v]);
+    const std::uint16_t form = (r.flags & kGrTextShaping) ? ShapeAt(codes, end, v) : 0;
+    err = OutputChar(r, codes[v], form);
     if (!err) Finish(r);
   }
   MemFree(0, block);

@@ -11,6 +11,7 @@
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
 #include "engine/init/Trace.h"
+#include "engine/init/ZgraLists.h"
 #include "engine/lay/LayField.h"
 #include "engine/lay/LayLabel.h"
 #include "engine/mem/MemPool.h"
@@ -57,6 +58,8 @@ GofError GofRscInit() {
   err = RscRegister(RscStartTable(), GofTag("GRDF"), 0, 0, GrBuiltinFuncTable());
   err = RscRegister(RscStartTable(), GofTag("LAYD"), 0, 0, LayBuiltinLayout());
   err = RscRegister(RscStartTable(), GofTag("FLDD"), 0, 0, LayBuiltinFieldInfo());
+  for (std::uint16_t id : kZgraBuiltinIds)
+    err = RscRegister(RscStartTable(), GofTag("ZGRA"), id, 0, const_cast<std::uint8_t*>(ZgraBuiltinList(id)));
   err = RscRegister(RscStartTable(), GofTag("FLDS"), 28, 0, LayStatModule());
   err = RscRegister(RscStartTable(), GofTag("FLDS"), 40, 0, LayClockModule());
   // Every barcode module is a CODE resource whose data is its entry.

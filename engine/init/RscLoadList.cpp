@@ -1,5 +1,5 @@
 // Loading the files that "resource.inf" names. The list and the files are outside input:
-// a line is taken only when it is a known prefix and a decimal number, which names a file
+// a line is taken only when it is a known prefix and its decimal number, which names a file
 // inside the folder; anything else is skipped and the rest of the list still loads.
 #include <cerrno>
 #include <cstring>
@@ -29,13 +29,13 @@ GofResourceTag PrefixTag(const std::string& prefix) {
   return 0;
 }
 
-// Letters then digits, nothing else; the number must fit 16 bits.
+// Letters then digits (none: id 0), nothing else; the number must fit 16 bits.
 bool ParseName(const std::string& line, ListedName* out) {
   std::size_t i = 0;
   while (i < line.size() && ((line[i] >= 'a' && line[i] <= 'z') || (line[i] >= 'A' && line[i] <= 'Z')))
     ++i;
   GofResourceTag tag = PrefixTag(line.substr(0, i));
-  if (tag == 0 || i == line.size()) return false;
+  if (tag == 0) return false;
   std::uint32_t id = 0;
   for (; i < line.size(); ++i) {
     if (line[i] < '0' || line[i] > '9') return false;
@@ -91,6 +91,29 @@ bool LoadFile(const std::string& path, void** block, std::size_t* size) {
   return true;
 }
 
+// One name of the list: its file replaces the resource of that tag and id, or becomes a
+// new entry of the newest table. False when that table is full.
+bool LoadListed(const char* folder, const std::string& line, GofError* result) {
+  ListedName name;
+  if (line.empty() || !ParseName(line, &name)) return true;
+  void* block = nullptr;
+  std::size_t size = 0;
+  if (!LoadFile(InFolder(folder, line), &block, &size)) return true;
+  GofResourceEntry* old = nullptr;
+  if (RscFindEntryAny(name.tag, name.id, &old) == kGofOk) {
+    if (old->flags & kRscOwned) MemFree(0, old->data);
+    old->data = block;
+    old->size = size;
+    old->flags |= kRscOwned;
+    old->name = nullptr;
+    return true;
+  }
+  *result = RscInsert(RscManager()->head, GofResourceEntry{name.tag, name.id, 0, kRscOwned, nullptr, block, size});
+  if (*result == kGofOk) return true;
+  MemFree(0, block);
+  return false;
+}
+
 }  // namespace
 
 GofError RscLoadList(const char* folder) {
@@ -103,27 +126,9 @@ GofError RscLoadList(const char* folder) {
     std::string line = list.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
     pos = nl == std::string::npos ? list.size() : nl + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    ListedName name;
-    // A line longer than the device reads is skipped whole rather than in pieces.
-    if (line.empty() || line.size() > kMaxLine || !ParseName(line, &name)) continue;
-    void* block = nullptr;
-    std::size_t size = 0;
-    if (!LoadFile(InFolder(folder, line), &block, &size)) continue;
-    GofResourceEntry* old = nullptr;
-    if (RscFindEntryAny(name.tag, name.id, &old) == kGofOk) {
-      if (old->flags & kRscOwned) MemFree(0, old->data);
-      old->data = block;
-      old->size = size;
-      old->flags |= kRscOwned;
-      old->name = nullptr;
-      continue;
-    }
-    result = RscInsert(RscManager()->head,
-                       GofResourceEntry{name.tag, name.id, 0, kRscOwned, nullptr, block, size});
-    if (result != kGofOk) {
-      MemFree(0, block);
-      break;
-    }
+    // The list is read in lines of at most 79 characters: a longer line gives several.
+    for (std::size_t at = 0; at < line.size(); at += kMaxLine)
+      if (!LoadListed(folder, line.substr(at, kMaxLine), &result)) return result;
   }
   return result;
 }

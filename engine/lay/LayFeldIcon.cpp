@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "engine/gr/GrBlit.h"
 #include "engine/gr/GrFill.h"
 #include "engine/gr/GrTextStyle.h"
@@ -6,6 +8,7 @@
 
 namespace {
 
+constexpr std::uint32_t kByAddress = kLayAttrStil0;     // bit 24: an own copy holds the address
 constexpr std::uint32_t kOwnSize = kLayAttrStil0 << 1;  // bit 25: the logo keeps its size
 constexpr std::uint32_t kFramed = kLayAttrStil0 << 2;   // bit 26: a frame around it
 
@@ -22,8 +25,14 @@ GofRect Destination(const LayField* f, const LayFieldGeometry& g, int w, int h) 
 GofError Image(const LayField* f, GrImage* image) {
   const void* data = nullptr;
   std::size_t size = 0;
-  GofError err = LayFieldContentData(f, kTagIcon, &data, &size);
-  if (err != kGofOk) return err;
+  if ((f->state & kLayStateOwnCopy) && (f->attr & kByAddress)) {
+    // The own copy holds the address of the logo data, not the data.
+    if (!f->content.address || f->contentSize < sizeof data) return kGofNoContent;
+    std::memcpy(&data, f->content.address, sizeof data);
+    if (!data) return kGofNoContent;
+  } else if (GofError err = LayFieldContentData(f, kTagIcon, &data, &size); err != kGofOk) {
+    return err;
+  }
   // Data the engine does not own and was given without a length (a built-in resource) are
   // taken by their header alone.
   if (size == 0) size = LayIconBytes(data);

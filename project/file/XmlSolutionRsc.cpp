@@ -5,11 +5,13 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "devres/fonts/FontConverterException.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornFont.h"
 #include "foundation/Md5.h"
 #include "foundation/Message.h"
 #include "foundation/Numbers.h"
+#include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 #include "project/Combination.h"
@@ -44,6 +46,18 @@ bool NameTakenByOther(const CCombination* combination, const CHalvornResource* r
   for (const CHalvornResource* r : combination->GetResources())
     if (r != resource && qel::EqualsNoCase(CCombination::ResourceFileName(r), name)) return true;
   return false;
+}
+
+bool IsAnyDeviceFileName(std::u16string_view name) {
+  for (DeviceFileKind kind : {DeviceFileKind::kSizeTable, DeviceFileKind::kLogo, DeviceFileKind::kFont})
+    if (IsDeviceFileName(name, kind)) return true;
+  return false;
+}
+
+constexpr std::uint32_t kMsgFileLeft = 39130;  // "Die eingebettete Datei '%1!s!' ... nicht übernommen ..."
+
+void ReportLeftFile(const std::u16string& name) {
+  qel::QelAppMessageBox(FormatMessageInserts(qel::LoadQelString(kMsgFileLeft), {name}), qel::MB_OK | qel::MB_ICONWARNING);
 }
 
 }  // namespace
@@ -124,7 +138,15 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
   for (const XmlNode& file : ChildElements(element, u"FILE")) {
     EmbeddedFileAttrs attrs;
     GetAttrFile(file, attrs);
-    if (!IsDeviceFileName(attrs.name, KindOfParent(resource))) continue;
+    if (!IsDeviceFileName(attrs.name, KindOfParent(resource))) {
+      // Under the combination any plain device file name is written out; another one is
+      // left, and the user told so.
+      if (resource) continue;
+      if (!IsAnyDeviceFileName(attrs.name)) {
+        ReportLeftFile(attrs.name);
+        continue;
+      }
+    }
     // The file goes where the resource looks for it: its own name, when it has one, and never
     // over the file of another resource.
     std::u16string name = attrs.name;

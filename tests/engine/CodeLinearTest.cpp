@@ -81,6 +81,8 @@ TEST_F(CodeLinearTest, Code128CodeSetChoices) {
       {"ab\x01" "cd", 9},               // start B, a b, Shift SOH, c d
       {"12345678\x80" "123456", 11},    // start C, four pairs, FNC1 in set C, three pairs
       {"Ab\x82", 6},                    // start B, A b FNC3
+      {"AB12\x01", 8},                  // start A: set A takes the neutral A B before it
+      {"AB1\x01" "ab", 10},             // start A, A B 1 SOH, Code B, a b
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Modules(kCodeCode128, c.data), 11 * c.symbols + 2) << c.data;

@@ -57,6 +57,7 @@ TEST_F(CodeReaderTest, Code128WithItsCheckCharacter) {
   ExpectReadable({kCodeCode128, "12345", "12345", "Code128", f});
   ExpectReadable({kCodeCode128, "AB1234567xy", "AB1234567xy", "Code128", f});
   ExpectReadable({kCodeCode128, "\x01\x02" "a\x03\x04", "\x01\x02" "a\x03\x04", "Code128", f});
+  ExpectReadable({kCodeCode128, "AB12\x01", "AB12\x01", "Code128", f});
   ExpectReadable({kCodeCode128, "abc\tdef 123456789", "abc\tdef 123456789", "Code128", f});
   ExpectReadable({kCodeCode128, "A20 chars 0123456789", "A20 chars 0123456789", "Code128", f | kText});
 }

@@ -9,6 +9,9 @@
 #include "EngineFixture.h"
 #include "engine/init/Rsc.h"
 #include "engine/init/SysMgr.h"
+#include "engine/init/ZgraLists.h"
+#include "engine/lay/Lay.h"
+#include "engine/lay/LayLabel.h"
 #include "engine/mem/Mem.h"
 #include "engine/mem/MemPool.h"
 #include "engine/tas/Kernel.h"
@@ -127,7 +130,7 @@ TEST(GofInit, ResourcePathDefaultsToCurrentFolder) {
   EXPECT_STREQ(GofResourcePath(), ".");
 }
 
-TEST(ResourceList, AcceptsOnlyKnownPrefixAndNumberInsideTheFolder) {
+TEST(ResourceList, KnownPrefixAndNumberInsideTheFolderInLinesOf79) {
   qeltest::TempDir outer;
   std::string folder = outer.file("rsc");
   std::filesystem::create_directory(folder);
@@ -150,7 +153,7 @@ TEST(ResourceList, AcceptsOnlyKnownPrefixAndNumberInsideTheFolder) {
       "ICN00012\r\n"
       "\r\n"
       "icn00077\r\n"                              // listed but missing
-      + std::string(79, 'a') + "icn5\r\n"       // too long: not read in pieces
+      + std::string(79, 'a') + "icn5\r\n"       // read in pieces: the second names icn5
       "../fnt9\n"
       "fnt/../fnt9\n"
       "fnt\n"
@@ -164,14 +167,14 @@ TEST(ResourceList, AcceptsOnlyKnownPrefixAndNumberInsideTheFolder) {
     EXPECT_EQ(DataOf(kTagFont, 3), "second");
     EXPECT_EQ(DataOf(kTagRgn, 1), "region");
     EXPECT_EQ(DataOf(kTagIcon, 12), "<none>");
-    EXPECT_EQ(DataOf(kTagIcon, 5), "<none>");
+    EXPECT_EQ(DataOf(kTagIcon, 5), "icon-five");
     EXPECT_EQ(DataOf(kTagIcon, 6), "<none>");
     EXPECT_EQ(DataOf(kTagIcon, 77), "<none>");
     EXPECT_EQ(DataOf(kTagFont, 9), "<none>");
-    EXPECT_EQ(DataOf(kTagFont, 0), "<none>");
+    EXPECT_EQ(DataOf(kTagFont, 0), "no number");  // a name without digits is id 0
     EXPECT_EQ(DataOf(kTagFont, 70000 & 0xFFFF), "<none>");
-    // The replaced block is freed at once: two blocks remain.
-    EXPECT_EQ(MemLiveBlocks(), before + 2 + kGraphicsBlocks);
+    // The replaced block is freed at once: four blocks remain.
+    EXPECT_EQ(MemLiveBlocks(), before + 4 + kGraphicsBlocks);
   }
   EXPECT_EQ(MemLiveBlocks(), before);
 }
@@ -184,24 +187,54 @@ TEST(ResourceList, FolderWithoutListLoadsNothing) {
   EXPECT_EQ(DataOf(kTagFont, 1), "<none>");
 }
 
-TEST(ResourceList, ListedFileReplacesARegisteredEntryUntilTheNextStart) {
+TEST(ResourceList, ListedFileReplacesABuiltInListUntilTheNextStart) {
   qeltest::TempDir dir;
   WriteFile(dir.file("zgr1"), "from-file");
-  WriteFile(dir.file("resource.inf"), "zgr1\n");
-  RunningEngine engine(dir.str());
-  static char builtin[] = "built-in";
-  // A fresh start without the file, with an entry registered as a built-in would be.
   WriteFile(dir.file("resource.inf"), "");
-  GofInit();
-  ASSERT_EQ(RscRegister(RscStartTable(), kTagZgra, 1, 0, builtin), kGofOk);
-  EXPECT_EQ(RscGet(kTagZgra, 1), builtin);
+  RunningEngine engine(dir.str());
+  EXPECT_EQ(RscGet(kTagZgra, 1), ZgraBuiltinList(1));
   WriteFile(dir.file("resource.inf"), "zgr1\n");
   std::size_t before = MemLiveBlocks();
-  EXPECT_EQ(RscLoadList(dir.str().c_str()), kGofOk);
+  GofInit();
   EXPECT_EQ(DataOf(kTagZgra, 1), "from-file");
   EXPECT_EQ(MemLiveBlocks(), before + 1);
-  GofExit();
-  EXPECT_EQ(MemLiveBlocks(), before - kGraphicsBlocks);
+  // A start whose list no longer names it has the built-in list back.
+  WriteFile(dir.file("resource.inf"), "");
+  GofInit();
+  EXPECT_EQ(RscGet(kTagZgra, 1), ZgraBuiltinList(1));
+  EXPECT_EQ(MemLiveBlocks(), before);
+}
+
+// The character-size lists the start-up table holds, and a label that brings no table of
+// its own takes the one its request names.
+TEST(ResourceList, BuiltInCharacterSizeLists) {
+  qeltest::TempDir dir;
+  RunningEngine engine(dir.str());
+  for (auto [id, records] : {std::pair{99, 10}, std::pair{1, 31}, std::pair{4, 50}}) {
+    const void* data = nullptr;
+    std::size_t size = 1;
+    ASSERT_EQ(RscFindSized(kTagZgra, static_cast<std::uint16_t>(id), &data, &size), kGofOk) << id;
+    EXPECT_EQ(RscZgraRecordCount(data, size ? size : SIZE_MAX), static_cast<std::size_t>(records)) << id;
+    const auto* words = static_cast<const std::uint8_t*>(data);
+    // Every record names a size and a font; the terminator's first word is -1.
+    for (int n = 0; n < records; ++n) {
+      EXPECT_GT(words[n * 28] | words[n * 28 + 1] << 8, 0) << id << " record " << n + 1;
+      EXPECT_GT(words[n * 28 + 2] | words[n * 28 + 3] << 8, 0) << id << " record " << n + 1;
+    }
+    EXPECT_EQ(words[records * 28] | words[records * 28 + 1] << 8, 0xFFFF) << id;
+    LayCreateRequest request{};
+    request.rect = GofRect{0, 0, 64, 32};
+    request.zgraId = static_cast<std::uint16_t>(id);
+    LayLabel* label = nullptr;
+    ASSERT_EQ(LayCreate(&request, &label), kGofOk) << id;
+    EXPECT_EQ(label->zgrCount, records) << id;
+    LayDelete(label);
+  }
+  LayCreateRequest none{};
+  none.rect = GofRect{0, 0, 64, 32};
+  none.zgraId = 2;
+  LayLabel* label = nullptr;
+  EXPECT_EQ(LayCreate(&none, &label) & 0xFFFF, kGofRscNotFound);
 }
 
 // Size 0 stands for "length unknown" to every reader, so an empty file must not become an
@@ -212,7 +245,7 @@ TEST(ResourceList, EmptyFilesAreNotTaken) {
   WriteFile(dir.file("fnt2"), "x");
   WriteFile(dir.file("resource.inf"), "zgr1\nicn00001\nrgn00001\nfnt2\n");
   RunningEngine engine(dir.str());
-  EXPECT_EQ(DataOf(kTagZgra, 1), "<none>");
+  EXPECT_EQ(RscGet(kTagZgra, 1), ZgraBuiltinList(1));  // the built-in list stays
   EXPECT_EQ(DataOf(kTagIcon, 1), "<none>");
   EXPECT_EQ(DataOf(kTagRgn, 1), "<none>");
   EXPECT_EQ(DataOf(kTagFont, 2), "x");

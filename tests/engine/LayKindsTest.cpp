@@ -1,10 +1,13 @@
 // Every field kind drawn into a small label and compared dot by dot.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "LayFixture.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/gr/GrTextStyle.h"
 #include "engine/lay/LayStatClock.h"
+#include "engine/mem/Mem.h"
 #include "support/FixtureFonts.h"
 
 namespace {
@@ -203,6 +206,29 @@ TEST_F(LabelTest, LogoFromTheResourceFolder) {
   ASSERT_EQ(LayFieldSetData(f, nullptr, 12, nullptr, nullptr), kGofOk);
   ASSERT_EQ(LayFieldDraw(f), kGofOk);
   EXPECT_EQ(Ascii(), Art({"##..", "##..", "....", "...."}));
+}
+
+// An own copy of a logo field with attribute bit 24 holds the address of the logo data.
+TEST_F(LabelTest, LogoOwnCopyHoldingTheAddressOfItsData) {
+  const auto logo = Be({2, 2, 0xC000, 0x4000});
+  Label(4, 4);
+  auto adopt = [](LayField* f, const void* address, std::size_t size) {
+    void* block = nullptr;
+    ASSERT_EQ(MemAlloc(0, sizeof address, &block), kGofOk);
+    std::memcpy(block, &address, sizeof address);
+    LayFieldAdoptContent(f, block, size);
+  };
+  LayField* f = Field(7, R(0, 0, 4, 4), kLayAttrStil0 | kLayAttrStil0 << 1);
+  adopt(f, logo.data(), sizeof(void*));
+  ASSERT_EQ(Draw(f), kGofOk);
+  EXPECT_EQ(Ascii(), Art({"##..", ".#..", "....", "...."}));
+  GofRect m{};
+  ASSERT_EQ(LayFieldMeasure(f, &m), kGofOk);
+  EXPECT_EQ(m.x1 - m.x0, 2);
+  adopt(f, nullptr, sizeof(void*));
+  EXPECT_EQ(Draw(f), kGofNoContent);
+  adopt(f, logo.data(), sizeof(void*) - 1);  // too short for an address
+  EXPECT_EQ(Draw(f), kGofNoContent);
 }
 
 class TextLabelTest : public LabelTest {

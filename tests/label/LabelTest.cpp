@@ -237,6 +237,64 @@ TEST_F(LabelRender, EngineSideNeedsTypeAndSizeTable) {
   EXPECT_TRUE(ComposesAsEngine(odd));
 }
 
+// The engine keeps one current code page for all labels. Two labels open at once, one with
+// the Cyrillic page and one with the West European page, edited in turn: each draws the dots
+// it draws alone (the Cyrillic letters that look like Latin ones with the Latin glyphs, the
+// West European label boxes for them).
+TEST_F(LabelRender, EachLabelDrawsWithItsOwnCodePage) {
+  qeltest::CaptureMessages messages;
+  TestEnvironment env(kDeviceVy);
+  auto open = [&](int page) {
+    auto label = std::make_unique<CLabel>(kDeviceVy, &env);
+    CLayoutAttrs a = label->GetLayoutAttrs();
+    a.LABEL_X = a.SIZE_X = 40000;
+    a.LABEL_Y = a.SIZE_Y = 10000;
+    a.FONTPAGE = page;
+    label->ApplyLayoutAttrs(a);
+    EXPECT_TRUE(label->CreateDeviceLayout());
+    return label;
+  };
+  auto write = [&](CLabel& label, const std::u16string& value) {
+    if (label.GetFieldCount(false) == 0) {
+      auto* create = Add<CCmdLayoutCreateField>(label, label.NewCommandGroup(), &label, kText, Rect{1000, 1000, 38000, 9000});
+      label.RedoCommands();
+      CLayoutFieldAttrs font;
+      font.FONT = 2;
+      Add<CCmdFieldSetAttrs>(label, label.NewCommandGroup(), create->field, &font);
+      label.RedoCommands();
+    }
+    CLayoutField* text = label.GetFieldAt(0);
+    auto content = std::make_unique<CGofLayFieldTextData>();
+    content->SetText(value);
+    Add<CCmdFieldSetData>(label, label.NewCommandGroup(), text, std::move(content));
+    label.RedoCommands();
+    EXPECT_EQ(text->GetLastDrawResult(), 0);
+    return label.GetComposedBitmap().bits;
+  };
+  const std::u16string cyrillic = u"\u0410\u0412\u0412\u0410";  // look like A B B A
+  std::vector<std::uint8_t> aloneCyrillic, aloneWestern;
+  {
+    auto a = open(1);
+    aloneCyrillic = write(*a, cyrillic);
+  }
+  {
+    auto b = open(0);
+    aloneWestern = write(*b, cyrillic);
+  }
+  ASSERT_NE(aloneCyrillic, aloneWestern) << "the pages draw these letters differently";
+  auto a = open(1);
+  auto b = open(0);  // laid out last
+  EXPECT_EQ(write(*a, cyrillic), aloneCyrillic);
+  EXPECT_EQ(write(*b, cyrillic), aloneWestern);
+  EXPECT_EQ(write(*a, cyrillic), aloneCyrillic);
+  // A whole redraw after the other label's edit.
+  write(*b, cyrillic);
+  a->RenderFields(true);
+  EXPECT_EQ(a->GetComposedBitmap().bits, aloneCyrillic);
+  b->RenderFields(true);
+  EXPECT_EQ(b->GetComposedBitmap().bits, aloneWestern);
+}
+
 // A frame over a text: on a Vy label the upper field blanks what lies under its rectangle,
 // on a Qo label the dots of both remain.
 TEST_F(LabelRender, OverlapBlanksOrMergesByPlatform) {

@@ -20,6 +20,7 @@
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_P(FamilyProjectTest, SavedLoadedSavedAgain) {
   ExpectSameFile(p2, p3);
   qeltest::ProgramFiles files;
   files.err = dir.file("lint");
-  const std::string schema = std::string(std::getenv("QEL_TEST_SOURCE_DIR")) + "/tests/project/qel.rng";
+  const std::string schema = qeltest::ProjectSchema();
   EXPECT_EQ(qeltest::RunProgram({"xmllint", "--noout", "--nonet", "--relaxng", schema, p3}, files), 0)
       << Slurp(files.err).substr(0, 2000);
   const std::string text = Slurp(p3);

@@ -16,6 +16,7 @@
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string Slurp(const std::string& path) {
 
 void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::string Schema() { return std::string(std::getenv("QEL_TEST_SOURCE_DIR")) + "/tests/project/qel.rng"; }
+std::string Schema() { return qeltest::ProjectSchema(); }
 
 // xmllint reads the file and the schema written from the file's description validates it.
 void ExpectValid(const std::string& path) {
@@ -317,6 +318,29 @@ TEST_F(ProjectFileTest, OldBuildsUseTheFolderBesideTheProject) {
   EXPECT_EQ(Slurp(folder + "/gofzgr.bin"), std::string("\0\1\2", 3));
   list.clear();
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// Files directly under the combination: every plain device file name is written into its
+// folder; any other name is left there and the user is told which.
+TEST_F(ProjectFileTest, FilesUnderTheCombinationAreWrittenOrNamed) {
+  const std::string md5 = "B95F67F61EBB03619622D798F45FC2D3";
+  auto file = [&](const std::string& name) {
+    return "<FILE FILENAME=\"" + name + "\" SIZE=\"3\" PARTS=\"1\" PARTSIZE=\"256\" MD5=\"" + md5 +
+           "\"><DATA xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"bin.base64\">AAEC</DATA></FILE>";
+  };
+  CombinationList list = Load(Project("<VARLIST/>" + file("gofzgr.bin") + file("icn00007") + file("FNT00003") +
+                                      file("notes.txt") + file("../icn00008")));
+  ASSERT_EQ(list.size(), 1u);
+  const std::string folder = qel::Utf16ToUtf8(list.front()->GetFolder());
+  for (const char* name : {"gofzgr.bin", "icn00007", "FNT00003"})
+    EXPECT_EQ(Slurp(folder + "/" + name), std::string("\0\1\2", 3)) << name;
+  EXPECT_FALSE(fs::exists(folder + "/notes.txt"));
+  EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "icn00008"));
+  ASSERT_EQ(messages.count(), 2u);
+  EXPECT_EQ(messages.text(0),
+            "Die eingebettete Datei 'notes.txt' des Verbunds wurde nicht übernommen: ihr Name ist kein Name einer "
+            "Gerätedatei.");
+  EXPECT_NE(messages.text(1).find("'../icn00008'"), std::string::npos) << messages.text(1);
 }
 
 TEST_F(ProjectFileTest, RenumberedLogosKeepFilesApart) {

@@ -10,6 +10,7 @@
 
 #include "QelToolRun.h"
 #include "support/BarcodeReader.h"
+#include "support/SourceDir.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"
 #include "project/Combination.h"
@@ -64,7 +65,7 @@ TEST(QelToolProject, NewAddInfoRender) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "combination 2 Laden\n  label 32 Preis\n  logo 1 frame.icn\n  code 7 Eigen\n");
   EXPECT_EQ(qeltest::RunProgram({"xmllint", "--noout", "--nonet", "--relaxng",
-                                 std::string(std::getenv("QEL_TEST_SOURCE_DIR")) + "/tests/project/qel.rng", project}),
+                                 qeltest::ProjectSchema(), project}),
             0);
 
   const std::string pbm = dir.file("label.pbm");

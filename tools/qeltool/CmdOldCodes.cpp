@@ -22,8 +22,11 @@ int RunOldCodes(int argc, char** argv) {
     cs->GetXml(xml);
     std::printf("%s\n", Printable(xml).c_str());
   }
-  if (ok) return kExitOk;
   const std::string why = messages.FirstLine();
+  if (ok) {
+    if (!why.empty()) std::fprintf(stderr, "qeltool: %s: %s\n", path.c_str(), why.c_str());
+    return kExitOk;
+  }
   return Fail(path + ": not read" + (why.empty() ? "" : " (" + why + ")"));
 }
 

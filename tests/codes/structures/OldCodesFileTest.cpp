@@ -75,21 +75,24 @@ TEST_F(OldCodesFile, NumbersAndNames) {
   EXPECT_EQ(list_[0]->GetLines(1)[0].CODEINHALT, -1) << "saturated at 4294967295";
 }
 
-// A line element without children is an empty line, and the rest of the file still loads.
-TEST_F(OldCodesFile, EmptyLineElementDoesNotStopTheFile) {
+// A line element without values is left out (not a line of -1 values), the rest of the
+// file still loads, and one message names every code that had one.
+TEST_F(OldCodesFile, EmptyLineElementsAreSkippedAndNamedOnce) {
   ASSERT_TRUE(Load("<r><CODE><Nummer>1</Nummer><Aufbauvorschrift/><Aufbauvorschrift> </Aufbauvorschrift>"
                    "<Aufbauvorschrift><Codeinhalt>2</Codeinhalt></Aufbauvorschrift>"
                    "<Aufbauvorschrift2></Aufbauvorschrift2><Kommentar>after</Kommentar></CODE>"
-                   "<CODE><Nummer>2</Nummer></CODE></r>"));
-  ASSERT_EQ(list_.size(), 2u);
+                   "<CODE><Nummer>2</Nummer></CODE>"
+                   "<CODE><Bezeichnung>Preis</Bezeichnung><Aufbauvorschrift2/></CODE></r>"));
+  ASSERT_EQ(list_.size(), 3u);
   const CodeStructureLines& lines = list_[0]->GetLines(1);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].CODEINHALT, -1);
-  EXPECT_EQ(lines[1].CODEINHALT, -1);
-  EXPECT_EQ(lines[2].CODEINHALT, 2);
-  EXPECT_EQ(list_[0]->GetLines(2).size(), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].CODEINHALT, 2);
+  EXPECT_TRUE(list_[0]->GetLines(2).empty());
   EXPECT_EQ(U8(list_[0]->GetComment()), "after");
   EXPECT_EQ(list_[1]->GetNumber(), 2);
+  EXPECT_TRUE(list_[2]->GetLines(2).empty());
+  ASSERT_EQ(messages_.count(), 1u);
+  EXPECT_EQ(messages_.text(0), "Leere Aufbauvorschriften wurden übersprungen. Betroffene Codes: 1, 'Preis'");
 }
 
 TEST_F(OldCodesFile, NoCodesMissingAndBrokenFiles) {

@@ -82,10 +82,10 @@ TEST_F(QelToolCodes, OldCodesPrintsEachStructure) {
   ASSERT_EQ(Run({"oldcodes", path}), 0) << Err();
   EXPECT_EQ(Out(),
             "<CODESTRUCTURE NUMMER=\"3\" BEZEICHNUNG=\"\" KOMMENTAR=\"\" CODETYP=\"303\" COMPOSITE=\"4294967295\" "
-            "DEVICETYP=\"0\" CODELENGTH=\"4294967295\"><AUFBAUVORSCHRIFT POSITION=\"4294967295\" "
-            "CODEINHALT=\"4294967295\" STELLEN=\"4294967295\" GEWICHTUNG=\"4294967295\" WERT=\"\"/></CODESTRUCTURE>\n"
+            "DEVICETYP=\"0\" CODELENGTH=\"4294967295\"/>\n"
             "<CODESTRUCTURE NUMMER=\"4\" BEZEICHNUNG=\"\" KOMMENTAR=\"\" CODETYP=\"4294967295\" "
             "COMPOSITE=\"4294967295\" DEVICETYP=\"0\" CODELENGTH=\"4294967295\"/>\n");
+  EXPECT_EQ(Err(), "qeltool: " + path + ": Leere Aufbauvorschriften wurden übersprungen. Betroffene Codes: 3\n");
   EXPECT_EQ(Run({"oldcodes", Write("bad.xml", "<r>")}), 2);
   EXPECT_EQ(Run({"oldcodes"}), 1);
 }
