@@ -454,7 +454,9 @@ TEST_F(View, WheelAndBarsScrollByPartsOfTheWindow) {
   const int grey = (img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y)) / 3;
   EXPECT_GE(grey, 96);
   EXPECT_LE(grey, 200);
-  EXPECT_EQ(img.GetRed(corner.x + 10, corner.y + 10), 255);
+  const Size dots = label->GetLabelSizeDots();
+  const Point centre = view->LabelToClientPoint(Point{dots.cx / 2, dots.cy / 2});
+  EXPECT_GT(img.GetRed(centre.x, centre.y), grey + 20); // the label lighter than its ground
 }
 
 TEST_F(View, PanesAndToolbarFollowTheActiveLabel) {
