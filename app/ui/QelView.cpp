@@ -953,14 +953,15 @@ void CQelView::EndDrag(bool apply, wxPoint p, bool control) {
   } else if (drag == Drag::kRubber) {
     if (apply && changed) {
       const Rect dots = ClientToLabelRect(NormalizedRect(t->m_rect));
+      // The keys as the release found them (the event's own state, which the
+      // X server's pointer query does not always carry).
       const wxMouseState ms = wxGetMouseState();
-      if (m_commands.mode.insertType != 0 ||
-          (ms.ControlDown() && ms.ShiftDown()))
+      const bool ctrl = m_releaseKeys ? m_releaseKeys->ControlDown() : ms.ControlDown();
+      const bool shift = m_releaseKeys ? m_releaseKeys->ShiftDown() : ms.ShiftDown();
+      if (m_commands.mode.insertType != 0 || (ctrl && shift))
         CreateFieldInRect(dots);
       else
-        m_label->SelectFieldsInRect(dots, ms.ShiftDown()     ? 1
-                                          : ms.ControlDown() ? 2
-                                                             : 0);
+        m_label->SelectFieldsInRect(dots, shift ? 1 : ctrl ? 2 : 0);
     } else {
       m_label->SelectAll(false);
     }
@@ -997,7 +998,9 @@ void CQelView::OnLeftUp(wxMouseEvent &e) {
   }
   if (CQelTracker *t = ActiveTracker())
     t->TrackStep(e.GetPosition().x, e.GetPosition().y);
+  m_releaseKeys = &e;
   EndDrag(true, e.GetPosition(), e.ControlDown());
+  m_releaseKeys = nullptr;
 }
 
 void CQelView::OnLeftDClick(wxMouseEvent &e) {

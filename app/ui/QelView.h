@@ -208,6 +208,8 @@ private:
   wxPoint m_dragFrom;
   Rect m_dragStartDots;
   bool m_rightCancelledDrag = false;
+  // The left release being handled, for its keys.
+  const wxMouseEvent *m_releaseKeys = nullptr;
   wxOverlay m_overlay;
   class CClientContext *m_overlayContext = nullptr;
   bool m_preview = false;

@@ -752,7 +752,12 @@ TEST_F(View, FieldsCreatedInADraggedRectangle) {
   messages->clear();
   Execute(cmd::kNewField);
   const size_t asked = log.preselected.size();
-  drag(Rect{200, 200, 204, 230});
+  // Zoomed in, so that 4 dots are more than the rubber band's minimum of 8 pixels.
+  view->SetZoom(400);
+  view->ScrollToPosition(Point{0, 0});
+  drag(Rect{20, 20, 24, 40});
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
   ASSERT_EQ(messages->messages().size(), 1u);
   EXPECT_EQ(messages->text(0), "Das Feld ist zu klein um es anzulegen.");
   EXPECT_EQ(log.preselected.size(), asked);
