@@ -37,7 +37,7 @@ TEST(AppVersion, DecodesTheFourParts) {
   EXPECT_EQ(v.buildDate.tm_year + 1900, 2003);
   EXPECT_EQ(v.buildDate.tm_mon, 11);
   EXPECT_EQ(v.buildDate.tm_mday, 31);
-  EXPECT_EQ(FormatAboutText(DecodeVersion(u"1,2,4001,150")), "Qelstudio\n\nVersion 1.02 Build 150\nTuesday, January 01, 2008");
+  EXPECT_EQ(FormatAboutText(DecodeVersion(u"1,2,4001,150")), "Qelstudio\n\nVersion 1.02 Build 150\nDienstag, 1. Januar 2008");
 }
 
 CLineCommand Parse(std::vector<std::string> args) {
