@@ -45,14 +45,15 @@ TYAppVersion DecodeVersion(std::u16string_view fileVersion) {
 }
 
 std::string FormatAboutText(const TYAppVersion& version) {
-  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
-                                      "Thursday", "Friday", "Saturday"};
-  static const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-                                        "August", "September", "October", "November", "December"};
+  // The build date as a German reader writes it: "Montag, 27. Mai 2013".
+  static const char* const kDays[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch",
+                                      "Donnerstag", "Freitag", "Samstag"};
+  static const char* const kMonths[] = {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli",
+                                        "August", "September", "Oktober", "November", "Dezember"};
   const std::tm& d = version.buildDate;
   char date[64];
-  std::snprintf(date, sizeof date, "%s, %s %02d, %d", kDays[(d.tm_wday % 7 + 7) % 7],
-                kMonths[(d.tm_mon % 12 + 12) % 12], d.tm_mday, d.tm_year + 1900);
+  std::snprintf(date, sizeof date, "%s, %d. %s %d", kDays[(d.tm_wday % 7 + 7) % 7], d.tm_mday,
+                kMonths[(d.tm_mon % 12 + 12) % 12], d.tm_year + 1900);
   char text[160];
   std::snprintf(text, sizeof text, "Qelstudio\n\nVersion %d.%02d Build %d\n%s", version.major,
                 version.minor, version.build, date);

@@ -219,7 +219,7 @@ bool CLabelViewCommands::EditCommand(CLabel& label, int id, CommandUi* update) {
 bool CLabelViewCommands::InsertCommand(CLabel& label, int id, CommandUi* update) {
   if (id == cmd::kEndInsertMode) {
     if (update) update->enabled = mode.editMode == InsertMode::kInserting;
-    else if (mode.editMode == InsertMode::kInserting) mode.editMode = InsertMode::kSelecting;
+    else if (mode.editMode == InsertMode::kInserting) mode.End();
     return true;
   }
   const int type = InsertTypeOf(id);
@@ -227,8 +227,7 @@ bool CLabelViewCommands::InsertCommand(CLabel& label, int id, CommandUi* update)
   const bool armed = mode.editMode == InsertMode::kInserting && mode.insertType == type;
   if (!update) {
     if (armed) {
-      mode.editMode = InsertMode::kSelecting;
-      mode.insertType = 0;
+      mode.End();
     } else {
       mode.editMode = InsertMode::kInserting;
       mode.insertType = type;
@@ -277,7 +276,7 @@ bool CLabelViewCommands::VariableCommand(CLabel& label, int id, CommandUi* updat
     update->enabled = true;
     update->checked = armed;
   } else if (armed) {
-    mode.editMode = InsertMode::kSelecting;
+    mode.End();
   } else {
     mode.editMode = InsertMode::kInserting;
     mode.insertVariable = variable;

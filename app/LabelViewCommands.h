@@ -17,6 +17,11 @@ struct InsertMode {
   int editMode = kSelecting;
   int insertType = 0;             // the FieldGroupId of the armed insert command (1..11), 0 none
   VariableId insertVariable = 0;  // the variable of the field to create
+  // Back to selecting: nothing armed any more.
+  void End() {
+    editMode = kSelecting;
+    insertType = 0;
+  }
 };
 
 // Runs the edit and carries out what it added; true when it added a command group.

@@ -172,7 +172,7 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
   m_fields.insert(m_fields.begin() + at, std::move(field));
   KeepTtiFieldsLowest();
   m_fieldListChanged = true;
-  if (inserted->GetTracker()) inserted->GetTracker()->SetLabel(this);
+  if (inserted->GetTracker()) inserted->GetTracker()->SetListener(this);
   return true;
 }
 

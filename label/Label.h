@@ -73,7 +73,7 @@ struct LabelBitmap {
 // Reasons CreateDeviceLayout fails.
 enum class DeviceLayoutParams { kOk, kNoSizeTable, kUnknownType };
 
-class CLabel : public CLabelModel, public CLabelFieldQuery {
+class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListener {
  public:
   // A Ry label shares the combination's variables; any other keeps a copy of its own.
   CLabel(DeviceType type, CLabelEnvironment* environment);
@@ -122,7 +122,9 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
   void SelectOnly(CLayoutField* field) override;
   // mode 0: only the fields inside; 1: add them; 2: deselect them. True when any lay inside.
   bool SelectFieldsInRect(const Rect& dots, int mode);
-  Rect GetSelectionRect() const;
+  Rect GetSelectionRect() const override;
+  Rect GetLabelRectDots() const override { return CLabelModel::GetLabelRectDots(); }
+  std::int32_t MicrometresToDots(MicrometreCoord length) const override { return CLabelModel::MicrometresToDots(length); }
   bool HasMultiSelection() const;
   CLayoutField* GetFirstSelectedField() const;
   int GetFieldList(std::vector<CLayoutField*>& list, bool selectedOnly, bool withHidden) const;
@@ -242,8 +244,8 @@ class CLabel : public CLabelModel, public CLabelFieldQuery {
 
   // The view's events for the fields' trackers.
   void DrawTrackers(CDrawContext* dc, CLabelView* view);
-  void TrackFields(const CQelTracker* dragged, int hit, const Rect* trackRect);
-  void ResetDrawnRects();
+  void TrackFields(const CQelTracker* dragged, int hit, const Rect* trackRect) override;
+  void ResetDrawnRects() override;
   // The first field from the bottom whose tracker answers, and its handle code; -1 for none.
   int HitTestTrackers(int x, int y, CLayoutField** field) const;
   bool SetTrackerCursor(CLabelView* view, int hit) const;

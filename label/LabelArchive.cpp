@@ -108,7 +108,7 @@ bool CLabel::Serialize(CArchive& ar) {
       ok = false;
       break;
     }
-    if (field->GetTracker()) field->GetTracker()->SetLabel(this);
+    if (field->GetTracker()) field->GetTracker()->SetListener(this);
     CLayoutFieldAttrs attrs;
     rollback.Keep(field->GetVariable());
     ok = attrs.Serialize(ar);

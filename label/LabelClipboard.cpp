@@ -109,7 +109,7 @@ bool CLabel::PasteSelection(CArchive& ar) {
   SelectAll(false);
   for (auto& field : read) {
     CLayoutField* f = field.get();
-    if (f->GetTracker()) f->GetTracker()->SetLabel(this);
+    if (f->GetTracker()) f->GetTracker()->SetListener(this);
     f->UpdateContent();
     m_fields.insert(m_fields.begin(), std::move(field));
     SelectField(f, true);

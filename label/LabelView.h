@@ -50,6 +50,7 @@ class CLabelView {
   virtual ~CLabelView() = default;
   // Label dots to client pixels at the view's zoom and scroll position.
   virtual Rect LabelToClientRect(const Rect& dots) const = 0;
+  virtual Rect ClientToLabelRect(const Rect& client) const = 0;
   // A distance in device pixels as logical units of a client context the view prepared.
   virtual Point DeviceToLogical(Point offset) const = 0;
   // A client drawing context, or none; given back with ReleaseDrawContext.

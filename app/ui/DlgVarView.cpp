@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "foundation/ui/DialogButtons.h"
+#include "label/ui/FieldDialogs.h"
 #include "app/ui/DlgVarlistSelect.h"
 #include "foundation/ui/GaugeProgress.h"
 #include "codes/fielddb/VarListStorage.h"
@@ -184,7 +185,7 @@ void CDlgVarView::ShowSelected() {
     m_text->Enable();
   } else {
     // A variable without a text shows the kind of its fields.
-    m_text->ChangeValue(v ? ToWx(CUtilsDlgItems::GetFieldTypeName(v->GetKind())) : wxString());
+    m_text->ChangeValue(v ? ToWx(FieldKindText(v->GetKind())) : wxString());
     m_text->Disable();
   }
   m_updating = false;

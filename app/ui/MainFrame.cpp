@@ -119,6 +119,21 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   };
   m_router.runFrameCommand = [this](int id) { m_app.RunFrameCommand(id); };
 
+  if (!preview) {
+    m_watchedLayout = CurrentLayout();
+    m_layoutWatch.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (!IsShown() || IsIconized()) return;
+      const std::string now = CurrentLayout();
+      if (now == m_watchedLayout && GetRect() == m_watchedRect) return;
+      SaveLayouts();
+      m_watchedLayout = now;
+      m_watchedRect = GetRect();
+      m_layoutsSaved = false;  // the close writes the last state again
+    }, m_layoutWatch.GetId());
+    m_layoutWatch.Start(1000);
+  }
+
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -152,8 +167,24 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::BuildStatusBar() {
   wxStatusBar* bar = CreateStatusBar(1 + static_cast<int>(std::size(kIndicators)));
+  // Each field as wide as the longest text it shows, in the bar's own font.
+  const auto fit = [bar](int width, const std::vector<wxString>& texts) {
+    for (const wxString& t : texts) width = std::max(width, bar->GetTextExtent(t).x + 16);
+    return width;
+  };
+  std::vector<wxString> modes{"Device Type"};
+  for (int type = 0; type < 64; ++type)
+    if (const std::u16string m = CUtilsDlgItems::GetDeviceModeName(static_cast<DeviceType>(type)); !m.empty())
+      modes.push_back(ToWx(m));
   std::vector<int> widths{-1};
-  for (const auto& i : kIndicators) widths.push_back(i.width);
+  for (const auto& i : kIndicators) {
+    int w = i.width;
+    if (i.id == cmd::kIndicatorZoom) w = fit(w, {"1000 %"});
+    if (i.id == cmd::kIndicatorDevice) w = fit(w, modes);
+    if (i.id == cmd::kIndicatorPosition) w = fit(w, {"-9999.9, -9999.9 [mm]", "-99999, -99999 [Dots]"});
+    if (i.id < 0) w = fit(w, {"CAPS", "NUM", "SCRL"});
+    widths.push_back(w);
+  }
   bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
   SetIndicator(cmd::kIndicatorDevice, "Device Type");
   m_gauge = new wxGauge(bar, wxID_ANY, 5000, wxDefaultPosition, wxSize(150, -1));
@@ -208,8 +239,7 @@ void CMainFrame::BuildToolbars() {
         bar->AddControl(m_fieldList);
       } else {
         const wxString text = CommandText(id);
-        const bool check = id >= 32880 && id <= 32882;
-        bar->AddTool(ToWxId(id), text, ToolIcon(id), text, check ? wxITEM_CHECK : wxITEM_NORMAL);
+        bar->AddTool(ToWxId(id), text, ToolIcon(id), text, IsSwitchCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL);
       }
     }
     if (def.resource == 153) {
@@ -319,10 +349,10 @@ void CMainFrame::RefreshTextPane() {
   if (m_textPane) m_textPane->OnRefresh();
 }
 
-void CMainFrame::UpdateLabelPanes() {
+void CMainFrame::UpdateLabelPanes(bool fieldsChanged) {
   CChildFrame* child = ActiveChild();
   CLabel* label = child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
-  if (!m_labelPane || m_labelPane->Tree().GetListener() == label) return;
+  if (!m_labelPane || (m_labelPane->Tree().GetListener() == label && !fieldsChanged)) return;
   m_labelPane->FillFromLabel(label);
   if (m_textPane) m_textPane->SetField(label ? label->GetFirstSelectedField() : nullptr);
 }
@@ -436,6 +466,16 @@ void CMainFrame::InitialShowWindow() {
   }
   Show();
   if (reg.ReadDwordOr(key, u"Maximized", 0)) Maximize();
+  if (m_preview) {
+    // Once laid out: a label larger than its window is zoomed to the window.
+    CallAfter([this] {
+      CChildFrame* child = ActiveChild();
+      CQelView* view = child ? child->GetView() : nullptr;
+      if (!view) return;
+      const wxSize virt = view->GetVirtualSize(), client = view->GetClientSize();
+      if (virt.x > client.x || virt.y > client.y) view->OnCmdMsg(cmd::kZoomToWindow, nullptr);
+    });
+  }
 }
 
 CChildFrame* CMainFrame::AddLabelWindow(CQelDoc* doc) {
@@ -481,13 +521,14 @@ void CMainFrame::UpdateMenuBar() {
   wxMenuBar* wanted = ActiveChild() ? m_menu256 : m_menu153;
   if (!m_preview && GetMenuBar() != wanted) SetMenuBar(wanted);
   // The field list follows the active label.
+  bool fieldsChanged = false;
   if (m_fieldList) {
     CChildFrame* child = ActiveChild();
     CLabel* label = child ? child->GetDocument()->GetLabel() : nullptr;
     if (!label) m_fieldList->Empty();
-    else if (m_fieldList->GetFieldLabel() != label || label->TakeFieldListChanged()) m_fieldList->Fill(label);
+    else if (m_fieldList->GetFieldLabel() != label || (fieldsChanged = label->TakeFieldListChanged())) m_fieldList->Fill(label);
   }
-  UpdateLabelPanes();
+  UpdateLabelPanes(fieldsChanged);
 }
 
 void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
@@ -635,6 +676,9 @@ void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event) {
   // The properties show the activated label's first selected field, or the label.
   if (CChildFrame* child = ActiveChild(); child && m_properties)
     if (CLabel* label = child->GetDocument()->GetLabel()) m_properties->ShowFieldProperties(label->GetFirstSelectedField(), label);
+  // The project tree follows the active label, which checks what it uses.
+  if (CChildFrame* child = ActiveChild())
+    if (CLabel* label = child->GetDocument()->GetLabel()) SelectLabelInTree(label, true);
   UpdateMenuBar();
   m_app.UpdateMainTitle();
   event.Skip();

@@ -4,6 +4,7 @@
 // saved layout of all of these. Every command reaches it and goes along the command road
 // (CommandRouter.h).
 #include <wx/aui/aui.h>
+#include <wx/timer.h>
 #include <wx/frame.h>
 
 #include <map>
@@ -136,14 +137,15 @@ class CMainFrame : public wxFrame, public CCommandStop {
   bool IsPreview() const { return m_preview; }
   // Paints of the frame so far, for the start-up measure.
   int PaintCount() const { return m_paints; }
+  // The label pane and the text pane follow the active label window; its fields anew when
+  // they changed.
+  void UpdateLabelPanes(bool fieldsChanged = false);
 
  private:
   void BuildStatusBar();
   void BuildToolbars();
   void BuildPanes();
   void BuildPaneContents();
-  // The label pane and the text pane follow the active label window.
-  void UpdateLabelPanes();
   void OnCommand(wxCommandEvent& event);
   void OnUpdateUi(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
@@ -177,6 +179,10 @@ class CMainFrame : public wxFrame, public CCommandStop {
   std::string m_standardLayout;
   int m_paints = 0;
   bool m_layoutsSaved = false;
+  // The layout as last written: a change of panes, bars or placement is saved soon after.
+  wxTimer m_layoutWatch;
+  std::string m_watchedLayout;
+  wxRect m_watchedRect;
 };
 
 }  // namespace qel

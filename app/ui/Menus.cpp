@@ -110,7 +110,7 @@ const Item kMenu256[] = {
     {kSep, ""}, {32818, "Keine &Füllung"}, {32817, "&Invertiert"}, {32815, "&Grau füllen"},
     {32816, "S&chrift grauen"}, {32814, "D&urchstreichen"}, {kEnd, ""}, {kEnd, ""},
     {kPopup, "&Fenster"}, {57650, "&Überlappend"}, {57651, "&Nebeneinander"}, {57649, "Symbole an&ordnen"},
-    {32926, "More Windows"}, {kEnd, ""},
+    {32926, "&Weitere Fenster..."}, {kEnd, ""},
     {kPopup, "&?"}, {57667, "&Hilfethemen\tF1"}, {kSep, ""}, {32967, "Dritt-Software"},
     {57664, "&Info über Qelstudio..."}, {kEnd, ""},
 };
@@ -144,10 +144,7 @@ size_t Fill(wxMenu* menu, const Item (&items)[N], size_t i) {
       auto* sub = new wxMenu;
       i = Fill(sub, items, i) + 1;
       menu->AppendSubMenu(sub, wxString::FromUTF8(it.text));
-    } else if ((it.id >= 32879 && it.id <= 32882) || IsMarkedCommand(it.id)) {
-      menu->AppendCheckItem(ToWxId(it.id), Label(it.text));
-    } else if (it.id == cmd::kViewStatusBar || it.id == cmd::kViewToolbar ||
-               (it.id >= cmd::kPaneFirst && it.id <= cmd::kPaneLast)) {
+    } else if (IsSwitchCommand(it.id)) {
       menu->AppendCheckItem(ToWxId(it.id), Label(it.text));
     } else {
       menu->Append(ToWxId(it.id), Label(it.text));
@@ -168,6 +165,11 @@ void Texts(std::map<int, wxString>& out, const Item (&items)[N]) {
 }
 
 }  // namespace
+
+bool IsSwitchCommand(int id) {
+  return (id >= 32879 && id <= 32882) || IsMarkedCommand(id) || id == cmd::kViewStatusBar ||
+         id == cmd::kViewToolbar || (id >= cmd::kPaneFirst && id <= cmd::kPaneLast);
+}
 
 wxMenuBar* CreateMainMenuBar(bool labelMenu) {
   auto* bar = new wxMenuBar;

@@ -38,6 +38,8 @@ wxAcceleratorTable CreateAccelerators(bool preview);
 
 // The menu text of a command without "&" and the key, for tool tips; empty when no menu has it.
 wxString CommandText(int id);
+// A command that switches something on and off: its menu item and tool show a check mark.
+bool IsSwitchCommand(int id);
 
 struct ToolbarDef {
   int resource;             // 153, 1386, ...

@@ -55,11 +55,22 @@ CPrintPreviewFrame::CPrintPreviewFrame(wxWindow* parent, const wxString& title, 
   });
   m_canvas->Bind(wxEVT_PAINT, &CPrintPreviewFrame::OnPaint, this);
 
-  // The page's size on paper at the screen's resolution.
+  // The page as large as on paper at the screen's resolution, at least one pixel a dot,
+  // unless that leaves the screen; the window as large as the page then needs.
   const wxSize ppi = wxGetDisplayPPI();
   const double screenDpi = ppi.x > 0 ? ppi.x : 96;
-  m_scale = m_dots.width > 0 ? m_page.widthPt / 72 * screenDpi / m_dots.width : 1;
-  SetScale(m_scale);
+  const double paper = m_dots.width > 0 ? m_page.widthPt / 72 * screenDpi / m_dots.width : 1;
+  const wxRect desk = wxGetClientDisplayRect();
+  const wxSize room(desk.width * 9 / 10, desk.height * 9 / 10);
+  const int chrome = 110;  // the button row, the status bar and the frame
+  double scale = std::max(paper, 1.0);
+  if (m_dots.width > 0 && m_dots.height > 0)
+    scale = std::min({scale, double(room.x - 2 * kPageMargin - 20) / m_dots.width,
+                      double(room.y - 2 * kPageMargin - chrome) / m_dots.height});
+  SetScale(scale);
+  const wxSize want(m_image.GetWidth() + 2 * kPageMargin + 20, m_image.GetHeight() + 2 * kPageMargin + chrome);
+  SetSize(std::clamp(want.x, 480, std::max(480, room.x)), std::clamp(want.y, 360, std::max(360, room.y)));
+  Centre();
 }
 
 wxString CPrintPreviewFrame::PageText() const {
@@ -86,7 +97,26 @@ void CPrintPreviewFrame::BuildImage() {
     std::fill(d, d + static_cast<std::size_t>(w) * h * 3, 0xFF);
     return;
   }
-  // Each pixel takes the one dot under it.
+  if (m_scale < 1) {
+    // Reduced: each pixel the share of printed dots in its area, so that text stays
+    // legible; dropping dots would garble it.
+    std::vector<int> x0(w + 1);
+    for (int x = 0; x <= w; ++x) x0[x] = std::min(m_dots.width, static_cast<int>(x / m_scale));
+    for (int y = 0; y < h; ++y) {
+      const int y0 = std::min(m_dots.height - 1, static_cast<int>(y / m_scale));
+      const int y1 = std::max(y0 + 1, std::min(m_dots.height, static_cast<int>((y + 1) / m_scale)));
+      for (int x = 0; x < w; ++x, d += 3) {
+        const int a = std::min(x0[x], m_dots.width - 1), b = std::max(a + 1, x0[x + 1]);
+        int dark = 0;
+        for (int dy = y0; dy < y1; ++dy)
+          for (int dx = a; dx < b; ++dx) dark += m_dots.Dot(dx, dy) ? 1 : 0;
+        const int area = (b - a) * (y1 - y0);
+        d[0] = d[1] = d[2] = static_cast<unsigned char>(255 - (255 * dark + area / 2) / area);
+      }
+    }
+    return;
+  }
+  // At and above 100 %: each pixel takes the one dot under it, the print's dots exactly.
   std::vector<int> cols(w);
   for (int x = 0; x < w; ++x) cols[x] = std::min(m_dots.width - 1, static_cast<int>(x / m_scale));
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
@@ -115,10 +145,8 @@ void CPrintPreviewFrame::OnPaint(wxPaintEvent&) {
 }
 
 void CPrintPreviewFrame::Print() {
-  // The print runs after the preview is gone, as a preview's print always did.
-  std::function<void()> print = m_print;
-  Close();
-  if (print) print();
+  // The preview stays open: the user may print again or compare.
+  if (m_print) m_print();
 }
 
 }  // namespace qel

@@ -1,5 +1,7 @@
 #include "app/ui/QelView.h"
 
+#include <utility>
+
 #include <wx/choicdlg.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -470,13 +472,25 @@ const wxImage &CQelView::GetLogicalImage() {
   return m_logical;
 }
 
+wxColour CQelView::WorkspaceColour() {
+  // The theme's workspace is white on GTK: the label's edge would not show. The shadow grey
+  // of the theme's buttons then, kept in a middle band.
+  for (wxSystemColour c : {wxSYS_COLOUR_APPWORKSPACE, wxSYS_COLOUR_BTNSHADOW}) {
+    const wxColour grey = wxSystemSettings::GetColour(c);
+    const int light = (grey.Red() + grey.Green() + grey.Blue()) / 3;
+    if (light >= 96 && light <= 200)
+      return grey;
+  }
+  return wxColour(0xA0, 0xA0, 0xA0);
+}
+
 void CQelView::BuildLogicalImage() {
   m_logicalValid = true;
   const int w = std::max(m_extent.cx, 1), h = std::max(m_extent.cy, 1);
   if (!m_logical.IsOk() || m_logical.GetWidth() != w ||
       m_logical.GetHeight() != h)
     m_logical.Create(w, h, false);
-  const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+  const wxColour bg = WorkspaceColour();
   FillImageRect(m_logical, Rect{0, 0, w, h}, bg.GetRGB());
   if (!m_label)
     return;
@@ -614,7 +628,7 @@ void CQelView::PaintTo(wxDC &dc) {
     // Nearest neighbour over the visible part only: every pixel shows exactly
     // one dot.
     wxImage out(std::max(client.x, 1), std::max(client.y, 1), false);
-    const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    const wxColour bg = WorkspaceColour();
     const int lw = logical.GetWidth(), lh = logical.GetHeight();
     std::vector<int> cols(out.GetWidth());
     for (int x = 0; x < out.GetWidth(); ++x)
@@ -666,21 +680,22 @@ void CQelView::PaintTo(wxDC &dc) {
       const CQelTracker *t = f->GetTracker();
       if (!t || IsRectEmpty(t->m_rect))
         continue;
-      const Rect r = NormalizedRect(t->m_rect);
+      // The dotted frame just outside the field, the handles inside it.
+      const Rect r = t->GetTrueRect();
       dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
       dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
       dc.SetPen(*wxBLACK_PEN);
-      dc.SetBrush(*wxBLACK_BRUSH);
-      const int half = CQelTracker::kHandleSize / 2;
-      const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-      const wxPoint handles[] = {{r.left, r.top},     {r.right, r.top},
-                                 {r.right, r.bottom}, {r.left, r.bottom},
-                                 {cx, r.top},         {r.right, cy},
-                                 {cx, r.bottom},      {r.left, cy}};
-      for (const wxPoint &h : handles)
-        dc.DrawRectangle(h.x - half, h.y - half, CQelTracker::kHandleSize,
-                         CQelTracker::kHandleSize);
+      dc.SetBrush(wxBrush(wxColour(CQelTracker::kHandleColour & 0xFF,
+                                   (CQelTracker::kHandleColour >> 8) & 0xFF,
+                                   (CQelTracker::kHandleColour >> 16) & 0xFF)));
+      const int mask = t->GetHandleMask();
+      for (int hit = 0; hit < 8; ++hit) {
+        if (!(mask & (1 << hit)))
+          continue;
+        const Rect h = t->GetHandleRect(hit);
+        dc.DrawRectangle(h.left, h.top, h.Width(), h.Height());
+      }
     }
   }
   if (!IsRectEmpty(m_crossRow) && !IsRectEmpty(m_crossCol)) {
@@ -792,15 +807,21 @@ void CQelView::OnWheel(wxMouseEvent &e) {
   CallAfter([this] { Refresh(false); });
 }
 
+void CQelView::SelectInProjectTree() {
+  if (auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this));
+      frame && m_label)
+    frame->SelectLabelInTree(m_label, false);
+}
+
 void CQelView::OnLeftDown(wxMouseEvent &e) {
   SetFocus();
+  SelectInProjectTree();
   if (!m_label || m_preview || m_drag != Drag::kNone || IsAutoScrolling()) {
     e.Skip();
     return;
   }
   const wxPoint p = e.GetPosition();
   m_dragFrom = p;
-  m_moved = false;
   if (m_rulers.OnLButtonDown(p)) {
     m_drag = Drag::kRuler;
     CaptureMouse();
@@ -824,115 +845,35 @@ void CQelView::OnLeftDown(wxMouseEvent &e) {
   trackerField = nullptr;
   hit = m_label->HitTestTrackers(p.x, p.y, &trackerField);
   if (hit == -1 && !field) {
-    m_drag = Drag::kRubber;
-    m_startClient = m_trackClient = Rect{p.x, p.y, p.x, p.y};
+    m_rubber = std::make_unique<CQelTracker>(this, false);
+    if (m_rubber->TrackRubberBand(p.x, p.y, true))
+      m_drag = Drag::kRubber;
   } else if (hit != -1 && trackerField && trackerField->GetTracker()) {
-    m_tracker = trackerField->GetTracker();
+    m_label->ResetTrackers(this);
+    CQelTracker *t = trackerField->GetTracker();
     m_hit = hit;
-    m_label->ResetDrawnRects();
-    m_startClient = m_trackClient = NormalizedRect(m_tracker->m_rect);
-    m_dragStartDots = ClientToLabelRect(m_startClient);
-    m_tracker->SetKeepSize(hit == CQelTracker::kHitInside);
-    m_tracker->ApplyTrackRect();
+    m_dragStartDots = ClientToLabelRect(NormalizedRect(t->m_rect));
+    t->SetKeepSize(hit == CQelTracker::kHitInside);
+    t->ApplyTrackRect();
     const Size min = trackerField->GetMinSizeDots();
-    m_minClient =
+    t->SetMinSize(
         Size{std::max(1, LogicalToDeviceX(min.cx) - LogicalToDeviceX(0)),
-             std::max(1, LogicalToDeviceY(min.cy) - LogicalToDeviceY(0))};
-    m_drag = Drag::kTrack;
+             std::max(1, LogicalToDeviceY(min.cy) - LogicalToDeviceY(0))});
+    if (t->Track(p.x, p.y, false)) {
+      m_tracker = t;
+      m_hit = t->GetTrackHit();
+      m_drag = Drag::kTrack;
+    }
   }
   if (m_drag != Drag::kNone && !HasCapture())
     CaptureMouse();
   Refresh(false);
 }
 
-Rect CQelView::TrackedRect(wxPoint p) const {
-  const int dx = p.x - m_dragFrom.x, dy = p.y - m_dragFrom.y;
-  Rect r = m_startClient;
-  const int hit =
-      m_drag == Drag::kRubber ? CUtilsCalcs::kHandleBottomRight : m_hit;
-  bool left = false, right = false, top = false, bottom = false;
-  switch (hit) {
-  case 0:
-    left = top = true;
-    break;
-  case 1:
-    right = top = true;
-    break;
-  case 2:
-    right = bottom = true;
-    break;
-  case 3:
-    left = bottom = true;
-    break;
-  case 4:
-    top = true;
-    break;
-  case 5:
-    right = true;
-    break;
-  case 6:
-    bottom = true;
-    break;
-  case 7:
-    left = true;
-    break;
-  default:
-    left = right = top = bottom = true;
-    break;
-  }
-  if (left)
-    r.left += dx;
-  if (right)
-    r.right += dx;
-  if (top)
-    r.top += dy;
-  if (bottom)
-    r.bottom += dy;
-  if (m_drag == Drag::kRubber)
-    return r;
-  // An edge dragged across its opposite stays at the minimum distance on its
-  // own side.
-  if (hit != CQelTracker::kHitInside) {
-    if (r.Width() < m_minClient.cx) {
-      if (left)
-        r.left = r.right - m_minClient.cx;
-      else if (right)
-        r.right = r.left + m_minClient.cx;
-    }
-    if (r.Height() < m_minClient.cy) {
-      if (top)
-        r.top = r.bottom - m_minClient.cy;
-      else if (bottom)
-        r.bottom = r.top + m_minClient.cy;
-    }
-  }
-  const Rect area = LabelToClientRect(m_label->GetLabelRectDots());
-  if (hit == CQelTracker::kHitInside) {
-    r = CUtilsCalcs::MoveRectInside(r, area);
-  } else {
-    r.left = std::max(r.left, area.left);
-    r.top = std::max(r.top, area.top);
-    r.right = std::min(r.right, area.right);
-    r.bottom = std::min(r.bottom, area.bottom);
-  }
-  const CDefaultAttributes &defaults = QelGetDefaults();
-  if (defaults.AlignToGrid) {
-    const int grid = m_label->MicrometresToDots(defaults.GridWidth);
-    Rect q = ClientToLabelRect(r);
-    const Size a = m_label->GetLabelSizeDots();
-    CUtilsGeneral::SnapRectToGrid(q, grid, 0, 0, a.cx, a.cy);
-    const Rect back = LabelToClientRect(q);
-    // Only the edges the handle moves take the grid; a move snaps both corners.
-    if (left)
-      r.left = back.left;
-    if (right)
-      r.right = back.right;
-    if (top)
-      r.top = back.top;
-    if (bottom)
-      r.bottom = back.bottom;
-  }
-  return r;
+CQelTracker *CQelView::ActiveTracker() const {
+  return m_drag == Drag::kRubber ? m_rubber.get()
+         : m_drag == Drag::kTrack ? m_tracker
+                                  : nullptr;
 }
 
 void CQelView::DrawDragFrames(const Rect &rect) {
@@ -971,18 +912,10 @@ void CQelView::OnMotion(wxMouseEvent &e) {
     Refresh(false);
     return;
   case Drag::kRubber:
-  case Drag::kTrack: {
-    m_trackClient = TrackedRect(p);
-    const Rect n = NormalizedRect(m_trackClient);
-    const Rect s = m_startClient;
-    if (std::abs(n.Width() - s.Width()) > kMoveTolerance ||
-        std::abs(n.Height() - s.Height()) > kMoveTolerance ||
-        std::abs(n.top - s.top) > kMoveTolerance ||
-        std::abs(n.left - s.left) > kMoveTolerance)
-      m_moved = true;
-    DrawDragFrames(m_trackClient);
+  case Drag::kTrack:
+    if (CQelTracker *t = ActiveTracker(); t && t->TrackStep(p.x, p.y))
+      DrawDragFrames(t->m_rect);
     return;
-  }
   case Drag::kNone:
     if (m_label && m_commands.mode.editMode != InsertMode::kSelecting) {
       SetInsertCursor();
@@ -999,6 +932,8 @@ void CQelView::OnMotion(wxMouseEvent &e) {
 
 void CQelView::EndDrag(bool apply, wxPoint p, bool control) {
   const Drag drag = m_drag;
+  CQelTracker *t = ActiveTracker();
+  const bool changed = t && t->EndTrack(!apply);
   m_drag = Drag::kNone;
   if (HasCapture())
     ReleaseMouse();
@@ -1016,22 +951,23 @@ void CQelView::EndDrag(bool apply, wxPoint p, bool control) {
     else
       m_rulers.OnLButtonUp();
   } else if (drag == Drag::kRubber) {
-    if (apply && m_moved) {
-      const Rect dots = ClientToLabelRect(NormalizedRect(m_trackClient));
+    if (apply && changed) {
+      const Rect dots = ClientToLabelRect(NormalizedRect(t->m_rect));
+      // The keys as the release found them (the event's own state, which the
+      // X server's pointer query does not always carry).
       const wxMouseState ms = wxGetMouseState();
-      if (m_commands.mode.insertType != 0 ||
-          (ms.ControlDown() && ms.ShiftDown()))
+      const bool ctrl = m_releaseKeys ? m_releaseKeys->ControlDown() : ms.ControlDown();
+      const bool shift = m_releaseKeys ? m_releaseKeys->ShiftDown() : ms.ShiftDown();
+      if (m_commands.mode.insertType != 0 || (ctrl && shift))
         CreateFieldInRect(dots);
       else
-        m_label->SelectFieldsInRect(dots, ms.ShiftDown()     ? 1
-                                          : ms.ControlDown() ? 2
-                                                             : 0);
+        m_label->SelectFieldsInRect(dots, shift ? 1 : ctrl ? 2 : 0);
     } else {
       m_label->SelectAll(false);
     }
   } else if (drag == Drag::kTrack) {
-    if (apply && m_moved) {
-      const Rect now = ClientToLabelRect(NormalizedRect(m_trackClient));
+    if (apply && changed && t->IsMoved()) {
+      const Rect now = ClientToLabelRect(NormalizedRect(t->m_rect));
       Point p1, p2;
       CUtilsCalcs::GetResizePoints(m_hit, m_dragStartDots, now, &p1, &p2);
       const CommandGroup before = m_label->GetCommands().GetCurrentGroup();
@@ -1060,9 +996,11 @@ void CQelView::OnLeftUp(wxMouseEvent &e) {
     e.Skip();
     return;
   }
-  if (m_drag != Drag::kRuler)
-    m_trackClient = TrackedRect(e.GetPosition());
+  if (CQelTracker *t = ActiveTracker())
+    t->TrackStep(e.GetPosition().x, e.GetPosition().y);
+  m_releaseKeys = &e;
   EndDrag(true, e.GetPosition(), e.ControlDown());
+  m_releaseKeys = nullptr;
 }
 
 void CQelView::OnLeftDClick(wxMouseEvent &e) {
@@ -1074,8 +1012,10 @@ void CQelView::OnLeftDClick(wxMouseEvent &e) {
 }
 
 void CQelView::OnRightDown(wxMouseEvent &e) {
+  SelectInProjectTree();
   if (m_drag != Drag::kNone) {
     EndDrag(false, e.GetPosition(), false); // the right button cancels a drag
+    m_rightCancelledDrag = true;             // and its release shows no menu
     return;
   }
   if (m_label) {
@@ -1097,7 +1037,7 @@ void CQelView::OnCaptureLost(wxMouseCaptureLostEvent &e) {
     return;
   }
   // The drag ends; a rectangle that had moved keeps its last value.
-  EndDrag(m_moved, m_dragFrom, true);
+  EndDrag(true, m_dragFrom, true);
 }
 
 wxString CQelView::PositionText() const {
@@ -1215,6 +1155,9 @@ void CQelView::UpdateFieldLists() {
     return;
   const bool listChanged = m_label->TakeFieldListChanged();
   const bool selectionChanged = m_label->TakeSelectionChanged();
+  // The label pane lists the fields anew: new ones in, deleted ones out.
+  if (listChanged)
+    frame->UpdateLabelPanes(true);
   if (combo->GetFieldLabel() != m_label || listChanged) {
     combo->Fill(m_label);
     m_listedSelection = nullptr;
@@ -1376,8 +1319,7 @@ void CQelView::CreateFieldInRect(Rect dots) {
             ? Choosers().newField(*m_label, preselect, chosen)
             : ChooseNewFieldVariable(*m_label, preselect, chosen);
     if (!confirmed) {
-      mode.editMode = InsertMode::kSelecting;
-      mode.insertType = 0;
+      mode.End();
       Refresh(false);
       return;
     }
@@ -1387,8 +1329,7 @@ void CQelView::CreateFieldInRect(Rect dots) {
                                        chosen);
     }
   }
-  mode.editMode = InsertMode::kSelecting;
-  mode.insertType = 0;
+  mode.End();
   const CLayoutFieldVar *var = m_label->FindVariable(mode.insertVariable);
   if (!var)
     return;
@@ -1611,11 +1552,11 @@ void CQelView::UpdateMenuItems(wxMenu &menu) {
 }
 
 void CQelView::OnRightUp(wxMouseEvent &e) {
-  if (m_preview || !m_label)
+  if (std::exchange(m_rightCancelledDrag, false) || m_preview || !m_label)
     return;
   if (m_commands.mode.editMode != InsertMode::kSelecting) {
     // A right click ends the insert mode, without a menu.
-    m_commands.mode.editMode = InsertMode::kSelecting;
+    m_commands.mode.End();
     SetCursor(wxNullCursor);
     return;
   }

@@ -66,8 +66,6 @@ class CQelView : public CZoomView, public CLabelView, public CCommandStop {
 public:
   static constexpr int kMargin = 48;
   static constexpr int kBorder = 2;
-  static constexpr int kMoveTolerance =
-      2; // pixels a drag must exceed to count as a move
 
   CQelView(wxWindow *parent, CQelDoc *doc);
   ~CQelView() override;
@@ -89,14 +87,16 @@ public:
   Size GetLabelExtent() const { return m_extent; }
   Point LabelToClientPoint(Point dots) const;
   Point ClientToLabelPoint(Point client) const;
-  Rect ClientToLabelRect(const Rect &client) const;
   // CLabelView
   Rect LabelToClientRect(const Rect &dots) const override;
+  Rect ClientToLabelRect(const Rect &client) const override;
   Point DeviceToLogical(Point offset) const override;
   CDrawContext *GetDrawContext() override;
   void ReleaseDrawContext(CDrawContext *context) override;
   bool SetTrackerCursor(int hit) override;
 
+  // The grey around the label.
+  static wxColour WorkspaceColour();
   // The whole view in logical units as it stands before scaling: background,
   // label, bands, the label's dots; rebuilt only after a change.
   const wxImage &GetLogicalImage();
@@ -147,6 +147,7 @@ public:
 
 protected:
   void OnZoomChanged() override;
+  bool WheelAllowed() const override { return m_drag == Drag::kNone; }
 
 private:
   enum class Drag { kNone, kRubber, kTrack, kRuler };
@@ -156,6 +157,8 @@ private:
   void OnLeftDClick(wxMouseEvent &e);
   void OnMotion(wxMouseEvent &e);
   void OnRightDown(wxMouseEvent &e);
+  // A press in the view: the project tree shows this label.
+  void SelectInProjectTree();
   void OnRightUp(wxMouseEvent &e);
   void OnMenu(wxCommandEvent &e);
   void UpdateMenuItems(wxMenu &menu);
@@ -174,7 +177,8 @@ private:
   void OnWheel(wxMouseEvent &e);
   void RefreshTrackers();
   void BuildLogicalImage();
-  Rect TrackedRect(wxPoint p) const;
+  // The tracker of the drag in progress, or none.
+  CQelTracker *ActiveTracker() const;
   void DrawDragFrames(const Rect &rect);
   void EndDrag(bool apply, wxPoint p, bool control);
   // Runs the label's commands when the operation added any; true then.
@@ -202,10 +206,10 @@ private:
   CQelTracker *m_tracker = nullptr;
   std::unique_ptr<CQelTracker> m_rubber;
   wxPoint m_dragFrom;
-  Rect m_startClient, m_trackClient;
   Rect m_dragStartDots;
-  Size m_minClient{8, 8};
-  bool m_moved = false;
+  bool m_rightCancelledDrag = false;
+  // The left release being handled, for its keys.
+  const wxMouseEvent *m_releaseKeys = nullptr;
   wxOverlay m_overlay;
   class CClientContext *m_overlayContext = nullptr;
   bool m_preview = false;

@@ -1,12 +1,12 @@
 #include "app/ui/QelViewPrint.h"
 
-#include "app/DirectPrint.h"
-
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -165,6 +165,14 @@ void RunPrinterSetup(wxWindow* parent) {
   if (dlg.ShowModal() == wxID_OK && !dlg.SelectedPrinter().empty()) g_chosenPrinter = dlg.SelectedPrinter();
 }
 
+wxString PrintFileProposal(const std::string& title) {
+  wxString name = wxString::FromUTF8(title);
+  for (wxUniChar bad : {'/', '\\', ':', '*', '?', '"', '<', '>', '|'}) name.Replace(wxString(bad), "_");
+  name.Trim().Trim(false);
+  if (name.empty()) name = wxS("Etikett");
+  return wxFileName(wxStandardPaths::Get().GetDocumentsDir(), name + ".pdf").GetFullPath();
+}
+
 bool PrintView(CChildFrame& child, bool withDialog, const std::string& printer) {
   CLabel* label = child.GetView()->GetLabelObject();
   if (!label) return false;
@@ -178,10 +186,11 @@ bool PrintView(CChildFrame& child, bool withDialog, const std::string& printer) 
     request.printer = dlg.SelectedPrinter();
     request.copies = dlg.Copies();
     if (dlg.ToFile()) {
+      // The job is a PDF: proposed under the label's name in the user's documents folder.
       FileDialogRequest ask;
-      ask.initialPath = LoadQelString(61510);
-      ask.filter = LoadQelString(61511);
-      ask.defaultExtension = LoadQelString(61509);
+      ask.initialPath = FromWx(PrintFileProposal(DocumentTitle(child)));
+      ask.filter = u"PDF-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||";
+      ask.defaultExtension = u"pdf";
       ask.hideReadOnly = true;
       ask.overwritePrompt = true;
       const std::optional<std::u16string> path = AskSavePath(ask);

@@ -62,6 +62,9 @@ const std::string& ChosenPrinter();
 // the job goes to a file); without it the job goes to printer (empty: the chosen one or the
 // default). The main window takes no input while the job is handed over.
 bool PrintView(CChildFrame& child, bool withDialog, const std::string& printer = {});
+// The file a job to a file is first offered as: the title as a PDF in the user's documents
+// folder (XDG).
+wxString PrintFileProposal(const std::string& title);
 // The preview of the page, in a window of its own.
 class CPrintPreviewFrame;
 CPrintPreviewFrame* ShowPrintPreview(CChildFrame& child);

@@ -2,6 +2,7 @@
 
 #include <wx/dcmemory.h>
 
+#include "app/ui/ToolIcons.h"
 #include "foundation/ui/WxText.h"
 
 namespace qel {
@@ -154,60 +155,30 @@ void Page(wxDC& dc) {
   for (int y = 4; y < 13; y += 3) dc.DrawLine(5, y, 11, y);
 }
 
-void Letters(wxDC& dc, const wxString& text, const wxColour& colour) {
-  wxFont font(wxFontInfo(7).Bold());
-  dc.SetFont(font);
-  dc.SetTextForeground(colour);
-  const wxSize ext = dc.GetTextExtent(text);
-  dc.DrawText(text, (16 - ext.x) / 2, (16 - ext.y) / 2);
+// The picture with a red cross over it: a resource the project does not use.
+wxBitmap Crossed(const wxBitmap& picture) {
+  wxImage img = picture.ConvertToImage();
+  if (!img.HasAlpha()) img.InitAlpha();
+  for (int i = 1; i < 15; ++i)
+    for (int d = 0; d < 2; ++d)
+      for (const wxPoint p : {wxPoint(i + d, i), wxPoint(15 - i - d, i)}) {
+        if (p.x < 0 || p.x > 15) continue;
+        img.SetRGB(p.x, p.y, 200, 0, 0);
+        img.SetAlpha(p.x, p.y, 255);
+      }
+  return wxBitmap(img);
 }
 
-void Kind(wxDC& dc, int kind) {
-  switch (kind) {
-    case 0:  // device: a scale's display on its foot
-      dc.SetPen(*wxBLACK_PEN);
-      dc.SetBrush(wxBrush(wxColour(90, 120, 200)));
-      dc.DrawRectangle(1, 2, 14, 9);
-      dc.SetBrush(*wxBLACK_BRUSH);
-      dc.DrawRectangle(5, 11, 6, 3);
-      break;
-    case 1: Page(dc); break;
-    case 2:  // logo: a small picture
-      dc.SetPen(*wxBLACK_PEN);
-      dc.SetBrush(wxBrush(wxColour(120, 200, 120)));
-      dc.DrawRectangle(1, 2, 14, 12);
-      dc.SetBrush(wxBrush(wxColour(240, 200, 40)));
-      dc.DrawCircle(10, 6, 2);
-      break;
-    case 3: Letters(dc, "abc", *wxBLACK); break;
-    case 4:  // barcode
-      dc.SetPen(*wxBLACK_PEN);
-      for (int x : {2, 3, 5, 8, 9, 11, 13}) dc.DrawLine(x, 2, x, 14);
-      break;
-    default: break;
-  }
-}
-
-void Crossed(wxDC& dc) {
-  dc.SetPen(wxPen(wxColour(200, 0, 0), 2));
-  dc.DrawLine(2, 2, 14, 14);
-  dc.DrawLine(14, 2, 2, 14);
-}
+// The pictures of the resource kinds: device, label, logo, font, code structure.
+constexpr const char* kKindIcons[] = {"tree-device", "tree-label", "tree-logo", "tree-font", "tree-code-structure"};
 
 }  // namespace
 
 wxImageList* CreateSolutionTreeImages() {
-  auto* list = new wxImageList(16, 16, true, 12);
-  for (int k = 0; k < 5; ++k) list->Add(Picture([k](wxDC& dc) { Kind(dc, k); }));
-  for (int k = 0; k < 5; ++k) list->Add(Picture([k](wxDC& dc) {
-    Kind(dc, k);
-    Crossed(dc);
-  }));
-  list->Add(Picture([](wxDC& dc) {
-    dc.SetPen(*wxGREY_PEN);
-    dc.SetBrush(*wxGREY_BRUSH);
-    dc.DrawCircle(8, 8, 5);
-  }));
+  auto* list = new wxImageList(16, 16, false, 12);
+  for (const char* kind : kKindIcons) list->Add(DesignerBitmap(kind));
+  for (const char* kind : kKindIcons) list->Add(Crossed(DesignerBitmap(kind)));
+  list->Add(DesignerBitmap("tree-group"));
   list->Add(Picture([](wxDC& dc) {
     Page(dc);
     dc.SetPen(wxPen(wxColour(230, 160, 0), 2));
@@ -218,17 +189,13 @@ wxImageList* CreateSolutionTreeImages() {
 }
 
 wxImageList* CreateLabelTreeImages() {
-  auto* list = new wxImageList(16, 16, true, 10);
-  list->Add(Picture([](wxDC& dc) { Page(dc); }));
-  struct Group {
-    const char* text;
-    wxColour colour;
-  };
-  const Group groups[] = {{"kg", *wxBLACK},  {"€", *wxBLACK},  {"31", *wxBLACK},
-                          {"|||", *wxBLACK}, {"A", *wxBLACK},  {"A", *wxRED},
-                          {"1", *wxBLACK},   {"1", *wxRED},    {"G", wxColour(0, 0, 160)}};
-  for (const Group& g : groups)
-    list->Add(Picture([&g](wxDC& dc) { Letters(dc, wxString::FromUTF8(g.text), g.colour); }));
+  auto* list = new wxImageList(16, 16, false, 10);
+  list->Add(DesignerBitmap("tree-label"));
+  // The field groups 1 to 9: weight, price, date, code, text, special text, number,
+  // special number, graphic.
+  for (const char* group : {"field-weight", "field-price", "field-date", "field-code", "field-text",
+                            "field-special-text", "field-number", "field-special-number", "field-graphic"})
+    list->Add(DesignerBitmap(group));
   return list;
 }
 

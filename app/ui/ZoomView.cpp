@@ -114,6 +114,29 @@ private:
 };
 } // namespace
 
+// Ahead of the scroll helper's own handler, which steps a pixel per line and a client per
+// page: the view's steps are percentages of the client size.
+class CScrollStepHandler : public wxEvtHandler {
+public:
+  explicit CScrollStepHandler(CZoomView &view) : m_view(view) {}
+  bool ProcessEvent(wxEvent &e) override {
+    const wxEventType t = e.GetEventType();
+    if (t == wxEVT_SCROLLWIN_LINEUP || t == wxEVT_SCROLLWIN_LINEDOWN ||
+        t == wxEVT_SCROLLWIN_PAGEUP || t == wxEVT_SCROLLWIN_PAGEDOWN) {
+      m_view.ScrollByCommand(
+          t, static_cast<wxScrollWinEvent &>(e).GetOrientation());
+      return true;
+    }
+    if (t == wxEVT_MOUSEWHEEL &&
+        m_view.WheelScroll(static_cast<wxMouseEvent &>(e)))
+      return true;
+    return wxEvtHandler::ProcessEvent(e);
+  }
+
+private:
+  CZoomView &m_view;
+};
+
 CZoomView::CZoomView(wxWindow *parent, long style)
     : wxScrolledCanvas(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                        style | wxHSCROLL | wxVSCROLL),
@@ -131,9 +154,86 @@ CZoomView::CZoomView(wxWindow *parent, long style)
     UpdateBars();
     e.Skip();
   });
+  m_steps = new CScrollStepHandler(*this);
+  PushEventHandler(m_steps);
 }
 
-CZoomView::~CZoomView() { StopAutoScroll(); }
+CZoomView::~CZoomView() {
+  StopAutoScroll();
+  PopEventHandler(true);
+}
+
+namespace {
+// a x b / c rounded to the nearest integer.
+int MulDivRound(int a, int b, int c) {
+  if (c == 0)
+    return 0;
+  const long long p = static_cast<long long>(a) * b;
+  return static_cast<int>((p >= 0 ? p + c / 2 : p - c / 2) / c);
+}
+} // namespace
+
+Size CZoomView::GetPageStep() const {
+  const wxSize c = GetClientSize();
+  return Size{std::max(1, MulDivRound(c.x, m_pagePercent, 100)),
+              std::max(1, MulDivRound(c.y, m_pagePercent, 100))};
+}
+
+Size CZoomView::GetLineStep() const {
+  const wxSize c = GetClientSize();
+  return Size{std::max(1, MulDivRound(c.x, m_linePercent, 100)),
+              std::max(1, MulDivRound(c.y, m_linePercent, 100))};
+}
+
+bool CZoomView::ScrollByCommand(wxEventType type, int orient) {
+  const bool page =
+      type == wxEVT_SCROLLWIN_PAGEUP || type == wxEVT_SCROLLWIN_PAGEDOWN;
+  const bool up =
+      type == wxEVT_SCROLLWIN_PAGEUP || type == wxEVT_SCROLLWIN_LINEUP;
+  const Size step = page ? GetPageStep() : GetLineStep();
+  const int by = orient == wxHORIZONTAL ? step.cx : step.cy;
+  const Point before = GetDeviceScrollPosition();
+  Point to = before;
+  (orient == wxHORIZONTAL ? to.x : to.y) += up ? -by : by;
+  ScrollToDevicePosition(to);
+  Refresh(false);
+  return !(GetDeviceScrollPosition() == before);
+}
+
+bool CZoomView::WheelScroll(const wxMouseEvent &e) {
+  if (e.ShiftDown() || e.ControlDown())
+    return false;
+  if (m_autoScroll) {
+    StopAutoScroll(); // the wheel ends autoscroll
+    return true;
+  }
+  if (!WheelAllowed())
+    return true;
+  const bool v = HasBar(wxVERTICAL), h = HasBar(wxHORIZONTAL);
+  if (!v && !h)
+    return true;
+  const bool vertical =
+      e.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL ? v : !h;
+  // wx counts a rotation upward positive; the view moves up then.
+  const int delta = e.GetWheelDelta() > 0 ? e.GetWheelDelta() : 120;
+  const int rotation = e.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL
+                           ? -e.GetWheelRotation()
+                           : e.GetWheelRotation();
+  const Size page = GetPageStep(), line = GetLineStep();
+  const int pageLen = vertical ? page.cy : page.cx;
+  int by;
+  if (e.IsPageScroll()) {
+    by = rotation < 0 ? -pageLen : rotation > 0 ? pageLen : 0;
+  } else {
+    const int n = MulDivRound(rotation, std::max(e.GetLinesPerAction(), 1), delta);
+    by = std::clamp(n * (vertical ? line.cy : line.cx), -pageLen, pageLen);
+  }
+  Point to = GetDeviceScrollPosition();
+  (vertical ? to.y : to.x) += by;
+  ScrollToDevicePosition(to);
+  Refresh(false);
+  return true;
+}
 
 void CZoomView::SetScrollSizes(int width, int height, int pagePercent,
                                int linePercent) {

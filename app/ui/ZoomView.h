@@ -62,9 +62,21 @@ public:
   // work).
   void AutoScrollStep(wxPoint client);
 
+  // The steps of the scroll bars in pixels: percentages of the client size.
+  Size GetPageStep() const;
+  Size GetLineStep() const;
+  // A page or line command of a scroll bar (wxEVT_SCROLLWIN_PAGEUP ...); true when it
+  // scrolled.
+  bool ScrollByCommand(wxEventType type, int orient);
+  // The wheel: lines of the line step per notch, at most a page; false when the event is not
+  // the view's (SHIFT or CONTROL held).
+  bool WheelScroll(const wxMouseEvent &e);
+
 protected:
   // Called after the zoom changed through SetZoom.
   virtual void OnZoomChanged() {}
+  // False while the view wants the wheel left alone (a press being handled).
+  virtual bool WheelAllowed() const { return true; }
 
 private:
   void UpdateBars();
@@ -91,6 +103,8 @@ private:
   bool m_allowH = false, m_allowV = false;
   wxWindow *m_anchorWindow = nullptr;
   int m_shownCursor = 0;
+  // Takes the bars' line and page commands and the wheel before the scroll helper.
+  class CScrollStepHandler *m_steps = nullptr;
 };
 
 } // namespace qel

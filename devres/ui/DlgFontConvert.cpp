@@ -202,8 +202,11 @@ void CDlgFontConvert::DrawPreview() {
   wxFont font(wxFontInfo(wxSize(0, pixels)).FaceName(ToWx(m_chosen.font.faceName)).Italic(m_chosen.font.italic));
   font.SetNumericWeight(m_chosen.font.weight > 0 ? m_chosen.font.weight : 400);
   dc.SetFont(font);
+  // The theme's text colours as a pair: the tooltip's text alone is white on GTK.
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+  dc.Clear();
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
   const wxString text = ToWx(m_chosen.font.faceName);
   const wxSize extent = dc.GetTextExtent(text);
   const wxSize area = m_preview->GetClientSize();

@@ -3,6 +3,7 @@
 // face and size, font number and name, print-head resolution, the font pages and the vector
 // table; OK converts the font and closes only when the conversion succeeded.
 #include <wx/dialog.h>
+#include <wx/panel.h>
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,8 @@ class CDlgFontConvert : public wxDialog {
   wxCheckBox* CompatibilityBox() const { return m_compatibility; }
   wxStaticText* Description() const { return m_description; }
   wxGauge* Progress() const { return m_progress; }
+  // The sample of the chosen face.
+  wxWindow* PreviewPanel() const { return m_preview; }
 
   void OnVectorClicked();
   void OnCompatibilityClicked();

@@ -437,6 +437,15 @@ void CPpgImportDevice::OnDeviceChanged() {
   CHalvornDevice* device = nullptr;
   const bool selected = GetSelectedDevice(device);
   m_props->Enable(selected);
+  // An empty list says why there is nothing to fetch.
+  if (!m_busy.bar->IsShown()) {
+    const bool none = m_list->GetItemCount() == 0;
+    m_busy.line->SetLabel(none ? wxString::FromUTF8("Das Projekt enthält kein Gerät, aus dem importiert werden "
+                                                    "kann. Legen Sie es mit „Neues Gerät“ an.")
+                               : wxString());
+    m_busy.line->Show(none);
+    Layout();
+  }
   const bool usable = DeviceUsable(device);
   EnableOptions(usable);
   if (usable)

@@ -121,9 +121,16 @@ void CWizardSheet::PressFinish() {
 
 bool CWizardSheet::RunWizard() {
   m_finished = false;
+  // The sheet opens at the size of its largest page: hidden pages count nothing in a
+  // sizer, so each is given that size first.
+  wxSize most(0, 0);
+  for (CWizardPage* page : m_pages) most.IncTo(page->GetBestSize());
+  for (CWizardPage* page : m_pages) page->SetMinSize(most);
+  Activate(0, 1);
   Layout();
   Fit();
-  Activate(0, 1);
+  SetMinSize(GetSize());
+  Centre();
   ShowModal();
   return m_finished;
 }

@@ -19,6 +19,21 @@
 
 namespace qel {
 
+std::u16string FieldKindText(std::int32_t kind) {
+  switch (kind) {
+    case 1: return u"Linie";
+    case 2: return u"Rechteck";
+    case 4: return u"Text";
+    case 6: return u"Barcode";
+    case 7: return u"Logo";
+    case 10: return u"Bereich";
+    case 11: return u"Einfacher Text";
+    case 28: return u"Statistik";
+    case 40: return u"Uhr";
+    default: return u"";
+  }
+}
+
 namespace {
 
 constexpr std::uint32_t kFieldKindWord = 1080;  // "Feldtyp"
@@ -128,7 +143,7 @@ void CDlgLayoutFieldCreation::OnSelectionChanged() {
     m_number->ChangeValue(wxString());
     return;
   }
-  m_typeText->SetLabel(ToWx(CUtilsDlgItems::GetFieldTypeName(m_chosen->GetKind())));
+  m_typeText->SetLabel(ToWx(FieldKindText(m_chosen->GetKind())));
   m_lengthText->SetLabel(wxString::Format("%u", m_chosen->GetLength()));
   m_defaultText->SetLabel(ToWx(m_chosen->GetDefaultValue()));
   m_number->ChangeValue(wxString::Format("%d", m_chosen->GetVariableId()));
@@ -205,7 +220,7 @@ void CDlgFieldAttr::OnSelectionChanged() {
     const VariableId id = SelectedId(m_tree);
     m_chosen = id && m_label ? m_label->FindVariable(id) : nullptr;
   }
-  const std::u16string kind = m_chosen ? CUtilsDlgItems::GetFieldTypeName(m_chosen->GetKind()) : u"-";
+  const std::u16string kind = m_chosen ? FieldKindText(m_chosen->GetKind()) : u"-";
   m_kindText->SetLabel(QelText(kFieldKindWord) + ": " + ToWx(kind));
 }
 

@@ -4,6 +4,8 @@
 // optionally among its own kind only) and for the view's user field button ("Benutzerfeld
 // definieren").
 #include <wx/dialog.h>
+#include <string>
+#include <cstdint>
 #include <wx/treectrl.h>
 
 #include "codes/fielddb/LayoutFieldVar.h"
@@ -14,6 +16,10 @@ class wxStaticText;
 class CDbLayoutFields;
 
 namespace qel {
+
+// A field kind (LayFieldKind) as the user reads it ("Text", "Barcode" ...); empty when
+// unknown.
+std::u16string FieldKindText(std::int32_t kind);
 
 class CEnterEdit;
 class CLabel;

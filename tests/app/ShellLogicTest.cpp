@@ -30,14 +30,14 @@ TEST(AppVersion, DecodesTheFourParts) {
   EXPECT_EQ(v.buildDate.tm_year + 1900, 2013);
   EXPECT_EQ(v.buildDate.tm_mon, 4);  // May
   EXPECT_EQ(v.buildDate.tm_mday, 27);
-  EXPECT_EQ(FormatAboutText(v), "Qelstudio\n\nVersion 5.24 Build 239\nMonday, May 27, 2013");
+  EXPECT_EQ(FormatAboutText(v), "Qelstudio\n\nVersion 5.24 Build 239\nMontag, 27. Mai 2013");
   // Two parts: date code 0 is the day before 1 January 2004, build 0.
   v = DecodeVersion(u"5,24");
   EXPECT_EQ(v.build, 0);
   EXPECT_EQ(v.buildDate.tm_year + 1900, 2003);
   EXPECT_EQ(v.buildDate.tm_mon, 11);
   EXPECT_EQ(v.buildDate.tm_mday, 31);
-  EXPECT_EQ(FormatAboutText(DecodeVersion(u"1,2,4001,150")), "Qelstudio\n\nVersion 1.02 Build 150\nTuesday, January 01, 2008");
+  EXPECT_EQ(FormatAboutText(DecodeVersion(u"1,2,4001,150")), "Qelstudio\n\nVersion 1.02 Build 150\nDienstag, 1. Januar 2008");
 }
 
 CLineCommand Parse(std::vector<std::string> args) {

@@ -22,6 +22,7 @@ struct RecordingView : CLabelView, CDrawContext {
   std::vector<std::pair<Rect, QelPen>> frames;
   std::vector<Rect> trackers, bands;
   Rect LabelToClientRect(const Rect& r) const override { return {2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom}; }
+  Rect ClientToLabelRect(const Rect& r) const override { return {r.left / 2, r.top / 2, r.right / 2, r.bottom / 2}; }
   Point DeviceToLogical(Point p) const override { return {p.x / 2, p.y / 2}; }
   CDrawContext* GetDrawContext() override { return this; }
   void ReleaseDrawContext(CDrawContext*) override {}

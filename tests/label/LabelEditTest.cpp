@@ -367,6 +367,123 @@ TEST_F(LabelEditing, NewLabelSizeMovesFieldsInside) {
   EXPECT_EQ(label_->GetLayoutAttrs().LABEL_X, 80000);
 }
 
+// The tracker of a field of this label, at one client pixel per dot (no view), ready to drag
+// from its field's rectangle.
+CQelTracker* ReadyTracker(CLayoutField* f, int hit) {
+  CQelTracker* t = f->GetTracker();
+  f->ResetTracker(nullptr);
+  t->SetKeepSize(hit == CQelTracker::kHitInside);
+  t->ApplyTrackRect();
+  return t;
+}
+
+TEST_F(LabelEditing, TrackerHandlesFollowTheFieldsSize) {
+  struct Case {
+    Rect field;
+    int mask, size;
+  } cases[] = {
+      {{100, 100, 122, 140}, 0x0F | 0xA0, 6},  // 22 wide: no top and bottom centres
+      {{100, 100, 123, 140}, 0xFF, 6},         // from 23 pixels all eight
+      {{100, 100, 200, 110}, 0x0F | 0x50, 5},  // 10 high: half-size handles
+      {{100, 100, 104, 104}, 0x0F, 2},
+  };
+  for (const Case& c : cases) {
+    CLayoutField* f = PutDots(kRect, c.field);
+    Select({f});
+    CQelTracker* t = ReadyTracker(f, CQelTracker::kHitInside);
+    EXPECT_EQ(t->GetHandleMask(), c.mask) << c.field.right;
+    EXPECT_EQ(t->GetHandleSize(), c.size) << c.field.right;
+    // The handles lie inside the frame, which is the field grown by one pixel.
+    EXPECT_EQ(t->GetHandleRect(0), (Rect{99, 99, 99 + c.size, 99 + c.size}));
+    EXPECT_EQ(t->GetHandleRect(2).right, c.field.right + 1);
+    EXPECT_EQ(t->HitTest(c.field.right, c.field.bottom), 2);
+    // Even the smallest field has an inside to take it by.
+    const int cx = (c.field.left + c.field.right) / 2, cy = (c.field.top + c.field.bottom) / 2;
+    EXPECT_EQ(t->HitTest(cx, cy), (c.mask & 0x10) && cy < 100 + c.size ? 4 : CQelTracker::kHitInside);
+    EXPECT_EQ(t->HitTest(c.field.right + 2, cy), CQelTracker::kHitNothing);
+    Run([&] { return label_->DeleteSelectedFields(); });
+  }
+}
+
+TEST_F(LabelEditing, TrackerDragsKeepTheToleranceMinimumLabelAndGrid) {
+  CLayoutField* a = PutDots(kRect, {100, 100, 180, 160});
+  CLayoutField* b = PutDots(kRect, {500, 100, 580, 160});
+  Select({a});
+  // The right handle dragged past the left edge stops at the minimum width.
+  CQelTracker* t = ReadyTracker(a, 5);
+  t->SetMinSize(Size{8, 8});
+  ASSERT_TRUE(t->Track(180, 130, false));
+  EXPECT_EQ(t->GetTrackHit(), 5);
+  t->TrackStep(40, 130);
+  EXPECT_EQ(t->m_rect, (Rect{100, 100, 108, 160}));
+  // Escape restores the rectangle and reports nothing changed.
+  EXPECT_FALSE(t->EndTrack(true));
+  EXPECT_EQ(t->m_rect, (Rect{100, 100, 180, 160}));
+
+  // Two pixels are no move, three are.
+  t = ReadyTracker(a, CQelTracker::kHitInside);
+  ASSERT_TRUE(t->Track(140, 130, false));
+  t->TrackStep(142, 130);
+  EXPECT_FALSE(t->IsMoved());
+  t->TrackStep(143, 130);
+  EXPECT_TRUE(t->IsMoved());
+  EXPECT_TRUE(t->EndTrack(false));
+  EXPECT_EQ(t->m_rect, (Rect{103, 100, 183, 160}));
+
+  // The whole selection stays inside: a dragged against the right edge stops when b, further
+  // right, reaches it (640 dots).
+  Select({a, b});
+  t = ReadyTracker(a, CQelTracker::kHitInside);
+  b->ResetTracker(nullptr);
+  ASSERT_TRUE(t->Track(140, 130, false));
+  t->TrackStep(400, 130);
+  EXPECT_EQ(t->m_rect, (Rect{160, 100, 240, 160}));
+  EXPECT_TRUE(t->EndTrack(false));
+  label_->MoveSelectedFields(t->m_rect.left - 100, 0);
+  label_->RedoCommands();
+  EXPECT_EQ(b->GetRectDots(), (Rect{560, 100, 640, 160}));
+  EXPECT_EQ(a->GetRectDots(), (Rect{160, 100, 240, 160}));
+  label_->UndoCommands();
+
+  // On the grid (5 mm = 40 dots) a resize by the right handle snaps only the right edge, a
+  // move both corners.
+  QelGetDefaults().AlignToGrid = true;
+  QelGetDefaults().GridWidth = 5000;
+  CLayoutField* g = PutDots(kRect, {105, 105, 185, 165});
+  Select({g});
+  t = ReadyTracker(g, 5);
+  ASSERT_TRUE(t->Track(185, 135, false));
+  EXPECT_EQ(t->GetTrackHit(), 5);
+  t->TrackStep(222, 135);
+  EXPECT_EQ(t->m_rect, (Rect{105, 105, 240, 165}));
+  t->EndTrack(true);
+  t = ReadyTracker(g, CQelTracker::kHitInside);
+  ASSERT_TRUE(t->Track(140, 130, false));
+  t->TrackStep(151, 150);
+  EXPECT_EQ(t->m_rect, (Rect{120, 120, 200, 200}));
+  t->EndTrack(true);
+}
+
+TEST_F(LabelEditing, RubberBandTurnsOverAndKeepsItsMinimum) {
+  CQelTracker band(nullptr, false);
+  // A click without moving yields nothing.
+  ASSERT_TRUE(band.TrackRubberBand(300, 300, true));
+  band.TrackStep(301, 301);
+  EXPECT_FALSE(band.EndTrack(false));
+  // Up and to the left: inside out, never below 8 x 8.
+  ASSERT_TRUE(band.TrackRubberBand(300, 300, true));
+  band.TrackStep(296, 297);
+  EXPECT_EQ(band.m_rect, (Rect{300, 300, 292, 292}));
+  band.TrackStep(250, 260);
+  EXPECT_EQ(band.m_rect, (Rect{300, 300, 250, 260}));
+  EXPECT_EQ(band.NormalizeHit(2), 0);
+  EXPECT_TRUE(band.EndTrack(false));
+  // The right button cancels.
+  ASSERT_TRUE(band.TrackRubberBand(300, 300, true));
+  band.TrackStep(350, 350);
+  EXPECT_FALSE(band.EndTrack(true));
+}
+
 TEST_F(LabelEditing, SelectionOperationsOnVisibleSelectedFields) {
   CLayoutField* a = PutDots(kRect, {0, 0, 40, 40});
   CLayoutField* b = PutDots(kRect, {100, 0, 140, 40});

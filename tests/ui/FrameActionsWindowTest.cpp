@@ -438,7 +438,7 @@ TEST_F(FrameShell, VariableOverviewFiltersSortsAndLoadsAVarList) {
     if (d.CopyAt(i)->GetKind() == kLayCode) {
       barcode = true;
       d.SelectLine(i);
-      EXPECT_EQ(d.TextEdit()->GetValue(), "GOF_TYPE_CODE");
+      EXPECT_EQ(d.TextEdit()->GetValue(), "Barcode");
       EXPECT_FALSE(d.TextEdit()->IsEnabled());
     }
   EXPECT_TRUE(barcode);

@@ -347,7 +347,7 @@ TEST_F(FieldDialogs, TheFieldNumberChoosesTheVariable) {
   CDlgLayoutFieldCreation d(text->GetVariableId(), label, nullptr, kDeviceVy, &frame());
   ASSERT_EQ(d.GetChosen(), text);
   EXPECT_EQ(d.NumberEdit()->GetValue(), wxString::Format("%d", text->GetVariableId()));
-  EXPECT_EQ(d.TypeText()->GetLabel(), "GOF_TYPE_TEXT");
+  EXPECT_EQ(d.TypeText()->GetLabel(), "Text"); // the kind in words, no internal constant
   EXPECT_EQ(d.LengthText()->GetLabel(), wxString::Format("%u", text->GetLength()));
   for (const char* nothing : {"0", "-5", "abc", "899"}) {
     d.NumberEdit()->SetValue(nothing);
@@ -357,7 +357,7 @@ TEST_F(FieldDialogs, TheFieldNumberChoosesTheVariable) {
   d.NumberEdit()->SetValue(wxString::Format("%d", other->GetVariableId()));
   d.OnNumberComplete();
   EXPECT_EQ(d.GetChosen(), other);
-  EXPECT_EQ(d.TypeText()->GetLabel(), ToWx(CUtilsDlgItems::GetFieldTypeName(other->GetKind())));
+  EXPECT_EQ(d.TypeText()->GetLabel(), ToWx(FieldKindText(other->GetKind())));
   long from = 0, to = 0;
   d.NumberEdit()->GetSelection(&from, &to);
   EXPECT_EQ(to - from, static_cast<long>(d.NumberEdit()->GetValue().length()));
@@ -376,7 +376,7 @@ TEST_F(FieldDialogs, FieldTypeChangeListsTheFieldsKindAndChangesTheVariable) {
   {
     CDlgFieldAttr d(label, field, &frame());
     EXPECT_EQ(d.GetChosen(), text);
-    EXPECT_EQ(d.KindText()->GetLabel(), "Feldtyp: GOF_TYPE_TEXT");
+    EXPECT_EQ(d.KindText()->GetLabel(), "Feldtyp: Text");
     d.SameKindBox()->SetValue(true);
     d.OnSameKindClicked();
     EXPECT_EQ(d.GetChosen(), text);  // still among them

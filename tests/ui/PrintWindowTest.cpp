@@ -6,6 +6,7 @@
 #include <wx/modalhook.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ShellFixture.h"
 #include "app/LabelDocument.h"
@@ -185,16 +186,26 @@ TEST_F(Printing, PrinterSetUpChoosesWhereDirectPrintGoes) {
 
 TEST_F(Printing, PrintToFileAsksForTheFileAndWritesTheJob) {
   qeltest::AnswerFileDialogs files;
-  const std::string path = dir.file("Ausgabe.prn");
+  const std::string path = dir.file("Ausgabe.pdf");
   files.Choose(Utf8ToUtf16(path));
+  // The documents folder as the user's XDG settings name it.
+  const std::string config = dir.file("xdg");
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(dir.file("Dokumente"));
+  { std::ofstream(config + "/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << dir.file("Dokumente") << "\"\n"; }
+  const wxString oldConfig = wxGetenv("XDG_CONFIG_HOME");
+  wxSetEnv("XDG_CONFIG_HOME", wxString::FromUTF8(config));
   wxTEST_DIALOG(Execute(cmd::kPrint), Expect<CPrintDlg>([](CPrintDlg* d) {
                   d->SelectPrinter("Buero");
                   d->SetToFile(true);
                   return wxID_OK;
                 }));
+  oldConfig.empty() ? wxUnsetEnv("XDG_CONFIG_HOME") : wxSetEnv("XDG_CONFIG_HOME", oldConfig);
   ASSERT_EQ(files.requests().size(), 1u);
-  EXPECT_EQ(files.requests()[0].initialPath, u"Ausgabe.prn");
-  EXPECT_EQ(files.requests()[0].defaultExtension, u"prn");
+  const std::u16string proposed = files.requests()[0].initialPath;
+  EXPECT_EQ(proposed.rfind(Utf8ToUtf16(dir.file("Dokumente/")), 0), 0u) << Utf16ToUtf8(proposed);
+  EXPECT_TRUE(proposed.ends_with(u".pdf")) << Utf16ToUtf8(proposed);
+  EXPECT_EQ(files.requests()[0].defaultExtension, u"pdf");
   EXPECT_TRUE(files.requests()[0].overwritePrompt);
   const LabelBitmap dots = RenderLabelForPrint(*label);
   qeltest::Pbm back;
@@ -247,15 +258,42 @@ TEST_F(Printing, PreviewShowsThePageDotForDotOpensAndCloses) {
   close->GetEventHandler()->ProcessEvent(click);
   ASSERT_TRUE(WaitFor([] { return OpenPreview() == nullptr; }));
 
-  // "Drucken..." closes the preview and opens the print dialog.
+  // It opens readable: at least a pixel a dot for this label, all of the page in view.
   Execute(cmd::kPrintPreview);
-  ASSERT_TRUE(WaitFor([] { return OpenPreview() != nullptr; }));
+  ASSERT_TRUE(WaitFor([] { return OpenPreview() != nullptr && OpenPreview()->IsShownOnScreen(); }));
+  preview = OpenPreview();
+  EXPECT_GE(preview->GetScale(), 1.0);
+  wxScrolledCanvas* canvas = nullptr;
+  for (wxWindow* w = preview; w && !canvas;) {
+    for (wxWindow* c : w->GetChildren())
+      if ((canvas = dynamic_cast<wxScrolledCanvas*>(c))) break;
+    w = w->GetChildren().empty() ? nullptr : w->GetChildren().front();
+  }
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_GE(canvas->GetClientSize().x, preview->PageImage().GetWidth());
+  EXPECT_GE(canvas->GetClientSize().y, preview->PageImage().GetHeight());
+  // Reduced, a pixel shows the share of dark dots in its area, not one dot of it.
+  preview->SetScale(0.5);
+  const wxImage& half = preview->PageImage();
+  int mismatched = 0;
+  for (int y = 0; y + 1 < dots.height / 2; ++y)
+    for (int x = 0; x + 1 < dots.width / 2; ++x) {
+      const int dark = dots.Dot(2 * x, 2 * y) + dots.Dot(2 * x + 1, 2 * y) + dots.Dot(2 * x, 2 * y + 1) +
+                       dots.Dot(2 * x + 1, 2 * y + 1);
+      mismatched += half.GetRed(x, y) != 255 - (255 * dark + 2) / 4;
+    }
+  EXPECT_EQ(mismatched, 0);
+
+  // "Drucken..." opens the print dialog and leaves the preview open.
   bool asked = false;
   wxTEST_DIALOG(OpenPreview()->Print(), Expect<CPrintDlg>([&](CPrintDlg*) {
                   asked = true;
                   return wxID_CANCEL;
                 }));
   EXPECT_TRUE(asked);
+  uitest::Pump(50);
+  EXPECT_NE(OpenPreview(), nullptr);
+  OpenPreview()->Close();
   EXPECT_TRUE(WaitFor([] { return OpenPreview() == nullptr; }));
 }
 

@@ -38,6 +38,9 @@
 #include "app/ui/DlgVarlistSelect.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PrintPreview.h"
+#include "devres/ui/DlgFontConvert.h"
+#include "exchange/ui/PshImport.h"
 #include "app/ui/Menus.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/DefaultAttributes.h"
@@ -289,9 +292,13 @@ TEST_F(Shell, TabMenuOfAnInactiveTabActsOnItAndCloseOthersAsks) {
 
 TEST_F(Shell, PaneLayoutKeptAcrossARestartAndReset) {
   Start();
+  const auto saved = [] { return CRegistry(HKEY_CURRENT_USER).ReadStringOr(kLayoutKey, u"Layout", u""); };
+  const std::u16string before = saved();
   frame().ShowPane(cmd::kPaneProperties, false);
   frame().Aui().GetPane(frame().Toolbar(1392)).Hide();
   frame().Aui().Update();
+  // Written when it changed, not only at a clean exit.
+  EXPECT_TRUE(WaitFor([&] { return saved() != before && saved() == Utf8ToUtf16(frame().CurrentLayout()); }, 5000));
   Restart();
   EXPECT_FALSE(frame().IsPaneShown(cmd::kPaneProperties));
   EXPECT_FALSE(frame().Aui().GetPane(frame().Toolbar(1392)).IsShown());
@@ -330,6 +337,92 @@ TEST_F(Shell, FirstStartAsksForTheLanguageAndTakesNoSavedLayout) {
   d.Load();
   EXPECT_EQ(d.ShownDevices, 241u);
   EXPECT_EQ(d.LanguageDLL, kBuiltInLanguage);
+}
+
+// The windows a user sees first, as files for people to look at: the main window, the
+// import wizard, the print preview and the font conversion. QEL_SCREENSHOT_DIR names the
+// folder (docs/screenshots of the source tree); without it they go to the build folder.
+TEST_F(Shell, FirstStartWindowsOpenReadableAndAreShot) {
+  const char* asked = std::getenv("QEL_SCREENSHOT_DIR");
+  const std::string folder = asked && *asked ? asked : QEL_SHOT_DIR;
+  const auto shoot = [&](const std::string& name) {
+    uitest::Pump(200);
+    EXPECT_EQ(qeltest::RunProgram({"import", "-window", "root", folder + "/" + name}), 0) << name;
+  };
+  Start();
+  ProjectWithLabels(1, kDeviceVy);
+  CChildFrame* child = frame().ActiveChild();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return child->GetView()->PaintCount() > 0; }));
+  // Nothing cut in the status bar: each field holds its longest text.
+  wxStatusBar* bar = frame().GetStatusBar();
+  for (int f = 1; f < bar->GetFieldsCount(); ++f) {
+    wxRect r;
+    bar->GetFieldRect(f, r);
+    EXPECT_GE(r.width, bar->GetTextExtent(bar->GetStatusText(f)).x) << f;
+  }
+  shoot("main-window.png");
+
+  // The import wizard at the size of its pages; without a device it says why nothing comes.
+  wxTEST_DIALOG(Execute(cmd::kImportFromDevices), Expect<CPshImport>([&](CPshImport* sheet) {
+                  sheet->Show();
+                  EXPECT_TRUE(WaitFor([&] { return sheet->IsShownOnScreen(); }));
+                  CWizardPage* page = sheet->GetActivePage();
+                  EXPECT_NE(page, nullptr);
+                  if (page) {
+                    EXPECT_GE(page->GetSize().x, page->GetBestSize().x);
+                    EXPECT_GE(page->GetSize().y, 300);
+                    bool told = false;
+                    for (wxWindow* w : page->GetChildren())
+                      if (auto* t = dynamic_cast<wxStaticText*>(w); t && t->IsShown() && t->GetLabel().Contains(U8("kein Gerät")))
+                        told = true;
+                    EXPECT_TRUE(told);
+                  }
+                  shoot("import-wizard.png");
+                  return wxID_CANCEL;
+                }));
+
+  // The print preview.
+  Execute(cmd::kPrintPreview);
+  CPrintPreviewFrame* preview = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if ((preview = dynamic_cast<CPrintPreviewFrame*>(w)) && preview->IsShownOnScreen()) return true;
+    return false;
+  }));
+  EXPECT_GE(preview->GetScale(), 1.0);
+  shoot("print-preview.png");
+  preview->Close();
+  ASSERT_TRUE(WaitFor([&] { return !preview || preview->IsBeingDeleted() || !preview->IsShown(); }));
+  uitest::Pump(100);
+
+  // The font conversion: its sample dark on light.
+  wxTEST_DIALOG(project().Doc().NewItem(kResourceFont, false), Expect<CDlgFontConvert>([&](CDlgFontConvert* d) {
+                  d->Show();
+                  EXPECT_TRUE(WaitFor([&] { return d->IsShownOnScreen(); }));
+                  uitest::Pump(100);
+                  wxWindow* sample = d->PreviewPanel();
+                  sample->Refresh();
+                  sample->Update();
+                  wxClientDC dc(sample);
+                  const wxSize size = sample->GetClientSize();
+                  wxBitmap shot(size);
+                  wxMemoryDC mem(shot);
+                  mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+                  mem.SelectObject(wxNullBitmap);
+                  const wxImage img = shot.ConvertToImage();
+                  int dark = 0, light = 0;
+                  for (int y = 0; y < img.GetHeight(); ++y)
+                    for (int x = 0; x < img.GetWidth(); ++x) {
+                      const int v = (img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y)) / 3;
+                      dark += v < 100;
+                      light += v > 200;
+                    }
+                  EXPECT_GT(light, img.GetWidth() * img.GetHeight() / 2);  // the ground
+                  EXPECT_GT(dark, 20);                                      // the letters
+                  shoot("font-conversion.png");
+                  return wxID_CANCEL;
+                }));
 }
 
 TEST_F(Shell, SecondStartHandsItsFileToTheFirst) {
@@ -402,7 +495,7 @@ TEST_F(Shell, AboutShowsTheCompiledInVersion) {
                   text = d->VersionText()->GetLabel();
                   return wxID_OK;
                 }));
-  EXPECT_EQ(text, "Qelstudio\n\nVersion 5.24 Build 239\nMonday, May 27, 2013");
+  EXPECT_EQ(text, "Qelstudio\n\nVersion 5.24 Build 239\nMontag, 27. Mai 2013");
 }
 
 // Runs a modal dialog and presses, once it runs, what press does.

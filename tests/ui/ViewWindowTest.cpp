@@ -33,6 +33,12 @@
 #include "label/LayoutField.h"
 #include "label/LayoutFieldFactory.h"
 #include "label/ui/FieldDialogs.h"
+#include "app/ui/LabelTreePane.h"
+#include "app/ui/SolutionViewPane.h"
+#include "app/SolutionTree.h"
+#include "app/LabelTree.h"
+#include "devres/resources/HalvornResource.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -326,6 +332,184 @@ TEST_F(View, FieldDraggedAndResizedWithTheMouseThenUndone) {
   EXPECT_EQ(Dots(f), start);
 }
 
+// A left press at from, moved to to, then what `finish` does before the release.
+void PressMoveFinish(wxWindow *view, wxPoint from, wxPoint to,
+                     const std::function<void(wxUIActionSimulator &)> &finish) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(view->ClientToScreen(from));
+  uitest::Pump(20);
+  sim.MouseDown();
+  uitest::Pump(20);
+  sim.MouseMove(view->ClientToScreen((from + to) / 2));
+  uitest::Pump(20);
+  sim.MouseMove(view->ClientToScreen(to));
+  uitest::Pump(20);
+  finish(sim);
+  uitest::Pump(40);
+}
+
+TEST_F(View, TrackerHandlesAndDragsAsTheHandExpects) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  const Size area{label->GetLabelRectDots().right, label->GetLabelRectDots().bottom};
+  CLayoutField *a = Put(Rect{20, 20, 60, 60});
+  CLayoutField *b = Put(Rect{100, 20, 140, 60});
+  // Both selected, a dragged far past the right edge: the selection stops when b reaches it.
+  label->SelectField(a, true);
+  label->SelectField(b, true);
+  view->Refresh();
+  uitest::Pump(30);
+  const Point on = view->LabelToClientPoint(Point{40, 40});
+  Drag(on, Point{on.x + 3 * area.cx, on.y});
+  EXPECT_EQ(Dots(b), (Rect{area.cx - 40, 20, area.cx, 60}));
+  EXPECT_EQ(Dots(a), (Rect{area.cx - 120, 20, area.cx - 80, 60}));
+  Execute(cmd::kEditUndo);
+  EXPECT_EQ(Dots(a), (Rect{20, 20, 60, 60}));
+  EXPECT_EQ(Dots(b), (Rect{100, 20, 140, 60}));
+
+  // The handles: green squares of 6 pixels inside the frame, the frame one pixel outside.
+  label->SelectOnly(a);
+  wxImage img = Pixels();
+  const Point tl = view->LabelToClientPoint(Point{20, 20});
+  const Point br = view->LabelToClientPoint(Point{60, 60});
+  auto green = [&](int x, int y) {
+    return img.GetRed(x, y) == 0 && img.GetGreen(x, y) == 255 && img.GetBlue(x, y) == 0;
+  };
+  EXPECT_TRUE(green(tl.x + 1, tl.y + 1));
+  EXPECT_TRUE(green(br.x - 2, br.y - 2));
+  EXPECT_FALSE(green(tl.x + 5, tl.y + 5)); // the handle's black border, then the field
+  EXPECT_FALSE(green(tl.x + 7, tl.y + 7));
+  EXPECT_TRUE(green((tl.x + br.x) / 2, tl.y + 1)); // 40 pixels wide: centre handles
+  Shot(img, "qel-view-handles.png");
+
+  // A field of 4 x 4 dots keeps an inside: a drag from its middle moves it.
+  CLayoutField *tiny = Put(Rect{200, 200, 204, 204});
+  label->SelectOnly(tiny);
+  view->Refresh();
+  uitest::Pump(30);
+  const Point mid = view->LabelToClientPoint(Point{202, 202});
+  Drag(mid, Point{mid.x + 30, mid.y + 10});
+  EXPECT_EQ(Dots(tiny), (Rect{230, 210, 234, 214}));
+
+  // Escape and the right button cancel a drag: nothing changes, nothing to undo.
+  label->SelectOnly(a);
+  view->Refresh();
+  uitest::Pump(30);
+  const size_t commands = label->GetCommands().GetCount();
+  PressMoveFinish(view, wxPoint(on.x, on.y), wxPoint(on.x + 50, on.y + 30), [&](wxUIActionSimulator &sim) {
+    sim.Char(WXK_ESCAPE);
+    uitest::Pump(20);
+    sim.MouseUp();
+  });
+  EXPECT_EQ(Dots(a), (Rect{20, 20, 60, 60}));
+  PressMoveFinish(view, wxPoint(on.x, on.y), wxPoint(on.x + 50, on.y + 30), [&](wxUIActionSimulator &sim) {
+    sim.MouseDown(wxMOUSE_BTN_RIGHT);
+    uitest::Pump(20);
+    sim.MouseUp(wxMOUSE_BTN_RIGHT);
+    sim.MouseUp();
+  });
+  EXPECT_EQ(Dots(a), (Rect{20, 20, 60, 60}));
+  EXPECT_EQ(label->GetCommands().GetCount(), commands);
+  // A hand's tremble of 2 pixels is no move.
+  Drag(on, Point{on.x + 2, on.y + 1});
+  EXPECT_EQ(Dots(a), (Rect{20, 20, 60, 60}));
+}
+
+TEST_F(View, WheelAndBarsScrollByPartsOfTheWindow) {
+  view->SetZoom(800);
+  view->ScrollToDevicePosition(Point{0, 0});
+  uitest::Pump(30);
+  const wxSize client = view->GetClientSize();
+  ASSERT_GT(view->GetVirtualSize().y, client.y);
+  const Size line = view->GetLineStep(), page = view->GetPageStep();
+  EXPECT_EQ(line.cy, (client.y * 5 + 50) / 100);
+  EXPECT_EQ(page.cy, (client.y * 25 + 50) / 100);
+  // One notch down: three lines, at most a page.
+  wxUIActionSimulator sim;
+  sim.MouseMove(view->ClientToScreen(wxPoint(client.x / 2, client.y / 2)));
+  uitest::Pump(30);
+  ASSERT_EQ(qeltest::RunProgram({"xdotool", "click", "5"}), 0);
+  const int notch = std::min(3 * line.cy, page.cy);
+  ASSERT_TRUE(WaitFor([&] { return view->GetDeviceScrollPosition().y == notch; }))
+      << view->GetDeviceScrollPosition().y;
+  ASSERT_EQ(qeltest::RunProgram({"xdotool", "click", "4"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return view->GetDeviceScrollPosition().y == 0; }));
+  // The bar's page and line steps.
+  for (auto [type, expected] : {std::pair{wxEVT_SCROLLWIN_PAGEDOWN, page.cy},
+                                std::pair{wxEVT_SCROLLWIN_LINEDOWN, page.cy + line.cy},
+                                std::pair{wxEVT_SCROLLWIN_PAGEUP, line.cy}}) {
+    wxScrollWinEvent e(type, 0, wxVERTICAL);
+    e.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(view->GetDeviceScrollPosition().y, expected);
+  }
+  // The label lies on grey, its edge visible.
+  view->SetZoom(100);
+  view->ScrollToDevicePosition(Point{0, 0});
+  const wxImage img = Pixels();
+  const Point corner = view->LabelToClientPoint(Point{0, 0});
+  const int x = corner.x - 10, y = corner.y + 20;
+  const int grey = (img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y)) / 3;
+  EXPECT_GE(grey, 96);
+  EXPECT_LE(grey, 200);
+  const Size dots = label->GetLabelSizeDots();
+  const Point centre = view->LabelToClientPoint(Point{dots.cx / 2, dots.cy / 2});
+  EXPECT_GT(img.GetRed(centre.x, centre.y), grey + 20); // the label lighter than its ground
+}
+
+TEST_F(View, PanesAndToolbarFollowTheActiveLabel) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  CChildFrame *first = child;
+  Execute(cmd::kNewLabel);
+  ASSERT_TRUE(WaitFor([&] { return frame().Tabs()->GetPageCount() == 2; }));
+  CChildFrame *second = frame().ActiveChild();
+  ASSERT_NE(second, first);
+  CSolutionTree &tree = frame().GetSolutionPane()->Tree();
+  auto shown = [&](CChildFrame *c) {
+    const CHalvornResource *r = tree.GetSelectedResource();
+    return r && r->GetKind() == kResourceLabel &&
+           r->GetNumber() == c->GetDocument()->GetLabel()->GetLayoutAttrs().ID;
+  };
+  // Activation selects the label in the project tree.
+  frame().ActivateChild(first);
+  ASSERT_TRUE(WaitFor([&] { return shown(first); }));
+  // So does a press in the view, after the tree went elsewhere.
+  frame().GetSolutionPane()->SelectLabel(second->GetDocument()->GetLabel(), false);
+  ASSERT_TRUE(WaitFor([&] { return shown(second); }));
+  const Point empty = view->LabelToClientPoint(Point{200, 200});
+  Drag(empty, empty);
+  ASSERT_TRUE(WaitFor([&] { return shown(first); }));
+
+  // The label pane lists a new field and drops a deleted one.
+  CLabelTree &pane = frame().GetLabelPane()->Tree();
+  CLayoutField *f = Put(Rect{20, 20, 60, 60});
+  ASSERT_TRUE(WaitFor([&] { return pane.FindChildByData(pane.Root(), f) != 0; }));
+  label->SelectOnly(f);
+  Execute(57632); // Löschen
+  ASSERT_TRUE(f->IsHidden());
+  ASSERT_TRUE(WaitFor([&] { return pane.FindChildByData(pane.Root(), f) == 0; }));
+
+  // Every switch on the toolbar shows its state.
+  QelGetDefaults().AlignToGrid = false;
+  Execute(cmd::kAlignToGrid);
+  ASSERT_TRUE(QelGetDefaults().AlignToGrid);
+  wxAuiToolBarItem *tool = nullptr;
+  wxAuiToolBar *bar = nullptr;
+  for (wxWindow *w : frame().GetChildren())
+    if (auto *b = dynamic_cast<wxAuiToolBar *>(w); b && b->FindTool(ToWxId(cmd::kAlignToGrid))) {
+      bar = b;
+      tool = b->FindTool(ToWxId(cmd::kAlignToGrid));
+    }
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->GetKind(), wxITEM_CHECK);
+  ASSERT_TRUE(WaitFor([&] { return bar->GetToolToggled(ToWxId(cmd::kAlignToGrid)); }));
+  Execute(cmd::kAlignToGrid);
+  ASSERT_TRUE(WaitFor([&] { return !bar->GetToolToggled(ToWxId(cmd::kAlignToGrid)); }));
+}
+
 TEST_F(View, ClickedFieldReachesThePropertiesPaneAndItsChangeUndoes) {
   // A rectangle of the label's own variables, 100 to 180 by 100 to 160 dots.
   ASSERT_TRUE(label->CreateField(902, Rect{12500, 12500, 22500, 20000}));
@@ -568,7 +752,12 @@ TEST_F(View, FieldsCreatedInADraggedRectangle) {
   messages->clear();
   Execute(cmd::kNewField);
   const size_t asked = log.preselected.size();
-  drag(Rect{200, 200, 204, 230});
+  // Zoomed in, so that 4 dots are more than the rubber band's minimum of 8 pixels.
+  view->SetZoom(400);
+  view->ScrollToPosition(Point{0, 0});
+  drag(Rect{20, 20, 24, 40});
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
   ASSERT_EQ(messages->messages().size(), 1u);
   EXPECT_EQ(messages->text(0), "Das Feld ist zu klein um es anzulegen.");
   EXPECT_EQ(log.preselected.size(), asked);
@@ -579,7 +768,16 @@ TEST_F(View, FieldsCreatedInADraggedRectangle) {
   view->showMenu = [&](wxMenu &, wxPoint) { menuShown = true; };
   RightClick(view->LabelToClientPoint(Point{150, 150}));
   EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  EXPECT_EQ(view->GetInsertMode().insertType, 0);
   EXPECT_FALSE(menuShown);
+  // So does its command; a drag on empty label area then only selects.
+  Execute(32791);
+  Execute(cmd::kEndInsertMode);
+  EXPECT_EQ(view->GetInsertMode().editMode, InsertMode::kSelecting);
+  EXPECT_EQ(view->GetInsertMode().insertType, 0);
+  drag(Rect{20, 100, 100, 160});
+  EXPECT_EQ(log.preselected.size(), asked);
+  EXPECT_EQ(label->GetFieldCount(true), 0);
 
   // CONTROL and SHIFT create through the dialog with nothing armed.
   drag(Rect{20, 100, 100, 160}, wxMOD_CONTROL | wxMOD_SHIFT);
