@@ -149,7 +149,8 @@ std::string CodeLabelXml(int codeType, const std::string& content, int flags = 0
 // which a reader needs).
 TEST(QelToolRender, Code128TakesEveryPrintableCharacter) {
   qeltest::TempDir dir;
-  for (const std::string content : {"12-34", "AB-12-cd", "A-", "-", "1234-5678-90", "12345-6", "-12345", "123-4567", "ab-1234-", "x y.z/+%$"}) {
+  for (const std::string content : {"12-34", "AB-12-cd", "A-", "-", "1234-5678-90", "12345-6", "-12345", "123-4567",
+                                    "ab-1234-", "1234-ab", "ab12-34cd", "12345678-abc", "x y.z/+%$"}) {
     SCOPED_TRACE(content);
     const std::string xml = WriteFile(dir, "code.xml", CodeLabelXml(3, content, 8));
     const std::string pbm = dir.file("code.pbm");
