@@ -923,12 +923,17 @@ TEST_F(View, NewTextDrawsAndAFieldNotDrawnSaysWhy) {
   wxUIActionSimulator sim;
   sim.MouseMove(Screen(Point{inside.x + 3, inside.y}));
   uitest::Pump(20);
-  sim.MouseMove(Screen(inside));
-  EXPECT_TRUE(WaitFor([&] { return view->GetToolTipText() == "Schrift 99 fehlt"; }));
+  EXPECT_TRUE(WaitFor([&] {
+    sim.MouseMove(Screen(inside));
+    return view->GetToolTipText() == "Schrift 99 fehlt";
+  }));
   EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), "Schrift 99 fehlt");
   // Off the field both go.
-  sim.MouseMove(Screen(view->LabelToClientPoint(Point{60, 60})));
-  EXPECT_TRUE(WaitFor([&] { return view->GetToolTipText().empty(); }));
+  const Point off = view->LabelToClientPoint(Point{60, 60});
+  EXPECT_TRUE(WaitFor([&] {
+    sim.MouseMove(Screen(off));
+    return view->GetToolTipText().empty();
+  }));
   EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), "");
 }
 
