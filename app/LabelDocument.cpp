@@ -35,9 +35,15 @@ void SplitPath(const std::u16string& path, std::u16string& folder, std::u16strin
 
 CQelDoc::CQelDoc(CProjectDocument* project, DeviceType type)
     : m_project(project),
-      m_label(std::make_unique<CLabel>(type, project ? project->GetLabelEnvironment() : nullptr)) {}
+      m_label(std::make_unique<CLabel>(type, project ? project->GetLabelEnvironment() : nullptr)) {
+  m_label->SetDocument(&m_views);
+}
 
-CQelDoc::~CQelDoc() = default;
+CQelDoc::~CQelDoc() {
+  // The label outlives this body by a moment: it must not reach the window or the flag.
+  viewsChanged = nullptr;
+  m_label->SetDocument(nullptr);
+}
 
 void CQelDoc::SetTitle(const std::u16string& title) {
   m_title = title;

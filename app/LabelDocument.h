@@ -3,12 +3,14 @@
 // project: the label is edited here and stored back into that resource on request or when
 // the project is saved.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/CommandRouter.h"
 #include "foundation/DeviceType.h"
+#include "label/LabelHost.h"
 
 namespace qel {
 
@@ -42,6 +44,9 @@ class CQelDoc : public CCommandStop {
 
   bool IsModified() const { return m_modified; }
   void SetModified(bool modified) { m_modified = modified; }
+  // The label's own changes (a property, a rebuilt engine side) reach the window through
+  // what the view installs; none without a window.
+  std::function<void(const Rect*)> viewsChanged;
   // True when the label came from a resource of the project: it is saved into it, never
   // into a file of the name its path shows.
   bool BelongsToResource() const { return m_fromResource; }
@@ -84,7 +89,24 @@ class CQelDoc : public CCommandStop {
   // The VyNet default name for a label file at path.
   std::u16string VyNetFileNameFor(const std::u16string& path) const;
 
+  // The label's document as the label sees it: its views' notices reach viewsChanged; the
+  // modified flag stays the one the shell keeps.
+  class CViews : public CLabelDocument {
+   public:
+    explicit CViews(CQelDoc& doc) : m_doc(doc) {}
+    void SetModified(bool) override {}
+    bool IsModified() const override { return m_doc.IsModified(); }
+    void UpdateAllViews() override { InvalidateViews(nullptr); }
+    void InvalidateViews(const Rect* dots) override {
+      if (m_doc.viewsChanged) m_doc.viewsChanged(dots);
+    }
+
+   private:
+    CQelDoc& m_doc;
+  };
+
   CProjectDocument* m_project;
+  CViews m_views{*this};
   std::unique_ptr<CLabel> m_label;
   std::uint32_t m_number = 0;
   std::u16string m_name, m_title, m_path;

@@ -71,4 +71,16 @@ void CLabelTree::Fill(CLabel* label) {
   if (label) SelectField(label->GetFirstSelectedField());
 }
 
+bool CLabelTree::ListsFieldsOf(const CLabel& label) const {
+  std::vector<CLayoutField*> fields;
+  label.GetFieldList(fields, false, false);
+  TreeHandle item = m_root ? m_tree.FirstChild(m_root) : 0;
+  for (const CLayoutField* f : fields) {
+    if (!f->GetVariable()) continue;
+    if (!item || m_tree.GetData(item) != f) return false;
+    item = m_tree.NextSibling(item);
+  }
+  return item == 0;
+}
+
 }  // namespace qel

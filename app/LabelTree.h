@@ -36,6 +36,9 @@ class CLabelTree {
   // The sequence the label view runs when it becomes active: root, every visible field in
   // list order, listener, the label's first selected field.
   void Fill(CLabel* label);
+  // True when the tree lists exactly the label's visible fields that have a variable, in
+  // list order: a field made or deleted since the last fill makes it false.
+  bool ListsFieldsOf(const CLabel& label) const;
 
  private:
   CTreeControl& m_tree;

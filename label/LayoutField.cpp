@@ -91,7 +91,9 @@ void CLayoutField::SetStartAttrs(const FieldStartAttrs& start) {
   for (const FieldStartAttr& a : start.values) *m_attrs->AttrAt(a.index) = a.value;
   const bool text = start.kind == kLayText || start.kind == kLaySimpleText;
   if (text && m_variable) {
-    m_attrs->FONT = static_cast<std::int32_t>(m_variable->GetStandardValue());
+    // A standard value of 0 names no font (the shipped field databases know none): the
+    // field keeps the family's start font rather than one the engine cannot draw.
+    if (m_variable->GetStandardValue() != 0) m_attrs->FONT = static_cast<std::int32_t>(m_variable->GetStandardValue());
     if (m_variable->GetAlignment() == 1) m_attrs->ADJUST_H = kFieldAdjustRight;
   }
   const DeviceType type = OwnerDeviceType();

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <unistd.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"
+#include "devres/fonts/FontConverterException.h"
 #include "devres/resources/HalvornFont.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/init/GofInit.h"
@@ -15,6 +17,7 @@
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
+#include "foundation/UtilsDlgItems.h"
 #include "foundation/UtilsSystemOps.h"
 #include "label/DeviceLayoutRegistry.h"
 #include "label/LabelHost.h"
@@ -26,6 +29,7 @@ using qel::CUtilsSystemOps;
 namespace {
 
 constexpr std::uint32_t kIdsDefaultCodeStructureName = 1265;
+constexpr std::uint32_t kIdsListedFileMissing = 39102;
 constexpr char16_t kZgrFileName[] = u"gofzgr.bin";
 
 const CCombination* g_engineOwner = nullptr;
@@ -78,6 +82,29 @@ std::u16string FamilySuffix(DeviceType type) {
     case 2: return type == kDeviceLabelPrinter ? u" (Printer)" : u" (VY)";
     default: return u" (RY)";
   }
+}
+
+// Without a file that the list names, the engine draws nothing with that font, logo or region
+// and says nothing: the user hears of it once per family and file.
+void ReportMissingListedFiles(DeviceType type, const std::u16string& folder, const std::string& list) {
+  static std::set<std::u16string> reported;
+  const std::u16string family = qel::CUtilsDlgItems::GetDeviceModeName(type);
+  std::vector<std::u16string> missing;
+  std::size_t pos = 0;
+  while (pos < list.size()) {
+    std::size_t end = list.find('\n', pos);
+    if (end == std::string::npos) end = list.size();
+    std::string name = list.substr(pos, end - pos);
+    pos = end + 1;
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (name.empty()) continue;
+    const std::u16string file = qel::Utf8ToUtf16(name);
+    if (::access(qel::Utf16ToUtf8(FolderFile(folder, file)).c_str(), R_OK) == 0) continue;
+    if (reported.insert(family + u'\n' + file).second) missing.push_back(file);
+  }
+  if (missing.empty()) return;
+  qel::QelAppMessageBox(FormatMessageInserts(qel::LoadQelString(kIdsListedFileMissing),
+                                             {family, missing.front(), static_cast<std::int64_t>(missing.size())}));
 }
 
 }  // namespace
@@ -182,8 +209,10 @@ bool CCombination::WriteResourceList() {
   for (int n = 101; n <= 110; ++n) text += "rgn00" + std::to_string(n) + "\r\n";
   text += "rgn00111";
   const std::u16string path = m_builder->GetResourceInfPath();
-  return CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                        static_cast<std::uint32_t>(text.size()));
+  const bool written = CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                      static_cast<std::uint32_t>(text.size()));
+  if (written) ReportMissingListedFiles(m_deviceType, m_builder->GetFolder(), text);
+  return written;
 }
 
 const CCombination* CCombination::EngineOwner() { return g_engineOwner; }

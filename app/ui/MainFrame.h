@@ -80,6 +80,8 @@ class CMainFrame : public wxFrame, public CCommandStop {
   void SelectLabelInTree(CLabel* label, bool verify);
   // The label pane and the text pane show the label's field (none: no field).
   void ShowFieldInPanes(CLabel* label, CLayoutField* field);
+  // The label pane, while it shows the label, lists the fields it holds now.
+  void SyncLabelPane(CLabel* label);
   void RefreshTextPane();
   wxAuiPaneInfo& PaneInfo(int id);
   bool IsPaneShown(int id);

@@ -33,6 +33,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
 #include "foundation/ui/WxText.h"
+#include "label/DrawResultText.h"
 #include "foundation/UtilsCalcs.h"
 #include "foundation/UtilsGeneral.h"
 #include "foundation/ui/MessageBoxes.h"
@@ -386,8 +387,54 @@ CQelView::CQelView(wxWindow *parent, CQelDoc *doc)
         child->GetView()->OnUpdate();
   };
   showMenu = [this](wxMenu &menu, wxPoint client) { PopupMenu(&menu, client); };
+  if (m_doc)
+    m_doc->viewsChanged = [alive = std::weak_ptr<CQelView *>(m_alive)](
+                              const Rect *) {
+      if (const auto view = alive.lock())
+        (*view)->OnDocumentChanged();
+    };
   OnUpdate();
   ScrollToPosition(Point{0, 0});
+}
+
+std::u16string CQelView::DrawProblemAt(wxPoint client) const {
+  if (!m_label)
+    return {};
+  const Point d = ClientToLabelPoint(Point{client.x, client.y});
+  // The uppermost field under the pointer speaks.
+  for (int i = m_label->GetFieldCount(false) - 1; i >= 0; --i) {
+    const CLayoutField *f = m_label->GetFieldAt(i);
+    if (f->HitTest(d.x, d.y))
+      return DrawResultText(*f);
+  }
+  return {};
+}
+
+void CQelView::ShowDrawProblem(wxPoint client) {
+  const std::u16string text = m_preview ? std::u16string() : DrawProblemAt(client);
+  if (text == m_shownProblem)
+    return;
+  const bool hadOne = !m_shownProblem.empty();
+  m_shownProblem = text;
+  const wxString shown = ToWx(text);
+  if (text.empty())
+    UnsetToolTip();
+  else
+    SetToolTip(shown);
+  // The status bar's message field tells it too, and is emptied only of our own text.
+  auto *frame = dynamic_cast<wxFrame *>(wxGetTopLevelParent(this));
+  if (wxStatusBar *bar = frame ? frame->GetStatusBar() : nullptr;
+      bar && (!text.empty() || hadOne))
+    bar->SetStatusText(shown, 0);
+}
+
+void CQelView::OnDocumentChanged() {
+  // Only the picture: a drag or a tracker in progress keeps its state.
+  m_logicalValid = false;
+  m_scaledKey = ScaledKey{};
+  Refresh(false);
+  if (auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this)))
+    frame->SyncLabelPane(m_label);
 }
 
 CQelView::~CQelView() {
@@ -917,6 +964,7 @@ void CQelView::OnMotion(wxMouseEvent &e) {
       DrawDragFrames(t->m_rect);
     return;
   case Drag::kNone:
+    ShowDrawProblem(p);
     if (m_label && m_commands.mode.editMode != InsertMode::kSelecting) {
       SetInsertCursor();
     } else if (m_label) {

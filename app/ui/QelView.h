@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/CommandRouter.h"
 #include "app/LabelViewCommands.h"
@@ -100,6 +101,8 @@ public:
   // The whole view in logical units as it stands before scaling: background,
   // label, bands, the label's dots; rebuilt only after a change.
   const wxImage &GetLogicalImage();
+  // Why the uppermost field under the pointer was not drawn (empty: it was, or none).
+  std::u16string DrawProblemAt(wxPoint client) const;
   // Zoom commands: in and out by the factor 1000/707, 100 %, to the window.
   void ZoomIn();
   void ZoomOut();
@@ -185,8 +188,17 @@ private:
   bool RunIfAdded(CommandGroup groupBefore);
   void ShowIndicators();
 
+  // The label changed through its own commands or a rebuild (the property grid, an engine
+  // restart): the picture is made again, the label pane follows.
+  void OnDocumentChanged();
+  // That text as the view's tooltip and in the status bar while the pointer is there.
+  void ShowDrawProblem(wxPoint client);
+  std::u16string m_shownProblem;
+
   CQelDoc *m_doc;
   CLabel *m_label;
+  // Lets the document's notice find out whether this view still exists.
+  std::shared_ptr<CQelView *> m_alive = std::make_shared<CQelView *>(this);
   Point m_origin{kMargin, kMargin};
   Size m_extent;
   CQelViewRuler m_rulers;

@@ -160,7 +160,9 @@ void CExportManager::CollectDeviceResources(const CHalvornDevice* device) {
         auto* label = static_cast<::CHalvornLabel*>(r);
         if (std::find(m_labels.begin(), m_labels.end(), r) != m_labels.end()) break;
         m_labels.push_back(r);
-        if (label->GetDependence()) {
+        // "Logos und Schriften senden": what the label uses goes with it. (The dependence
+        // count only tells how many of them lack their file.)
+        if (label->PRINTSENDD) {
           label->VerifyResourceUse(nullptr, true);
           AddUsedResources(label);
         }

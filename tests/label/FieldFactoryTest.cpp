@@ -89,6 +89,24 @@ TEST_F(FieldFactory, StartAttributesOfEveryKindPerDeviceType) {
   }
 }
 
+// A variable without a standard font (0, as in the shipped databases) leaves the start font
+// 4, which every family's size table has; one that names a font gives it.
+TEST_F(FieldFactory, TextsTakeTheStandardFontOnlyWhenOneIsNamed) {
+  for (int kind : {kLayText, kLaySimpleText}) {
+    SCOPED_TRACE(kind);
+    TestLabel label(kDeviceVy, 60000, 40000);
+    auto none = Variable(971, kind, kDeviceVy, u"AB", true);
+    none->SetStandardValue(0);
+    label.Database().AddVariable(std::move(none));
+    auto field = CLayoutFieldFactory::CreateField(&label, 971, Rect{0, 0, 20000, 10000});
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetFieldAttrs()->FONT, 4);
+    auto named = CLayoutFieldFactory::CreateField(&label, Generic(kind), Rect{0, 0, 20000, 10000});
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->GetFieldAttrs()->FONT, 2);
+  }
+}
+
 TEST_F(FieldFactory, RightAlignedTextsExceptOnRyTerminals) {
   TestLabel vy(kDeviceVy, 60000, 40000), ry(kDeviceRy, 60000, 40000);
   auto text = CLayoutFieldFactory::CreateField(&vy, kVarRightText, Rect{0, 0, 20000, 10000});

@@ -131,9 +131,10 @@ TEST_F(LabelRender, CommandsUndoneAndRedoneGroupByGroup) {
   step("code, logo, simple text");
   ASSERT_TRUE(code->field && logo->field && simple->field);
   EXPECT_EQ(code->field->GetLastDrawResult(), 0);
-  // Logo 0 is not in the resource folder, the shipped text has no font yet: both left out.
+  // Logo 0 is not in the resource folder: left out. The shipped text names no standard font
+  // and keeps the start font, which the test's size table has.
   EXPECT_EQ(logo->field->GetLastDrawResult(), kGofRscNotFound);
-  EXPECT_NE(simple->field->GetLastDrawResult(), 0);
+  EXPECT_EQ(simple->field->GetLastDrawResult(), 0);
 
   // The texts in the test's font and size, the logo of the resource folder.
   g = label.NewCommandGroup();

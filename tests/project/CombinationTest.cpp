@@ -9,9 +9,11 @@
 
 #include "devres/fonts/UtilsTtf.h"
 #include "devres/logos/HalvornLogo.h"
+#include "devres/folder/GofRsc.h"
 #include "devres/resources/HalvornCode.h"
 #include "engine/init/GofInit.h"
 #include "foundation/TextConv.h"
+#include "foundation/UtilsDlgItems.h"
 #include "project/ProjectFontReader.h"
 #include "project/file/XmlSolution.h"
 #include "devres/InstalledFixtureFonts.h"
@@ -209,6 +211,30 @@ TEST_F(CombinationTest, UnusedFilesGoAndTheListFileEndsWithTheLastRegion) {
   EXPECT_EQ(text.substr(0, 10), "icn00003\r\n");
   EXPECT_NE(text.find("rgn00011\r\nrgn00101\r\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 18), "rgn00110\r\nrgn00111");
+}
+
+// A resource set without the files its list names (here: none at all) is told once, with
+// the family and a file; the next rebuild of the same folder says nothing again.
+TEST_F(CombinationTest, MissingListedFilesAreToldOnce) {
+  qeltest::TempDir sets;
+  ::setenv(kGofRscFolderVariable, sets.str().c_str(), 1);
+  CCombination comb(U16(dir.str()), u"c", kDeviceLabelPrinter);
+  const bool built = comb.BuildDeviceResources(false, 0, 0);
+  const bool again = comb.BuildDeviceResources(false, 0, 0);
+  ::unsetenv(kGofRscFolderVariable);
+  ASSERT_TRUE(built);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(messages.count(), 1u);
+  const std::string text = messages.text(0);
+  EXPECT_NE(text.find("'" + qel::Utf16ToUtf8(qel::CUtilsDlgItems::GetDeviceModeName(kDeviceLabelPrinter)) + "'"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("resource.inf"), std::string::npos) << text;
+  // The file named is one the folder lacks.
+  const std::size_t at = text.find("darunter '") + 10;
+  const std::string file = text.substr(at, text.find('\'', at) - at);
+  EXPECT_FALSE(file.empty());
+  EXPECT_FALSE(fs::exists(dir.file(file))) << file;
 }
 
 // The engine runs on one folder; a combination that started it earlier and goes away after

@@ -71,7 +71,7 @@ TEST(QelToolProject, NewAddInfoRender) {
   const std::string pbm = dir.file("label.pbm");
   r = qeltest::RunQelTool(dir, "render", {project, "32", pbm});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "3 fields, 480 x 320 dots\n");
+  EXPECT_EQ(r.out, "3 fields, 3 drawn, 480 x 320 dots\n");
   std::string bits;
   const qeltest::Bitmap1View view = qeltest::ReadPbm(Read(pbm), bits);
   ASSERT_EQ(view.width, 480);
@@ -139,10 +139,12 @@ TEST(QelToolProject, VyNetExportAndImport) {
   ASSERT_EQ(qeltest::RunQelTool(dir, "add", {to, Write(dir, "frame.icn", kLogo)}).code, 0);
   ASSERT_EQ(qeltest::RunQelTool(dir, "render", {from, "32", dir.file("a.pbm")}).code, 0);
   r = qeltest::RunQelTool(dir, "render", {to, "32", dir.file("b.pbm")});
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "3 fields, 480 x 320 dots\n");
   // The line and the logo come back where they were. (The barcode's variable has no VyNet
-  // code in the provisional field database, so it returns as a generic barcode field.)
+  // code in the provisional field database, so it returns as a generic barcode field
+  // without its content, which the run names.)
+  ASSERT_EQ(r.code, 2) << r.err;
+  EXPECT_EQ(r.out, "3 fields, 2 drawn, 480 x 320 dots\n");
+  EXPECT_EQ(r.err, "qeltool: field 2 (Strichcode (frei)): EAN 13: falsche Länge\n");
   std::string a, b;
   const qeltest::Bitmap1View va = qeltest::ReadPbm(Read(dir.file("a.pbm")), a);
   const qeltest::Bitmap1View vb = qeltest::ReadPbm(Read(dir.file("b.pbm")), b);

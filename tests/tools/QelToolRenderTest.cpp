@@ -95,7 +95,8 @@ TEST(QelToolRender, XmlAndArchiveDrawTheSameBarcode) {
     SCOPED_TRACE(in);
     const std::string pbm = dir.file("out.pbm");
     const ToolResult r = Render(dir, {in, pbm});
-    ASSERT_EQ(r.code, 0) << r.err;
+    // The XML's logo is not in the empty folder: that field is named, the rest drawn.
+    ASSERT_EQ(r.code, in == xml ? 2 : 0) << r.err;
     EXPECT_NE(r.out.find("480 x 320 dots"), std::string::npos) << r.out;
     const std::string info = dir.file("info");
     ASSERT_EQ(qeltest::RunProgram({"pamfile", pbm}, {"/dev/null", info}), 0);
@@ -124,12 +125,64 @@ TEST(QelToolRender, TheEngineRunsOnTheResourceFolderGiven) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("3 fields, 3 drawn", 0), 0u) << r.out;
   r = Render(dir, {xml, dir.file("without.pbm")});
-  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.code, 2) << r.err;
   EXPECT_EQ(r.out.rfind("3 fields, 2 drawn", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find("Logo 12 fehlt"), std::string::npos) << r.err;
   // The logo's frame in its field at (16, 272) dots, only where the folder has it.
   const Picture with = ReadPicture(dir.file("with.pbm")), without = ReadPicture(dir.file("without.pbm"));
   EXPECT_EQ(Ink(with.view, 16, 272, 48, 288), 36);
   EXPECT_EQ(Ink(without.view, 16, 272, 48, 288), 0);
+}
+
+// A label of one free barcode field of the code type with the content given.
+std::string CodeLabelXml(int codeType, const std::string& content, int flags = 0) {
+  return "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"2\" DPM=\"8000\" LABEL_X=\"60000\" "
+         "LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" NAME=\"Test\">"
+         "<FIELD ID=\"906\" POS_X=\"2000\" POS_Y=\"4000\" WIDTH=\"56000\" HEIGHT=\"28000\"><ATTRS/>"
+         "<DATA CODE_ID=\"" + std::to_string(codeType) + "\" CODE_DOTS=\"2\" CODE_FLAGS=\"" + std::to_string(flags) + "\" CODE_HEIGHT=\"0\" "
+         "CODE_RATIO=\"0\" CODE_COLS=\"0\" CODE_CORR_LEV=\"0\" CODE_STR=\"" + content + "\"/></FIELD>"
+         "</LAYOUT></dataroot>\n";
+}
+
+// Code 128 encodes "-" (and every other printable ASCII character) in every set: such
+// contents draw and read back as they were stored (with the check character, flag 0x8,
+// which a reader needs).
+TEST(QelToolRender, Code128TakesEveryPrintableCharacter) {
+  qeltest::TempDir dir;
+  for (const std::string content : {"12-34", "AB-12-cd", "A-", "-", "1234-5678-90", "12345-6", "-12345", "123-4567",
+                                    "ab-1234-", "1234-ab", "ab12-34cd", "12345678-abc", "x y.z/+%$"}) {
+    SCOPED_TRACE(content);
+    const std::string xml = WriteFile(dir, "code.xml", CodeLabelXml(3, content, 8));
+    const std::string pbm = dir.file("code.pbm");
+    const ToolResult r = Render(dir, {xml, pbm});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("1 fields, 1 drawn", 0), 0u) << r.out;
+    const Picture p = ReadPicture(pbm);
+    const qeltest::Decoded d = qeltest::DecodeBitmap(p.view);
+    EXPECT_EQ(d.format, "Code128");
+    EXPECT_EQ(d.text, content);
+  }
+}
+
+// A field the engine cannot draw is named with the reason, and the run fails.
+TEST(QelToolRender, FieldsNotDrawnAreNamedWithTheReason) {
+  qeltest::TempDir dir;
+  struct Case {
+    std::string xml, reason;
+  } cases[] = {
+      {CodeLabelXml(0, "40063813339"), "EAN 13: falsche Länge"},
+      {LabelXml(), "Logo 12 fehlt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string xml = WriteFile(dir, "bad.xml", c.xml);
+    const ToolResult r = Render(dir, {xml, dir.file("bad.pbm")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("qeltool: field "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(plat::FileExists(dir.file("bad.pbm"))) << "what was drawn is written all the same";
+  }
 }
 
 TEST(QelToolRender, UsageAndFilesThatCannotBeRead) {

@@ -13,6 +13,13 @@
 #include <iterator>
 
 #include "ShellFixture.h"
+#include "app/LabelPrint.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/QelView.h"
+#include "devres/fielddata/GofLayFieldData.h"
+#include "label/DrawResultText.h"
+#include "label/Label.h"
+#include "label/LayoutField.h"
 #include "WindowTest.h"
 #include "app/ui/SolutionDeviceDialogs.h"
 #include "devres/fonts/CorrelationTable.h"
@@ -88,6 +95,73 @@ class DeviceResources : public uitest::Shell {
   }
   CCombination& Combination() { return *project().Combination(); }
 };
+
+// A logo converted while a label shows a field of its number is in that label at once: in
+// the view's pixels and in what a print gets; the field no longer says the logo is missing.
+TEST_F(DeviceResources, LogoConvertedWhileTheLabelIsOpenShowsAtOnce) {
+  Start();
+  app().NewProject(kDeviceVy);
+  Execute(cmd::kNewLabel);
+  ASSERT_TRUE(uitest::WaitFor([&] { return frame().ActiveChild() != nullptr; }));
+  CQelView* view = frame().ActiveChild()->GetView();
+  CLabel* label = view->GetLabelObject();
+  // Logo 1, not there yet, in 20 to 220 by 20 to 120 dots.
+  ASSERT_TRUE(label->CreateField(907, Rect{2500, 2500, 27500, 15000}));
+  label->RedoCommands();
+  CLayoutField* field = label->GetFirstSelectedField();
+  ASSERT_NE(field, nullptr);
+  auto number = std::make_unique<CGofLayFieldIconData>();
+  number->SetNumber(1);
+  ASSERT_TRUE(label->SetFieldProperties(field, nullptr, nullptr, std::move(number), 0));
+  label->SelectAll(false);
+  EXPECT_EQ(Utf16ToUtf8(DrawResultText(*field)), "Logo 1 fehlt");
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  auto darkInField = [&] {
+    view->Refresh();
+    view->Update();
+    uitest::Pump(30);
+    wxClientDC dc(view);
+    const wxSize size = view->GetClientSize();
+    wxBitmap shot(size);
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    mem.SelectObject(wxNullBitmap);
+    const wxImage img = shot.ConvertToImage();
+    int dark = 0;
+    for (int y = 24; y < 116; ++y)
+      for (int x = 24; x < 216; ++x) {
+        const Point c = view->LabelToClientPoint(Point{x, y});
+        if (c.x >= 0 && c.y >= 0 && c.x < img.GetWidth() && c.y < img.GetHeight()) dark += img.GetRed(c.x, c.y) < 128;
+      }
+    return dark;
+  };
+  auto printedInField = [&] {
+    const LabelBitmap printed = RenderLabelForPrint(*label);
+    int dots = 0;
+    for (int y = 20; y < 120 && y < printed.height; ++y)
+      for (int x = 20; x < 220 && x < printed.width; ++x) dots += printed.Dot(x, y);
+    return dots;
+  };
+  EXPECT_EQ(darkInField(), 0);
+  EXPECT_EQ(printedInField(), 0);
+
+  const std::u16string path = Png("Firmenlogo_Haupt_2009.png", 100, 50);
+  qeltest::AnswerFileDialogs files;
+  files.Choose(path);
+  bool result = false;
+  wxTEST_DIALOG(result = project().Doc().NewItem(kResourceLogo, false),
+                Expect<CDlgLogoConvert>([&](CDlgLogoConvert* d) {
+                  d->OnLoadPicture();
+                  d->Confirm();
+                  return wxID_OK;
+                }));
+  ASSERT_TRUE(result);
+  ASSERT_NE(Combination().FindResource(kResourceLogo, 1), nullptr);
+  EXPECT_EQ(Utf16ToUtf8(DrawResultText(*field)), "");
+  EXPECT_TRUE(uitest::WaitFor([&] { return darkInField() > 50; }));
+  EXPECT_GT(printedInField(), 50);
+}
 
 TEST_F(DeviceResources, NewLogoFromAPictureIsTheModelsConversion) {
   Start();

@@ -26,6 +26,7 @@
 #include "foundation/TextConv.h"
 #include "support/AnswerFileDialogs.h"
 #include "app/ui/FieldListComboBox.h"
+#include "app/ui/LabelTreePane.h"
 #include "app/ui/QelView.h"
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LayoutFieldVar.h"
@@ -92,6 +93,23 @@ protected:
                           : nullptr;
     label->SelectAll(false);
     view->OnUpdate();
+    return f;
+  }
+  // A rectangle of the label's own variables, 100 to 180 by 100 to 160 dots, clicked at
+  // 100 % so that the properties pane shows it; none when the label takes no field.
+  CLayoutField *ClickedRect() {
+    if (!label->CreateField(902, Rect{12500, 12500, 22500, 20000}))
+      return nullptr;
+    label->RedoCommands();
+    CLayoutField *f = label->GetFirstSelectedField();
+    label->SelectAll(false);
+    view->OnUpdate();
+    view->SetZoom(100);
+    view->ScrollToPosition(Point{0, 0});
+    const Point inside = view->LabelToClientPoint(Point{140, 130});
+    Drag(inside, inside);
+    CPropertiesPane *pane = frame().GetPropertiesPane();
+    WaitFor([&] { return pane && pane->Group() && pane->Group()->GetType() == kGridRect; });
     return f;
   }
   // The view's pixels as the screen shows them.
@@ -511,20 +529,10 @@ TEST_F(View, PanesAndToolbarFollowTheActiveLabel) {
 }
 
 TEST_F(View, ClickedFieldReachesThePropertiesPaneAndItsChangeUndoes) {
-  // A rectangle of the label's own variables, 100 to 180 by 100 to 160 dots.
-  ASSERT_TRUE(label->CreateField(902, Rect{12500, 12500, 22500, 20000}));
-  label->RedoCommands();
-  CLayoutField *f = label->GetFirstSelectedField();
+  CLayoutField *f = ClickedRect();
   ASSERT_NE(f, nullptr);
-  label->SelectAll(false);
-  view->OnUpdate();
   CPropertiesPane *pane = frame().GetPropertiesPane();
-  ASSERT_NE(pane, nullptr);
-  view->SetZoom(100);
-  view->ScrollToPosition(Point{0, 0});
-  const Point inside = view->LabelToClientPoint(Point{140, 130});
-  Drag(inside, inside);
-  ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->GetType() == kGridRect; }));
+  ASSERT_TRUE(pane->Group() && pane->Group()->GetType() == kGridRect);
   // The x item moves the field in the view; undo takes it back.
   pane->SetUnit(kUnitDots);
   CGridItem *g = pane->Group();
@@ -1023,6 +1031,108 @@ TEST_F(View, ANewFieldsVariableComesFromTheCreationDialog) {
   ASSERT_NE(Visible(0), nullptr);
   EXPECT_EQ(Visible(0)->GetVariable()->GetVariableId(), text);
   EXPECT_EQ(view->Commands().lastCreatedVariable, text);
+}
+
+// Whether the screen shows a dark pixel over the label dot.
+bool DarkAt(const wxImage &img, CQelView &view, Point dot) {
+  const Point c = view.LabelToClientPoint(dot);
+  return c.x >= 0 && c.y >= 0 && c.x < img.GetWidth() && c.y < img.GetHeight() &&
+         img.GetRed(c.x, c.y) < 128;
+}
+
+// A value committed in the properties pane shows in the view at once: no move, no
+// update of the view's own.
+TEST_F(View, PropertyChangesShowInTheViewAtOnce) {
+  CLayoutField *f = ClickedRect();
+  ASSERT_NE(f, nullptr);
+  CPropertiesPane *pane = frame().GetPropertiesPane();
+  ASSERT_TRUE(pane->Group() && pane->Group()->GetType() == kGridRect);
+  auto prop = [&](int id) {
+    CGridItem *g = pane->Group();
+    return pane->PropertyAt(g->IndexOf(g->Find(id)));
+  };
+  EXPECT_FALSE(DarkAt(Pixels(), *view, Point{140, 130}));
+  // An inverted fill: the empty rectangle turns dark.
+  const std::int32_t fill = f->GetFieldAttrs()->FILL;
+  ASSERT_TRUE(pane->Grid()->ChangePropertyValue(prop(30), wxString("Invertiert")));
+  ASSERT_TRUE(WaitFor([&] { return f->GetFieldAttrs()->FILL != fill; }));
+  EXPECT_TRUE(WaitFor([&] { return DarkAt(Pixels(), *view, Point{140, 130}); }));
+  // A size: the filled field reaches further right.
+  EXPECT_FALSE(DarkAt(Pixels(), *view, Point{210, 130}));
+  pane->SetUnit(kUnitDots);
+  ASSERT_TRUE(pane->Grid()->ChangePropertyValue(prop(kPropWidth), wxString("120")));
+  ASSERT_TRUE(WaitFor([&] { return Dots(f).right == 220; }));
+  EXPECT_TRUE(WaitFor([&] { return DarkAt(Pixels(), *view, Point{210, 130}); }));
+  // Undone from the label's history: both go again.
+  label->UndoCommands();
+  label->UndoCommands();
+  EXPECT_TRUE(WaitFor([&] { return !DarkAt(Pixels(), *view, Point{140, 130}); }));
+  EXPECT_FALSE(DarkAt(Pixels(), *view, Point{210, 130}));
+}
+
+// The label pane lists a field the moment it is made and drops it the moment it is deleted.
+TEST_F(View, LabelPaneFollowsNewAndDeletedFields) {
+  CLabelTreePane *pane = frame().GetLabelPane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return pane->Tree().GetListener() == label; }));
+  ASSERT_TRUE(label->CreateField(902, Rect{12500, 12500, 22500, 20000}));
+  label->RedoCommands();
+  CLayoutField *f = label->GetFirstSelectedField();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return pane->Tree().FindChildByData(pane->Tree().Root(), f) != 0; }));
+  EXPECT_TRUE(pane->Tree().ListsFieldsOf(*label));
+  label->SelectOnly(f);
+  Execute(cmd::kEditClear);
+  EXPECT_TRUE(WaitFor([&] { return pane->Tree().FindChildByData(pane->Tree().Root(), f) == 0; }));
+  EXPECT_TRUE(pane->Tree().ListsFieldsOf(*label));
+  Execute(cmd::kEditUndo);
+  EXPECT_TRUE(WaitFor([&] { return pane->Tree().FindChildByData(pane->Tree().Root(), f) != 0; }));
+}
+
+// A new free text takes the family's start font and draws its default text; a field the
+// engine cannot draw tells why, in its tooltip and in the status bar.
+TEST_F(View, NewTextDrawsAndAFieldNotDrawnSaysWhy) {
+  const VariableId text = 904;
+  ASSERT_TRUE(label->CreateField(text, Rect{12500, 12500, 42500, 20000}));  // 100..340 x 100..160
+  label->RedoCommands();
+  CLayoutField *f = label->GetFirstSelectedField();
+  ASSERT_NE(f, nullptr);
+  label->SelectAll(false);
+  view->OnUpdate();
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  EXPECT_EQ(f->GetFieldAttrs()->FONT, 4);
+  EXPECT_EQ(f->GetLastDrawResult(), 0);
+  const wxImage img = Pixels();
+  int dark = 0;
+  for (int y = 100; y < 160; ++y)
+    for (int x = 100; x < 340; ++x)
+      dark += DarkAt(img, *view, Point{x, y});
+  EXPECT_GT(dark, 20) << "the text \"Text\" is drawn";
+  const Point inside = view->LabelToClientPoint(Point{200, 130});
+  EXPECT_TRUE(view->DrawProblemAt(wxPoint(inside.x, inside.y)).empty());
+
+  // A font the size table lacks.
+  CLayoutFieldAttrs attrs = *f->GetFieldAttrs();
+  attrs.FONT = 99;
+  ASSERT_TRUE(label->SetFieldProperties(f, nullptr, &attrs, nullptr, 0));
+  ASSERT_NE(f->GetLastDrawResult(), 0);
+  EXPECT_EQ(Utf16ToUtf8(view->DrawProblemAt(wxPoint(inside.x, inside.y))), "Schrift 99 fehlt");
+  wxUIActionSimulator sim;
+  sim.MouseMove(Screen(Point{inside.x + 3, inside.y}));
+  uitest::Pump(20);
+  EXPECT_TRUE(WaitFor([&] {
+    sim.MouseMove(Screen(inside));
+    return view->GetToolTipText() == "Schrift 99 fehlt";
+  }));
+  EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), "Schrift 99 fehlt");
+  // Off the field both go.
+  const Point off = view->LabelToClientPoint(Point{60, 60});
+  EXPECT_TRUE(WaitFor([&] {
+    sim.MouseMove(Screen(off));
+    return view->GetToolTipText().empty();
+  }));
+  EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), "");
 }
 
 } // namespace

@@ -164,10 +164,10 @@ int RunRender(int argc, char** argv) {
   const qel::LabelBitmap& bitmap = label->GetComposedBitmap();
   const qel::Size dots = label->GetLabelSizeDots();
   if (!plat::WriteFileAtomic(a.out, Pbm(dots, bitmap.stride, bitmap.bits.data()))) return Fail("cannot write " + a.out);
-  int drawn = 0;
-  for (int i = 0; i < label->GetFieldCount(false); ++i) drawn += label->GetFieldAt(i)->GetLastDrawResult() == 0;
-  std::printf("%d fields, %d drawn, %d x %d dots\n", label->GetFieldCount(true), drawn, dots.cx, dots.cy);
-  return kExitOk;
+  const int undrawn = ReportUndrawnFields(*label);
+  const int fields = label->GetFieldCount(true);
+  std::printf("%d fields, %d drawn, %d x %d dots\n", fields, fields - undrawn, dots.cx, dots.cy);
+  return undrawn ? kExitFailed : kExitOk;
 }
 
 }  // namespace qeltool

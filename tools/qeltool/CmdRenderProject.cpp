@@ -63,8 +63,10 @@ int RenderProjectLabel(const std::string& path, const std::string& numberText, c
   const qel::LabelBitmap& bitmap = label->GetComposedBitmap();
   const qel::Size dots = label->GetLabelSizeDots();
   if (!plat::WriteFileAtomic(out, Pbm(dots, bitmap.stride, bitmap.bits.data()))) return Fail("cannot write " + out);
-  std::printf("%d fields, %d x %d dots\n", label->GetFieldCount(true), dots.cx, dots.cy);
-  return kExitOk;
+  const int undrawn = ReportUndrawnFields(*label);
+  const int fields = label->GetFieldCount(true);
+  std::printf("%d fields, %d drawn, %d x %d dots\n", fields, fields - undrawn, dots.cx, dots.cy);
+  return undrawn ? kExitFailed : kExitOk;
 }
 
 }  // namespace qeltool

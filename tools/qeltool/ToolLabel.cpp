@@ -1,9 +1,13 @@
 #include "tools/qeltool/ToolLabel.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "codes/structures/SymbologyTable.h"
 #include "engine/init/GofInit.h"
+#include "foundation/TextConv.h"
+#include "label/DrawResultText.h"
+#include "label/Label.h"
 #include "platform/FileOps.h"
 #include "platform/TempFolder.h"
 
@@ -50,6 +54,21 @@ bool ConstantCodeStructures::Set(std::int32_t n, std::int32_t number, std::int32
     return true;
   }
   return false;
+}
+
+int ReportUndrawnFields(const qel::CLabel& label) {
+  int undrawn = 0;
+  for (int i = 0; i < label.GetFieldCount(false); ++i) {
+    const qel::CLayoutField* field = label.GetFieldAt(i);
+    if (field->IsHidden()) continue;
+    const std::u16string why = qel::DrawResultText(*field);
+    if (why.empty()) continue;
+    ++undrawn;
+    const std::u16string name = field->GetVariable() ? field->GetVariable()->GetName() : u"?";
+    std::fprintf(stderr, "qeltool: field %d (%s): %s\n", i + 1, qel::Utf16ToUtf8(name).c_str(),
+                 qel::Utf16ToUtf8(why).c_str());
+  }
+  return undrawn;
 }
 
 std::string Pbm(const qel::Size& s, int stride, const std::uint8_t* bits) {

@@ -11,6 +11,10 @@
 #include "codes/structures/CodeStructureSource.h"
 #include "foundation/Geometry.h"
 
+namespace qel {
+class CLabel;
+}
+
 namespace qeltool {
 
 // The engine runs on the folder given, or on an empty one of its own that it removes.
@@ -40,6 +44,10 @@ class ConstantCodeStructures : public CCodeStructureSource {
  private:
   std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<CCodeStructure>> m_structures;
 };
+
+// Writes "qeltool: field N (VARIABLE): why" on standard error for each visible field the
+// engine did not draw, and returns how many there were.
+int ReportUndrawnFields(const qel::CLabel& label);
 
 // "P4", the size, then the rows of (width + 7) / 8 bytes taken from rows of stride bytes.
 std::string Pbm(const qel::Size& size, int stride, const std::uint8_t* bits);

@@ -60,9 +60,7 @@ class ExchangeProject {
     ResourceList list;
     EXPECT_EQ(solution.AddLabels({label.get()}, &list), 1);
     if (list.empty()) return nullptr;
-    auto* added = static_cast<CHalvornLabel*>(list.back());
-    added->DEPENDENCE = 1;
-    return added;
+    return static_cast<CHalvornLabel*>(list.back());
   }
   void AddLogo(int number, int h, const std::u16string& name) { EXPECT_TRUE(solution.AddLogoFile(FrameLogo(number, h, name))); }
   CHalvornFont* AddFont() {

@@ -68,6 +68,14 @@ TEST_F(VyExchange, CollectsFontsLogosThenLabels) {
     if (!k.empty() && (kinds.empty() || kinds.back() != k || k == "logo")) kinds.push_back(k);
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"font", "logo", "logo", "label"}));
+  // Without "Logos und Schriften senden" the label goes alone.
+  auto* label = static_cast<CHalvornLabel*>(p.Resources(kResourceLabel)[0]);
+  label->PRINTSENDD = 0;
+  manager.CollectDeviceResources(device);
+  verbs = FirstElements(manager.GetCommands());
+  EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "EV10") + std::count(verbs.begin(), verbs.end(), "EV14"), 0);
+  EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "EV00"), 1);
+  label->PRINTSENDD = 1;
 
   p.c->FindResource(kResourceFont, 60)->SetInternal(1);
   p.Resources(kResourceLabel)[0]->SetInternal(1);
@@ -205,6 +213,36 @@ TEST_F(VyExchange, ProjectSentAndFetchedIntoANewProject) {
       }
     EXPECT_GT(ink, 0);
   }
+}
+
+// A label sent alone takes the logos it uses along: fetched back into a new project it draws
+// every field, as the original does.
+TEST_F(VyExchange, LabelSentAloneTakesItsLogos) {
+  StartServer("[device VY1]\ncategory=2\nversion=20.00\n");
+  const std::string from = File("from.qel"), to = File("to.qel");
+  {
+    ExchangeProject p(kDeviceVy);
+    p.AddLogo(1, 4, u"Rahmen");
+    p.AddLogo(2, 6, u"Hoch");
+    p.AddLabel(LabelXml(kDeviceVy));
+    p.AddDevice<CHalvornDeviceVy>(u"Waage")->NUX_NAME = u"VY1";
+    ASSERT_TRUE(p.solution.Save(qel::U16(from)));
+  }
+  qeltest::ToolResult r = Tool("send", {from, "Waage", "32"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  {
+    ExchangeProject p(kDeviceVy);
+    p.AddDevice<CHalvornDeviceVy>(u"Waage")->NUX_NAME = u"VY1";
+    ASSERT_TRUE(p.solution.Save(qel::U16(to)));
+  }
+  r = Tool("fetch", {to, "Waage"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  CSolution fetched;
+  ASSERT_TRUE(fetched.Load(qel::U16(to)));
+  for (int number : {1, 2}) EXPECT_NE(fetched.FindResource(kResourceLogo, number), nullptr) << "logo " << number;
+  r = Tool("render", {to, "32", File("b.pbm")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "3 fields, 3 drawn, 480 x 320 dots\n");
 }
 
 // The device refuses logo records: the font arrived, both logos and the label did not, and
