@@ -12,7 +12,7 @@ namespace {
 constexpr char16_t kCode[] = u"CODE";
 constexpr char16_t kFirstLine[] = u"Aufbauvorschrift";
 constexpr char16_t kSecondLine[] = u"Aufbauvorschrift2";
-constexpr std::uint32_t kMsgEmptyLineSkipped = 39310;  // "... leere Aufbauvorschrift ... Code:"
+constexpr std::uint32_t kMsgEmptyLineSkipped = 39320;  // "... leere Aufbauvorschrift ... Code:"
 
 // An empty number text leaves the field as it was.
 void ReadNumber(std::u16string_view text, std::int32_t& field) {
