@@ -59,10 +59,14 @@ void PlaceField(CLabel& label, const FieldEntry& e, const Rect& dots, DotsPerMet
   if (IsRectEmpty(dots)) return;
   std::unique_ptr<CLayoutField> field = CLayoutFieldFactory::CreateField(&label, e.var, ToMicrometres(dots, dpm));
   if (!field) return;  // the family lacks the variable
+  // An attribute the kind lacks (a barcode's font, a region's alignment) stays unset.
   CLayoutFieldAttrs& a = *field->GetFieldAttrs();
-  a.FONT = e.font;
-  if (e.attr & kAttrAutoLine) a.AUTOLINE = 1;
-  a.ADJUST_H = (e.attr & kAttrRight) ? 2 : (e.attr & kAttrCentre) ? 4 : 1;
+  const auto set = [](std::int32_t& attr, std::int32_t value) {
+    if (attr != ATTR_MIXED) attr = value;
+  };
+  set(a.FONT, e.font);
+  if (e.attr & kAttrAutoLine) set(a.AUTOLINE, 1);
+  set(a.ADJUST_H, (e.attr & kAttrCentre) ? 2 : (e.attr & kAttrRight) ? 4 : 1);
   if (e.region)
     if (auto* number = dynamic_cast<CGofLayFieldNumberData*>(field->GetData()))
       number->SetNumber(static_cast<std::uint32_t>(e.region));
