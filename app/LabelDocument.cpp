@@ -118,20 +118,13 @@ bool CQelDoc::SaveLabelAs() {
 }
 
 bool CQelDoc::LoadVyNetData() {
-  FileDialogRequest request;
-  request.filter = LoadQelString(1201);
-  request.hideReadOnly = true;
-  request.fileMustExist = true;
-  const std::optional<std::u16string> path = AskOpenPath(request);
-  if (!path || !LoadVyNetDataFile(*m_label, *path, nullptr, true)) return false;
+  // The label asks, starting where its last data file was.
+  if (!m_label->LoadVyNetDataFileDlg(nullptr)) return false;
   m_label->CreateDeviceLayout();
   return true;
 }
 
-bool CQelDoc::ExportVyNet() {
-  const std::optional<std::u16string> path = AskVyNetSavePath();
-  return path && CExportManager(nullptr, nullptr).ExportLabelData(*m_label, *path);
-}
+bool CQelDoc::ExportVyNet() { return CExportManager(nullptr, nullptr).ExportLabelData(*m_label); }
 
 bool CQelDoc::OnCmdMsg(int id, CommandUi* update) {
   switch (id) {

@@ -70,6 +70,10 @@ bool ReadLanguageCatalogue(const std::u16string& path, LanguageCatalogueHead& he
       head.language = Utf8ToUtf16(line.substr(9));
       continue;
     }
+    if (line.rfind("LOCALE ", 0) == 0) {
+      head.languageId = CUtilsDlgItems::LanguageOfLocale(line.substr(7));
+      continue;
+    }
     const size_t eq = line.find('=');
     std::string text;
     if (eq == 0 || eq == std::string::npos || line.find_first_not_of("0123456789") != eq ||
@@ -83,10 +87,18 @@ bool ReadLanguageCatalogue(const std::u16string& path, LanguageCatalogueHead& he
   return true;
 }
 
+std::vector<LanguageLibrary> LanguageEntries(const std::vector<LanguageCatalogueHead>& catalogues) {
+  std::vector<LanguageLibrary> entries;
+  for (std::size_t i = 0; i < catalogues.size(); ++i)
+    entries.push_back({catalogues[i].language, catalogues[i].path, static_cast<std::int32_t>(i), catalogues[i].languageId});
+  return entries;
+}
+
 std::u16string LanguageFolder() { return GetDataFolder() + u"/lang"; }
 
 std::vector<LanguageCatalogueHead> FindLanguageCatalogues(const std::u16string& folder) {
-  std::vector<LanguageCatalogueHead> list{{kBuiltInLanguage, ProgramVersionText(), u"Deutsch"}};
+  constexpr std::uint16_t kGerman = 0x0407;
+  std::vector<LanguageCatalogueHead> list{{kBuiltInLanguage, ProgramVersionText(), u"Deutsch", kGerman}};
   std::vector<LanguageCatalogueHead> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(ToPath(folder), ec)) {

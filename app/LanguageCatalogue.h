@@ -6,6 +6,7 @@
 //   QELCATALOGUE 1
 //   VERSION 5,24,9147,239          the program version it was made for
 //   LANGUAGE English               the name shown in the language list
+//   LOCALE en_GB                   optional: the locale it is for, chosen first for its users
 //   1011=Cannot load the language!  id=text, "\n" "\t" "\\" as escapes
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "foundation/DeviceType.h"
 #include "foundation/StringTable.h"
+#include "foundation/UtilsDlgItems.h"
 
 namespace qel {
 
@@ -23,6 +25,7 @@ struct LanguageCatalogueHead {
   std::u16string path;
   std::u16string version;  // "a,b,c,d"
   std::u16string language;
+  std::uint16_t languageId = 0;  // Windows language id of its LOCALE; 0 when none
 };
 
 // Reads the head and, with texts, every text. False (error says why) for a missing file or
@@ -36,6 +39,9 @@ std::u16string ProgramVersionText();
 // The built-in German entry first, then every catalogue of folder whose version is the
 // program's, by file name.
 std::vector<LanguageCatalogueHead> FindLanguageCatalogues(const std::u16string& folder);
+
+// The list entries of catalogues, for CUtilsDlgItems::FillLanguageList.
+std::vector<LanguageLibrary> LanguageEntries(const std::vector<LanguageCatalogueHead>& catalogues);
 
 // The language folder: "<data folder>/lang".
 std::u16string LanguageFolder();

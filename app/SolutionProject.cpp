@@ -8,6 +8,7 @@
 #include "app/QelApp.h"
 #include "devres/fonts/FontConverterException.h"
 #include "devres/resources/HalvornLabel.h"
+#include "exchange/manager/ImportManager.h"
 #include "exchange/vynet/LabelVyNet.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/VyNetCommands.h"
@@ -116,17 +117,22 @@ bool CSolutionProject::AddLabelFile(const std::u16string& path) {
   return Doc().AddLabelFile(path, nullptr, false);
 }
 
-bool CSolutionProject::ImportVyNetFile(const std::u16string& path) {
+bool CSolutionProject::ImportVyNetFile(const std::u16string& path, const std::u16string& dataPath) {
   CCombination* c = Combination();
   if (!c) return false;
-  CVyNetCommands commands;
-  CLabel label(c->GetDeviceType(), c);
-  if (!commands.ReadFile(path) || commands.GetCount() == 0 || !ReadVyNetLayout(label, commands)) {
+  // The project's import: its import resolution, the data file not applied here (IMPDATA
+  // loads it into every open label afterwards).
+  LabelList labels;
+  if (!CImportManager(&Doc().GetSolution(), nullptr, nullptr)
+           .ImportVyNetFile(path, false, dataPath, c->GetDeviceType(), &labels) ||
+      labels.empty()) {
     QelAppMessageBox(FormatMessageInserts(LoadQelString(kIdsNoVyNetLabel), {path}), MB_OK | MB_ICONWARNING);
     return false;
   }
   // The shop's label replaces the one of its number.
-  return Doc().AddLabelFile(u"", &label, true);
+  bool added = false;
+  for (const std::unique_ptr<CLabel>& label : labels) added = Doc().AddLabelFile(u"", label.get(), true) || added;
+  return added;
 }
 
 std::uint32_t CSolutionProject::AddLabelResource() {
@@ -222,8 +228,8 @@ bool CSolutionProject::ShowModeHint(const std::u16string& text) {
   return showModeHint ? showModeHint(text) : CSolutionHost::ShowModeHint(text);
 }
 
-bool CSolutionProject::AskNewLabel(DeviceType type, int32_t number, CLayoutAttrs& attrs, int& layout, int& variant) {
-  if (askNewLabel) return askNewLabel(type, number, attrs, layout, variant);
+bool CSolutionProject::AskNewLabel(DeviceType type, int32_t number, CLayoutAttrs& attrs, StdLayoutChoice& layout) {
+  if (askNewLabel) return askNewLabel(type, number, attrs, layout);
   // Without the dialog: the label's own default layout under the number.
   CCombination* c = Combination();
   if (!c) return false;
@@ -233,8 +239,7 @@ bool CSolutionProject::AskNewLabel(DeviceType type, int32_t number, CLayoutAttrs
   char name[32];
   std::snprintf(name, sizeof name, "Etikett %d", CUtilsGeneral::LabelNumberToIndex(type, number));
   attrs.NAME = Utf8ToUtf16(name);
-  layout = -1;
-  variant = 0;
+  layout = StdLayoutChoice{};
   return true;
 }
 

@@ -38,7 +38,7 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   // message box, or nothing chosen); the new-label question then takes a default label.
   std::function<int(const std::u16string&)> askReplace;
   std::function<bool(const std::u16string&)> showModeHint;
-  std::function<bool(DeviceType, int32_t, CLayoutAttrs&, int&, int&)> askNewLabel;
+  std::function<bool(DeviceType, int32_t, CLayoutAttrs&, StdLayoutChoice&)> askNewLabel;
   std::function<bool(int32_t, CGofLogo&)> convertLogo;
   std::function<bool(DeviceType, int32_t, CVyFont&, TrueTypeSource&)> convertFont;
   std::function<bool(const ResourceList&, bool, LabelOptionsAnswer&)> askLabelOptions;
@@ -74,7 +74,7 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   // The label layout of a VyNet file as a label of the current combination (one of the same
   // number replaced), opened; false when the file holds none or it was not added (the user
   // was told).
-  bool ImportVyNetFile(const std::u16string& path);
+  bool ImportVyNetFile(const std::u16string& path, const std::u16string& dataPath = u"");
 
   // The project's host.
   void CloseAllLabels() override;
@@ -89,7 +89,7 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   bool AskSavePath(std::u16string& path, bool replace) override;
   int AskReplace(const std::u16string& text) override;
   bool ShowModeHint(const std::u16string& text) override;
-  bool AskNewLabel(DeviceType type, int32_t number, CLayoutAttrs& attrs, int& layout, int& variant) override;
+  bool AskNewLabel(DeviceType type, int32_t number, CLayoutAttrs& attrs, StdLayoutChoice& layout) override;
   bool ConvertLogo(int32_t number, CGofLogo& logo) override;
   bool ConvertFont(DeviceType type, int32_t number, CVyFont& font, TrueTypeSource& source) override;
   bool AskLabelOptions(const ResourceList& labels, bool displayOnly, LabelOptionsAnswer& answer) override;

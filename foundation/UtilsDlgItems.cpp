@@ -262,19 +262,38 @@ LanguageLibraryList CUtilsDlgItems::ListLanguageLibraries(const std::u16string& 
     CVersionInfo version;
     version.LoadFromFile(path, {}, {});
     if (version.fileVersion.empty() || version.fileVersion != programVersion) continue;
-    list.libraries.push_back({version.languageName, path, i});
+    list.libraries.push_back({version.languageName, path, i, version.language});
     list.files[static_cast<std::size_t>(i)] = path;
-    if (version.language == userLanguage) userFile = i;
   }
-  for (std::size_t e = 0; e < list.libraries.size(); ++e) {
-    if (!currentDll.empty() && list.libraries[e].path == currentDll) list.selected = static_cast<std::int32_t>(e);
-    else if (list.selected < 0 && list.libraries[e].fileIndex == userFile) list.selected = static_cast<std::int32_t>(e);
-  }
-  if (list.selected < 0 && !list.libraries.empty()) list.selected = 0;
+  list.selected = SelectLanguageEntry(list.libraries, currentDll, userLanguage);
   return list;
 }
 
+std::int32_t CUtilsDlgItems::SelectLanguageEntry(const std::vector<LanguageLibrary>& libraries,
+                                                 const std::u16string& current, std::uint16_t userLanguage) {
+  std::int32_t byPath = -1, byLanguage = -1;
+  for (std::size_t e = 0; e < libraries.size(); ++e) {
+    if (!current.empty() && libraries[e].path == current) byPath = static_cast<std::int32_t>(e);
+    else if (byLanguage < 0 && userLanguage != 0 && libraries[e].language == userLanguage)
+      byLanguage = static_cast<std::int32_t>(e);
+  }
+  if (byPath >= 0) return byPath;
+  if (byLanguage >= 0) return byLanguage;
+  return libraries.empty() ? -1 : 0;
+}
+
 std::uint16_t CUtilsDlgItems::UserDefaultLanguage() {
+  std::string_view value;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* v = std::getenv(var); v && *v) {
+      value = v;
+      break;
+    }
+  }
+  return LanguageOfLocale(value);
+}
+
+std::uint16_t CUtilsDlgItems::LanguageOfLocale(std::string_view value) {
   struct Locale {
     std::string_view name;
     std::uint16_t id;
@@ -286,13 +305,6 @@ std::uint16_t CUtilsDlgItems::UserDefaultLanguage() {
       {"fr_FR", 0x040C}, {"hu_HU", 0x040E}, {"it_IT", 0x0410}, {"ko_KR", 0x0412}, {"nl_NL", 0x0413},
       {"nb_NO", 0x0414}, {"pl_PL", 0x0415}, {"pt_PT", 0x0816}, {"ru_RU", 0x0419}, {"sv_SE", 0x041D},
       {"th_TH", 0x041E}, {"tr_TR", 0x041F}, {"zh_CN", 0x0804}};
-  std::string_view value;
-  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (const char* v = std::getenv(var); v && *v) {
-      value = v;
-      break;
-    }
-  }
   if (value.empty() || value == "C" || value == "POSIX") return 0;
   const std::string_view full = value.substr(0, value.find_first_of(".@"));
   for (const auto& l : kLocales)

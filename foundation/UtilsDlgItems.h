@@ -2,6 +2,7 @@
 // Helpers of dialog items that are not windows themselves.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/DeviceType.h"
@@ -52,6 +53,7 @@ struct LanguageLibrary {
   std::u16string name;      // the language's name from the library's version record
   std::u16string path;
   std::int32_t fileIndex = 0;  // position among the files found
+  std::uint16_t language = 0;  // its Windows language id; 0 when unknown
 };
 struct LanguageLibraryList {
   std::vector<LanguageLibrary> libraries;  // in list order
@@ -98,6 +100,12 @@ class CUtilsDlgItems {
                                                    std::uint16_t userLanguage, const std::u16string& currentDll);
   // The Windows language id of the user's locale (LC_ALL, LC_MESSAGES, LANG); 0 when unknown.
   static std::uint16_t UserDefaultLanguage();
+  // The same of a locale name ("de_AT", "en_GB.UTF-8", "fr"); 0 when unknown.
+  static std::uint16_t LanguageOfLocale(std::string_view locale);
+  // Which entry a language list selects: the one of path current (when not empty), else
+  // the one of the user's language, else the first; -1 for an empty list.
+  static std::int32_t SelectLanguageEntry(const std::vector<LanguageLibrary>& libraries, const std::u16string& current,
+                                          std::uint16_t userLanguage);
 
   // The fillers of dialog controls; they live with the windows (foundation/ui) and work on
   // wxChoice, wxComboBox and wxListBox alike. Item data are numbers (ItemNumber reads them).
@@ -113,8 +121,10 @@ class CUtilsDlgItems {
                                      std::int32_t fieldKind);
   static bool FillLabelFieldTree(wxTreeCtrl* tree, const CLabel* label, std::int32_t selectedVariable,
                                  std::int32_t fieldKind);
-  static bool FillLanguageList(wxItemContainer* listBox, std::vector<std::u16string>* files, const std::u16string& folder,
-                               const std::u16string& currentDll);
+  // The languages by name, each with its list position as item data, and the entry of
+  // SelectLanguageEntry for the user's locale selected; that entry, -1 for none.
+  static std::int32_t FillLanguageList(wxItemContainer* listBox, const std::vector<LanguageLibrary>& libraries,
+                                       const std::u16string& current);
   // The number of entry index (-1 for none selected gives -1), and of a tree item (0 for a group).
   static std::int64_t ItemNumber(const wxItemContainer* combo, int index);
   static std::int64_t SelectedNumber(const wxItemContainer* combo);

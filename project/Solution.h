@@ -37,6 +37,14 @@ struct LabelOptionsAnswer {
   int32_t copies = 0;         // "Exemplare"
 };
 
+// The standard layout chosen in the new-label dialog: its catalogue index (-1 for none), size
+// variant and the resolution of the table it comes from.
+struct StdLayoutChoice {
+  int layout = -1;
+  int variant = 0;
+  int32_t resolution = 8000;
+};
+
 // The TrueType face a converted font was made from.
 struct TrueTypeSource {
   int32_t sizeTenths = 0;
@@ -81,10 +89,10 @@ class CSolutionHost {
   virtual int AskReplace(const std::u16string& text);
 
   // The dialogs of new and edited items; each false when cancelled.
-  // The new-label dialog for the family and number: the label's attributes and, when a
-  // standard layout was chosen, its index (else -1) and variant.
-  virtual bool AskNewLabel(DeviceType /*type*/, int32_t /*number*/, qel::CLayoutAttrs& /*attrs*/, int& /*layout*/,
-                           int& /*variant*/) {
+  // The new-label dialog for the family and number: the label's attributes and the standard
+  // layout chosen.
+  virtual bool AskNewLabel(DeviceType /*type*/, int32_t /*number*/, qel::CLayoutAttrs& /*attrs*/,
+                           StdLayoutChoice& /*layout*/) {
     return false;
   }
   // The logo converter for the number: the converted logo.

@@ -100,11 +100,11 @@ bool CSolution::NewLabel(CHalvornLabel** created) {
   qel::CLayoutAttrs attrs;
   attrs.DEVICE_TYPE = type;
   attrs.ID = number;
-  int layout = -1, variant = 0;
-  if (!m_host->AskNewLabel(type, number, attrs, layout, variant)) return false;
+  StdLayoutChoice layout;
+  if (!m_host->AskNewLabel(type, number, attrs, layout)) return false;
   qel::CLabel label(type, m_current);
   label.ApplyLayoutAttrs(attrs);
-  if (layout != -1) label.ApplyStdLayout(attrs.DPM, layout, variant);
+  if (layout.layout != -1) label.ApplyStdLayout(layout.resolution, layout.layout, layout.variant);
   qel::CLayoutAttrs applied = label.GetLayoutAttrs();
   applied.ID = attrs.ID;
   applied.DPM = attrs.DPM;

@@ -24,7 +24,7 @@ bool CChildFrame::OnCmdMsg(int id, CommandUi* update) {
   if (m_view->OnCmdMsg(id, update)) return true;
   switch (id) {
     case cmd::kUpdateLabelInProject:
-      if (update) update->enabled = true;
+      if (update) update->enabled = m_doc->IsModified();
       else m_doc->UpdateLabelInProject();
       return true;
     case cmd::kCloseLabel:

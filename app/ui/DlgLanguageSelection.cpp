@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/WxText.h"
 
 namespace qel {
@@ -14,8 +15,8 @@ CDlgLanguageSelection::CDlgLanguageSelection(wxWindow* parent, const std::vector
     : wxDialog(parent, wxID_ANY, "Select language and device type settings"), m_languages(languages) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(260, 120));
-  for (const auto& l : m_languages) m_list->Append(ToWx(l.language));
-  if (!m_languages.empty()) m_list->SetSelection(0);
+  // The user's locale language first chosen.
+  CUtilsDlgItems::FillLanguageList(m_list, LanguageEntries(m_languages), {});
   top->Add(m_list, 1, wxALL | wxEXPAND, 8);
   top->Add(new wxStaticText(this, wxID_ANY, "Start in:"), 0, wxLEFT | wxRIGHT, 8);
   m_industryBox = new wxCheckBox(this, wxID_ANY, "Industry mode");

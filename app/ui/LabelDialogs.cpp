@@ -8,21 +8,20 @@
 namespace qel {
 
 void InstallLabelDialogs(CSolutionProject& project, std::function<wxWindow*()> parent) {
-  project.askNewLabel = [parent](DeviceType type, std::int32_t number, CLayoutAttrs& attrs, int& layout,
-                                 int& variant) {
+  project.askNewLabel = [parent](DeviceType type, std::int32_t number, CLayoutAttrs& attrs, StdLayoutChoice& layout) {
     if (type == kDeviceRy) {
       CDlgLabelNewRy dlg(number, parent ? parent() : nullptr);
       if (dlg.ShowModal() != wxID_OK) return false;
       attrs = dlg.GetAttrs();
-      layout = -1;
-      variant = 0;
+      layout = StdLayoutChoice{};
       return true;
     }
     CDlgLabelNew dlg(parent ? parent() : nullptr, number, type);
     if (dlg.ShowModal() != wxID_OK) return false;
     attrs = dlg.GetAttrs();
-    layout = dlg.GetStdLayout();
-    variant = dlg.GetSizeVariant();
+    layout.layout = dlg.GetStdLayout();
+    layout.variant = dlg.GetSizeVariant();
+    layout.resolution = dlg.GetStdResolution();
     return true;
   };
   CSolutionProject* host = &project;

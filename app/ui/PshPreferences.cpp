@@ -374,17 +374,16 @@ CPpgPrefLang::CPpgPrefLang(wxWindow* parent, CPshPreferences& sheet) : CPrefPage
 }
 
 void CPpgPrefLang::FillLanguageList() {
-  list->Clear();
+  const std::vector<LanguageLibrary> entries = LanguageEntries(FindLanguageCatalogues(LanguageFolder()));
   m_files.clear();
-  int current = -1;
-  for (const LanguageCatalogueHead& head : FindLanguageCatalogues(LanguageFolder())) {
-    const int index = static_cast<int>(m_files.size());
-    m_files.push_back(head.path);
-    list->Append(ToWx(head.language));
-    if (current < 0 && (head.path == m_chosen || BaseName(head.path) == BaseName(m_chosen))) current = index;
+  // The setting may name the catalogue without its folder.
+  std::u16string current;
+  for (const LanguageLibrary& e : entries) {
+    m_files.push_back(e.path);
+    if (!m_chosen.empty() && (e.path == m_chosen || BaseName(e.path) == BaseName(m_chosen))) current = e.path;
   }
-  // Else the user's default language: the built-in German, listed first.
-  if (list->GetCount() > 0) list->SetSelection(current < 0 ? 0 : current);
+  // Else the catalogue of the user's locale, else the built-in German listed first.
+  CUtilsDlgItems::FillLanguageList(list, entries, current);
 }
 
 void CPpgPrefLang::LoadValues() { m_chosen = QelGetDefaults().LanguageDLL; }

@@ -42,6 +42,7 @@
 #include "label/LayoutField.h"
 #include "label/LayoutFieldCode.h"
 #include "devres/resources/HalvornCode.h"
+#include "project/SolutionDoc.h"
 #include "label/QelTracker.h"
 #include "label/ui/FieldDialogs.h"
 
@@ -1183,6 +1184,18 @@ CProjectDocument *ProjectDoc() {
   return app ? app->GetSolutionDoc() : nullptr;
 }
 
+// "Export zu Geräten": the label's resource alone, marked, in the send-to wizard.
+void SendLabelToDevices(const CLabel &label) {
+  auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
+  CSolutionProject *project = app ? app->GetSolutionDoc() : nullptr;
+  CHalvornResource *resource =
+      project ? project->Doc().FindResource(kResourceLabel,
+                                            label.GetLayoutAttrs().ID)
+              : nullptr;
+  if (resource)
+    project->Doc().SendToDevices(ResourceList{resource}, true);
+}
+
 } // namespace
 
 void CQelView::SetVariableChoosers(VariableChoosers choosers) {
@@ -1276,6 +1289,8 @@ bool CQelView::OnCmdMsg(int id, CommandUi *update) {
          if (CMainFrame *frame = app ? app->GetMainFrame() : nullptr)
            frame->ShowVariableView(&v);
        }},
+      {cmd::kExportToDevices, always,
+       [](CQelView &v) { SendLabelToDevices(*v.m_label); }},
   };
   for (const ViewCommand &c : kViewCommands) {
     if (c.id != id)

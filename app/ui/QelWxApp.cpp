@@ -478,7 +478,7 @@ void CQelWxApp::ImportVyFile(const CLineCommand& line) {
   if (!m_project->HasCombination()) FindProjectForLabel(line.vyNetFile);
   if (!m_project->HasCombination() || m_project->GetDeviceType() != line.deviceType) NewProject(line.deviceType);
   if (!m_project->HasCombination()) return;
-  m_project->ImportVyNetFile(line.vyNetFile);
+  m_project->ImportVyNetFile(line.vyNetFile, line.dataFile);
   m_project->SetModified(false);
 }
 

@@ -2,13 +2,10 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <vector>
 
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LayoutFieldVar.h"
@@ -17,6 +14,7 @@
 #include "devres/codestructures/CsManager.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
+#include "label/ui/FieldDialogs.h"
 #include "label/LabelHost.h"
 
 namespace qel {
@@ -31,8 +29,10 @@ std::int32_t Number(const wxTextCtrl* edit) {
   return edit->GetValue().ToLong(&value) ? static_cast<std::int32_t>(value) : 0;
 }
 
-void ShowNumber(wxTextCtrl* edit, std::int32_t value) {
-  if (Number(edit) != value || edit->IsEmpty()) edit->ChangeValue(wxString::Format("%d", value));
+// The control the user types in keeps its text (an emptied field stays empty and the caret
+// where it is); the others show the value.
+void ShowNumber(wxTextCtrl* edit, std::int32_t value, const wxWindow* typing) {
+  if (edit != typing && (Number(edit) != value || edit->IsEmpty())) edit->ChangeValue(wxString::Format("%d", value));
 }
 
 }  // namespace
@@ -74,17 +74,17 @@ CDlgCodestructureRy::CDlgCodestructureRy(wxWindow* parent, CCsManager* manager, 
     c.zdf->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
       if (m_showing) return;
       m_edit.SetZdf(i, Number(m_lines[i].zdf));
-      ShowControls();
+      ShowControls(m_lines[i].zdf);
     });
     c.start->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
       if (m_showing) return;
       m_edit.SetStart(i, Number(m_lines[i].start));
-      ShowControls();
+      ShowControls(m_lines[i].start);
     });
     c.decades->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
       if (m_showing) return;
       m_edit.SetDecades(i, Number(m_lines[i].decades));
-      ShowControls();
+      ShowControls(m_lines[i].decades);
     });
     c.decades->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
       e.Skip();
@@ -94,7 +94,7 @@ CDlgCodestructureRy::CDlgCodestructureRy(wxWindow* parent, CCsManager* manager, 
     c.content->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
       if (m_showing) return;
       m_edit.SetContent(i, FromWx(m_lines[i].content->GetValue()));
-      ShowControls();
+      ShowControls(m_lines[i].content);
     });
     c.choose->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { ChooseVariable(i); });
   }
@@ -112,7 +112,7 @@ CDlgCodestructureRy::CDlgCodestructureRy(wxWindow* parent, CCsManager* manager, 
   m_length->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
     if (m_showing) return;
     m_edit.SetCodeLength(Number(m_length));
-    ShowControls();
+    ShowControls(m_length);
   });
   m_length->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
@@ -147,7 +147,7 @@ void CDlgCodestructureRy::FillStructures(std::int32_t number) {
   SelectByData(m_structures, m_edit.CurrentNumber());
 }
 
-void CDlgCodestructureRy::ShowControls() {
+void CDlgCodestructureRy::ShowControls(const wxWindow* typing) {
   // Showing writes the controls; their change events are not the user's.
   m_showing = true;
   const CsRyControls& c = m_edit.Controls();
@@ -160,12 +160,12 @@ void CDlgCodestructureRy::ShowControls() {
     w.on->Enable(l.boxEnabled);
     for (wxWindow* e : std::initializer_list<wxWindow*>{w.zdf, w.choose, w.start, w.decades, w.content})
       e->Enable(l.enabled);
-    ShowNumber(w.zdf, l.zdf);
-    ShowNumber(w.start, l.start);
-    ShowNumber(w.decades, l.decades);
-    if (w.content->GetValue() != ToWx(l.content)) w.content->ChangeValue(ToWx(l.content));
+    ShowNumber(w.zdf, l.zdf, typing);
+    ShowNumber(w.start, l.start, typing);
+    ShowNumber(w.decades, l.decades, typing);
+    if (w.content != typing && w.content->GetValue() != ToWx(l.content)) w.content->ChangeValue(ToWx(l.content));
   }
-  ShowNumber(m_length, c.codeLength);
+  ShowNumber(m_length, c.codeLength, typing);
   m_code->ChangeValue(ToWx(c.code));
   m_showing = false;
 }
@@ -198,22 +198,15 @@ void CDlgCodestructureRy::ChooseVariable(int line) {
 }
 
 bool CDlgCodestructureRy::DefaultChooser(std::int32_t preselect, std::int32_t& chosen) {
+  // The field-creation dialog on the combination's field database: its groups, the
+  // variable's details and the typed field number.
   CLabelHost* host = GetLabelHost();
   const CLabelEnvironment* env = host ? host->GetCurrentEnvironment() : nullptr;
   CDbLayoutFields* db = env ? env->GetFieldDatabase() : nullptr;
-  std::vector<CLayoutFieldVar*> vars;
-  if (db) db->ListVariables(&vars, env->GetDeviceType());
-  if (vars.empty()) return false;
-  wxArrayString names;
-  int selection = 0;
-  for (std::size_t i = 0; i < vars.size(); ++i) {
-    if (static_cast<std::int32_t>(vars[i]->GetVariableId()) == preselect) selection = static_cast<int>(i);
-    names.Add(wxString::Format("%u - ", vars[i]->GetVariableId()) + ToWx(vars[i]->GetName()));
-  }
-  wxSingleChoiceDialog pick(this, wxString(), U8("ZDF-Nummer"), names);
-  pick.SetSelection(selection);
-  if (pick.ShowModal() != wxID_OK) return false;
-  chosen = static_cast<std::int32_t>(vars[static_cast<std::size_t>(pick.GetSelection())]->GetVariableId());
+  if (!db) return false;
+  CDlgLayoutFieldCreation dlg(static_cast<VariableId>(preselect), nullptr, db, env->GetDeviceType(), this);
+  if (dlg.ShowModal() != wxID_OK || !dlg.GetChosen()) return false;
+  chosen = static_cast<std::int32_t>(dlg.GetChosen()->GetVariableId());
   return true;
 }
 

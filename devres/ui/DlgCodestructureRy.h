@@ -46,7 +46,8 @@ class CDlgCodestructureRy : public wxDialog {
   wxTextCtrl* CodeString() const { return m_code; }
 
  private:
-  void ShowControls();
+  // typing: the control whose text the user is changing, left as it is.
+  void ShowControls(const wxWindow* typing = nullptr);
   void FillStructures(std::int32_t number);
   bool DefaultChooser(std::int32_t preselect, std::int32_t& chosen);
 

@@ -25,6 +25,7 @@
 #include "exchange/vynet/VyNetExchange.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/DeviceType.h"
+#include "foundation/FileDialog.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
@@ -100,12 +101,23 @@ void CExportManager::ReportUndelivered(const CHalvornDevice* device, int done) {
   }
 }
 
-bool CExportManager::ExportLabelData(CLabel& label, const std::u16string& path) {
+bool CExportManager::ExportLabelData(CLabel& label) {
   // The variable contents alone, at most so many records as a data file holds.
   constexpr int kMaxDataRecords = 2000;
   CVyNetCommands commands;
   if (!CParserVyLayout(1, &commands, kVyNetFileVersion).WriteData(&label) || commands.GetCount() == 0 ||
-      commands.GetCount() > kMaxDataRecords || !commands.WriteFile(path, true)) {
+      commands.GetCount() > kMaxDataRecords) {
+    QelAppMessageBox(LoadQelString(1075), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  FileDialogRequest request;
+  request.defaultExtension = u"txt";
+  request.filter = LoadQelString(1201);
+  request.overwritePrompt = true;
+  const std::optional<std::u16string> path = AskRememberedPath(
+      FileDialogKind::kSave, std::move(request), u"SOFTWARE\\HALVORN\\Qelstudio\\Pathes", u"lastOpenedVyNetDataFile");
+  if (!path) return false;
+  if (!commands.WriteFile(*path, true)) {
     QelAppMessageBox(LoadQelString(1075), MB_OK | MB_ICONERROR);
     return false;
   }

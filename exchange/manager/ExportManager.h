@@ -42,9 +42,10 @@ class CExportManager {
   CExportManager& operator=(const CExportManager&) = delete;
   virtual ~CExportManager() = default;
 
-  // The label's variable contents as a VyNet data file at path; false (message 1075) when the
-  // label gives none or the file cannot be written. The file dialog is the caller's.
-  virtual bool ExportLabelData(CLabel& label, const std::u16string& path);
+  // The label's variable contents as a VyNet data file the user chooses; the dialog starts at
+  // the path chosen last and keeps the new one. False when cancelled, or (message 1075) when
+  // the label gives none or the file cannot be written.
+  virtual bool ExportLabelData(CLabel& label);
   virtual void Export(CExportProgress* page);
   virtual bool StartCommApp(std::int32_t transferKind);
   virtual bool PrepareTransferFile(const std::u16string& path);

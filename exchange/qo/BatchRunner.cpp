@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 #include "foundation/DataFolder.h"
@@ -112,7 +114,6 @@ bool ParseLine(const std::string& line, BatchStep* step) {
   if (IsOneOf(first, kOtherBuiltins)) return false;
   step->command = BatchCommand::kProgram;
   step->args = words;
-  step->knownProgram = IsOneOf(ProgramWord(words[0]), kTransferPrograms);
   return true;
 }
 
@@ -123,13 +124,49 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 bool IsExecutableFile(const std::string& path) { return plat::FileExists(path) && ::access(path.c_str(), X_OK) == 0; }
 
+// The real path of an executable file; empty for none.
+std::string RealExecutable(const std::string& path) {
+  if (!IsExecutableFile(path)) return {};
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? std::string() : real.string();
+}
+
+// The real path of the installed transfer program of that word; empty when it is not one or
+// is not installed.
+std::string InstalledTransferProgram(const std::string& word) {
+  if (!IsOneOf(word, kTransferPrograms)) return {};
+  const std::string folder = InstalledProgramFolder();
+  return folder.empty() ? std::string() : RealExecutable(plat::PathJoin(folder, word));
+}
+
 }  // namespace
 
 std::vector<std::string> BatchPlan::OtherPrograms() const {
   std::vector<std::string> out;
   for (const BatchStep& s : steps)
-    if (s.command == BatchCommand::kProgram && !s.knownProgram) out.push_back(s.line);
+    if (s.command == BatchCommand::kProgram && !s.knownProgram)
+      out.push_back(s.program.empty() ? s.line : s.line + "  (" + s.program + ")");
   return out;
+}
+
+std::string InstalledProgramFolder() {
+  if (const char* moved = std::getenv("QEL_PROGRAM_DIR"); moved && *moved) return moved;
+  const std::string self = GetProgramPath();
+  return self.empty() ? std::string() : plat::PathDirName(self);
+}
+
+void ResolveBatchPrograms(BatchPlan& plan, const std::string& folder) {
+  for (BatchStep& s : plan.steps) {
+    if (s.command != BatchCommand::kProgram) continue;
+    s.program = FindBatchProgram(s.args[0], folder);
+    // Known by what runs, never by the name the batch gives it.
+    s.knownProgram = false;
+    for (const char* word : kTransferPrograms) {
+      const std::string installed = InstalledTransferProgram(word);
+      if (!s.program.empty() && s.program == installed) s.knownProgram = true;
+    }
+  }
 }
 
 BatchPlan ParseBatch(std::string_view text) {
@@ -148,26 +185,27 @@ BatchPlan ParseBatch(std::string_view text) {
 
 std::string FindBatchProgram(const std::string& name, const std::string& folder) {
   const std::string posix = plat::ToPosixPath(name);
-  if (posix.find('/') != std::string::npos) {
-    const std::string p = InFolder(folder, posix);
-    return IsExecutableFile(p) ? p : std::string();
-  }
-  std::vector<std::string> candidates{posix};
+  if (posix.empty()) return {};
+  if (posix.find('/') != std::string::npos) return RealExecutable(InFolder(folder, posix));
   const std::string word = ProgramWord(posix);
+  // A transfer program's name means the installed one, whatever lies in the batch's folder.
+  if (IsOneOf(word, kTransferPrograms)) return InstalledTransferProgram(word);
+  std::vector<std::string> candidates{posix};
   if (word != Lower(posix)) candidates.push_back(word);  // "kyt.exe" may be installed as "kyt"
-  std::vector<std::string> dirs{folder};
-  if (const std::string self = GetProgramPath(); !self.empty()) dirs.push_back(plat::PathDirName(self));
+  std::vector<std::string> dirs;
+  if (const std::string installed = InstalledProgramFolder(); !installed.empty()) dirs.push_back(installed);
   if (const char* path = std::getenv("PATH")) {
     std::string_view rest = path;
     while (!rest.empty()) {
       const std::size_t colon = rest.find(':');
-      if (std::string_view dir = rest.substr(0, colon); !dir.empty()) dirs.emplace_back(dir);
+      if (std::string_view dir = rest.substr(0, colon); !dir.empty() && dir[0] == '/') dirs.emplace_back(dir);
       rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
     }
   }
+  dirs.push_back(folder);  // last: nothing in the batch's folder stands in for a program elsewhere
   for (const std::string& dir : dirs)
     for (const std::string& c : candidates)
-      if (IsExecutableFile(plat::PathJoin(dir, c))) return plat::PathJoin(dir, c);
+      if (std::string real = RealExecutable(plat::PathJoin(dir, c)); !real.empty()) return real;
   return {};
 }
 
@@ -187,9 +225,9 @@ BatchRunResult RunBatchPlan(const BatchPlan& plan, const std::string& folder) {
         ::unlink(InFolder(folder, s.args[0]).c_str());
         break;
       case BatchCommand::kProgram: {
-        const std::string program = FindBatchProgram(s.args[0], folder);
-        const pid_t pid = program.empty() ? -1
-                                          : plat::StartProcess(program, {s.args.begin() + 1, s.args.end()});
+        // What was resolved (and, for another program, agreed to) runs; nothing looked up again.
+        const pid_t pid = s.program.empty() ? -1
+                                            : plat::StartProcess(s.program, {s.args.begin() + 1, s.args.end()});
         if (pid < 0) {
           result.ran = false;
           result.notStarted.push_back(s.args[0]);

@@ -78,11 +78,12 @@ int RunTransferBatch(const std::u16string& batch, const std::u16string& folder) 
     QelAppMessageBox(FormatQelString(26103, {path}), MB_OK | MB_ICONERROR);
     return 0;
   }
-  const BatchPlan plan = ParseBatch(text);
+  BatchPlan plan = ParseBatch(text);
   if (!plan.refused.empty()) {
     QelAppMessageBox(FormatQelString(26101, {path, Lines(plan.refused)}), MB_OK | MB_ICONERROR);
     return 0;
   }
+  ResolveBatchPrograms(plan, dir);
   if (const std::vector<std::string> others = plan.OtherPrograms(); !others.empty()) {
     const int answer = QelAppMessageBox(FormatQelString(26102, {path, Lines(others)}),
                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);

@@ -12,8 +12,8 @@
 namespace qel::stdlayouts {
 
 inline constexpr std::uint32_t kAttrAutoLine = 1u << 19;
-inline constexpr std::uint32_t kAttrRight = 1u << 8;   // ADJUST_H 2
-inline constexpr std::uint32_t kAttrCentre = 1u << 7;  // ADJUST_H 4
+inline constexpr std::uint32_t kAttrCentre = 1u << 8;  // ADJUST_H 2
+inline constexpr std::uint32_t kAttrRight = 1u << 7;   // ADJUST_H 4
 
 struct FieldEntry {
   int kind = 0;  // LayFieldKind

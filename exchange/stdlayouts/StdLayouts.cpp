@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "codes/fielddb/FieldDbFiles.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
 #include "devres/fielddata/GofLayFieldData.h"
+#include "engine/code/CodeMgr.h"
 #include "exchange/stdlayouts/StdLayoutTables.h"
 #include "exchange/vynet/LabelVyNet.h"
 #include "foundation/TextConv.h"
@@ -24,6 +26,8 @@ constexpr VariableId kVarOrigin = 133;
 constexpr VariableId kVarTopText = 61;
 constexpr VariableId kVarGrowingText = 62;
 constexpr int kNumberOffset = 31;  // labeller numbers: base + variant + 31
+constexpr std::uint32_t kCatalogueCodeFlags = kCodeFlagText | kCodeFlagFirstDigitOut | kCodeFlagCheckDigit |
+                                              kCodeFlagQuietLeft | kCodeFlagQuietRight | kCodeFlagNoTestBar;
 
 enum class Table { kNone, kScale, kLabeller };
 
@@ -59,13 +63,21 @@ void PlaceField(CLabel& label, const FieldEntry& e, const Rect& dots, DotsPerMet
   if (IsRectEmpty(dots)) return;
   std::unique_ptr<CLayoutField> field = CLayoutFieldFactory::CreateField(&label, e.var, ToMicrometres(dots, dpm));
   if (!field) return;  // the family lacks the variable
+  // An attribute the kind lacks (a barcode's font, a region's alignment) stays unset.
   CLayoutFieldAttrs& a = *field->GetFieldAttrs();
-  a.FONT = e.font;
-  if (e.attr & kAttrAutoLine) a.AUTOLINE = 1;
-  a.ADJUST_H = (e.attr & kAttrRight) ? 2 : (e.attr & kAttrCentre) ? 4 : 1;
+  const auto set = [](std::int32_t& attr, std::int32_t value) {
+    if (attr != ATTR_MIXED) attr = value;
+  };
+  set(a.FONT, e.font);
+  if (e.attr & kAttrAutoLine) set(a.AUTOLINE, 1);
+  set(a.ADJUST_H, (e.attr & kAttrCentre) ? 2 : (e.attr & kAttrRight) ? 4 : 1);
   if (e.region)
     if (auto* number = dynamic_cast<CGofLayFieldNumberData*>(field->GetData()))
       number->SetNumber(static_cast<std::uint32_t>(e.region));
+  // A shop's barcode as the labellers print it: its first digit outside the guards, its quiet
+  // zones inside the field and no test bar above it.
+  if (auto* code = dynamic_cast<CGofLayFieldCodeData*>(field->GetData()))
+    code->SetValue(CGofLayFieldCodeData::CODE_FLAGS, kCatalogueCodeFlags);
   field->ApplyAttrs(nullptr);
   label.InsertField(0, field);  // a refused field is deleted with the pointer
 }

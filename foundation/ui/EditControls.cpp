@@ -2,9 +2,15 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/textcompleter.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <clocale>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "foundation/UtilsGeneral.h"
 #include "foundation/UtilsSystemOps.h"
@@ -64,9 +70,29 @@ void InitNumericLocaleFromSystem() {
 
 // --- CFilenameEdit ---
 
+void CPathCompleter::GetCompletions(const wxString& prefix, wxArrayString& res) {
+  constexpr std::size_t kMostShown = 200;
+  const std::string typed = prefix.utf8_string();
+  const std::size_t slash = typed.rfind('/');
+  if (slash == std::string::npos) return;  // a name alone names no folder
+  const std::string folder = typed.substr(0, slash + 1), start = typed.substr(slash + 1);
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && names.size() < kMostShown;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, start.size(), start) != 0 || (name[0] == '.' && start.empty())) continue;
+    std::error_code dirError;
+    names.push_back(folder + name + (it->is_directory(dirError) ? "/" : ""));
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) res.Add(wxString::FromUTF8(n));
+}
+
 CFilenameEdit::CFilenameEdit(wxWindow* parent, wxWindowID id, long style)
     : wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, style) {
-  AutoCompleteFileNames();
+  // wx's own file name completion does nothing on GTK.
+  AutoComplete(new CPathCompleter);
   Bind(wxEVT_SET_FOCUS, &CFilenameEdit::OnSetFocus, this);
   Bind(wxEVT_KILL_FOCUS, &CFilenameEdit::OnKillFocus, this);
   Bind(wxEVT_CHAR_HOOK, &CFilenameEdit::OnCharHook, this);

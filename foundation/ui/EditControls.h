@@ -3,6 +3,7 @@
 // when its input is complete, a numeric edit and a combo box that completes typed text.
 #include <wx/combobox.h>
 #include <wx/event.h>
+#include <wx/textcompleter.h>
 #include <wx/textctrl.h>
 
 #include <cstdint>
@@ -18,6 +19,14 @@ wxDECLARE_EVENT(QEL_EVT_EDIT_COMPLETE, wxCommandEvent);
 
 // Fills the numeric edits' separator and sign from the user's locale; call once at start.
 void InitNumericLocaleFromSystem();
+
+// The file system's names that continue a typed path: the entries of its folder whose names
+// start with its last part, folders with their slash. Hidden entries only once a dot is typed;
+// a folder of many entries gives its first ones (the toolkit asks again with every key).
+class CPathCompleter : public wxTextCompleterSimple {
+ public:
+  void GetCompletions(const wxString& prefix, wxArrayString& res) override;
+};
 
 // A file or folder path, shown shortened to the width while the control has no focus.
 // Enter and Escape do nothing in it (the dialog neither closes nor presses its default).

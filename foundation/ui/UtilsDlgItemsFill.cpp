@@ -67,17 +67,15 @@ std::int32_t CUtilsDlgItems::GetRegistrationCode(const wxItemContainer* applicat
   return MakeRegistrationCode(SelectedNumber(applicationCombo), SelectedNumber(functionCombo));
 }
 
-bool CUtilsDlgItems::FillLanguageList(wxItemContainer* listBox, std::vector<std::u16string>* files,
-                                      const std::u16string& folder, const std::u16string& currentDll) {
-  if (!listBox) return false;
-  const CVersionInfo program;
-  const LanguageLibraryList list = ListLanguageLibraries(folder, program.fileVersion, UserDefaultLanguage(), currentDll);
-  for (const auto& library : list.libraries)
-    listBox->Append(ToWx(library.name), reinterpret_cast<void*>(static_cast<std::intptr_t>(library.fileIndex)));
-  if (!files) return true;
-  *files = list.files;
-  if (list.selected >= 0) listBox->SetSelection(list.selected);
-  return true;
+std::int32_t CUtilsDlgItems::FillLanguageList(wxItemContainer* listBox, const std::vector<LanguageLibrary>& libraries,
+                                              const std::u16string& current) {
+  if (!listBox) return -1;
+  listBox->Clear();
+  for (std::size_t i = 0; i < libraries.size(); ++i)
+    listBox->Append(ToWx(libraries[i].name), reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+  const std::int32_t selected = SelectLanguageEntry(libraries, current, UserDefaultLanguage());
+  if (selected >= 0) listBox->SetSelection(selected);
+  return selected;
 }
 
 }  // namespace qel

@@ -32,7 +32,7 @@ const std::string kLogo{0, 16, 0, 4, '\xFF', '\xFF', '\x80', '\x01', '\x80', '\x
 // The dialogs of new items, answered.
 class ItemHost : public RecordingHost {
  public:
-  bool AskNewLabel(DeviceType, int32_t number, qel::CLayoutAttrs& attrs, int&, int&) override {
+  bool AskNewLabel(DeviceType, int32_t number, qel::CLayoutAttrs& attrs, StdLayoutChoice&) override {
     attrs.NAME = u"Neu";
     askedNumber = number;
     return true;

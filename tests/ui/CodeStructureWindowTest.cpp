@@ -27,8 +27,11 @@
 #include "devres/ui/DlgCodestructureRy.h"
 #include "devres/codestructures/CsManager.h"
 #include "devres/resources/HalvornCode.h"
+#include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/EditControls.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
+#include "label/ui/FieldDialogs.h"
 #include "project/Combination.h"
 #include "project/ui/DlgSolutionNew.h"
 #include "support/AnswerFileDialogs.h"
@@ -37,6 +40,7 @@ namespace {
 
 using namespace qel;
 using uitest::Expect;
+using uitest::Script;
 using uitest::WaitFor;
 
 constexpr std::int32_t kField = 31;
@@ -333,6 +337,100 @@ TEST_F(RyCodeStructures, NewRyStructureEditedInItsDialogLandsInTheProject) {
   EXPECT_EQ(lines[0].GEWICHTUNG, 2);
   EXPECT_EQ(lines[0].STELLEN, 4);
   EXPECT_EQ(lines[1].POSITION, -1);
+}
+
+// Real keys and clicks in the dialog as it runs from the project's code: an emptied number
+// field stays empty while the user types, and "..." chooses the variable in the field
+// creation dialog on the combination's field database.
+TEST_F(RyCodeStructures, NumbersTypedIntoTheDialogAndTheVariableChosenLandInTheProject) {
+  auto* code = dynamic_cast<CHalvornCode*>(Combination()->FindResource(kResourceCode, 1110));
+  ASSERT_NE(code, nullptr);
+  wxUIActionSimulator sim;
+  const auto click = [&sim](wxWindow* w) {
+    sim.MouseMove(w->ClientToScreen(wxPoint(w->GetClientSize().x / 2, w->GetClientSize().y / 2)));
+    sim.MouseClick();
+  };
+  // Replaces the field's text through the keyboard: everything selected, Backspace, the keys.
+  const auto retype = [&](wxTextCtrl* edit, const std::string& keys) {
+    edit->SetFocus();
+    edit->SelectAll();
+    sim.Char(WXK_BACK);
+    for (char c : keys) sim.Char(c);
+  };
+  CDlgCodestructureRy* ry = nullptr;
+  CDlgLayoutFieldCreation* fields = nullptr;
+  std::int64_t chosen = 0;
+  bool generic = false, emptied = false;
+  Script script;
+  script.Then("Ry dialog", [&] { return (ry = uitest::FindTop<CDlgCodestructureRy>()) && ry->IsShownOnScreen(); },
+              [&] { ry->NewStructure(); });
+  script.Then("new structure", [&] {
+                auto* n = uitest::FindTop<CDlgCodestructureNew>();
+                return n && n->IsModal(); },
+              [&] {
+                auto* n = uitest::FindTop<CDlgCodestructureNew>();
+                n->NameEdit()->SetValue("Tastencode");
+                n->EmptyButton()->SetValue(true);
+                SelectByData(n->TypeChoice(), 305);
+                if (n->Confirm()) n->EndModal(wxID_OK);
+              });
+  script.Then("line 1 on", [&] { return SelectedData(ry->StructureChoice()) == 1; },
+              [&] { click(ry->Line(0).on); });
+  script.Then("code length emptied", [&] { return ry->Line(0).zdf->IsEnabled(); },
+              [&] { retype(ry->CodeLength(), ""); });
+  script.Then("code length typed", [&] { return ry->CodeLength()->IsEmpty(); },
+              [&] {
+                emptied = true;
+                for (char c : std::string("12")) sim.Char(c);
+              });
+  script.Then("start typed", [&] { return ry->CodeLength()->GetValue() == "12"; },
+              [&] { retype(ry->Line(0).start, "3"); });
+  script.Then("decades typed", [&] { return ry->Line(0).start->GetValue() == "3"; },
+              [&] { retype(ry->Line(0).decades, "4"); });
+  script.Then("...", [&] { return ry->Line(0).decades->GetValue() == "4"; }, [&] { click(ry->Line(0).choose); });
+  script.Then("field creation", [&] { return (fields = uitest::FindTop<CDlgLayoutFieldCreation>()) && fields->IsShownOnScreen(); },
+              [&] {
+                // The groups of the database with their variables, none of the generic ones.
+                wxTreeCtrl* tree = fields->Tree();
+                std::vector<wxTreeItemId> todo{tree->GetRootItem()};
+                while (!todo.empty()) {
+                  const wxTreeItemId item = todo.back();
+                  todo.pop_back();
+                  const std::int64_t n = item == tree->GetRootItem() ? 0 : CUtilsDlgItems::TreeItemNumber(tree, item);
+                  if (n >= 900) generic = true;
+                  if (n > 0 && n != 11 && chosen == 0) chosen = n;
+                  wxTreeItemIdValue cookie;
+                  for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+                    todo.push_back(c);
+                }
+                retype(fields->NumberEdit(), std::to_string(chosen));
+                sim.Char(WXK_RETURN);
+              });
+  script.Then("variable chosen", [&] {
+                return fields->GetChosen() && static_cast<std::int64_t>(fields->GetChosen()->GetVariableId()) == chosen; },
+              [&] { click(fields->FindWindow(wxID_OK)); });
+  script.Then("OK", [&] {
+                return !uitest::FindTop<CDlgLayoutFieldCreation>() &&
+                       ry->Line(0).zdf->GetValue() == wxString::Format("%lld", static_cast<long long>(chosen)); },
+              [&] { click(ry->FindWindow(wxID_OK)); });
+  script.Begin();
+  EXPECT_TRUE(code->EditProperties());
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(emptied) << "an emptied field stays empty";
+  EXPECT_GT(chosen, 0);
+  EXPECT_FALSE(generic) << "the variables from 900 are not offered";
+
+  CHalvornCode* made = CodeNamed(u"Tastencode");
+  ASSERT_NE(made, nullptr);
+  CCodeStructure stored;
+  ASSERT_TRUE(stored.LoadXmlString(made->GetXml()));
+  EXPECT_EQ(stored.GetCodeLength(), 12);
+  const CodeStructureLines& lines = stored.GetLines(CCodeStructure::kPartFirst);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].POSITION, 0);
+  EXPECT_EQ(lines[0].CODEINHALT, chosen);
+  EXPECT_EQ(lines[0].GEWICHTUNG, 2);
+  EXPECT_EQ(lines[0].STELLEN, 4);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "WindowTest.h"
 #include "codes/fielddb/LayoutFieldVar.h"
 #include "codes/fielddb/VarFieldGroup.h"
@@ -13,6 +16,7 @@
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -122,6 +126,30 @@ TEST_F(EditControls, ThePathEditShowsTheShortFormUnlessEdited) {
   EXPECT_TRUE(dlg->IsShown());
   FocusOn(numeric);
   EXPECT_EQ(path->GetPath(), longPath.substr(0, longPath.size() - 1));
+}
+
+// What the path edit offers the toolkit's completion list while the user types.
+TEST_F(EditControls, ThePathEditCompletesFromTheFileSystem) {
+  qeltest::TempDir folder;
+  std::filesystem::create_directories(folder.file("Sommer"));
+  std::ofstream(folder.file("Sommer/Markt-Angebote.qel")) << "x";
+  std::ofstream(folder.file("Sommer/Logo.bmp")) << "x";
+  std::ofstream(folder.file("Sommer/.versteckt")) << "x";
+  const auto offered = [](const std::string& typed) {
+    CPathCompleter completer;
+    wxArrayString names;
+    completer.GetCompletions(wxString::FromUTF8(typed), names);
+    std::vector<std::string> out;
+    for (const wxString& n : names) out.push_back(n.utf8_string());
+    return out;
+  };
+  const std::string base = folder.str();
+  EXPECT_EQ(offered(base + "/Som"), std::vector<std::string>{base + "/Sommer/"}) << "a folder with its slash";
+  EXPECT_EQ(offered(base + "/Sommer/"), (std::vector<std::string>{base + "/Sommer/Logo.bmp", base + "/Sommer/Markt-Angebote.qel"}));
+  EXPECT_EQ(offered(base + "/Sommer/M"), std::vector<std::string>{base + "/Sommer/Markt-Angebote.qel"});
+  EXPECT_EQ(offered(base + "/Sommer/.v"), std::vector<std::string>{base + "/Sommer/.versteckt"});
+  EXPECT_TRUE(offered(base + "/Winter/").empty());
+  EXPECT_TRUE(offered("Sommer").empty()) << "no folder named";
 }
 
 TEST_F(EditControls, TheComboCompletesAndChoosesOnLeaving) {

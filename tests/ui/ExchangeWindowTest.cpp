@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <functional>
@@ -21,6 +22,11 @@
 
 #include "ShellFixture.h"
 #include "WindowTest.h"
+#include "app/CommandIds.h"
+#include "app/LabelDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/QelView.h"
+#include "devres/resources/HalvornLabel.h"
 #include "exchange/manager/ExchangeProject.h"
 #include "exchange/manager/ImportManager.h"
 #include "exchange/nux/NuxServerFixture.h"
@@ -37,63 +43,12 @@ namespace {
 using namespace qel;
 using managertest::ExchangeProject;
 using managertest::LabelXml;
+using uitest::FindTop;
+using uitest::Script;
 using uitest::Shell;
 using uitest::WaitFor;
 
 constexpr char16_t kSettings[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings";
-
-template <class T>
-T* FindTop() {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) return t;
-  return nullptr;
-}
-
-// Steps played from a timer while the program's modal loops run: each waits for its
-// condition, then acts from the event loop (so that an act may open a modal loop itself).
-// A step that never becomes ready fails the test and ends every modal dialog.
-class Script : public wxTimer {
- public:
-  void Then(std::string what, std::function<bool()> ready, std::function<void()> act) {
-    m_steps.push_back({std::move(what), std::move(ready), std::move(act)});
-  }
-  void Begin() {
-    m_since = wxGetLocalTimeMillis();
-    Start(10);
-  }
-  bool Done() const { return m_next == m_steps.size(); }
-  // A new script in the same timer.
-  void Clear() {
-    Stop();
-    m_steps.clear();
-    m_next = 0;
-  }
-  void Notify() override {
-    if (Done()) return Stop();
-    Step& s = m_steps[m_next];
-    if (s.ready()) {
-      ++m_next;
-      m_since = wxGetLocalTimeMillis();
-      wxTheApp->CallAfter(s.act);
-      return;
-    }
-    if (wxGetLocalTimeMillis() - m_since < 10000) return;
-    ADD_FAILURE() << "step never ready: " << s.what;
-    m_next = m_steps.size();
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
-  }
-
- private:
-  struct Step {
-    std::string what;
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  std::vector<Step> m_steps;
-  std::size_t m_next = 0;
-  wxLongLong m_since;
-};
 
 template <class Page>
 Page* Active(CWizardSheet* sheet) {
@@ -144,6 +99,39 @@ class ExchangeWindows : public Shell {
   qeltest::NuxServerProcess server;
   Script script;
 };
+
+TEST_F(ExchangeWindows, CtrlEInALabelWindowOffersThatLabelForTheDevices) {
+  ProjectWithLabels(2);
+  CChildFrame* child = frame().ActiveChild();
+  ASSERT_NE(child, nullptr);
+  const std::uint32_t number = child->GetDocument()->GetNumber();
+  ASSERT_TRUE(Update(cmd::kExportToDevices).enabled) << "the label window sends its label";
+  CPshSendTo* sheet = nullptr;
+  int offered = -1;
+  bool checked = false;
+  std::string shown;
+  script.Then("resource page", [&] { return (sheet = FindTop<CPshSendTo>()) && Active<CPpgSendToSelect>(sheet); },
+              [&] {
+                wxListCtrl* list = Active<CPpgSendToSelect>(sheet)->List();
+                offered = list->GetItemCount();
+                checked = offered == 1 && list->IsItemChecked(0);
+                if (offered == 1) shown = Text(list->GetItemText(0, 2));
+                sheet->EndModal(wxID_CANCEL);
+              });
+  script.Begin();
+  // The keys as the user presses them, into the label window.
+  child->GetView()->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == child->GetView(); }));
+  wxUIActionSimulator().Char('e', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitFor([&] { return script.Done(); }, 10000));
+  EXPECT_EQ(offered, 1) << "this label alone";
+  EXPECT_TRUE(checked) << "and chosen";
+  auto* resource = dynamic_cast<::CHalvornLabel*>(project().Doc().FindResource(kResourceLabel, static_cast<std::int32_t>(number)));
+  ASSERT_NE(resource, nullptr);
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", resource->GetLabelNumber());
+  EXPECT_EQ(shown, text);
+}
 
 TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
   Serve("[device VY1]\ncategory=2\nversion=20.00\n");

@@ -32,6 +32,7 @@
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/fonts/UtilsTtf.h"
 #include "devres/resources/HalvornDevice.h"
+#include "foundation/DataFolder.h"
 #include "foundation/Registry.h"
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
@@ -265,6 +266,52 @@ TEST_F(FrameShell, PreferencesChangeAndStoreTheDefaults) {
   EXPECT_EQ(QelGetDefaults().GridWidth, 2500);
   // The language stays what it was.
   EXPECT_EQ(stored.LanguageDLL, kBuiltInLanguage);
+}
+
+// The language page on a data folder with two catalogues besides the built-in German: the
+// setting's language is chosen; without a setting the one of the user's locale.
+TEST_F(FrameShell, TheLanguagePageChoosesTheUsersLocaleLanguage) {
+  Start();
+  namespace fs = std::filesystem;
+  const fs::path data = Utf16ToUtf8(GetDataFolder());
+  // Kept after the test: what the program took from the data folder meanwhile stays valid.
+  const fs::path moved = fs::path(QEL_SHOT_DIR) / "language-test-data";
+  fs::create_directories(moved / "lang");
+  for (const fs::directory_entry& e : fs::directory_iterator(data))
+    if (e.path().filename() != "lang" && !fs::exists(fs::symlink_status(moved / e.path().filename())))
+      fs::create_symlink(e.path(), moved / e.path().filename());
+  const std::string version = Utf16ToUtf8(ProgramVersionText());
+  std::ofstream(moved / "lang" / "qel_english.cat")
+      << "QELCATALOGUE 1\nVERSION " << version << "\nLANGUAGE English\nLOCALE en_GB\n1168=untitled\n";
+  std::ofstream(moved / "lang" / "qel_francais.cat")
+      << "QELCATALOGUE 1\nVERSION " << version << "\nLANGUAGE Fran\xC3\xA7" "ais\nLOCALE fr_FR\n1168=sans titre\n";
+  const char* oldData = std::getenv(kDataFolderVariable);
+  const char* oldLocale = std::getenv("LC_ALL");
+  const std::string keepData = oldData ? oldData : "", keepLocale = oldLocale ? oldLocale : "";
+  setenv(kDataFolderVariable, moved.c_str(), 1);
+  setenv("LC_ALL", "fr_CH.UTF-8", 1);  // a country the program does not know: its language
+  const struct {
+    std::u16string setting;
+    const char* shown;
+  } cases[] = {{u"", "Fran\xC3\xA7" "ais"}, {u"qel_english.cat", "English"}, {kBuiltInLanguage, "Deutsch"}};
+  for (const auto& c : cases) {
+    QelGetDefaults().LanguageDLL = c.setting;
+    std::string shown;
+    unsigned listed = 0;
+    WhenShown<CPshPreferences>([&](CPshPreferences& d) {
+      listed = d.Language()->list->GetCount();
+      shown = d.Language()->list->GetStringSelection().utf8_string();
+      Click(d.FindWindow(wxID_CANCEL));
+    });
+    Execute(cmd::kPreferences);
+    EXPECT_EQ(listed, 3u);
+    EXPECT_EQ(shown, c.shown) << Utf16ToUtf8(c.setting);
+  }
+  QelGetDefaults().LanguageDLL = kBuiltInLanguage;
+  if (oldData) setenv(kDataFolderVariable, keepData.c_str(), 1);
+  else unsetenv(kDataFolderVariable);
+  if (oldLocale) setenv("LC_ALL", keepLocale.c_str(), 1);
+  else unsetenv("LC_ALL");
 }
 
 TEST_F(FrameShell, CancelledPreferencesChangeNothing) {
@@ -558,13 +605,12 @@ TEST_F(FrameShell, LabelDataGoOutAsVyNetData) {
   ProjectWithLabels(1);
   CQelDoc* doc = app().Documents().At(0);
   qeltest::AnswerFileDialogs files;
-  // A label without variable contents writes nothing and says so.
-  files.Choose(Utf8ToUtf16(dir.file("leer.txt")));
+  // A label without variable contents writes nothing and says so, before any dialog.
   ASSERT_TRUE(Update(cmd::kExportVyNetData).enabled);
   Execute(cmd::kExportVyNetData);
   ASSERT_EQ(messages->count(), 1u);
   EXPECT_EQ(messages->text(0), "Export fehlerhaft beendet!");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("leer.txt")));
+  EXPECT_TRUE(files.requests().empty());
   messages->clear();
   // A text field whose variable the store software knows.
   CLabel* label = doc->GetLabel();
@@ -580,15 +626,42 @@ TEST_F(FrameShell, LabelDataGoOutAsVyNetData) {
   label->RedoCommands();
   v->SetVyNetCode(0x0301);
   ASSERT_TRUE(v->SetDefaultText(u"Frische Ware"));
+  // The dialog starts where the last data file went and keeps the new one.
+  CRegistry user(HKEY_CURRENT_USER);
+  const std::u16string pathes = u"SOFTWARE\\HALVORN\\Qelstudio\\Pathes";
+  ASSERT_TRUE(user.WriteString(pathes, u"lastOpenedVyNetDataFile", Utf8ToUtf16(dir.file("vorher.txt"))));
   files.Choose(Utf8ToUtf16(dir.file("daten.txt")));
   Execute(cmd::kExportVyNetData);
   for (size_t i = 0; i < messages->count(); ++i) ADD_FAILURE() << messages->text(i);
+  ASSERT_EQ(files.requests().size(), 1u);
+  EXPECT_EQ(files.requests()[0].initialPath, Utf8ToUtf16(dir.file("vorher.txt")));
+  EXPECT_EQ(files.requests()[0].defaultExtension, u"txt");
+  EXPECT_TRUE(files.requests()[0].overwritePrompt);
+  std::u16string kept;
+  EXPECT_TRUE(user.ReadString(pathes, u"lastOpenedVyNetDataFile", kept));
+  EXPECT_EQ(kept, Utf8ToUtf16(dir.file("daten.txt")));
   std::ifstream in(dir.file("daten.txt"), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Frische Ware"), std::string::npos) << text;
   // Cancelled: nothing written.
   files.Cancel();
   EXPECT_FALSE(doc->ExportVyNet());
+
+  // "VyNet-Daten öffnen" starts where the label's last data file came from and loads the one
+  // chosen into the label.
+  ASSERT_TRUE(user.WriteString(pathes, u"lastSavedVyNetDataFile", Utf8ToUtf16(dir.file("alt.txt"))));
+  ASSERT_TRUE(v->SetDefaultText(u"Anders"));
+  files.Choose(Utf8ToUtf16(dir.file("daten.txt")));
+  const std::size_t asked = files.requests().size();
+  ASSERT_TRUE(Update(cmd::kLoadVyNetData).enabled);
+  Execute(cmd::kLoadVyNetData);
+  ASSERT_EQ(files.requests().size(), asked + 1);
+  EXPECT_EQ(files.requests().back().initialPath, Utf8ToUtf16(dir.file("alt.txt")));
+  EXPECT_TRUE(user.ReadString(pathes, u"lastSavedVyNetDataFile", kept));
+  EXPECT_EQ(kept, Utf8ToUtf16(dir.file("daten.txt")));
+  std::u16string now;
+  ASSERT_TRUE(v->GetDefaultText(now));
+  EXPECT_NE(now, u"Anders") << "the data file was loaded";
 }
 
 }  // namespace

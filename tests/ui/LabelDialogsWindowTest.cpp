@@ -141,27 +141,48 @@ TEST_F(LabelDialogs, AnFe2LabelStartsWithTheLayoutOfTheLabel) {
   EXPECT_EQ(d.GetAttrs().DPM, 12000);  // the stored resolution stays
 }
 
-TEST_F(LabelDialogs, AStandardLayoutGivesNameAndSize) {
-  CDlgLabelNew d(&frame(), 32, kDeviceVy);
-  d.UseStdBox()->SetValue(true);
-  d.OnUseStdClicked();
-  EXPECT_TRUE(d.SizeCombo()->IsEnabled());  // labellers have size variants
-  EXPECT_FALSE(d.LengthEdit(L::kSizeX)->IsEnabled());
-  const int at = d.StdLayoutCombo()->FindString("Halvorn 68 mm");
-  ASSERT_NE(at, wxNOT_FOUND);
-  d.StdLayoutCombo()->SetSelection(at);
-  d.StdResolutionCombo()->SetSelection(0);  // 7,5 dots
-  d.SizeCombo()->SetSelection(3);
-  EXPECT_EQ(d.SizeCombo()->GetStringSelection(), "Size 4");
-  d.OnStdChoiceChanged(false);
-  EXPECT_EQ(Mm(d, L::kSizeX), 65333);
-  EXPECT_EQ(Mm(d, L::kLabelX), 65333);
-  EXPECT_EQ(Mm(d, L::kSizeY), 54267);
-  EXPECT_EQ(d.NameEdit()->GetValue(), "Halvorn 68 mm");
-  ASSERT_TRUE(d.Confirm());
-  EXPECT_EQ(d.GetStdLayout(), static_cast<int>(CUtilsDlgItems::SelectedNumber(d.StdLayoutCombo())));
-  EXPECT_EQ(d.GetSizeVariant(), 3);
-  EXPECT_EQ(d.GetStdResolution(), 7500);
+TEST_F(LabelDialogs, AStandardLayoutGivesNameAndSizeAndTheLabelTakesIt) {
+  app().NewProject(kDeviceVy);
+  Install();
+  wxTEST_DIALOG(Execute(cmd::kNewLabel), Expect<CDlgLabelNew>([&](CDlgLabelNew* d) {
+                  d->UseStdBox()->SetValue(true);
+                  d->OnUseStdClicked();
+                  EXPECT_TRUE(d->SizeCombo()->IsEnabled());  // labellers have size variants
+                  EXPECT_FALSE(d->LengthEdit(L::kSizeX)->IsEnabled());
+                  const int at = d->StdLayoutCombo()->FindString("Halvorn 68 mm");
+                  EXPECT_NE(at, wxNOT_FOUND);
+                  d->StdLayoutCombo()->SetSelection(at);
+                  d->StdResolutionCombo()->SetSelection(0);  // 7,5 dots
+                  d->SizeCombo()->SetSelection(3);
+                  EXPECT_EQ(d->SizeCombo()->GetStringSelection(), "Size 4");
+                  d->OnStdChoiceChanged(false);
+                  EXPECT_EQ(Mm(*d, L::kSizeX), 65333);
+                  EXPECT_EQ(Mm(*d, L::kLabelX), 65333);
+                  EXPECT_EQ(Mm(*d, L::kSizeY), 54267);
+                  EXPECT_EQ(d->NameEdit()->GetValue(), "Halvorn 68 mm");
+                  EXPECT_TRUE(d->Confirm());
+                  return wxID_OK;
+                }));
+  // The label the project made is the one the dialog showed: the 7,5-dot table in its fourth
+  // size, 490 x 407 dots of 7,5 per mm.
+  const ResourceList labels = Labels();
+  ASSERT_EQ(labels.size(), 1u);
+  ::CHalvornLabel* made = AsLabel(labels.front());
+  ASSERT_NE(made, nullptr);
+  const CLayoutAttrs attrs = made->GetLayoutAttrs();
+  EXPECT_EQ(attrs.LABEL_X, 65333);
+  EXPECT_EQ(attrs.SIZE_X, 65333);
+  EXPECT_EQ(attrs.LABEL_Y, 54267);
+  EXPECT_EQ(attrs.SIZE_Y, 54267);
+  EXPECT_EQ(made->GetName(), u"Halvorn 68 mm");
+  ASSERT_EQ(app().Documents().Count(), 1);
+  CLabel* label = app().Documents().At(0)->GetLabel();
+  ASSERT_NE(label, nullptr);
+  // The growing text of the fourth size: 157 dots at 7,5 per mm, not at 8.
+  CLayoutField* growing = label->FindFieldOfVariable(62);
+  ASSERT_NE(growing, nullptr);
+  const Rect r = growing->GetFieldAttrs()->rect;
+  EXPECT_EQ(r.bottom - r.top, DotsToMicrometres(157, 7500));
 }
 
 TEST_F(LabelDialogs, ANewRyLabelIsClampedAndNumberedByItsRegistrationCode) {

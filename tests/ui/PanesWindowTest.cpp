@@ -2,7 +2,9 @@
 // running shell: the tree of a real project document after resources come, are renamed and
 // go; its context menu and commands; fields selected from the label pane and back; a text
 // field edited in the text pane and undone; the log a transfer run left.
+#include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -319,20 +321,51 @@ TEST_F(LabelPanes, TextFieldEditedInTheTextPaneWithUndo) {
   EXPECT_EQ(FromWx(edit->GetValue()), original);
 }
 
-TEST_F(Panes, TransferLogShowsTheProgramsLog) {
+TEST_F(Panes, TransferLogSaysTheTransferFailedAndOpensTheLogBelow) {
   const std::string path = dir.file("dwu_err.log");
   {
     std::ofstream out(path, std::ios::binary);
-    out << "Verbindung zu Ger\xE4t 3 fehlgeschlagen\r\n";
+    out << "Verbindung zu Ger\xE4t 3 fehlgeschlagen\r\nZweiter Versuch abgebrochen\r\n";
   }
-  std::string shown, title;
-  frame().GetTransferLogWindow()->show = [&](CDlgTransferLog& dlg) {
-    shown = dlg.Text()->GetValue().utf8_string();
+  std::string title, message, shownPath, shownLog;
+  int heightGrown = 0, reads = 0;
+  bool closedWhenSmall = false, expandedAtEnd = false;
+  frame().GetTransferLogWindow()->show = [&](CDlgLogView& dlg) {
     title = dlg.GetTitle().utf8_string();
+    message = dlg.Message()->GetLabelText().utf8_string();
+    EXPECT_EQ(dlg.PathLine(), nullptr) << "nothing below before >>>";
+    dlg.Show();
+    ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
+    const int small = dlg.GetSize().y;
+    wxUIActionSimulator sim;
+    wxButton* toggle = dlg.ToggleButton();
+    const auto press = [&](bool expanded) {
+      sim.MouseMove(toggle->GetScreenPosition() + toggle->GetSize() / 2);
+      sim.MouseClick();
+      ASSERT_TRUE(WaitFor([&] { return dlg.IsExpanded() == expanded; })) << expanded;
+    };
+    press(true);
+    ASSERT_NE(dlg.LogWindow(), nullptr);
+    closedWhenSmall = true;
+    press(false);
+    closedWhenSmall = !dlg.LogWindow()->IsShown() && dlg.GetSize().y == small;
+    press(true);
+    expandedAtEnd = dlg.LogWindow()->IsShown() && dlg.PathLine()->IsShown();
+    heightGrown = dlg.GetSize().y - small;
+    reads = dlg.ReadCount();
+    shownPath = dlg.PathLine()->GetValue().utf8_string();
+    shownLog = dlg.LogWindow()->GetValue().utf8_string();
+    dlg.Hide();
   };
   ShowTransferLog(Utf8ToUtf16(path));
-  EXPECT_EQ(title, "Fehlerprotokoll");
-  EXPECT_EQ(shown, "Verbindung zu Gerät 3 fehlgeschlagen\n");
+  EXPECT_EQ(title, "Fehler");
+  EXPECT_EQ(message, "Bei der Übertragung zum Gerät traten Fehler auf!\nEine Logdatei wurde erstellt (" + path + ").");
+  EXPECT_TRUE(closedWhenSmall);
+  EXPECT_TRUE(expandedAtEnd) << ">>> three times leaves it open";
+  EXPECT_EQ(heightGrown, CDlgLogView::kExpansion);
+  EXPECT_EQ(reads, 1) << "the log is read once";
+  EXPECT_EQ(shownPath, path);
+  EXPECT_EQ(shownLog, "Verbindung zu Gerät 3 fehlgeschlagen\nZweiter Versuch abgebrochen\n") << "each line on its own";
 }
 
 }  // namespace

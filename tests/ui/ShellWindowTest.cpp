@@ -229,7 +229,8 @@ TEST_F(Shell, LabelWindowsInTabsAndTheRoadOfCommands) {
     bool withoutView, withView;
   };
   const Case cases[] = {
-      {cmd::kUpdateLabelInProject, false, true}, {cmd::kCloseLabel, false, true},
+      {cmd::kUpdateLabelInProject, false, false},  // the label is as stored
+      {cmd::kCloseLabel, false, true},
       {cmd::kCloseOtherLabels, false, false},  // one label only
       {cmd::kEditUndo, false, false},          // nothing to undo
       {cmd::kNewLabel, true, true},            {cmd::kOpenProject, true, true},
@@ -259,8 +260,10 @@ TEST_F(Shell, LabelWindowsInTabsAndTheRoadOfCommands) {
   EXPECT_EQ(items, (std::vector<wxString>{U8("Etikett im Projekt aktualisieren"), U8("Etikett schließen"),
                                           U8("Alle anderen schließen")}));
   ChangeLabel(app().Documents().At(0));
+  EXPECT_TRUE(Update(cmd::kUpdateLabelInProject).enabled) << "the label window was changed";
   Execute(cmd::kUpdateLabelInProject);
   EXPECT_EQ(StoredFields(32), 1);
+  EXPECT_FALSE(Update(cmd::kUpdateLabelInProject).enabled);
   EXPECT_FALSE(app().Documents().At(0)->IsModified());
   Execute(cmd::kCloseLabel);
   EXPECT_EQ(frame().Tabs()->GetPageCount(), 0u);

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/testing.h>
+#include <wx/dialog.h>
+#include <wx/time.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace uitest {
 
@@ -42,6 +48,60 @@ class Expect : public wxExpectModalBase<T, Expect<T>> {
 
  private:
   std::function<int(T*)> m_answer;
+};
+
+// The shown top-level window of type T, if any.
+template <class T>
+T* FindTop() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) return t;
+  return nullptr;
+}
+
+// Steps played from a timer while the program's modal loops run: each waits for its
+// condition, then acts from the event loop (so that an act may open a modal loop itself).
+// A step that never becomes ready fails the test and ends every modal dialog.
+class Script : public wxTimer {
+ public:
+  void Then(std::string what, std::function<bool()> ready, std::function<void()> act) {
+    m_steps.push_back({std::move(what), std::move(ready), std::move(act)});
+  }
+  void Begin() {
+    m_since = wxGetLocalTimeMillis();
+    Start(10);
+  }
+  bool Done() const { return m_next == m_steps.size(); }
+  // A new script in the same timer.
+  void Clear() {
+    Stop();
+    m_steps.clear();
+    m_next = 0;
+  }
+  void Notify() override {
+    if (Done()) return Stop();
+    Step& s = m_steps[m_next];
+    if (s.ready()) {
+      ++m_next;
+      m_since = wxGetLocalTimeMillis();
+      wxTheApp->CallAfter(s.act);
+      return;
+    }
+    if (wxGetLocalTimeMillis() - m_since < 10000) return;
+    ADD_FAILURE() << "step never ready: " << s.what;
+    m_next = m_steps.size();
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+  }
+
+ private:
+  struct Step {
+    std::string what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  std::vector<Step> m_steps;
+  std::size_t m_next = 0;
+  wxLongLong m_since;
 };
 
 }  // namespace uitest

@@ -20,7 +20,13 @@ namespace qotest {
 
 inline std::string DataDir() { return std::string(QEL_SOURCE_DIR) + "/data"; }
 
-// PATH with the built transfer programs first.
+// Where the test program's "installed" transfer programs lie: beside the test program.
+inline std::filesystem::path InstalledFolder() {
+  return std::filesystem::path(DWUWIN_PATH).parent_path().parent_path() / "test-installed-programs";
+}
+
+// The built transfer programs as the installed ones (a folder of links to them standing for
+// the program's own), PATH with them first.
 inline void UseBuiltPrograms() {
   static const bool done = [] {
     const std::string dirs = std::filesystem::path(DWUWIN_PATH).parent_path().string() + ":" +
@@ -29,6 +35,15 @@ inline void UseBuiltPrograms() {
     const char* old = std::getenv("PATH");
     ::setenv("PATH", (dirs + ":" + (old ? old : "/usr/bin:/bin")).c_str(), 1);
     ::setenv("QEL_DATA_DIR", DataDir().c_str(), 1);
+    const std::filesystem::path installed = InstalledFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(installed, ec);
+    for (const char* program : {DWUWIN_PATH, QOASCII_PATH}) {
+      const std::filesystem::path link = installed / std::filesystem::path(program).filename();
+      // Tests run side by side: a link another one made first is the same.
+      if (!std::filesystem::exists(link, ec)) std::filesystem::create_symlink(program, link, ec);
+    }
+    ::setenv("QEL_PROGRAM_DIR", installed.c_str(), 1);
     return true;
   }();
   (void)done;

@@ -67,7 +67,10 @@ TEST(QoBatch, UploadAndDownloadBatchesByteForByte) {
   // Both run through our runner as they stand.
   EXPECT_TRUE(ParseBatch(upload).refused.empty());
   EXPECT_TRUE(ParseBatch(download).refused.empty());
-  EXPECT_TRUE(ParseBatch(download).OtherPrograms().empty());
+  qotest::UseBuiltPrograms();
+  BatchPlan plan = ParseBatch(download);
+  ResolveBatchPrograms(plan, dir.str());
+  EXPECT_TRUE(plan.OtherPrograms().empty()) << "the installed transfer programs only";
   WriteExportBatch(U16(dir.file("no/such/folder/qel.bat")), address);  // skipped silently
   EXPECT_FALSE(fs::exists(dir.file("no")));
 }
@@ -135,6 +138,51 @@ TEST_F(BatchRunner, OtherProgramsRunOnlyWhenTheUserAgrees) {
   EXPECT_EQ(Run(batch), 1);
   EXPECT_TRUE(Exists("made.txt"));
   EXPECT_TRUE(Exists("etst"));
+}
+
+// A batch from a device's folder names its programs; only the installed transfer programs,
+// by their real paths, run unasked.
+TEST_F(BatchRunner, OnlyTheInstalledTransferProgramsRunUnasked) {
+  // An impostor of each name in the batch's folder and below it.
+  fs::create_directories(dir.file("sub"));
+  for (const char* name : {"qoascii", "dwuwin", "sub/dwuwin", "qoascii.exe"}) {
+    std::ofstream(dir.file(name)) << "#!/bin/sh\ntouch " << dir.file("impostor.txt") << "\n";
+    fs::permissions(dir.file(name), fs::perms::owner_all);
+  }
+  // The installed program under another name in the folder is still the installed one.
+  fs::create_symlink(qotest::InstalledFolder() / "qoascii", dir.file("converter"));
+  struct Case {
+    const char* line;
+    bool asked;
+  };
+  const Case cases[] = {{"qoascii /seed etst_d.if etst", false},  {"QOASCII.EXE /seed etst_d.if etst", false},
+                        {"./qoascii /seed etst_d.if etst", true}, {"sub\\dwuwin /cmdI", true},
+                        {"qoascii.exe /seed etst_d.if etst", false}, {"./converter /seed etst_d.if etst", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    messages.clear();
+    fs::remove(dir.file("etst"));
+    if (c.asked) messages.Answer(IDNO);
+    const int ran = Run(Join({c.line}));
+    EXPECT_FALSE(Exists("impostor.txt")) << "nothing of the folder ran";
+    if (c.asked) {
+      EXPECT_EQ(ran, 0);
+      ASSERT_EQ(messages.count(), 1u);
+      EXPECT_EQ(messages.messages()[0].flags & MB_TYPEMASK, MB_YESNO);
+      EXPECT_NE(messages.text(0).find(c.line), std::string::npos) << messages.text(0);
+    } else {
+      EXPECT_EQ(ran, 1) << (messages.empty() ? "" : messages.text(0));
+      EXPECT_TRUE(messages.empty()) << messages.text(0);
+      EXPECT_TRUE(Exists("etst")) << "the installed converter ran";
+    }
+  }
+  // Agreed to, the folder's program runs: the question was about it.
+  messages.clear();
+  messages.Answer(IDYES);
+  EXPECT_EQ(Run(Join({"./qoascii"})), 1);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_NE(messages.text(0).find(fs::canonical(dir.file("qoascii")).string()), std::string::npos) << messages.text(0);
+  EXPECT_TRUE(Exists("impostor.txt"));
 }
 
 class CaptureLog : public CTransferLogView {

@@ -21,6 +21,8 @@
 #include "foundation/TextConv.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
+#include "project/Combination.h"
+#include "support/TempDir.h"
 #include "support/BarcodeReader.h"
 #include "support/CaptureMessages.h"
 
@@ -151,8 +153,20 @@ TEST_F(StdLayouts, ScaleLayoutHeadTextOnTopOthersBelowIt) {
   EXPECT_EQ(label->GetFieldAt(label->GetFieldCount(false) - 1)->GetVariable()->GetVariableId(), kArticle);
   EXPECT_EQ(label->GetFieldAt(0)->GetVariable()->GetVariableId(), kHeadText);
   EXPECT_EQ(FieldOf(*label, kArticle)->GetFieldAttrs()->AUTOLINE, 1);
-  EXPECT_EQ(FieldOf(*label, 7)->GetFieldAttrs()->ADJUST_H, 2);
+  // ADJUST_H 2 is centred, 4 right: the article and head texts centred, the price right.
+  EXPECT_EQ(FieldOf(*label, kArticle)->GetFieldAttrs()->ADJUST_H, 2);
+  EXPECT_EQ(FieldOf(*label, kHeadText)->GetFieldAttrs()->ADJUST_H, 2);
+  EXPECT_EQ(FieldOf(*label, 7)->GetFieldAttrs()->ADJUST_H, 4);
+  EXPECT_EQ(FieldOf(*label, 10)->GetFieldAttrs()->ADJUST_H, 1);
   EXPECT_EQ(FieldOf(*label, 7)->GetFieldAttrs()->FONT, 7);
+  // What a kind lacks stays unset: a barcode has neither font nor alignment, a region no
+  // font.
+  const qel::CLayoutFieldAttrs& code = *FieldOf(*label, kCodeVar)->GetFieldAttrs();
+  EXPECT_EQ(code.FONT, qel::ATTR_MIXED);
+  EXPECT_EQ(code.ADJUST_H, qel::ATTR_MIXED);
+  EXPECT_EQ(code.AUTOLINE, qel::ATTR_MIXED);
+  ASSERT_TRUE(FieldOf(*label, 910));
+  EXPECT_EQ(FieldOf(*label, 910)->GetFieldAttrs()->FONT, qel::ATTR_MIXED);
 
   // The Tza editions keep the geometry and take their own fonts; 8000 layouts move right.
   std::unique_ptr<CLabel> thai = Applied(kDeviceTzaThailand, 0, 7500, 0);
@@ -249,6 +263,58 @@ TEST_F(StdLayouts, EveryLayoutDrawsInsideItsLabelAndItsBarcodeReads) {
       }
   }
   EXPECT_GT(codes, 100);
+}
+
+// Every layout of every family on the family's own device resources, as the program shows and
+// prints it: every field draws (none gets the designer's red frame of a failed drawing), lies
+// inside the label, and every barcode reads.
+TEST(StdLayoutsOnDeviceResources, EveryFieldDrawsAndEveryBarcodeReads) {
+  qeltest::CaptureMessages messages;
+  struct Case {
+    DeviceType type;
+    DotsPerMetre dpm;
+    std::vector<int> variants;
+  };
+  const Case cases[] = {{kDeviceQo, 7500, {0}},          {kDeviceFe2, 7500, {0}},
+                        {kDeviceTzaChina, 7500, {0}},    {kDeviceTzaKorea, 7500, {0}},
+                        {kDeviceTzaThailand, 7500, {0}}, {kDeviceVy, 7500, {0, 1, 2, 3, 4, 5, 6}},
+                        {kDeviceVy, 8000, {0, 3, 6}},     {kDeviceLabelPrinter, 8000, {0, 6}}};
+  int codes = 0;
+  for (const Case& c : cases) {
+    qeltest::TempDir folder;
+    CCombination combination(qel::Utf8ToUtf16(folder.str() + "/"), u"Katalog", c.type);
+    DotsPerMetre built = 0;
+    for (int index = 0; index < CStdLayouts().GetCount(c.type); ++index)
+      for (int variant : c.variants) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " layout " << index << " size " << variant);
+        CLabel label(c.type, &combination);
+        ASSERT_TRUE(CStdLayouts().ApplyLayout(&label, index, c.dpm, variant));
+        const DotsPerMetre dpm = label.GetLayoutAttrs().DPM;
+        if (dpm != built) {
+          ASSERT_TRUE(combination.BuildDeviceResources(true, dpm, 0));
+          built = dpm;
+        }
+        combination.AddChild(&label);
+        const bool laidOut = label.CreateDeviceLayout();
+        combination.RemoveChild(&label);
+        ASSERT_TRUE(laidOut);
+        const qel::Size size = label.GetLabelSizeDots();
+        const LabelBitmap& b = label.GetComposedBitmap();
+        for (int i = 0; i < label.GetFieldCount(false); ++i) {
+          const CLayoutField& f = *label.GetFieldAt(i);
+          const qel::Rect r = f.GetRectDots();
+          EXPECT_EQ(f.GetLastDrawResult(), 0) << "field " << f.GetVariable()->GetVariableId();
+          EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size.cx && r.bottom <= size.cy)
+              << f.GetVariable()->GetVariableId();
+          if (f.GetKind() != kLayCode) continue;
+          ++codes;
+          qeltest::Bitmap1View view{size.cx, std::min(size.cy, r.bottom + 4), b.stride, b.bits.data()};
+          EXPECT_TRUE(qeltest::DecodeBitmap(view, ZXing::BarcodeFormat::EAN13).ok);
+        }
+      }
+  }
+  EXPECT_GT(codes, 50);
+  for (std::size_t i = 0; i < messages.count(); ++i) ADD_FAILURE() << messages.text(i);
 }
 
 std::u16string U16Path(const std::filesystem::path& p) { return qel::Utf8ToUtf16(p.string()); }
