@@ -293,6 +293,8 @@ void CXmlLabel::IterateLabel(XmlNode layout, CLabel* label) {
           CLayoutFieldFactory::CreateField(label, info.ID, Rect{info.POS_X, info.POS_Y, right, bottom});
       if (!field) return;
       IterateField(child, field.get());
+      // What was read into the field reaches its engine side, when it has one.
+      field->ApplyAttrs(nullptr);
       label->InsertField(65535, field);  // a refused field (empty rectangle) goes with the pointer
     } else if (Is(child, kVarList)) {
       IterateVariables(child, label);

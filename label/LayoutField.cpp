@@ -245,12 +245,13 @@ bool CLayoutField::HasTooSmallFont() const {
 }
 
 void CLayoutField::ApplyAttrs(const CLayoutFieldAttrs* attrs) {
-  if (!m_device) return;
+  // The field keeps its attributes without an engine side too; CreateDeviceFieldOfKind
+  // hands them over when that side is made.
   const CLayoutFieldAttrs& given = attrs ? *attrs : *m_attrs;
   for (const AttrSetter& s : kAttrSetters) {
     const std::int32_t value = given.*s.attr;
     if (value == ATTR_MIXED || (*m_attrs).*s.attr == ATTR_MIXED) continue;
-    s.set(m_device, value);
+    if (m_device) s.set(m_device, value);
     (*m_attrs).*s.attr = value;
   }
 }

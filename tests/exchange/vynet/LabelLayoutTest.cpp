@@ -205,6 +205,45 @@ TEST_F(LabelLayout, EveryFieldKindReadsBackDotForDot) {
   }
 }
 
+// A label read while it cannot have an engine side (no size table yet) keeps every field
+// attribute, and the engine side made later draws as the original.
+class HeldEnvironment : public Environment {
+ public:
+  HeldEnvironment() : Environment(kDeviceVy) {}
+  const std::uint8_t* GetSizeTable(int* count) const override {
+    if (laidOut) return Environment::GetSizeTable(count);
+    *count = 0;
+    return nullptr;
+  }
+  bool laidOut = false;
+};
+
+TEST_F(LabelLayout, AttributesReadWithoutAnEngineSideReachItLater) {
+  qeltest::CaptureMessages messages;
+  CLabel original(Attrs(kDeviceVy), &env_);
+  Fill(original);
+  std::unique_ptr<CVyNetCommands> commands = Write(original, qel::kVyNetFileVersion);
+  // What a read with an engine side gives, attribute by attribute.
+  CLabel laidOut(kDeviceVy, &env_);
+  ASSERT_TRUE(qel::ReadVyNetLayout(laidOut, *commands));
+  ASSERT_NE(laidOut.GetDeviceLayout(), nullptr);
+  HeldEnvironment held;
+  CLabel read(kDeviceVy, &held);
+  ASSERT_TRUE(qel::ReadVyNetLayout(read, *commands));
+  EXPECT_EQ(read.GetDeviceLayout(), nullptr);
+  ASSERT_EQ(read.GetFieldCount(true), 10);
+  for (int i = 0; i < 10; ++i)
+    for (int a = 0; a < kFieldAttrCount; ++a)
+      EXPECT_EQ(*read.GetFieldAt(i)->GetFieldAttrs()->AttrAt(a), *laidOut.GetFieldAt(i)->GetFieldAttrs()->AttrAt(a))
+          << "field " << i << ", attribute " << a;
+  EXPECT_EQ(read.GetFieldAt(2)->GetFieldAttrs()->FONT, 3);
+  EXPECT_EQ(read.GetFieldAt(3)->GetFieldAttrs()->ROTATION, 4);
+  held.laidOut = true;
+  ASSERT_TRUE(read.CreateDeviceLayout());
+  read.RenderFields(true);
+  EXPECT_TRUE(SameDots(Composed(read), Composed(original)));
+}
+
 TEST_F(LabelLayout, WhatOlderProgramsCannotTake) {
   CLayoutAttrs attrs = Attrs(kDeviceVy);
   attrs.POS_Y = 5000;
