@@ -278,6 +278,10 @@ bool CSolution::DeleteResources(const ResourceList& list, CHalvornResource* pare
     if (r->GetKind() == kResourceLabel) m_host->CloseLabel(static_cast<CHalvornLabel*>(r)->GetLabelNumber());
     if (auto* logo = dynamic_cast<CHalvornLogo*>(r); logo && logo->HasFileName()) file = logo->GetFileLocation();
     if (auto* font = dynamic_cast<CHalvornFont*>(r); font && font->HasFileName()) file = font->GetFileLocation();
+    // A file another resource still stands for is that one's.
+    const std::u16string name = CCombination::ResourceFileName(r);
+    for (const CHalvornResource* other : m_current->GetResources())
+      if (other != r && !name.empty() && qel::EqualsNoCase(CCombination::ResourceFileName(other), name)) file.clear();
     if (!file.empty()) std::remove(qel::Utf16ToUtf8(file).c_str());
     delete r;  // leaves the combination with it
     deleted = true;

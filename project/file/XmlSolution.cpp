@@ -51,17 +51,22 @@ bool CXmlSolution::Load(const std::u16string& path, CombinationList* list) {
   if (!FileExists(path)) return false;
   m_name.clear();
   m_deviceType = 0;
-  qel::XmlDocument document = LoadDocument(path);
-  if (!document) return false;
-  std::int32_t count = 0;
-  qel::XmlNodeList combinations = GetNodeList(document, u"VERBUND", count);
-  for (const XmlNode& element : combinations) {
-    std::u16string rscPath;
-    qel::CUtilsGeneral::GetRscFileName(path, rscPath);
-    GetAttributeCombination(element);
-    if (!list) continue;
-    if (std::unique_ptr<CCombination> combination = IterateCombination(element, rscPath))
-      list->insert(list->begin(), std::move(combination));
+  // Any failure while reading (memory too) ends the reading: the file did not read.
+  try {
+    qel::XmlDocument document = LoadDocument(path);
+    if (!document) return false;
+    std::int32_t count = 0;
+    qel::XmlNodeList combinations = GetNodeList(document, u"VERBUND", count);
+    for (const XmlNode& element : combinations) {
+      std::u16string rscPath;
+      qel::CUtilsGeneral::GetRscFileName(path, rscPath);
+      GetAttributeCombination(element);
+      if (!list) continue;
+      if (std::unique_ptr<CCombination> combination = IterateCombination(element, rscPath))
+        list->insert(list->begin(), std::move(combination));
+    }
+  } catch (...) {
+    return false;
   }
   return true;
 }

@@ -32,6 +32,12 @@ bool ReadWholeFile(const std::u16string& path, std::vector<std::uint8_t>& bytes)
   return !in.bad() && bytes.size() == static_cast<std::size_t>(st.st_size);
 }
 
+bool IsLink(const std::u16string& path) {
+  struct stat st {};
+  const std::string native = qel::Utf16ToUtf8(qel::CUtilsSystemOps::RemoveTrailingSlash(path));
+  return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::uint32_t ChunkCount(std::uint32_t size) { return size / qel::kXmlDataChunkSize + (size % qel::kXmlDataChunkSize ? 1 : 0); }
 
 // The file name a FILE element may carry under its parent.
@@ -58,6 +64,28 @@ constexpr std::uint32_t kMsgFileLeft = 39130;  // "Die eingebettete Datei '%1!s!
 
 void ReportLeftFile(const std::u16string& name) {
   qel::QelAppMessageBox(FormatMessageInserts(qel::LoadQelString(kMsgFileLeft), {name}), qel::MB_OK | qel::MB_ICONWARNING);
+}
+
+// A logo whose file name another resource holds takes the file of its own number, so that
+// no two resources ever share a file; a font's file name is its header's number, so a font,
+// or a logo whose own number's file is taken too, keeps no file and the user is told.
+bool TakeOwnFileName(const CCombination* combination, CHalvornResource* resource, std::u16string& name) {
+  auto* logo = dynamic_cast<CHalvornLogo*>(resource);
+  if (logo) {
+    const std::u16string own = CHalvornLogo::LogoFilePath(u"", logo->GetNumber());
+    if (IsDeviceFileName(own, DeviceFileKind::kLogo) && !NameTakenByOther(combination, resource, own)) {
+      logo->SetFileName(own);
+      name = own;
+      return true;
+    }
+    logo->SetFileName(u"");
+  } else if (auto* font = dynamic_cast<CHalvornFont*>(resource)) {
+    font->SetFileName(u"");
+  }
+  qel::QelMessageBox(u"File: '" + name + u"' belongs to another resource!\n" + resource->GetName() + u" (" +
+                         qel::U16(std::to_string(resource->GetNumber())) + u") not available",
+                     qel::kAppCaption, qel::MB_OK);
+  return false;
 }
 
 }  // namespace
@@ -122,11 +150,15 @@ std::uint32_t CXmlSolutionRsc::GetAttrFile(XmlNode element, EmbeddedFileAttrs& a
 bool CXmlSolutionRsc::ReadFile(XmlNode file, const EmbeddedFileAttrs& attrs, std::vector<std::uint8_t>& bytes) {
   // The counts must fit the chunks the element really holds before anything is reserved, so
   // a size claimed in the file alone never decides how much memory is taken.
-  const std::size_t chunks = ChildElements(file, u"DATA").size();
-  if (attrs.partSize != qel::kXmlDataChunkSize || attrs.parts != ChunkCount(attrs.size) || chunks != attrs.parts)
+  const std::vector<XmlNode> data = ChildElements(file, u"DATA");
+  if (attrs.partSize != qel::kXmlDataChunkSize || attrs.parts != ChunkCount(attrs.size) || data.size() != attrs.parts)
     return false;
   // An empty file was embedded as such and comes back as an empty file.
   if (attrs.size == 0) return qel::EqualsNoCase(GetMd5Hex(nullptr, 0), attrs.md5);
+  // Nor do empty chunks: no encoding gives more bytes than it has characters.
+  std::uint64_t carried = 0;
+  for (const XmlNode& d : data) carried += d.Text().size();
+  if (attrs.size > carried) return false;
   bytes.assign(attrs.size, 0);
   std::uint32_t parts = 0;
   const std::uint32_t gathered = GetSplittedData(file, bytes.data(), attrs.size, attrs.parts, parts);
@@ -153,7 +185,7 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
     if (const std::u16string own = CCombination::ResourceFileName(resource);
         resource && IsDeviceFileName(own, KindOfParent(resource)))
       name = own;
-    if (NameTakenByOther(combination, resource, name)) continue;
+    if (NameTakenByOther(combination, resource, name) && !TakeOwnFileName(combination, resource, name)) continue;
     std::vector<std::uint8_t> bytes;
     if (!ReadFile(file, attrs, bytes)) continue;
     if (!folder.empty())
@@ -165,7 +197,9 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
 }
 
 std::unique_ptr<CCombination> CXmlSolutionRsc::IterateCombination(XmlNode element, const std::u16string& rscPath) {
-  if (m_build < kEmbeddedFilesBuild) return CXmlSolution::IterateCombination(element, rscPath);
+  // An older project works in the folder beside it, but never through a link: the
+  // combination then takes a temporary folder of its own.
+  if (m_build < kEmbeddedFilesBuild) return CXmlSolution::IterateCombination(element, IsLink(rscPath) ? u"" : rscPath);
   std::unique_ptr<CCombination> combination = CXmlSolution::IterateCombination(element, u"");
   if (combination) GetFile(element, combination->GetDeviceFolder(), nullptr);
   return combination;

@@ -361,4 +361,53 @@ TEST_F(ProjectFileTest, RenumberedLogosKeepFilesApart) {
   EXPECT_EQ(Slurp(folder + "/icn00002"), std::string("\3\4\5", 3));
 }
 
+// Two logos that name one file: each keeps its own picture in a file of its own, through a
+// save and a load again.
+TEST_F(ProjectFileTest, LogosNamingOneFileKeepTheirOwn) {
+  const std::string md5a = "B95F67F61EBB03619622D798F45FC2D3";  // 00 01 02
+  const std::string md5b = "1507856916922D156DE0C9D75BB2B259";  // 03 04 05
+  auto logo = [](const std::string& id, const std::string& data, const std::string& md5) {
+    return "<LOGO ID=\"" + id + "\" FILENAME=\"icn00001\"><FILE FILENAME=\"icn00001\" SIZE=\"3\" PARTS=\"1\" "
+           "PARTSIZE=\"256\" MD5=\"" + md5 + "\"><DATA xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
+           "dt:dt=\"bin.base64\">" + data + "</DATA></FILE></LOGO>";
+  };
+  // Logo 1 and logo 2 (kind 0xF004, numbers 1 and 2).
+  CombinationList list = Load(Project(logo("4026793985", "AAEC", md5a) + logo("4026793986", "AwQF", md5b)));
+  ASSERT_EQ(list.size(), 1u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto* first = static_cast<CHalvornLogo*>(list.front()->FindResource(kResourceLogo, 1));
+    auto* second = static_cast<CHalvornLogo*>(list.front()->FindResource(kResourceLogo, 2));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetFileName(), u"icn00001");
+    EXPECT_EQ(second->GetFileName(), u"icn00002");
+    const std::string folder = qel::Utf16ToUtf8(list.front()->GetFolder());
+    EXPECT_EQ(Slurp(folder + "/icn00001"), std::string("\0\1\2", 3));
+    EXPECT_EQ(Slurp(folder + "/icn00002"), std::string("\3\4\5", 3));
+    const std::string saved = Path("saved" + std::to_string(round) + ".qel");
+    ASSERT_TRUE(Save(saved, {list.front().get()}));
+    list = Load(saved);
+    ASSERT_EQ(list.size(), 1u);
+  }
+}
+
+// A file that claims far more bytes than its chunks carry is refused before anything is
+// reserved for it; the project reads and the logo has no file.
+TEST_F(ProjectFileTest, ClaimsBeyondTheCarriedBytesAreRefused) {
+  constexpr int kChunks = 4000;
+  std::string data;
+  for (int i = 0; i < kChunks; ++i) data += "<DATA/>";
+  const std::string path = Project("<LOGO ID=\"4026793985\" FILENAME=\"icn00001\"><FILE FILENAME=\"icn00001\" SIZE=\"" +
+                                   std::to_string(256 * kChunks) + "\" PARTS=\"" + std::to_string(kChunks) +
+                                   "\" PARTSIZE=\"256\" MD5=\"B95F67F61EBB03619622D798F45FC2D3\">" + data + "</FILE></LOGO>");
+  bool ok = false;
+  CombinationList list = Load(path, &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(list.size(), 1u);
+  auto* logo = static_cast<CHalvornLogo*>(list.front()->FindResource(kResourceLogo, 1));
+  ASSERT_TRUE(logo);
+  EXPECT_TRUE(logo->GetFileData().empty());
+  EXPECT_FALSE(fs::exists(qel::Utf16ToUtf8(list.front()->GetFolder()) + "/icn00001"));
+}
+
 }  // namespace
