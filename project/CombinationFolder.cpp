@@ -1,7 +1,11 @@
 // The combination's device resource folder, its default code structures and the one device
 // engine that runs on the folder.
-#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,7 +17,6 @@
 #include "devres/resources/HalvornFont.h"
 #include "engine/font/FontRegistry.h"
 #include "engine/init/GofInit.h"
-#include "foundation/FileInfo.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
@@ -23,6 +26,7 @@
 #include "label/LabelHost.h"
 #include "project/Combination.h"
 #include "project/Solution.h"
+#include "project/file/ProjectFileNames.h"
 
 using qel::CUtilsSystemOps;
 
@@ -30,12 +34,19 @@ namespace {
 
 constexpr std::uint32_t kIdsDefaultCodeStructureName = 1265;
 constexpr std::uint32_t kIdsListedFileMissing = 39102;
-constexpr char16_t kZgrFileName[] = u"gofzgr.bin";
 
 const CCombination* g_engineOwner = nullptr;
 
 std::u16string FolderFile(const std::u16string& folder, const std::u16string& name) {
   return CUtilsSystemOps::AddTrailingSlash(folder, true) + name;
+}
+
+// A folder itself, not a link to one: the folder of an older project lies beside its file,
+// where a link would lead its rebuild into another folder.
+bool IsRealFolder(const std::u16string& folder) {
+  struct stat st {};
+  const std::string native = qel::Utf16ToUtf8(CUtilsSystemOps::RemoveTrailingSlash(folder));
+  return ::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 
@@ -166,28 +177,35 @@ bool CCombination::LoadCodeStructures() {
 
 int CCombination::DeleteUnusedFiles() {
   if (m_folder.empty()) return 0;
-  qel::CFileInfoArray files;
-  files.AddFolder(CUtilsSystemOps::AddTrailingSlash(m_folder, true), u"*", false,
-                  qel::CFileInfoArray::kSortPathAscending, false);
+  // The folder is opened without following a link, and every step below works on that open
+  // folder: a project file beside a link cannot make us empty another folder.
+  const std::string native = qel::Utf16ToUtf8(CUtilsSystemOps::RemoveTrailingSlash(m_folder));
+  const int dir = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return 0;
   std::vector<std::u16string> keep;
   for (const CHalvornResource* r : m_resources) {
     std::u16string name = ResourceFileName(r);
     if (!name.empty()) keep.push_back(std::move(name));
   }
-  std::vector<std::u16string> selected;
-  for (int i = 0; i < files.GetSize(); ++i) {
-    const std::u16string name = files.GetAt(i).GetFileName();
-    if (qel::EqualsNoCase(name, kZgrFileName)) continue;
-    if (name.size() == 8 && name.compare(0, 3, u"rgn") == 0) continue;
-    bool used = false;
-    for (const std::u16string& k : keep) used = used || qel::EqualsNoCase(name, k);
-    if (!used) selected.push_back(name);
+  std::vector<std::string> selected;
+  if (DIR* walk = ::fdopendir(::dup(dir))) {
+    while (const dirent* entry = ::readdir(walk)) {
+      const std::u16string name = qel::Utf8ToUtf16(entry->d_name);
+      // Only the device files a combination writes for its logos and fonts go; the size table,
+      // the regions, the resource list and anything the user put there stay.
+      if (!IsDeviceFileName(name, DeviceFileKind::kLogo) && !IsDeviceFileName(name, DeviceFileKind::kFont)) continue;
+      bool used = false;
+      for (const std::u16string& k : keep) used = used || qel::EqualsNoCase(name, k);
+      struct stat st {};
+      if (!used && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        selected.emplace_back(entry->d_name);
+    }
+    ::closedir(walk);
   }
-  for (const std::u16string& name : selected) {
-    const std::u16string path = FolderFile(m_folder, name);
-    std::remove(qel::Utf16ToUtf8(path).c_str());
-  }
-  return static_cast<int>(selected.size());
+  int removed = 0;
+  for (const std::string& name : selected) removed += ::unlinkat(dir, name.c_str(), 0) == 0 ? 1 : 0;
+  ::close(dir);
+  return removed;
 }
 
 std::vector<std::u16string> CCombination::ResourceListNames() const {
@@ -266,7 +284,7 @@ bool CCombination::BuildDeviceResources(CSolution* project, bool loadCodeStructu
   }
   if (dpm == 0) dpm = kDefaultDotsPerMetre;
   m_builder = CreateGofResource(this, m_deviceType, dpm, static_cast<std::int16_t>(subModel));
-  if (m_builder && CUtilsSystemOps::IsDirectory(CUtilsSystemOps::RemoveTrailingSlash(m_folder))) {
+  if (m_builder && IsRealFolder(m_folder)) {
     m_builder->Save();
     m_builder->Build();
     if (project) project->AddFolderResources(*this, m_folder);

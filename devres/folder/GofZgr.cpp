@@ -38,8 +38,10 @@ CGofZgr::CGofZgr(const TYZgrRecord* defaults, std::int16_t count, const std::u16
 }
 
 CGofZgr::~CGofZgr() {
+  // The table's file goes with it, but only a file this table wrote: one that was in the
+  // folder before is not ours.
   const std::string native = Utf16ToUtf8(m_path);
-  if (::access(native.c_str(), F_OK) == 0) ::unlink(native.c_str());
+  if (m_written && ::access(native.c_str(), F_OK) == 0) ::unlink(native.c_str());
 }
 
 std::uint8_t* CGofZgr::GetRecord(int number) {
@@ -63,7 +65,9 @@ const std::uint8_t* CGofZgr::GetRecords() const { return m_records.empty() ? nul
 std::u16string CGofZgr::GetPath() const { return m_path; }
 
 bool CGofZgr::Write() {
-  return CUtilsSystemOps::WriteFileData(m_path, m_records.data(), static_cast<std::uint32_t>(m_records.size()));
+  const bool ok = CUtilsSystemOps::WriteFileData(m_path, m_records.data(), static_cast<std::uint32_t>(m_records.size()));
+  m_written = m_written || ok;
+  return ok;
 }
 
 bool CGofZgr::Reload() {

@@ -65,6 +65,7 @@ class CGofZgr {
   std::u16string m_path;
   std::int16_t m_count = 0;
   std::vector<std::uint8_t> m_records;  // m_count × 28 bytes
+  bool m_written = false;               // the file at m_path is one this table wrote
 };
 
 }  // namespace qel

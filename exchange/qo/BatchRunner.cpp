@@ -1,5 +1,6 @@
 #include "exchange/qo/BatchRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +57,20 @@ bool NeedsShell(std::string_view line) {
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
+// A name that reaches out of the batch's folder: absolute, on a drive, or through "..".
+// A batch copies and deletes only inside its own folder.
+bool LeavesFolder(const std::string& name) {
+  const std::string p = plat::ToPosixPath(name);
+  if (p.empty() || p[0] == '/' || (name.size() >= 2 && name[1] == ':')) return true;
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    const std::size_t end = std::min(p.find('/', start), p.size());
+    if (p.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // A program name without the Windows endings.
 std::string ProgramWord(const std::string& name) {
   std::string base = Lower(plat::PathBaseName(name));
@@ -78,7 +93,7 @@ bool FileCommand(const std::vector<std::string>& words, std::size_t at, BatchSte
   const std::string verb = Lower(words[at]);
   std::vector<std::string> args = FileArgs(words, at + 1);
   for (const std::string& a : args)
-    if (HasWildcard(a)) return false;
+    if (HasWildcard(a) || LeavesFolder(a)) return false;
   if (verb == "copy" && args.size() == 2) step->command = BatchCommand::kCopy;
   else if ((verb == "del" || verb == "erase") && args.size() == 1) step->command = BatchCommand::kDelete;
   else return false;

@@ -194,15 +194,20 @@ TEST_F(CombinationTest, UnusedFilesGoAndTheListFileEndsWithTheLastRegion) {
   logo->SetNumber(3);
   logo->SetFileName(u"icn00003");
   ASSERT_TRUE(comb.AddResource(logo, nullptr));
-  for (const char* name : {"ICN00003", "GOFZGR.BIN", "rgn00001", "RGN00002", "rgn0001", "stray.txt"})
+  // Only the unused device files of logos and fonts go; the table, the regions and whatever
+  // else lies in the folder stay, as does a device file name that is a folder or a link.
+  for (const char* name : {"ICN00003", "GOFZGR.BIN", "rgn00001", "RGN00002", "rgn0001", "stray.txt", "icn00009",
+                           "FNT00061", "resource.inf"})
     std::ofstream(dir.file(name)) << "x";
-  EXPECT_EQ(comb.DeleteUnusedFiles(), 3);
-  EXPECT_TRUE(fs::exists(dir.file("ICN00003")));
-  EXPECT_TRUE(fs::exists(dir.file("GOFZGR.BIN")));
-  EXPECT_TRUE(fs::exists(dir.file("rgn00001")));
-  EXPECT_FALSE(fs::exists(dir.file("RGN00002")));
-  EXPECT_FALSE(fs::exists(dir.file("rgn0001")));
-  EXPECT_FALSE(fs::exists(dir.file("stray.txt")));
+  fs::create_directory(dir.file("icn00010"));
+  std::ofstream(dir.file("elsewhere")) << "x";
+  fs::create_symlink(dir.file("elsewhere"), dir.file("icn00011"));
+  EXPECT_EQ(comb.DeleteUnusedFiles(), 2);
+  for (const char* kept : {"ICN00003", "GOFZGR.BIN", "rgn00001", "RGN00002", "rgn0001", "stray.txt", "resource.inf",
+                           "icn00010", "icn00011", "elsewhere"})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir.file(kept)))) << kept;
+  EXPECT_FALSE(fs::exists(dir.file("icn00009")));
+  EXPECT_FALSE(fs::exists(dir.file("FNT00061")));
   EXPECT_FALSE(comb.WriteResourceList());  // no builder yet
   ASSERT_TRUE(comb.BuildDeviceResources(false, 0, 0));
   ASSERT_TRUE(comb.WriteResourceList());

@@ -112,7 +112,10 @@ TEST_F(BatchRunner, CarriesOutEveryCommandOfTheTransferBatches) {
 TEST_F(BatchRunner, RefusesWhatOnlyAShellCouldDo) {
   for (const char* line : {"echo hello > x.txt", "set A=1", "dwuwin /cmdI | more", "del *.txt", "goto end",
                            "if errorlevel 1 del a.txt", "call other.bat", "qoascii %1", "cd ..",
-                           "if Exist a.txt echo yes", "dwuwin /cmdI && del a.txt", "(del a.txt)"}) {
+                           "if Exist a.txt echo yes", "dwuwin /cmdI && del a.txt", "(del a.txt)",
+                           // a batch copies and deletes in its own folder only
+                           "del ../a.txt", "del /tmp/a.txt", "del C:\\a.txt", "copy a.txt ..\\b.txt",
+                           "if Exist a.txt del sub/../../a.txt", "copy /y /etc/passwd a.txt"}) {
     SCOPED_TRACE(line);
     messages.clear();
     EXPECT_EQ(Run(Join({"copy a.txt marker.txt", line})), 0);
