@@ -76,8 +76,9 @@ bool CSolution::ResolveNumber(ResourceKind kind, int32_t number, uint32_t questi
     m_existingWasInternal = found->GetInternal() != 0;
     if (m_existingWasInternal) return false;
     auto* logo = dynamic_cast<CHalvornLogo*>(found);
-    if (logo && logo->GetFilePath(false).empty()) {
-      // A logo without file is replaced without asking.
+    auto* font = dynamic_cast<CHalvornFont*>(found);
+    if ((logo && logo->GetFilePath(false).empty()) || (font && font->GetFilePath(false).empty())) {
+      // A logo or font without file is a placeholder: replaced without asking.
       m_current->RemoveResource(found);
       delete found;
       found = nullptr;
@@ -224,7 +225,7 @@ bool CSolution::AddFontFile(CVyFont& font, CHalvornFont** out) {
   if (!m_current) return false;
   const int page = font.GetFontIndex();
   const DevicePlatform platform = GetDevicePlatform(m_current->GetDeviceType());
-  const int32_t number = platform != 1 && platform != 8 && page >= 1 && page <= 19 ? page + 59 : font.GetFontNumber();
+  const int32_t number = IncomingFontNumber(platform, page, font.GetFontNumber());
   CHalvornResource* existing = nullptr;
   if (!ResolveNumber(kResourceFont, number, kIdsFontExists, &existing)) return false;
   // Only a device font number goes into the header; any other would garble its id word.

@@ -34,7 +34,10 @@ std::vector<std::u16string> FolderFiles(const std::u16string& folder, const std:
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(qel::Utf16ToUtf8(folder), ec)) {
     const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file(ec) || name.rfind(prefix, 0) != 0) continue;
+    // Names are matched ignoring case, as the folder scan does.
+    if (!entry.is_regular_file(ec) || name.size() < prefix.size() ||
+        !qel::EqualsNoCase(qel::Utf8ToUtf16(name.substr(0, prefix.size())), qel::Utf8ToUtf16(prefix)))
+      continue;
     if (!ext.empty() && !qel::EqualsNoCase(qel::Utf8ToUtf16(entry.path().extension().string()), qel::Utf8ToUtf16(ext)))
       continue;
     files.push_back(qel::Utf8ToUtf16(entry.path().string()));

@@ -13,6 +13,12 @@
 inline constexpr int32_t kFirstFontNumber = 60;
 inline constexpr int32_t kLastFontNumber = 78;
 
+// The project number a device font file asks for: by its font page where the family numbers
+// fonts that way (60 + page - 1), else the number in its header.
+constexpr int32_t IncomingFontNumber(int32_t platform, int page, int32_t headerNumber) {
+  return platform != 1 && platform != 8 && page >= 1 && page <= 19 ? page + 59 : headerNumber;
+}
+
 class CHalvornFont : public CHalvornResource {
  public:
   CHalvornFont() = default;

@@ -3,6 +3,13 @@
 // rebuilt resource folder; the failures leave the project file as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,7 +20,12 @@
 #include "support/SourceDir.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"
+#include "devres/fonts/VyFont.h"
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornFont.h"
+#include "label/LayoutFieldFactory.h"
 #include "project/Combination.h"
+#include "project/file/XmlSolutionRsc.h"
 
 namespace {
 
@@ -239,6 +251,288 @@ TEST(QelToolProject, ImportTakesLabelsFontsLogosAndCodeFiles) {
   EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project, Write(dir, "x.bin", "nichts")}).code, 2);
   EXPECT_EQ(qeltest::RunQelTool(dir, "import", {project, dir.file("in"), dir.file("fehlt.lay")}).code, 2);
   EXPECT_EQ(Read(project), before) << "a refused import leaves the project as it was";
+}
+
+}  // namespace
+
+namespace {
+
+// The ATTRS tag of the project's first field of that variable.
+std::string AttrsOf(const std::string& project, const std::string& id) {
+  const std::size_t field = project.find("<FIELD ID=\"" + id + "\"");
+  if (field == std::string::npos) return {};
+  const std::size_t attrs = project.find("<ATTRS", field);
+  return attrs == std::string::npos ? std::string() : project.substr(attrs, project.find('>', attrs) - attrs);
+}
+
+// A label file read while no engine runs keeps its fields' attributes: a text of font 4,
+// right-aligned, and a rectangle of inset 1 and line width 3 come into the project as they
+// are, and the label draws its text.
+TEST(QelToolProject, AddedLabelFileKeepsItsFieldAttributes) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  {
+    CCombination env(u"", u"e", kDeviceVy);
+    qel::CLabel label(kDeviceVy, &env);
+    qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
+    attrs.ID = 32;
+    attrs.DPM = 8000;
+    attrs.LABEL_X = attrs.SIZE_X = 60000;
+    attrs.LABEL_Y = attrs.SIZE_Y = 40000;
+    label.ApplyLayoutAttrs(attrs);
+    auto text = qel::CLayoutFieldFactory::CreateField(&label, 904, qel::Rect{2000, 2000, 58000, 12000});
+    auto rect = qel::CLayoutFieldFactory::CreateField(&label, 902, qel::Rect{2000, 16000, 58000, 38000});
+    ASSERT_TRUE(text && rect);
+    text->GetFieldAttrs()->FONT = 4;
+    text->GetFieldAttrs()->ADJUST_H = 2;
+    rect->GetFieldAttrs()->INSET = 1;
+    rect->GetFieldAttrs()->SIZE = 3;
+    ASSERT_TRUE(label.InsertField(65535, text));
+    ASSERT_TRUE(label.InsertField(65535, rect));
+    ASSERT_TRUE(label.SaveFile(qel::U16(dir.file("a.lay"))));
+  }
+  ToolResult r = qeltest::RunQelTool(dir, "add", {project, dir.file("a.lay")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string text = AttrsOf(Read(project), "904"), rect = AttrsOf(Read(project), "902");
+  EXPECT_NE(text.find(" FONT=\"4\""), std::string::npos) << text;
+  EXPECT_NE(text.find(" ADJUST_H=\"2\""), std::string::npos) << text;
+  EXPECT_NE(rect.find(" INSET=\"1\""), std::string::npos) << rect;
+  EXPECT_NE(rect.find(" SIZE=\"3\""), std::string::npos) << rect;
+
+  const std::string pbm = dir.file("a.pbm");
+  r = qeltest::RunQelTool(dir, "render", {project, "32", pbm});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string bits;
+  const qeltest::Bitmap1View view = qeltest::ReadPbm(Read(pbm), bits);
+  ASSERT_EQ(view.width, 480);
+  EXPECT_GT(Ink(view, 16, 16, 464, 96), 0) << "the text is drawn";
+  // Inset 1 and width 3: the frame's left edge is 3 dots wide, its inside empty.
+  const int row = 216;
+  int width = 0;
+  for (int x = 0; x < 480 && width < 20; ++x) {
+    if (view.dot(x, row)) ++width;
+    else if (width) break;
+  }
+  EXPECT_LE(width, 4) << "a thin frame";
+  EXPECT_GT(width, 0);
+}
+
+// A device font added numbers itself as an import does: the number its file asks for while
+// it is free, the next free one else, and the header always says the number the project gave.
+TEST(QelToolProject, AddedFontCarriesTheProjectsNumberInItsHeader) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  for (const char* name : {"a", "b"}) {
+    ToolResult r = qeltest::RunQelTool(dir, "font", {"DejaVu Sans", "8", "8000", dir.file(name), "--number", "61"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = qeltest::RunQelTool(dir, "add", {project, dir.file(name)});
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  CombinationList list;
+  ASSERT_TRUE(CXmlSolutionRsc().Load(qel::U16(project), &list));
+  ASSERT_EQ(list.size(), 1u);
+  int fonts = 0;
+  for (CHalvornResource* res : list.front()->GetResources()) {
+    auto* font = dynamic_cast<CHalvornFont*>(res);
+    if (!font || font->GetInternal()) continue;
+    ++fonts;
+    SCOPED_TRACE(font->GetNumber());
+    const std::vector<std::uint8_t>& bytes = font->GetFileData();
+    CVyFont vy;
+    ASSERT_TRUE(vy.LoadFromBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    // The header's number word names the font page, 60 + page - 1, and the file.
+    EXPECT_EQ(vy.GetFontIndex() + 59, font->GetNumber());
+    char file[16];
+    std::snprintf(file, sizeof file, "fnt%05d", static_cast<std::uint16_t>(vy.GetFontNumber()));
+    EXPECT_EQ(qel::Utf16ToUtf8(font->GetFileName()), file);
+  }
+  EXPECT_EQ(fonts, 2);
+  EXPECT_TRUE(list.front()->FindResource(kResourceFont, 61)) << "the first keeps its own number";
+}
+
+// An older project's folder beside it is rebuilt: through a link nothing is touched, and in a
+// real folder only the system's own unused device files go.
+TEST(QelToolProject, OlderProjectsFolderKeepsTheUsersFiles) {
+  qeltest::TempDir dir;
+  const std::string made = dir.file("made.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {made, "2"}).code, 0);
+  ToolResult r = qeltest::RunQelTool(dir, "add", {made, Write(dir, "label.xml", kLabel)});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string old = Read(made);
+  const std::size_t build = old.find("BUILD=\"");
+  ASSERT_NE(build, std::string::npos);
+  old.replace(build, old.find('"', build + 7) - build + 1, "BUILD=\"100\"");
+  const std::vector<std::string> userFiles = {"brief.txt", "icn00009", "resource.inf", "gofzgr.bin", "notes"};
+  auto fill = [&](const std::string& folder) {
+    std::filesystem::create_directories(folder + "/sub");
+    for (const std::string& f : userFiles) Write(dir, folder.substr(dir.str().size() + 1) + "/" + f, "mine: " + f);
+    Write(dir, folder.substr(dir.str().size() + 1) + "/sub/icn00010", "mine too");
+  };
+  auto listing = [](const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+      out.push_back(e.path().string().substr(folder.size()) + "=" + (e.is_regular_file() ? Read(e.path().string()) : "/"));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  fill(dir.file("victim"));
+  const std::vector<std::string> before = listing(dir.file("victim"));
+  Write(dir, "evil.qel", old);
+  std::filesystem::create_directory_symlink("victim", dir.file("evil.rsc"));
+  qeltest::RunQelTool(dir, "render", {dir.file("evil.qel"), "32", dir.file("e.pbm")});
+  qeltest::RunQelTool(dir, "import", {dir.file("evil.qel"), dir.file("victim")});
+  qeltest::RunQelTool(dir, "info", {dir.file("evil.qel")});
+  EXPECT_EQ(listing(dir.file("victim")), before) << "nothing behind the link is touched";
+
+  Write(dir, "old.qel", old);
+  fill(dir.file("old.rsc"));
+  r = qeltest::RunQelTool(dir, "render", {dir.file("old.qel"), "32", dir.file("o.pbm")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* kept : {"brief.txt", "notes", "sub/icn00010"})
+    EXPECT_TRUE(std::filesystem::exists(dir.file("old.rsc/") + kept)) << kept;
+  EXPECT_EQ(Read(dir.file("old.rsc/brief.txt")), "mine: brief.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("old.rsc/icn00009"))) << "an unused device file of the folder goes";
+}
+
+}  // namespace
+
+namespace {
+
+// qeltool add of label.xml to a project of many large logos, as a child that may be killed.
+class SaveRun {
+ public:
+  explicit SaveRun(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  void Kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+  }
+  int Wait() {
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+  ~SaveRun() {
+    Kill();
+    Wait();
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class QelToolSave : public ::testing::Test {
+ protected:
+  // "big.qel" of a Vy combination with 60 logos of 256 x 256 dots.
+  void SetUp() override {
+    const std::string project = dir.file("big.qel");
+    ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+    std::vector<std::string> args{project};
+    std::filesystem::create_directory(dir.file("logos"));
+    for (int i = 0; i < 60; ++i) {
+      std::string logo{'\x01', '\x00', '\x01', '\x00'};  // 256 x 256, width and height big-endian
+      for (int b = 0; b < 256 * 32; ++b) logo += static_cast<char>((b * 7 + i) & 0xFF);
+      args.push_back(Write(dir, "logos/l" + std::to_string(i) + ".icn", logo));
+    }
+    ToolResult r = qeltest::RunQelTool(dir, "add", args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    old = Read(project);
+    ASSERT_GT(old.size(), 500000u);
+    label = Write(dir, "label.xml", kLabel);
+  }
+  qeltest::TempDir dir;
+  std::string old, label;
+};
+
+// Killed at any moment of its save, the project is the old file or the whole new one.
+TEST_F(QelToolSave, AKilledSaveLeavesTheOldOrTheNewFile) {
+  // The whole new file, made in a folder of its own under the same name.
+  std::filesystem::create_directory(dir.file("whole"));
+  const std::string whole = dir.file("whole/big.qel");
+  ASSERT_TRUE(plat::WriteFileAtomic(whole, old));
+  const auto start = std::chrono::steady_clock::now();
+  ToolResult r = qeltest::RunQelTool(dir, "add", {whole, label});
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string fresh = Read(whole);
+  ASSERT_NE(fresh, old);
+  const std::string project = dir.file("big.qel");
+  int oldSeen = 0, newSeen = 0;
+  constexpr int kMoments = 16;
+  for (int k = 0; k <= kMoments; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(plat::WriteFileAtomic(project, old));
+    SaveRun run({QELTOOL_PATH, "add", project, label});
+    // Moments spread over the run and half as long again beyond it.
+    const auto at = std::chrono::duration_cast<std::chrono::nanoseconds>(took * k * 3 / (2 * kMoments));
+    timespec pause{static_cast<time_t>(at.count() / 1000000000), static_cast<long>(at.count() % 1000000000)};
+    ::nanosleep(&pause, nullptr);
+    run.Kill();
+    run.Wait();
+    const std::string now = Read(project);
+    EXPECT_TRUE(now == old || now == fresh) << "a file of " << now.size() << " bytes";
+    (now == old ? oldSeen : newSeen)++;
+  }
+  EXPECT_GT(oldSeen, 0);
+  EXPECT_GT(newSeen, 0) << "the moments reach past the end of the save";
+}
+
+// A save that meets a full disk (a file-size limit stands in) leaves the old file and says so.
+TEST_F(QelToolSave, ASaveOnAFullDiskLeavesTheOldFile) {
+  const std::string project = dir.file("big.qel");
+  const int code = qeltest::RunProgram(
+      {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" add \"$1\" \"$2\" 2>\"$3\"", QELTOOL_PATH, project,
+       label, dir.file("err")});
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(Read(dir.file("err")).find("cannot write"), std::string::npos) << Read(dir.file("err"));
+  EXPECT_EQ(Read(project), old);
+  for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+    EXPECT_NE(e.path().filename().string().rfind(".big.qel", 0), 0u) << "left behind: " << e.path();
+}
+
+}  // namespace
+
+namespace {
+
+// A font the project knows only by number (no file) is replaced by the font file that comes
+// in, without a question; a folder's device files count in any letter case.
+TEST(QelToolProject, FontPlaceholderIsReplacedByTheIncomingFile) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  std::string text = Read(project);
+  const std::size_t end = text.find("</VERBUND>");
+  ASSERT_NE(end, std::string::npos);
+  // Font 61 (kind 0xF005) without a file.
+  text.insert(end, "<FONT ID=\"4026859581\" NAME=\"Platzhalter\"/>");
+  Write(dir, "p.qel", text);
+  ASSERT_NE(qeltest::RunQelTool(dir, "info", {project}).out.find("  font 61 Platzhalter"), std::string::npos);
+  std::filesystem::create_directory(dir.file("in"));
+  ToolResult r = qeltest::RunQelTool(dir, "font", {"DejaVu Sans", "8", "8000", dir.file("in/FNT00061"), "--number", "61"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = qeltest::RunQelTool(dir, "import", {project, dir.file("in")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("1 added"), std::string::npos) << r.out;
+  r = qeltest::RunQelTool(dir, "info", {project});
+  EXPECT_NE(r.out.find("  font 61 "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Platzhalter"), std::string::npos) << r.out;
+  CombinationList list;
+  ASSERT_TRUE(CXmlSolutionRsc().Load(qel::U16(project), &list));
+  auto* font = dynamic_cast<CHalvornFont*>(list.front()->FindResource(kResourceFont, 61));
+  ASSERT_TRUE(font);
+  EXPECT_FALSE(font->GetFileData().empty());
 }
 
 }  // namespace

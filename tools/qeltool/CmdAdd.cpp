@@ -6,6 +6,7 @@
 #include <list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "codes/structures/CodeStructure.h"
 #include "devres/folder/GofResource.h"
@@ -90,22 +91,32 @@ std::string Place(CCombination& c, const std::u16string& name, Bytes bytes, cons
 }
 
 std::string AddFont(CCombination& c, Bytes bytes, bool tza, const std::string& file) {
-  const int32_t number = c.GetNextFreeNumber(kResourceFont, false);
-  if (number == kNoFreeNumber) return file + ": no free font number";
-  int word = number;
-  if (!tza) {
-    CVyFont vy;
-    vy.LoadFromBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    word = vy.GetFontNumber();
+  CVyFont vy;
+  int32_t number = 0;
+  std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
+  if (tza) {
+    number = c.GetNextFreeNumber(kResourceFont, false);
+  } else {
+    // As an import numbers it: the number the file asks for when free, and the header then
+    // says the number the project gives it.
+    if (!vy.LoadFromBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return file + ": not a device font";
+    number = FreeNumber(c, kResourceFont,
+                        IncomingFontNumber(GetDevicePlatform(c.GetDeviceType()), vy.GetFontIndex(), vy.GetFontNumber()));
+    if (number >= kFirstFontNumber && number <= kLastFontNumber) {
+      vy.SetFontNumber(number);
+      image = vy.GetImage();
+    }
   }
+  if (number == kNoFreeNumber) return file + ": no free font number";
+  const int word = tza ? number : vy.GetFontNumber();
   const std::u16string name = FileNameOf(CHalvornFont::FontFilePath(u"", word));
-  if (std::string error = Place(c, name, bytes, file); !error.empty()) return error;
+  if (std::string error = Place(c, name, image, file); !error.empty()) return error;
   auto font = std::make_unique<CHalvornFont>();
   font->SetNumber(number);
   font->SetName(qel::Utf8ToUtf16(plat::PathBaseName(file)));
   font->SetFileName(name);
   font->SetTzaFormat(tza ? 1 : 0);
-  font->SetFileData(bytes.data(), bytes.size());
+  font->SetFileData(image.data(), image.size());
   if (!c.AddResource(font.get(), nullptr)) return file + ": the font was refused";
   font.release();
   return {};

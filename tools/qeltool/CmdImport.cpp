@@ -40,8 +40,11 @@ FileKind KindOf(const std::string& path) {
   };
   if (endsWith(".lay")) return FileKind::kLabel;
   if (endsWith(".xml")) return FileKind::kCodes;
-  if (name.size() == 8 && name.rfind("icn", 0) == 0) return FileKind::kLogo;
-  if (name.size() == 8 && name.rfind("fnt", 0) == 0) return FileKind::kFont;
+  // Device file names in any letter case, as the folder scan takes them.
+  std::string head = name.substr(0, 3);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name.size() == 8 && head == "icn") return FileKind::kLogo;
+  if (name.size() == 8 && head == "fnt") return FileKind::kFont;
   return FileKind::kNone;
 }
 
