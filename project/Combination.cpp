@@ -19,6 +19,7 @@
 #include "foundation/TextConv.h"
 #include "foundation/UtilsGeneral.h"
 #include "foundation/UtilsSystemOps.h"
+#include "label/LabelHost.h"
 
 using qel::CUtilsSystemOps;
 
@@ -171,6 +172,10 @@ bool CCombination::ShowVariableView(qel::CLabel* label) {
       default: break;
     }
   }
+  // The defaults live in the project's variable list and, with a view, in its label too.
+  const bool any = std::find(changed.begin(), changed.end(), true) != changed.end();
+  if (label && any && label->GetDocument()) label->GetDocument()->SetModified(true);
+  if (qel::CLabelHost* host = qel::GetLabelHost()) host->SetProjectModified();
   if (label) label->RenderFields(false);
   return true;
 }

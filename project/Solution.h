@@ -269,6 +269,8 @@ class CSolution {
   bool m_openLabelsAfterImport = false;
   DotsPerMetre m_importResolution = 8000;
   bool m_deleteInDevices = false;
+  // Set by the import wizard once a run took something into the project, however it ends.
+  bool m_importTookIn = false;
   bool m_showModeHint = true;
   bool m_existingWasInternal = false;
   bool m_deviceTypeMismatch = false;

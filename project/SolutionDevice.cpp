@@ -53,7 +53,10 @@ bool CSolution::ImportFromDevices() {
   m_openLabelsAfterImport = false;
   m_importResolution = kDefaultImportResolution;
   m_deleteInDevices = false;
-  return g_dialogs->RunImportWizard(*this, false);
+  m_importTookIn = false;
+  // Cancel, Esc or the close box after a fetch still leave what came in the project.
+  const bool finished = g_dialogs->RunImportWizard(*this, false);
+  return finished || m_importTookIn;
 }
 
 bool CSolution::DeleteResourcesInDevices() {

@@ -17,7 +17,7 @@ void CSolutionDoc::PreviewLogo(const ResourceList& list) { m_solution.PreviewLog
 void CSolutionDoc::SendToDevices(const ResourceList& list, bool mark) { m_solution.SendToDevices(list, mark); }
 
 bool CSolutionDoc::ImportFromDevices() {
-  CheckProjectExists(true);
+  if (!CheckProjectExists(true)) return false;
   if (!m_solution.ImportFromDevices()) return false;
   RebuildDeviceResources(false, true);
   Modified();
@@ -25,7 +25,7 @@ bool CSolutionDoc::ImportFromDevices() {
 }
 
 bool CSolutionDoc::DeleteResourcesInDevices() {
-  CheckProjectExists(true);
+  if (!CheckProjectExists(true)) return false;
   return m_solution.DeleteResourcesInDevices();
 }
 

@@ -64,9 +64,12 @@ std::uint32_t ChosenResolution(const wxChoice* choice) {
   return static_cast<std::uint32_t>(CUtilsDlgItems::ItemNumber(choice, index));
 }
 
-// An import run's result: every device reached and something taken in.
-bool ImportSucceeded(CImportManager& manager, const ImportEntryList& list) {
-  return manager.ImportFromDevices(&list) && manager.GetFailedDevices().empty();
+// An import run's result: every device reached and something taken in. Whatever came is
+// the project's from now on, however the wizard ends.
+bool ImportSucceeded(CSolution* project, CImportManager& manager, const ImportEntryList& list) {
+  const bool tookIn = manager.ImportFromDevices(&list);
+  if (tookIn && project) project->m_importTookIn = true;
+  return tookIn && manager.GetFailedDevices().empty();
 }
 
 void ShowBusy(CImportBusyLine& busy, CWizardGauge& progress, bool on) {
@@ -101,7 +104,9 @@ CPpgImportFinish::CPpgImportFinish(CWizardSheet& sheet) : CWizardPage(sheet) {
 }
 
 bool CPpgImportFinish::OnSetActive() {
+  // The run is over: what it did stays done, so the page offers finishing only.
   Sheet().SetWizardButtons(kWizardFinish);
+  Sheet().CancelButton()->Enable(false);
   m_edit->ChangeValue(ToWx(m_text));
   return true;
 }
@@ -265,7 +270,7 @@ bool CPpgImportSelect::RunAction() {
     ImportEntryList list;
     for (const TYImportEntry* e : chosen) list.push_back(*e);
     CImportManager manager(m_project, &m_busy, m_progress.get());
-    result = ImportSucceeded(manager, list);
+    result = ImportSucceeded(m_project, manager, list);
     if (m_finish) m_finish->SetResultText(LoadQelString(result ? kIdsImportOk : kIdsImportFailed));
   } else if (m_mode == kDelete) {
     result = DeleteSelected(chosen);
@@ -478,6 +483,7 @@ void CPpgImportDevice::OnOption(int mode) {
 }
 
 bool CPpgImportDevice::OnSetActive() {
+  Sheet().CancelButton()->Enable(true);
   RunCheckedOption();
   return true;
 }
@@ -539,7 +545,7 @@ void CPpgImportDevice::ImportAll(CHalvornDevice* device) {
       listed = manager.GetDeviceResourceList(device, &list);
     }
     // A list that did not come whole is a failed import, never an empty success.
-    ok = listed && ImportSucceeded(manager, list);
+    ok = listed && ImportSucceeded(m_project, manager, list);
   }
   SetBusy(false);
   if (m_finish) m_finish->SetResultText(LoadQelString(ok ? kIdsImportOk : kIdsImportFailed));

@@ -22,6 +22,7 @@ class Dialogs : public CSolutionDeviceDialogs {
   bool RunImportWizard(CSolution& s, bool deletion) override {
     wizard.push_back(deletion ? "delete" : "import");
     settings = {s.m_openLabelsAfterImport, s.m_importResolution, s.m_deleteInDevices};
+    s.m_importTookIn = tookIn;  // as the wizard's pages do once a run took something in
     return finish;
   }
   int RunImportFromFolder(CSolution&, ResourceKind) override { return imported; }
@@ -44,7 +45,7 @@ class Dialogs : public CSolutionDeviceDialogs {
   }
   void ShowProgress(bool show) override { progress.push_back(show ? "show" : "hide"); }
 
-  bool finish = false;
+  bool finish = false, tookIn = false;
   int imported = 0;
   std::u16string chosen, started;
   std::vector<std::string> wizard, progress;
@@ -122,6 +123,33 @@ TEST_F(SolutionDevice, ImportWizardsStartFromResetSettings) {
     }
   }
   EXPECT_EQ(dialogs.wizard, (std::vector<std::string>{"import", "import", "delete", "delete"}));
+}
+
+// Without a project both device operations ask for one; answered with anything but Yes,
+// neither runs its wizard. A wizard that ends without Finish after something came in still
+// counts as a change of the project.
+TEST_F(SolutionDevice, DeviceOperationsStopWithoutAProject) {
+  for (const int answer : {qel::IDNO, qel::IDCANCEL}) {
+    qel::CSolutionDoc doc;
+    for (const bool deletion : {false, true}) {
+      messages.clear();
+      messages.Answer(answer);
+      dialogs.finish = true;
+      EXPECT_FALSE(deletion ? doc.DeleteResourcesInDevices() : doc.ImportFromDevices());
+      EXPECT_EQ(messages.count(), 1u) << "the project question";
+      EXPECT_FALSE(doc.IsModified());
+    }
+  }
+  EXPECT_TRUE(dialogs.wizard.empty());
+
+  qel::CSolutionDoc doc;
+  doc.AddCombination(kDeviceVy);
+  for (const bool tookIn : {false, true}) {
+    dialogs.finish = false;
+    dialogs.tookIn = tookIn;
+    EXPECT_EQ(doc.ImportFromDevices(), tookIn);
+    EXPECT_EQ(doc.IsModified(), tookIn);
+  }
 }
 
 TEST_F(SolutionDevice, WithoutTheExchangeAClearMessage) {
