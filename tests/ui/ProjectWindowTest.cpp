@@ -3,10 +3,15 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +24,9 @@
 #include "app/LabelDocument.h"
 #include "app/LineCommand.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DlgVarView.h"
+#include "app/ui/QelView.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/ui/DlgAskQuestion.h"
 #include "exchange/vynet/LabelVyNet.h"
@@ -204,6 +212,156 @@ TEST_F(ProjectShell, PreviewShowsTheLabelFileAlone) {
   EXPECT_FALSE(project().IsModified());
   for (int id : {cmd::kPaneProject, cmd::kPaneProperties, cmd::kPaneLabels, cmd::kPaneTextEdit})
     EXPECT_FALSE(frame().IsPaneShown(id)) << id;
+}
+
+}  // namespace
+
+namespace {
+
+// Every command that changes a saved project or one of its labels leaves it marked
+// modified, with "Projekt speichern" enabled and a question on closing; saved, the file
+// holds the change and gives it back when opened again.
+class ProjectChanges : public ProjectShell {
+ protected:
+  // A project of the type with one label holding a selected text field, saved as
+  // "proj/p.qel".
+  void SavedProject(DeviceType type, bool first) {
+    if (first) Start();
+    else Restart();
+    app().NewProject(type);
+    Execute(cmd::kNewLabel);
+    ASSERT_TRUE(WaitFor([&] { return frame().Tabs()->GetPageCount() == 1; }));
+    if (type != kDeviceRy) {
+      CLabel* label = Doc()->GetLabel();
+      ASSERT_TRUE(label->CreateField(904, Rect{2000, 2000, 30000, 9000}));
+      label->RedoCommands();
+      label->SelectAll(true);
+    }
+    std::filesystem::create_directories(dir.file("proj"));
+    qeltest::AnswerFileDialogs files;
+    files.Choose(Utf8ToUtf16(ProjectFile()));
+    Execute(cmd::kSaveProject);
+    ASSERT_FALSE(project().IsModified());
+    ASSERT_FALSE(app().Documents().AnyModified());
+    ASSERT_TRUE(plat::ReadWholeFile(ProjectFile(), before));
+  }
+  std::string ProjectFile() const { return dir.file("proj/p.qel"); }
+  CQelDoc* Doc() { return app().Documents().At(0); }
+  CQelView* View() { return frame().ChildOf(Doc())->GetView(); }
+  std::string before;
+};
+
+struct Change {
+  const char* what;
+  DeviceType type;
+  std::function<void()> act;
+};
+
+TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
+  auto view = [this](int id) -> std::function<void()> {
+    return [this, id] {
+      CommandUi update;
+      ASSERT_TRUE(View()->OnCmdMsg(id, &update)) << id;
+      ASSERT_TRUE(update.enabled) << id;
+      ASSERT_TRUE(View()->OnCmdMsg(id, nullptr)) << id;
+    };
+  };
+  const Change changes[] = {
+      {"new label", kDeviceVy, [this] { Execute(cmd::kNewLabel); }},
+      {"rotate the label", kDeviceVy, view(32772)},
+      {"rotate the fields", kDeviceVy, view(32771)},
+      {"fit the fields", kDeviceVy, view(32776)},
+      {"field to the back", kDeviceVy, view(32838)},
+      {"delete the fields", kDeviceVy, view(cmd::kEditClear)},
+      {"undo a saved change", kDeviceVy,
+       [this] {
+         // Undone after the save, the label differs from the saved one again.
+         CommandUi update;
+         ASSERT_TRUE(View()->OnCmdMsg(cmd::kEditUndo, &update));
+         ASSERT_TRUE(update.enabled);
+         ASSERT_TRUE(View()->OnCmdMsg(cmd::kEditUndo, nullptr));
+       }},
+      {"delete a label from the project", kDeviceVy,
+       [this] {
+         ResourceList labels;
+         project().Doc().ListResources(labels, kResourceLabel, false);
+         messages->Answer(IDYES);
+         ASSERT_TRUE(project().Doc().DeleteItems(labels, nullptr));
+       }},
+      {"variable overview", kDeviceRy,
+       [this] {
+         wxTEST_DIALOG(Execute(cmd::kVariableView), Expect<CDlgVarView>([](CDlgVarView* d) {
+                         for (long i = 0; i < d->List()->GetItemCount(); ++i) {
+                           std::u16string text;
+                           if (!d->CopyAt(i)->GetDefaultText(text)) continue;
+                           d->SelectLine(i);
+                           d->TextEdit()->SetValue("Neuer Text");
+                           break;
+                         }
+                         return wxID_OK;
+                       }));
+       }},
+  };
+  bool first = true;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(ProjectFile());
+    SavedProject(c.type, first);
+    first = false;
+    c.act();
+    ExpectChangeKept(Utf8ToUtf16(ProjectFile()), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A save that cannot be done leaves the file on disk as it was (or none where there was
+// none), says so, and the project stays modified: a folder that takes no new file, a folder
+// gone, a file standing where the folder was.
+TEST_F(ProjectChanges, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  enum Fault { kReadOnly, kFolderGone, kFileForFolder };
+  bool first = true;
+  for (const Fault fault : {kReadOnly, kFolderGone, kFileForFolder}) {
+    SCOPED_TRACE(fault);
+    if (fault == kReadOnly && ::geteuid() == 0) continue;  // root writes anywhere
+    std::filesystem::remove(ProjectFile());
+    SavedProject(kDeviceVy, first);
+    first = false;
+    Execute(cmd::kNewLabel);
+    ASSERT_TRUE(project().IsModified());
+    qeltest::AnswerFileDialogs files;
+    // The project's own folder: moved away and replaced as the fault asks.
+    const std::string folder = dir.file("proj"), moved = dir.file("proj.moved");
+    if (fault == kReadOnly) {
+      ::chmod(folder.c_str(), 0555);
+    } else {
+      std::filesystem::rename(folder, moved);
+      if (fault == kFileForFolder) std::ofstream(folder) << "a file";
+      files.Choose(Utf8ToUtf16(ProjectFile()));  // asked where to, the same place is chosen
+    }
+    messages->clear();
+    EXPECT_FALSE(app().SaveProject());
+    if (fault == kReadOnly) {
+      ::chmod(folder.c_str(), 0755);
+    } else {
+      std::filesystem::remove(folder);
+      std::filesystem::rename(moved, folder);
+    }
+    ASSERT_EQ(messages->count(), 1u);
+    EXPECT_NE(messages->text(0).find("p.qel"), std::string::npos) << messages->text(0);
+    std::string now;
+    ASSERT_TRUE(plat::ReadWholeFile(ProjectFile(), now));
+    EXPECT_EQ(now, before) << "the old file as it was";
+    EXPECT_TRUE(project().IsModified());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().rfind(".p.qel", 0) == 0) left.push_back(e.path().string());
+    EXPECT_TRUE(left.empty()) << "no temporary file is left: " << (left.empty() ? "" : left[0]);
+    // Saved now, the change is kept after all.
+    ExpectChangeKept(Utf8ToUtf16(ProjectFile()), before);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <wx/dcmemory.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/TextConv.h"
+#include "platform/File.h"
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -111,6 +114,32 @@ protected:
     mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
     mem.SelectObject(wxNullBitmap);
     EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG));
+  }
+
+  // What a change to the project saved at path must give: the project marked modified,
+  // "Projekt speichern" enabled, closing asks (and Cancel keeps it open); saved, the file
+  // differs from `before`; opened again and saved elsewhere, the same file comes out.
+  void ExpectChangeKept(const std::u16string &path, const std::string &before) {
+    EXPECT_TRUE(project().IsModified() || app().Documents().AnyModified());
+    EXPECT_TRUE(Update(cmd::kSaveProject).enabled);
+    messages->clear();
+    messages->Answer(IDCANCEL);
+    EXPECT_FALSE(app().SaveModifiedProject()) << "closing must ask";
+    EXPECT_EQ(messages->count(), 1u);
+    messages->clear();
+    ASSERT_TRUE(app().SaveProject());
+    std::string saved, reread;
+    ASSERT_TRUE(plat::ReadWholeFile(Utf16ToUtf8(path), saved));
+    EXPECT_NE(saved, before) << "the change reached the file";
+    Restart();
+    ASSERT_TRUE(app().OpenDocumentFile(path));
+    // The same file name elsewhere: the combination is named after the file.
+    const std::string folder = dir.file("again");
+    std::filesystem::create_directories(folder);
+    const std::u16string copy = Utf8ToUtf16(folder + "/") + path.substr(path.find_last_of(u'/') + 1);
+    ASSERT_TRUE(project().Doc().GetSolution().Save(copy));
+    ASSERT_TRUE(plat::ReadWholeFile(Utf16ToUtf8(copy), reread));
+    EXPECT_EQ(reread, saved) << "opened again, the project holds the change";
   }
 
   qeltest::TempDir dir;
