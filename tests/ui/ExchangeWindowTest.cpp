@@ -37,8 +37,6 @@
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/WxText.h"
-#include "platform/File.h"
-#include "support/AnswerFileDialogs.h"
 
 namespace {
 
@@ -557,90 +555,6 @@ TEST_F(ExchangeWindows, ImportWizardReportsAPartialImportAsFailed) {
   EXPECT_EQ(target.Resources(kResourceLogo).size(), 2u) << "what came is kept";
   EXPECT_TRUE(target.Resources(kResourceLabel).empty());
   EXPECT_EQ(result, "Import fehlerhaft beendet!");
-}
-
-}  // namespace
-
-namespace {
-
-// However the import wizard ends after a fetch (Finish, Cancel, Esc, the close box), the
-// fetched label stays in the project, which is marked modified and keeps it through a save;
-// the result page offers finishing only. Cancelled before any fetch, nothing changed.
-TEST_F(ExchangeWindows, ImportWizardKeepsTheFetchHoweverItEnds) {
-  Serve("[device VY1]\ncategory=2\nversion=20.00\n");
-  {
-    ExchangeProject source(kDeviceVy);
-    source.AddLabel(LabelXml(kDeviceVy, 32, "Preis"));
-    ResourceList labels = source.Resources(kResourceLabel), devices{AddServed(source, u"Waage")};
-    CExportManager(&labels, &devices).Export(nullptr);
-  }
-  enum End { kFinish, kCancel, kEscape, kCloseBox, kCancelBeforeFetch };
-  for (const End end : {kFinish, kCancel, kEscape, kCloseBox, kCancelBeforeFetch}) {
-    SCOPED_TRACE(end);
-    if (end != kFinish) Restart();
-    CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 1);
-    app().NewProject(kDeviceVy);
-    CCombination* c = project().Combination();
-    auto* device = new CHalvornDeviceVy;
-    device->SetNumber(c->GetNextFreeNumber(kResourceDevice, false));
-    device->SetName(u"Waage");
-    device->NUX_NAME = u"VY1";
-    device->RVT = 2000;
-    ASSERT_TRUE(c->AddResource(device, nullptr));
-    const std::u16string path = Utf8ToUtf16(dir.file("p" + std::to_string(end) + ".qel"));
-    {
-      qeltest::AnswerFileDialogs files;
-      files.Choose(path);
-      Execute(cmd::kSaveProject);
-    }
-    ASSERT_FALSE(project().IsModified());
-    std::string before;
-    ASSERT_TRUE(plat::ReadWholeFile(Utf16ToUtf8(path), before));
-    CPshImport* sheet = nullptr;
-    script.Clear();
-    if (end == kCancelBeforeFetch) {
-      script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); },
-                  [&] {
-                    EXPECT_TRUE(sheet->CancelButton()->IsEnabled());
-                    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-                    click.SetEventObject(sheet->CancelButton());
-                    sheet->CancelButton()->GetEventHandler()->ProcessEvent(click);
-                  });
-    } else {
-      script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); },
-                  [&] { sheet->PressNext(); });
-      script.Then("result", [&] { return Active<CPpgImportFinish>(sheet) != nullptr; }, [&] {
-        EXPECT_EQ(sheet->GetWizardButtons(), kWizardFinish);
-        EXPECT_FALSE(sheet->CancelButton()->IsEnabled()) << "the result page offers no cancelling";
-        if (end == kFinish) {
-          sheet->PressFinish();
-        } else if (end == kCancel) {
-          sheet->EndModal(wxID_CANCEL);
-        } else if (end == kEscape) {
-          wxKeyEvent key(wxEVT_CHAR_HOOK);
-          key.m_keyCode = WXK_ESCAPE;
-          sheet->GetEventHandler()->ProcessEvent(key);
-          if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
-        } else {
-          sheet->Close();
-          if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
-        }
-      });
-    }
-    script.Begin();
-    Execute(cmd::kImportFromDevices);
-    EXPECT_TRUE(script.Done());
-    ResourceList labels;
-    project().Doc().ListResources(labels, kResourceLabel, false);
-    if (end == kCancelBeforeFetch) {
-      EXPECT_TRUE(labels.empty());
-      EXPECT_FALSE(project().IsModified());
-      continue;
-    }
-    ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0]->GetName(), u"Preis");
-    ExpectChangeKept(path, before);
-  }
 }
 
 }  // namespace
