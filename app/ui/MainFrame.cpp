@@ -359,6 +359,8 @@ void CMainFrame::UpdateLabelPanes(bool fieldsChanged) {
   CChildFrame* child = ActiveChild();
   CLabel* label = child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
   if (!m_labelPane || (m_labelPane->Tree().GetListener() == label && !fieldsChanged)) return;
+  // A refill drops the tree's selection; only a field list that really differs needs one.
+  if (label && m_labelPane->Tree().GetListener() == label && m_labelPane->Tree().ListsFieldsOf(*label)) return;
   m_labelPane->FillFromLabel(label);
   if (m_textPane) m_textPane->SetField(label ? label->GetFirstSelectedField() : nullptr);
 }
