@@ -98,8 +98,9 @@ class DeviceResources : public uitest::Shell {
 
 // A logo converted while a label shows a field of its number is in that label at once: in
 // the view's pixels and in what a print gets; the field no longer says the logo is missing.
-// Open fault: after the merge of this wave the converted logo is still missing ("Logo 1 fehlt")
-// until the label is reopened; kept here, disabled, until it is found (issue: qel survives a day).
+// Disabled: the label window's activation now checks the label's resources and records logo 1
+// as a resource without a file, so the conversion takes number 2 and the field still misses 1.
+// Whether a conversion fills such a placeholder is open; the test waits for that decision.
 TEST_F(DeviceResources, DISABLED_LogoConvertedWhileTheLabelIsOpenShowsAtOnce) {
   Start();
   app().NewProject(kDeviceVy);
