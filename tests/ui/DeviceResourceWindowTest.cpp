@@ -121,16 +121,7 @@ TEST_F(DeviceResources, DISABLED_LogoConvertedWhileTheLabelIsOpenShowsAtOnce) {
   view->SetZoom(100);
   view->ScrollToPosition(Point{0, 0});
   auto darkInField = [&] {
-    view->Refresh();
-    view->Update();
-    uitest::Pump(30);
-    wxClientDC dc(view);
-    const wxSize size = view->GetClientSize();
-    wxBitmap shot(size);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    const wxImage img = shot.ConvertToImage();
+    const wxImage img = uitest::ClientPixels(view);
     int dark = 0;
     for (int y = 24; y < 116; ++y)
       for (int x = 24; x < 216; ++x) {

@@ -113,18 +113,7 @@ protected:
     return f;
   }
   // The view's pixels as the screen shows them.
-  wxImage Pixels() {
-    view->Refresh();
-    view->Update();
-    uitest::Pump(30);
-    wxClientDC dc(view);
-    const wxSize size = view->GetClientSize();
-    wxBitmap shot(size);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    return shot.ConvertToImage();
-  }
+  wxImage Pixels() { return uitest::ClientPixels(view); }
   void Shot(const wxImage &img, const std::string &name) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
       wxImage::AddHandler(new wxPNGHandler);

@@ -3,6 +3,9 @@
 // the one application object of the run.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/testing.h>
 #include <wx/dialog.h>
 #include <wx/time.h>
@@ -103,5 +106,19 @@ class Script : public wxTimer {
   std::size_t m_next = 0;
   wxLongLong m_since;
 };
+
+// A window's pixels as the screen shows them, after it has painted.
+inline wxImage ClientPixels(wxWindow* window) {
+  window->Refresh();
+  window->Update();
+  Pump(30);
+  wxClientDC dc(window);
+  const wxSize size = window->GetClientSize();
+  wxBitmap shot(size);
+  wxMemoryDC mem(shot);
+  mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+  mem.SelectObject(wxNullBitmap);
+  return shot.ConvertToImage();
+}
 
 }  // namespace uitest
