@@ -257,13 +257,12 @@ void CExportManager::CollectLabels(const CHalvornDevice* device) {
                                                  prepared ? resource->GetSendNumber() : resource->GetLabelNumber());
     attrs.SetName(prepared ? resource->GetSendName() : resource->GetName());
     label->ApplyLayoutAttrs(attrs);
-    if (target == kDeviceFe2) {
-      ExportLabelQoTables(*label, TableTextForm::kUtf8, true, &m_qo.Etst(), &m_qo.Fost(), nullptr);
-    } else if (platform == 1) {
+    if (target == kDeviceFe2 || platform == 1) {
       const auto* qo = dynamic_cast<const CHalvornDeviceQo*>(device);
-      const bool utf8 = qo && !qo->PYM_STORE && qo->KYTSYSTEMNR != 0;
-      ExportLabelQoTables(*label, utf8 ? TableTextForm::kUtf8 : TableTextForm::kDeviceCode, false, &m_qo.Etst(),
-                          &m_qo.Fost(), nullptr);
+      const bool utf8 = target == kDeviceFe2 || (qo && !qo->PYM_STORE && qo->KYTSYSTEMNR != 0);
+      if (!CollectQoTables(*label, utf8 ? TableTextForm::kUtf8 : TableTextForm::kDeviceCode, target == kDeviceFe2,
+                           device, resource->GetName()))
+        continue;
     } else if (platform == 2 || platform == 8) {
       const auto* vy = dynamic_cast<const CHalvornDeviceVy*>(device);
       const bool newest = platform == 8 || (vy && EqualsNoCase(vy->NUX_DEVTYPE, u"40"));
@@ -274,6 +273,25 @@ void CExportManager::CollectLabels(const CHalvornDevice* device) {
     }
     AddPart(1141, resource->GetName());
   }
+}
+
+bool CExportManager::CollectQoTables(CLabel& label, TableTextForm form, bool narrow, const CHalvornDevice* device,
+                                     const std::u16string& name) {
+  // The label goes whole or not at all: its record without its fields would be a blank label
+  // on the device.
+  CTableTextMemFile etst, fost;
+  TableTextIssue issue;
+  if (ExportLabelQoTables(label, form, narrow, &etst, &fost, nullptr, &issue)) {
+    m_qo.Etst().Write(etst.GetData().data(), etst.GetData().size());
+    m_qo.Fost().Write(fost.GetData().data(), fost.GetData().size());
+    return true;
+  }
+  const std::string why = issue.error == TableTextError::kNone ? "the label could not be converted"
+                                                              : DescribeTableTextIssue(issue);
+  const std::u16string line = FormatQelString(28104, {name, Utf8ToUtf16(why)});
+  m_undelivered.push_back(device->GetName() + u": " + line);
+  Log(line);
+  return false;
 }
 
 bool CExportManager::ExportToNux(const CHalvornDeviceVy* device) {

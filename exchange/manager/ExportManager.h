@@ -10,6 +10,7 @@
 #include "devres/resources/HalvornResource.h"
 #include "exchange/nux/NuxThread.h"
 #include "exchange/qo/QoExportPaths.h"
+#include "exchange/qo/QoTableRecords.h"
 #include "exchange/vynet/VyNetCommands.h"
 
 class CHalvornDevice;
@@ -84,6 +85,10 @@ class CExportManager {
   void AddPart(std::uint32_t kindString, const std::u16string& name);
   // Every resource whose records did not all arrive: those past the first done commands.
   void ReportUndelivered(const CHalvornDevice* device, int done);
+  // The label's table texts onto the device's; a label that cannot be written whole adds
+  // nothing and is reported as undelivered with the reason.
+  bool CollectQoTables(CLabel& label, TableTextForm form, bool narrow, const CHalvornDevice* device,
+                       const std::u16string& name);
 
   const ResourceList* m_resources;
   const ResourceList* m_devices;

@@ -437,12 +437,17 @@ bool CParserDwuAscii::BuildLogo(std::int32_t number, CGofLogo* logo) {
 }
 
 bool ExportLabelQoTables(CLabel& label, TableTextForm form, bool narrow, CTableTextFile* etst, CTableTextFile* fost,
-                         CRangeProgressControl* progress) {
+                         CRangeProgressControl* progress, TableTextIssue* issue) {
   CParserDwuAscii parser(form);
-  if (!parser.ConvertLabel(&label, progress)) return false;
+  if (!parser.ConvertLabel(&label, progress)) {
+    if (issue) *issue = TableTextIssue{};
+    return false;
+  }
   // Both files are written even when one fails, so that neither is left behind the other.
   const bool etstWritten = parser.WriteEtst(etst, narrow);
+  if (!etstWritten && issue) *issue = parser.GetLastIssue();
   const bool fostWritten = parser.WriteFost(fost, narrow);
+  if (etstWritten && !fostWritten && issue) *issue = parser.GetLastIssue();
   return etstWritten && fostWritten;
 }
 

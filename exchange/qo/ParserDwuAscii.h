@@ -90,9 +90,10 @@ class CParserDwuAscii {
 };
 
 // The label's Qo table export: its ETST and FOST texts in the form into the two files; both
-// are written whatever the other gave.
+// are written whatever the other gave. On failure issue (when given) says why; its error is
+// kNone when the label could not be converted at all.
 bool ExportLabelQoTables(CLabel& label, TableTextForm form, bool narrow, CTableTextFile* etst,
-                         CTableTextFile* fost, CRangeProgressControl* progress);
+                         CTableTextFile* fost, CRangeProgressControl* progress, TableTextIssue* issue = nullptr);
 // The logo's Qo table export: its LOST text, always in the UTF-8 form.
 bool ExportLogoQoTable(const CGofLogo& logo, CTableTextFile* file, CRangeProgressControl* progress);
 

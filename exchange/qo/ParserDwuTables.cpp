@@ -124,16 +124,29 @@ bool CParserDwuTables::WriteLines(const char* table, const std::vector<std::uniq
   Begin(table);
   if (!list) return Fail(TableTextError::kNoList);
   if (!file) return Fail(TableTextError::kNoFile);
+  // Up to the first entry that cannot be written, the lines before it remaining written.
   std::string lines;
+  TableTextIssue stop;
   for (std::size_t r = 0; r < list->size(); ++r) {
     m_issue.record = r;
     const Record* record = (*list)[r].get();
-    if (!record) return Fail(TableTextError::kNullRecord, 0, r);
-    if (!appendLine(*record, lines)) return false;
-    lines += kLineEnd;
+    std::string line;
+    if (!record) {
+      Fail(TableTextError::kNullRecord, 0, r);
+    } else if (appendLine(*record, line)) {
+      lines += line;
+      lines += kLineEnd;
+      continue;
+    }
+    stop = m_issue;
+    break;
   }
   m_issue.record = 0;
   if (!file->Write(lines.data(), lines.size())) return Fail(TableTextError::kWriteFailed);
+  if (stop.error != TableTextError::kNone) {
+    m_issue = stop;
+    return false;
+  }
   return true;
 }
 
@@ -227,7 +240,7 @@ bool CParserDwuTables::WriteEtst(TableTextForm form, bool narrow, const EtstList
         e.recordFlag, e.labelNumber, e.fieldLabelNumber, e.coords[0], e.coords[1],
         e.coords[2], e.coords[3], e.coords[4], e.coords[5], AsSigned32(e.attrWord),
         e.gap, e.labelFlags, e.labelWidth, e.formFeed};
-    if (!AppendNumberColumns(out, kEtstColumns, v, m_issue)) return false;
+    AppendNumberColumns(out, kEtstColumns, v);
     return utf8 ? AppendTextArea(out, e.nameUtf8.data(), narrow ? kNameDeviceWidth : kNameUtf8Width,
                                  true, kEtstNameColumn, "name", m_issue)
                 : AppendTextArea(out, e.nameDevice.data(), kNameDeviceWidth, false, kEtstNameColumn,
@@ -243,7 +256,7 @@ bool CParserDwuTables::WriteFost(TableTextForm form, bool narrow, const FostList
         f.recordFlag, f.labelNumber, f.sequenceNumber, AsSigned32(f.fieldKey), f.rect[0],
         f.rect[1], f.rect[2], f.rect[3], f.constant, f.pattern, f.size, f.font,
         AsSigned32(f.regionNumber), AsSigned32(f.attrWord)};
-    if (!AppendNumberColumns(out, kFostColumns, v, m_issue)) return false;
+    AppendNumberColumns(out, kFostColumns, v);
     return utf8 ? AppendTextArea(out, f.textUtf8.data(), narrow ? kTextDeviceWidth : kTextUtf8Width,
                                  true, kFostTextColumn, "text", m_issue)
                 : AppendTextArea(out, f.textDevice.data(), kTextDeviceWidth, false, kFostTextColumn,
@@ -254,7 +267,7 @@ bool CParserDwuTables::WriteFost(TableTextForm form, bool narrow, const FostList
 bool CParserDwuTables::WriteLost(TableTextForm, const LostList* list, CTableTextFile* file) {
   return WriteLines("LOST", list, file, [&](const TYlost& l, std::string& out) {
     const std::int64_t v[kLostColumns.size()] = {l.recordFlag, l.logoNumber, l.chunkIndex};
-    if (!AppendNumberColumns(out, kLostColumns, v, m_issue)) return false;
+    AppendNumberColumns(out, kLostColumns, v);
     AppendHexCells(out, l.data.data(), std::min<std::size_t>(l.dataLength, TYlost::kDataSize), kLostCells);
     return true;
   });
@@ -263,7 +276,7 @@ bool CParserDwuTables::WriteLost(TableTextForm, const LostList* list, CTableText
 bool CParserDwuTables::WriteRest(TableTextForm, const RestList* list, CTableTextFile* file) {
   return WriteLines("REST", list, file, [&](const TYrest& s, std::string& out) {
     const std::int64_t v[kRestColumns.size()] = {s.recordFlag, s.second, s.third};
-    if (!AppendNumberColumns(out, kRestColumns, v, m_issue)) return false;
+    AppendNumberColumns(out, kRestColumns, v);
     AppendHexCells(out, s.data.data(), std::min<std::size_t>(s.dataLength, TYrest::kDataSize), kRestCells);
     return true;
   });

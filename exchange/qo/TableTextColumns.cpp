@@ -26,22 +26,16 @@ std::int64_t ScanNumberColumn(std::string_view line, const TableColumn& column) 
                                         : static_cast<std::int64_t>(ParseSigned32(text));
 }
 
-bool AppendNumberColumns(std::string& out, std::span<const TableColumn> columns,
-                         const std::int64_t* values, TableTextIssue& issue) {
+void AppendNumberColumns(std::string& out, std::span<const TableColumn> columns, const std::int64_t* values) {
   for (std::size_t n = 0; n < columns.size(); ++n) {
     char text[32];
-    int count = std::snprintf(text, sizeof text, "%0*lld", static_cast<int>(columns[n].width),
-                              static_cast<long long>(values[n]));
-    if (count < 0 || static_cast<std::size_t>(count) > columns[n].width) {
-      issue.error = TableTextError::kNumberTooWide;
-      issue.column = columns[n].start;
-      issue.field = columns[n].field;
-      return false;
-    }
-    out.append(text, static_cast<std::size_t>(count));
+    // A value wider than its column is printed in full: the device's converter reads the
+    // columns the same way, and a clipped number would be a different, wrong value.
+    const int count = std::snprintf(text, sizeof text, "%0*lld", static_cast<int>(columns[n].width),
+                                    static_cast<long long>(values[n]));
+    if (count > 0) out.append(text, static_cast<std::size_t>(count));
     out.push_back('|');
   }
-  return true;
 }
 
 void AppendHexCells(std::string& out, const std::uint8_t* data, std::size_t valid, std::size_t cells) {

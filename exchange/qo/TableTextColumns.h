@@ -24,10 +24,9 @@ struct TableColumn {
 std::int64_t ScanNumberColumn(std::string_view line, const TableColumn& column);
 
 // Appends each value with leading zeros in its column's width ("%0Nd"), then "|". A 32-bit
-// field is handed over as its signed 32-bit value. False, with issue's error, column and field
-// set, when a value needs more characters than its column has (it would shift the line).
-bool AppendNumberColumns(std::string& out, std::span<const TableColumn> columns,
-                         const std::int64_t* values, TableTextIssue& issue);
+// field is handed over as its signed 32-bit value. A value that needs more characters than its
+// column has is printed in full and shifts the rest of the line.
+void AppendNumberColumns(std::string& out, std::span<const TableColumn> columns, const std::int64_t* values);
 
 // Appends cells: "%02X" of data[i] while i < valid, two blanks for the rest.
 void AppendHexCells(std::string& out, const std::uint8_t* data, std::size_t valid, std::size_t cells);

@@ -14,7 +14,6 @@ std::string_view Reason(TableTextError error) {
     case TableTextError::kNoList: return "no record list";
     case TableTextError::kNoFile: return "no file";
     case TableTextError::kNullRecord: return "empty list entry";
-    case TableTextError::kNumberTooWide: return "value too wide for its column";
     case TableTextError::kLineFeedInText: return "text holds a line feed";
     case TableTextError::kWriteFailed: return "the file did not take the lines";
   }
@@ -22,12 +21,11 @@ std::string_view Reason(TableTextError error) {
 }
 
 bool NamesRecord(TableTextError error) {
-  return error == TableTextError::kNullRecord || error == TableTextError::kNumberTooWide ||
-         error == TableTextError::kLineFeedInText;
+  return error == TableTextError::kNullRecord || error == TableTextError::kLineFeedInText;
 }
 
 bool NamesColumn(TableTextError error) {
-  return error == TableTextError::kNumberTooWide || error == TableTextError::kLineFeedInText;
+  return error == TableTextError::kLineFeedInText;
 }
 
 bool IsReadError(TableTextError error) {

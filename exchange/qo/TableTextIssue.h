@@ -14,7 +14,6 @@ enum class TableTextError {
   kNoList,            // no record list given
   kNoFile,            // no file given
   kNullRecord,        // an empty entry in the record list
-  kNumberTooWide,     // a value that does not fit its column and would shift the line
   kLineFeedInText,    // a name or text holding a line feed would split its line
   kWriteFailed,       // the file did not take the lines
 };
@@ -24,11 +23,11 @@ struct TableTextIssue {
   const char* table = "";   // "ETST", "FOST", "LOST" or "REST"
   std::size_t column = 0;   // where in the line (reading and writing)
   std::size_t record = 0;   // which record of the list (writing), from 0
-  const char* field = "";   // the field of the column (a value too wide for it)
+  const char* field = "";   // what the column holds
 };
 
 // A one-line English description for logs, e.g.
-// "FOST record 3: column 55 (SIZE) value too wide for its column".
+// "FOST record 3: column 87 (text) text holds a line feed".
 std::string DescribeTableTextIssue(const TableTextIssue& issue);
 
 }  // namespace qel

@@ -5,6 +5,8 @@
 // folder held from before; a folder named by a project file is used only after the question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -91,6 +93,48 @@ TEST_F(QoExchange, ProjectSentAndFetchedThroughTheBatches) {
   ASSERT_EQ(failed.GetFailedDevices().size(), 1u);
   EXPECT_TRUE(again.Resources(kResourceLabel).empty());
   EXPECT_TRUE(again.Resources(kResourceLogo).empty());
+}
+
+// 120 fields, the 100th and later numbered wider than their column, one text with a SIZE of
+// 1200: every field goes out. A label whose name would split its line goes not at all, and
+// the run names it and why.
+TEST_F(QoExchange, LabelsGoWholeOrNotAtAll) {
+  std::string fields;
+  for (int i = 0; i < 120; ++i) {
+    const std::string pos = "POS_X=\"1000\" POS_Y=\"" + std::to_string(1000 + 250 * i) + "\" ";
+    fields += i == 104 ? "<FIELD ID=\"904\" " + pos + "WIDTH=\"20000\" HEIGHT=\"250\"><ATTRS SIZE=\"1200\"/><DATA TEXT=\"Gross\"/></FIELD>"
+                       : "<FIELD ID=\"901\" " + pos + "WIDTH=\"20000\" HEIGHT=\"125\"><ATTRS/></FIELD>";
+  }
+  const std::string many = "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"" + std::to_string(kDeviceQo) +
+                           "\" DPM=\"8000\" LABEL_X=\"60000\" LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" "
+                           "ID=\"3\" NAME=\"Viele\">" + fields + "</LAYOUT></dataroot>\n";
+  ExchangeProject from(kDeviceQo);
+  ASSERT_NE(from.AddLabel(many), nullptr);
+  ASSERT_NE(from.AddLabel(LabelXml(kDeviceQo, 4, "Zwei&#10;Zeilen")), nullptr);
+  ResourceList resources = from.Resources(kResourceLabel), devices{AddScale(from)};
+  ASSERT_TRUE(from.solution.BuildDeviceResources(true));
+  qel::CExportManager send(&resources, &devices);
+  send.Export(nullptr);
+  EXPECT_TRUE(send.GetFailedDevices().empty()) << (messages.empty() ? "" : messages.text(0));
+  EXPECT_EQ(scale.dev.table("ETST").records.size(), 1u);
+  EXPECT_EQ(scale.dev.table("FOST").records.size(), 120u);
+
+  std::vector<std::string> lines;
+  const std::string fost = Slurp(qel::U16(out + "/fost.txt"));
+  for (std::size_t at = 0, lf; (lf = fost.find("\r\n", at)) != std::string::npos; at = lf + 2)
+    lines.push_back(fost.substr(at, lf - at));
+  ASSERT_EQ(lines.size(), 120u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    char start[16];
+    std::snprintf(start, sizeof start, "0|03|%02zu|", i + 1);
+    EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i].substr(0, 20);
+  }
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("|1200|") != std::string::npos; }), 1);
+
+  ASSERT_EQ(send.GetUndelivered().size(), 1u);
+  const std::string why = qel::Utf16ToUtf8(send.GetUndelivered()[0]);
+  EXPECT_NE(why.find("Zwei"), std::string::npos) << why;
+  EXPECT_NE(why.find("line feed"), std::string::npos) << why;
 }
 
 TEST_F(QoExchange, FolderFromAProjectFileAsksFirst) {

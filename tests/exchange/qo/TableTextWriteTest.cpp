@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -43,7 +44,14 @@ TEST(TableTextWrite, MissingListFileOrEntryWritesNothing) {
   EXPECT_FALSE(codec.WriteEtst(TableTextForm::kUtf8, false, &etst, nullptr));
   EXPECT_EQ(codec.GetLastIssue().error, TableTextError::kNoFile);
 
-  // An empty entry after good records: the good ones are not written either.
+  LostList lost;
+  lost.push_back(nullptr);
+  EXPECT_FALSE(codec.WriteLost(TableTextForm::kUtf8, &lost, &file));
+  RestList rest;
+  EXPECT_FALSE(codec.WriteRest(TableTextForm::kUtf8, &rest, nullptr));
+  EXPECT_EQ(file.GetData(), "");
+
+  // An empty entry after a good record: the writer stops there, the line before it written.
   FostList fost;
   fost.push_back(std::make_unique<TYfost>());
   fost.push_back(nullptr);
@@ -52,13 +60,9 @@ TEST(TableTextWrite, MissingListFileOrEntryWritesNothing) {
   EXPECT_EQ(codec.GetLastIssue().error, TableTextError::kNullRecord);
   EXPECT_EQ(codec.GetLastIssue().record, 1u);
   EXPECT_EQ(DescribeTableTextIssue(codec.GetLastIssue()), "FOST record 1: empty list entry");
-
-  LostList lost;
-  lost.push_back(nullptr);
-  EXPECT_FALSE(codec.WriteLost(TableTextForm::kUtf8, &lost, &file));
-  RestList rest;
-  EXPECT_FALSE(codec.WriteRest(TableTextForm::kUtf8, &rest, nullptr));
-  EXPECT_EQ(file.GetData(), "");
+  EXPECT_EQ(file.GetData().size(), 87u + 500u + 2u);
+  EXPECT_EQ(file.GetData().rfind("0|01|01|", 0), 0u);
+  file.Clear();
 
   // An empty list is a table without lines.
   EXPECT_TRUE(codec.WriteRest(TableTextForm::kUtf8, &rest, &file));
@@ -66,20 +70,19 @@ TEST(TableTextWrite, MissingListFileOrEntryWritesNothing) {
   EXPECT_EQ(file.GetData(), "");
 }
 
-// A value that would shift the rest of its line: the whole list is refused, the good record
-// before it included.
-TEST(TableTextWrite, ValuesWiderThanTheirColumnWriteNothing) {
+// A value wider than its column is printed in full and shifts the rest of its line; the
+// record after it keeps its own line.
+TEST(TableTextWrite, ValuesWiderThanTheirColumnArePrintedInFull) {
   struct Case {
     const char* what;
     std::function<bool(CParserDwuTables&, CTableTextFile&)> write;
-    size_t column;
-    std::string message;
+    std::size_t column;
+    std::string printed;
   };
   auto etst = [](void (*change)(TYetst&)) {
     return [change](CParserDwuTables& codec, CTableTextFile& file) {
       EtstList list;
-      list.push_back(std::make_unique<TYetst>());
-      list.push_back(std::make_unique<TYetst>());
+      for (int i = 0; i < 3; ++i) list.push_back(std::make_unique<TYetst>());
       change(*list[1]);
       return codec.WriteEtst(TableTextForm::kDeviceCode, false, &list, &file);
     };
@@ -87,60 +90,51 @@ TEST(TableTextWrite, ValuesWiderThanTheirColumnWriteNothing) {
   auto fost = [](void (*change)(TYfost&)) {
     return [change](CParserDwuTables& codec, CTableTextFile& file) {
       FostList list;
-      list.push_back(std::make_unique<TYfost>());
-      list.push_back(std::make_unique<TYfost>());
+      for (int i = 0; i < 3; ++i) list.push_back(std::make_unique<TYfost>());
       change(*list[1]);
       return codec.WriteFost(TableTextForm::kUtf8, true, &list, &file);
     };
   };
   const Case cases[] = {
-      {"ETST record flag -1", etst([](TYetst& e) { e.recordFlag = -1; }), 0,
-       "ETST record 1: column 0 (record flag) value too wide for its column"},
-      {"ETST label number 100", etst([](TYetst& e) { e.labelNumber = 100; }), 2,
-       "ETST record 1: column 2 (label number) value too wide for its column"},
-      {"ETST field label number -10", etst([](TYetst& e) { e.fieldLabelNumber = -10; }), 5,
-       "ETST record 1: column 5 (label number for the fields) value too wide for its column"},
-      {"ETST attribute word with bit 31", etst([](TYetst& e) { e.attrWord = 0x80000000; }), 44,
-       "ETST record 1: column 44 (attribute word) value too wide for its column"},
-      {"ETST gap 100", etst([](TYetst& e) { e.gap = 100; }), 55,
-       "ETST record 1: column 55 (gap) value too wide for its column"},
-      {"FOST sequence number 100", fost([](TYfost& f) { f.sequenceNumber = 100; }), 5,
-       "FOST record 1: column 5 (field sequence number) value too wide for its column"},
-      {"FOST SIZE 1000", fost([](TYfost& f) { f.size = 1000; }), 55,
-       "FOST record 1: column 55 (SIZE) value too wide for its column"},
-      {"FOST SIZE -100", fost([](TYfost& f) { f.size = -100; }), 55,
-       "FOST record 1: column 55 (SIZE) value too wide for its column"},
-      {"FOST attribute word 0x80000000", fost([](TYfost& f) { f.attrWord = 0x80000000; }), 76,
-       "FOST record 1: column 76 (attribute word) value too wide for its column"},
+      {"ETST record flag -1", etst([](TYetst& e) { e.recordFlag = -1; }), 0, "-1|01|01|"},
+      {"ETST label number 100", etst([](TYetst& e) { e.labelNumber = 100; }), 2, "100|01|"},
+      {"ETST field label number -10", etst([](TYetst& e) { e.fieldLabelNumber = -10; }), 5, "-10|00001|"},
+      {"ETST attribute word with bit 31", etst([](TYetst& e) { e.attrWord = 0x80000000; }), 44, "-2147483648|07|"},
+      {"ETST gap 100", etst([](TYetst& e) { e.gap = 100; }), 55, "100|00000|"},
+      {"FOST sequence number 100", fost([](TYfost& f) { f.sequenceNumber = 100; }), 5, "100|0000000000|"},
+      {"FOST SIZE 1000", fost([](TYfost& f) { f.size = 1000; }), 55, "1000|00001|"},
+      {"FOST SIZE -100", fost([](TYfost& f) { f.size = -100; }), 55, "-100|00001|"},
+      {"FOST attribute word 0x80000000", fost([](TYfost& f) { f.attrWord = 0x80000000; }), 76, "-2147483648|"},
       {"LOST logo number 10000",
        [](CParserDwuTables& codec, CTableTextFile& file) {
          LostList list;
-         list.push_back(std::make_unique<TYlost>());
-         list.push_back(std::make_unique<TYlost>());
+         for (int i = 0; i < 3; ++i) list.push_back(std::make_unique<TYlost>());
          list[1]->logoNumber = 10000;
          return codec.WriteLost(TableTextForm::kUtf8, &list, &file);
        },
-       2, "LOST record 1: column 2 (logo number) value too wide for its column"},
+       2, "10000|0000|"},
       {"REST second field 10",
        [](CParserDwuTables& codec, CTableTextFile& file) {
          RestList list;
-         list.push_back(std::make_unique<TYrest>());
-         list.push_back(std::make_unique<TYrest>());
+         for (int i = 0; i < 3; ++i) list.push_back(std::make_unique<TYrest>());
          list[1]->second = 10;
          return codec.WriteRest(TableTextForm::kUtf8, &list, &file);
        },
-       2, "REST record 1: column 2 (second field) value too wide for its column"},
+       2, "10|00|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CParserDwuTables codec;
     CTableTextMemFile file;
-    EXPECT_FALSE(c.write(codec, file));
-    EXPECT_EQ(file.GetData(), "");
-    EXPECT_EQ(codec.GetLastIssue().error, TableTextError::kNumberTooWide);
-    EXPECT_EQ(codec.GetLastIssue().column, c.column);
-    EXPECT_EQ(codec.GetLastIssue().record, 1u);
-    EXPECT_EQ(DescribeTableTextIssue(codec.GetLastIssue()), c.message);
+    ASSERT_TRUE(c.write(codec, file));
+    std::vector<std::string> lines;
+    const std::string& text = file.GetData();
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(c.column, c.printed.size()), c.printed);
+    EXPECT_GT(lines[1].size(), lines[0].size()) << "shifted, not clipped";
+    EXPECT_EQ(lines[2], lines[0]);
   }
 }
 
@@ -183,8 +177,7 @@ TEST(TableTextDiskFile, ReplacesTheFileOnlyWhenCommitted) {
 
   EtstList list;
   list.push_back(std::make_unique<TYetst>());
-  list.push_back(std::make_unique<TYetst>());
-  list[1]->labelNumber = 100;
+  list.push_back(nullptr);
   CParserDwuTables codec;
   {
     CTableTextDiskFile file(Utf8ToUtf16(path));
@@ -192,6 +185,7 @@ TEST(TableTextDiskFile, ReplacesTheFileOnlyWhenCommitted) {
   }
   EXPECT_EQ(ReadAll(path), "old table\r\n");
 
+  list[1] = std::make_unique<TYetst>();
   list[1]->labelNumber = 2;
   CTableTextDiskFile file(Utf8ToUtf16(path));
   ASSERT_TRUE(codec.WriteEtst(TableTextForm::kDeviceCode, false, &list, &file));
