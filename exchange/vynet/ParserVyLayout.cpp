@@ -134,7 +134,10 @@ int CParserVyLayout::GetVyNetFieldType(const CLayoutField* field) const {
   const CLayoutFieldVar* var = field ? field->GetVariable() : nullptr;
   switch (field ? field->GetKind() : 0) {
     case kLayText:
-      type = var && (HasVyNetCode(*var) || var->GetDataInField() == 0) ? kVyFieldText : kVyFieldOwnText;
+      // The fixed text is the field's own text although its variable keeps no data in the
+      // field: typed as a device text it went out without its content.
+      if (var && var->GetVariableId() == kVariableOwnTextId && !HasVyNetCode(*var)) type = kVyFieldOwnText;
+      else type = var && (HasVyNetCode(*var) || var->GetDataInField() == 0) ? kVyFieldText : kVyFieldOwnText;
       break;
     case kLaySimpleText: type = kVyFieldSimpleText; break;
     case kLayCode: type = kVyFieldCode; break;
@@ -195,9 +198,12 @@ void CParserVyLayout::WriteField(CLayoutField* field, CLabel* label) {
 
   const std::uint16_t vyNetCode = var->GetVyNetCode(m_version);
   // A stored code of 0 is the database's "no code": nothing could be found by it.
-  if (vyNetCode != kVyNetNoDataCommand && vyNetCode != 0)
+  const bool byCode = vyNetCode != kVyNetNoDataCommand && vyNetCode != 0;
+  if (byCode)
     AddNumberParam(u"LW", 0x02, vyNetCode);
-  else if (type == kVyFieldText || type == kVyFieldSimpleText)
+  else if (type == kVyFieldText || type == kVyFieldSimpleText ||
+           (type == kVyFieldOwnText && var->GetVariableId() != kVariableOwnTextId))
+    // An own text of another variable than the fixed text names it, or it came back on that.
     AddNumberParam(u"EW", 0x09, var->GetVariableId());
   if (type == kVyFieldRect && Set(a->SIZE)) AddNumberParam(u"EW", 0x08, a->STIL1 == 1 ? a->SIZE : 0);
   if (text && Set(a->FONT)) {
@@ -232,7 +238,10 @@ void CParserVyLayout::WriteField(CLayoutField* field, CLabel* label) {
 
   const VariableId id = var->GetVariableId();
   const CGofLayFieldData* data = field->GetData();
-  if (data && (type == kVyFieldOwnText || (attrs.DEVICE_TYPE == kDeviceRy && id >= 600 && id <= 699))) {
+  // A text or simple text on a variable without a code (the fixed text, 131, among them) has
+  // no other source for its content than the field itself: without "GT00" the text was lost.
+  const bool ownContent = type == kVyFieldOwnText || (text && !byCode);
+  if (data && (ownContent || (attrs.DEVICE_TYPE == kDeviceRy && id >= 600 && id <= 699))) {
     std::string bytes = RyBankBytes(TextBytes(text ? ContentText(data) : std::u16string(), attrs), attrs);
     if (!bytes.empty()) AddTextParam(u"GT", 0x00, bytes.c_str(), -1);
   }

@@ -42,6 +42,8 @@ enum VyNetFieldType : int {
   kVyFieldFixedSimpleText = 0x0A,
 };
 inline constexpr int kVyFieldTypeBase = 0x6600;
+// The variable an own text (type 3) is read onto: the fixed text.
+inline constexpr VariableId kVariableOwnTextId = 131;
 
 // What the print records say: whether to print at all, and how many copies.
 struct TYVyNetPrintOptions {

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint32_t kStringUnknownCommand = 1283;
 constexpr std::uint32_t kStringUnknownLayoutCommand = 1284;
 constexpr std::uint32_t kStringUnsupportedType = 1294;
-constexpr VariableId kVariableOwnText = 131;
+constexpr VariableId kVariableOwnText = kVariableOwnTextId;
 constexpr VariableId kVariableFixedSimpleText = 93;
 constexpr std::int32_t kBarTextDots = 26;
 // The price-per-unit text that follows a "GD" price of code 0x10 or 0x11.

@@ -9,8 +9,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,6 +186,132 @@ TEST(QelToolProject, VyNetExportAndImport) {
   }
   EXPECT_EQ(Read(to), before) << "a failed import leaves the project as it was";
 }
+namespace {
+
+// The fields of the project's one label as the project file holds them; a clock's time is
+// the time it was read at.
+std::string LabelFields(const std::string& project) {
+  const std::string text = Read(project);
+  const std::size_t from = text.find("<FIELD "), to = text.find("<VARLIST>");
+  if (from == std::string::npos || to == std::string::npos || to < from) return {};
+  std::string fields = text.substr(from, to - from);
+  for (const char* key : {" HOUR=\"", " MINUTE=\"", " SECOND=\""})
+    for (std::size_t at = fields.find(key); at != std::string::npos; at = fields.find(key, at + 1)) {
+      const std::size_t value = at + std::strlen(key), end = fields.find('"', value);
+      fields.replace(value, end - value, "");
+    }
+  return fields;
+}
+
+// Imports the VyNet file into a new Vy project (with logo 1) and renders its label 5.
+struct Imported {
+  std::string fields, pixels;
+  ToolResult render;
+};
+Imported ImportAndRender(const qeltest::TempDir& dir, const std::string& vynet, const std::string& name) {
+  const std::string project = dir.file(name + ".qel"), pbm = dir.file(name + ".pbm");
+  Imported got{};
+  EXPECT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  EXPECT_EQ(qeltest::RunQelTool(dir, "add", {project, Write(dir, "frame.icn", kLogo)}).code, 0);
+  const ToolResult r = qeltest::RunQelTool(dir, "import-vynet", {vynet, project});
+  EXPECT_EQ(r.code, 0) << r.err;
+  got.fields = LabelFields(project);
+  got.render = qeltest::RunQelTool(dir, "render", {project, "5", pbm});
+  got.pixels = Read(pbm);
+  return got;
+}
+
+}  // namespace
+
+// Every field kind with each way a layout names its variable (by kind, by number, the fixed
+// texts) goes from a VyNet file into a project, out again and back: the second label is the
+// first field by field and draws the same dots. The texts are among them.
+TEST(QelToolProject, VyNetLayoutSurvivesExportAndImport) {
+  qeltest::TempDir dir;
+  struct Field {
+    std::string elements, values;
+  };
+  const Field fields[] = {
+      {"EV01|EL01|EL02|EL03|EL04|EW00|GT00", "8|8|230|40|3|Text@20frei"},             // by kind
+      {"EV01|EL01|EL02|EL03|EL04|EW09|EW00", "240|8|470|40|1|3"},                      // a device variable
+      {"EV02|EL01|EL02|EL03|EL04|EW00|GT00", "8|48|230|80|3|Hallo@20Welt"},            // by kind
+      {"EV02|EL01|EL02|EL03|EL04|EW09|EW00|GT00", "240|48|470|80|134|3|Einfach"},      // by number
+      {"EV03|EL01|EL02|EL03|EL04|EW00|GT00", "8|88|230|120|3|Hallo@20Welt"},           // the fixed text
+      {"EV03|EL01|EL02|EL03|EL04|GT00", "240|88|470|130|Ohne@20Schrift"},              // and no font named
+      {"EV0A|EL01|EL02|EL03|EL04|EW00|GT00", "8|136|230|168|3|Fest"},                  // the fixed simple text
+      {"EV04|EL01|EL02|EL03|EL04", "240|136|470|230"},                                 // barcode
+      {"EV05|EL01|EL02|EL03|EL04|EW07", "8|180|230|184|0"},                            // line
+      {"EV06|EL01|EL02|EL03|EL04|EW08", "8|190|230|230|2"},                            // rectangle
+      {"EV07|EL01|EL02|EL03|EL04|EW03|EW0A", "8|240|40|260|4|1"},                      // logo 1
+      {"EV08|EL01|EL02|EL03|EL04", "240|240|470|272"},                                 // clock
+      {"EV09|EL01|EL02|EL03|EL04|EW0A", "8|280|230|310|2"},                            // region
+  };
+  std::string elements = "!EV00|EW0D|EL01|EL02|EL03|EL04|EL00", values = "3|0|0|480|320|5";
+  for (const Field& f : fields) {
+    elements += "|" + f.elements + "|LX02";
+    values += "|" + f.values;
+  }
+  const std::string hand = Write(dir, "hand.txt", elements + "|LX02\r\n" + values + "\r\n\r\n");
+
+  const Imported first = ImportAndRender(dir, hand, "first");
+  ASSERT_FALSE(first.fields.empty());
+  EXPECT_NE(first.fields.find("TEXT=\"Hallo Welt\""), std::string::npos) << first.fields;
+  EXPECT_NE(first.fields.find("TEXT=\"Einfach\""), std::string::npos) << first.fields;
+  EXPECT_NE(first.fields.find("TEXT=\"Ohne Schrift\""), std::string::npos) << first.fields;
+  const std::string out = dir.file("out.txt");
+  const ToolResult exported = qeltest::RunQelTool(dir, "export-vynet", {dir.file("first.qel"), "5", out});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  const Imported second = ImportAndRender(dir, out, "second");
+  EXPECT_EQ(second.fields, first.fields);
+  EXPECT_EQ(second.render.code, first.render.code) << second.render.err;
+  EXPECT_EQ(second.render.out, first.render.out);
+  EXPECT_EQ(second.render.err, first.render.err);
+  // The same dots, the clock's (which shows the time it is drawn at) aside.
+  std::string bits, bits2;
+  const qeltest::Bitmap1View view = qeltest::ReadPbm(first.pixels, bits);
+  const qeltest::Bitmap1View view2 = qeltest::ReadPbm(second.pixels, bits2);
+  ASSERT_EQ(view.width, 480);
+  ASSERT_EQ(view2.width, view.width);
+  ASSERT_EQ(view2.height, view.height);
+  for (int y = 0; y < view.height; ++y)
+    for (int x = 0; x < view.width; ++x) {
+      if (x >= 240 && y >= 240 && y < 272) continue;
+      ASSERT_EQ(view2.dot(x, y), view.dot(x, y)) << x << "," << y;
+    }
+
+  // Every text draws, the one whose file named no font too: each text row holds ink.
+  for (const auto& [x0, y0, x1, y1] : {std::array{8, 8, 230, 40}, std::array{8, 48, 230, 80}, std::array{240, 48, 470, 80},
+                                       std::array{8, 88, 230, 120}, std::array{240, 88, 470, 130},
+                                       std::array{8, 136, 230, 168}})
+    EXPECT_GT(Ink(view, x0, y0, x1, y1), 0) << x0 << "," << y0;
+}
+
+// A label made in the model goes out as VyNet and back unchanged, field by field and dot for dot.
+TEST(QelToolProject, ModelLabelSurvivesVyNetExportAndImport) {
+  qeltest::TempDir dir;
+  constexpr char kTexts[] =
+      "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"2\" DPM=\"8000\" LABEL_X=\"60000\" LABEL_Y=\"40000\" "
+      "SIZE_X=\"60000\" SIZE_Y=\"40000\" ID=\"5\" NAME=\"Texte\">"
+      "<FIELD ID=\"901\" POS_X=\"1000\" POS_Y=\"1000\" WIDTH=\"58000\" HEIGHT=\"1000\"><ATTRS/></FIELD>"
+      "<FIELD ID=\"904\" POS_X=\"1000\" POS_Y=\"3000\" WIDTH=\"40000\" HEIGHT=\"6000\"><DATA TEXT=\"Frei\"/></FIELD>"
+      "<FIELD ID=\"131\" POS_X=\"1000\" POS_Y=\"10000\" WIDTH=\"40000\" HEIGHT=\"6000\"><DATA TEXT=\"Fest\"/></FIELD>"
+      "<FIELD ID=\"911\" POS_X=\"1000\" POS_Y=\"17000\" WIDTH=\"40000\" HEIGHT=\"6000\"><DATA TEXT=\"Einfach\"/></FIELD>"
+      "<FIELD ID=\"902\" POS_X=\"1000\" POS_Y=\"25000\" WIDTH=\"20000\" HEIGHT=\"6000\"><ATTRS/></FIELD>"
+      "<FIELD ID=\"907\" POS_X=\"30000\" POS_Y=\"34000\" WIDTH=\"4000\" HEIGHT=\"2000\"><DATA RSCID=\"1\"/></FIELD>"
+      "</LAYOUT></dataroot>\n";
+  const std::string made = dir.file("made.qel"), out = dir.file("out.txt");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {made, "2"}).code, 0);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "add", {made, Write(dir, "texts.xml", kTexts), Write(dir, "frame.icn", kLogo)}).code, 0);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "render", {made, "5", dir.file("made.pbm")}).code, 0);
+  const ToolResult exported = qeltest::RunQelTool(dir, "export-vynet", {made, "5", out});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  const Imported back = ImportAndRender(dir, out, "back");
+  EXPECT_EQ(back.render.code, 0) << back.render.err;
+  for (const char* text : {"TEXT=\"Frei\"", "TEXT=\"Fest\"", "TEXT=\"Einfach\""})
+    EXPECT_NE(back.fields.find(text), std::string::npos) << text << "\n" << back.fields;
+  EXPECT_EQ(back.pixels, Read(dir.file("made.pbm")));
+}
+
 namespace {
 
 TEST(QelToolProject, ImportAddsTheFoldersDeviceLogos) {

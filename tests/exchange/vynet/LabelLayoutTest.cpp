@@ -191,7 +191,7 @@ TEST_F(LabelLayout, EveryFieldKindReadsBackDotForDot) {
     EXPECT_EQ(a.LABEL_X, original.GetLayoutAttrs().LABEL_X);
     EXPECT_EQ(a.LABEL_Y, original.GetLayoutAttrs().LABEL_Y);
     ASSERT_EQ(read.GetFieldCount(true), 10);
-    EXPECT_EQ(read.GetFieldAt(2)->GetVariable()->GetVariableId(), kVarOwnText);
+    EXPECT_EQ(read.GetFieldAt(2)->GetVariable()->GetVariableId(), Generic(kLayText)) << "an own text keeps its variable";
     EXPECT_EQ(read.GetFieldAt(3)->GetVariable()->GetVariableId(), kVarRightText) << "found by its VyNet code";
     EXPECT_EQ(read.GetFieldAt(5)->GetVariable()->GetVariableId(), Generic(kLaySimpleText));
     EXPECT_EQ(read.GetFieldAt(2)->GetFieldAttrs()->UEBERL, 1);
@@ -341,7 +341,7 @@ TEST_F(LabelLayout, FileFollowsTheFormat) {
         EXPECT_EQ(names, (std::vector<std::string>{"EV06", "EL01", "EL02", "EL03", "EL04", "EW08", "EW04", "EW05"}));
         break;
       case 2:
-        EXPECT_EQ(names, (std::vector<std::string>{"EV03", "EL01", "EL02", "EL03", "EL04", "EW00", "EW0C", "GT00"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"EV03", "EL01", "EL02", "EL03", "EL04", "EW09", "EW00", "EW0C", "GT00"}));
         break;
       case 3:
         EXPECT_EQ(names, (std::vector<std::string>{"EV01", "EL01", "EL02", "EL03", "EL04", "LW02", "EW00", "EW01", "EW03"}));
@@ -350,7 +350,10 @@ TEST_F(LabelLayout, FileFollowsTheFormat) {
         EXPECT_EQ(names,
                   (std::vector<std::string>{"EV02", "EL01", "EL02", "EL03", "EL04", "LW02", "EW00", "EW03", "EW05"}));
         break;
-      case 5: EXPECT_EQ(names, (std::vector<std::string>{"EV02", "EL01", "EL02", "EL03", "EL04", "EW09", "EW00", "EW0B"})); break;
+      // A simple text no device data reaches carries its own text.
+      case 5:
+        EXPECT_EQ(names, (std::vector<std::string>{"EV02", "EL01", "EL02", "EL03", "EL04", "EW09", "EW00", "EW0B", "GT00"}));
+        break;
       case 7: EXPECT_EQ(names, (std::vector<std::string>{"EV07", "EL01", "EL02", "EL03", "EL04", "EW03", "EW0A"})); break;
       default: break;
     }
