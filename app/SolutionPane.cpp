@@ -268,7 +268,11 @@ bool CSolutionPaneLogic::OnUpdateReplace() const {
 
 bool CSolutionPaneLogic::OnUpdateSaveLabelsAsXml() const { return SelectedOfKind(kResourceLabel) != nullptr; }
 
-bool CSolutionPaneLogic::OnUpdateSaveAsVyNet() const { return m_tree.GetSelectedResource() != nullptr; }
+// A device has no VyNet form: the entry would do nothing.
+bool CSolutionPaneLogic::OnUpdateSaveAsVyNet() const {
+  const CHalvornResource* r = m_tree.GetSelectedResource();
+  return r && r->GetKind() != kResourceDevice;
+}
 
 bool CSolutionPaneLogic::Enabled(int id) const {
   const bool tree = treeExists();

@@ -94,7 +94,8 @@ bool CHalvornFont::Rename(std::u16string_view name, int32_t number) {
 bool CHalvornFont::ExportVyNetFile() {
   CVyFont font;
   const std::u16string path = GetFileLocation();
-  if (!path.empty()) font.ReadFile(path);
+  // Without its file there is nothing to write: an empty font would pass for this one.
+  if (path.empty() || !font.ReadFile(path)) return false;
   CFontExchange* exchange = GetFontExchange();
   return exchange && exchange->SaveVyNetFile(font);
 }

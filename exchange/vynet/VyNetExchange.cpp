@@ -5,6 +5,7 @@
 #include "devres/fonts/VyFont.h"
 #include "devres/logos/GofLogo.h"
 #include "devres/logos/LogoExchange.h"
+#include "devres/resources/HalvornFont.h"
 #include "exchange/qo/ParserDwuAscii.h"
 #include "exchange/stdlayouts/StdLayouts.h"
 #include "exchange/vynet/LabelVyNet.h"
@@ -59,6 +60,15 @@ class CVyNetLogoExchange : public CLogoExchange {
   }
 };
 
+class CVyNetFontExchange : public CFontExchange {
+ public:
+  bool SaveVyNetFile(const CVyFont& font) override {
+    CVyNetCommands commands;
+    return CParserVyResourcen(kVyNetWriterByDevice, &commands, nullptr).WriteFont(&font) && commands.GetCount() > 0 &&
+           commands.SaveAs(true);
+  }
+};
+
 class CVyNetLabelExchange : public CLabelExchange {
  public:
   bool ExportVyNet(CLabel& label, CVyNetCommands& commands, int writerMode, bool withData, bool withEx,
@@ -92,6 +102,7 @@ class CVyNetLabelExchange : public CLabelExchange {
 
 CVyNetCodeFieldExchange g_codeFields;
 CVyNetLogoExchange g_logos;
+CVyNetFontExchange g_fonts;
 CVyNetLabelExchange g_labels;
 
 }  // namespace
@@ -107,12 +118,14 @@ bool CVyNetFontCommands::ReadFont(CVyFont& font, CProgressControl* progress) {
 void InstallVyNetExchange() {
   SetCodeFieldExchange(&g_codeFields);
   SetLogoExchange(&g_logos);
+  SetFontExchange(&g_fonts);
   SetLabelExchange(&g_labels);
 }
 
 void UninstallVyNetExchange() {
   SetCodeFieldExchange(nullptr);
   SetLogoExchange(nullptr);
+  SetFontExchange(nullptr);
   SetLabelExchange(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "ShellFixture.h"
@@ -22,14 +23,24 @@
 #include "app/ui/QelView.h"
 #include "app/ui/SolutionViewPane.h"
 #include "app/ui/TextEditPane.h"
+#include "devres/DeviceFontFixture.h"
+#include "devres/fonts/VyFont.h"
 #include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornDevice.h"
+#include "devres/resources/HalvornFont.h"
+#include "app/SolutionPane.h"
+#include "exchange/vynet/VyNetCommands.h"
+#include "exchange/vynet/VyNetExchange.h"
 #include "devres/resources/HalvornLabel.h"
 #include "devres/fielddata/GofLayFieldData.h"
 #include "exchange/qo/TransferPrograms.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
 #include "project/Combination.h"
+#include "project/Solution.h"
 #include "project/SolutionDoc.h"
+#include "support/AnswerFileDialogs.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -181,6 +192,54 @@ TEST_F(Panes, ProjectTreeFollowsTheProjectAndRoutesItsCommands) {
                                                "Löschen"}));
   EXPECT_FALSE(replaceOn) << "the clipboard holds no project items";
   EXPECT_EQ(recorder.deleted, ResourceList{b});
+}
+
+// "Speichern als VyNet..." from a font's context menu writes the font where the user says; read
+// back, the file gives the font's own image. A device has nothing to save: the entry is off.
+TEST_F(Panes, FontSavedAsVyNetFromItsContextMenu) {
+  CSolutionDoc& doc = QelGetApp().NewProject();
+  CCombination* c = doc.AddCombination(kDeviceVy);
+  ASSERT_NE(c, nullptr);
+  std::unique_ptr<CVyFont> converted = fonttest::Convert(fonttest::ConvertOptions{});
+  ASSERT_EQ(doc.GetSolution().AddFonts({converted.get()}), 1);
+  ResourceList fonts;
+  c->ListResources(fonts, kResourceFont, false);
+  ASSERT_EQ(fonts.size(), 1u);
+  auto* font = static_cast<CHalvornFont*>(fonts[0]);
+  frame().UpdateProjectTree(font);
+  wxTreeCtrl* tree = ProjectTree();
+  const wxTreeItemId item = tree->GetSelection();
+  ASSERT_TRUE(item.IsOk());
+
+  qeltest::TempDir dir;
+  qeltest::AnswerFileDialogs files;
+  files.Choose(Utf8ToUtf16(dir.file("schrift.txt")));
+  bool saveOn = false;
+  frame().GetSolutionPane()->chooseFromMenu = [&](wxMenu& menu) {
+    saveOn = menu.IsEnabled(ToWxId(solutioncmd::kSaveVyNet));
+    return ToWxId(solutioncmd::kSaveVyNet);
+  };
+  Click(tree, item, true);
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.file("schrift.txt")); }));
+  EXPECT_TRUE(saveOn);
+  ASSERT_EQ(files.requests().size(), 1u);
+
+  CVyNetCommands commands;
+  ASSERT_TRUE(commands.ReadFile(Utf8ToUtf16(dir.file("schrift.txt"))));
+  CVyNetFontCommands list(commands);
+  CVyFont back;
+  ASSERT_TRUE(list.ReadFont(back, nullptr));
+  CVyFont stored;
+  ASSERT_TRUE(stored.ReadFile(font->GetFileLocation()));
+  EXPECT_EQ(back.GetImage(), stored.GetImage());
+
+  auto* device = new CHalvornDeviceVy;
+  device->SetNumber(1);
+  device->SetName(u"Waage");
+  ASSERT_TRUE(c->AddResource(device, nullptr));
+  frame().UpdateProjectTree(device);
+  ASSERT_TRUE(WaitFor([&] { return frame().ActivePane() == frame().GetPane(cmd::kPaneProject); }));
+  EXPECT_FALSE(Update(solutioncmd::kSaveVyNet).enabled) << "nothing to save for a device";
 }
 
 class LabelPanes : public Panes {
