@@ -235,6 +235,8 @@ class CSolution {
   // The font under its number (a Vy font page's number in the Vy families) or as the number
   // conflict settles; the font file is written into the device folder.
   virtual bool AddFontFile(CVyFont& font, CHalvornFont** out);
+  // A Tza font file's image under the font's own number, the file kept as it is.
+  bool AddTzaFontFile(const std::uint8_t* image, std::size_t size);
   virtual int AddFonts(const std::vector<CVyFont*>& fonts);
   virtual bool ImportFontFile(const std::u16string& path, const std::u16string& text, std::u16string* report);
   // A code structure of the project's family.

@@ -8,6 +8,7 @@
 #include "devres/folder/GofZgr.h"
 #include "devres/fonts/FontConverterException.h"
 #include "devres/fonts/TzaFontMark.h"
+#include "devres/fonts/TzaFontParts.h"
 #include "devres/fonts/VyFont.h"
 #include "devres/resources/HalvornFont.h"
 #include "devres/logos/GofLogo.h"
@@ -251,6 +252,29 @@ bool CSolution::AddFontFile(CVyFont& font, CHalvornFont** out) {
   return true;
 }
 
+bool CSolution::AddTzaFontFile(const std::uint8_t* image, std::size_t size) {
+  if (!m_current || size < kTzaFontHeaderSize) return false;
+  CTzaFontHeader header;
+  if (!header.Read(image)) return false;
+  const int32_t number = header.GetFontId();
+  CHalvornResource* existing = nullptr;
+  if (number <= 0 || !ResolveNumber(kResourceFont, number, kIdsFontExists, &existing)) return false;
+  auto resource = std::make_unique<CHalvornFont>();
+  resource->SetNumber(m_numberUsed);
+  resource->SetFileName(CHalvornFont::FontFilePath(m_current->GetDeviceFolder(), static_cast<std::uint16_t>(m_numberUsed)));
+  resource->SetName(header.GetName());
+  resource->SetTzaFormat(1);
+  CHalvornFont* added = resource.get();
+  if (!AddResolved(std::move(resource), existing)) return false;
+  added->SetFileData(image, size);
+  if (!plat::WriteFileAtomic(qel::Utf16ToUtf8(added->GetFilePath(true)), std::string_view(reinterpret_cast<const char*>(image), size))) {
+    m_current->RemoveResource(added);
+    delete added;
+    return false;
+  }
+  return true;
+}
+
 int CSolution::AddFonts(const std::vector<CVyFont*>& fonts) {
   ResetImportCounters();
   int added = 0;
@@ -267,11 +291,13 @@ bool CSolution::ImportFontFile(const std::u16string& path, const std::u16string&
   if (!ReadDeviceFile(path, bytes)) return false;
   const auto* image = reinterpret_cast<const std::uint8_t*>(bytes.data());
   bool result = false;
-  if (!IsTzaFontFile(image, bytes.size())) {
+  // The incoming number of a file that is no font is none.
+  m_incomingNumber = m_numberUsed = 0;
+  m_existingWasInternal = false;
+  if (IsTzaFontFile(image, bytes.size())) {
+    result = AddTzaFontFile(image, bytes.size());
+  } else {
     CVyFont font;
-    // The incoming number of a file that is no font is none.
-    m_incomingNumber = m_numberUsed = 0;
-    m_existingWasInternal = false;
     if (font.LoadFromBuffer(image, static_cast<std::uint32_t>(bytes.size()))) result = AddFontFile(font, nullptr);
   }
   if (report) *report += AddImportReportLine(result, text);

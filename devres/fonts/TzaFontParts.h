@@ -31,6 +31,11 @@ class CTzaFontHeader : public CGofFontHeader {
   std::uint16_t Word(TzaHeaderField field) const { return m_words[(field - kTzaFirstCode) / 2]; }
   void SetWord(TzaHeaderField field, std::uint16_t value) { m_words[(field - kTzaFirstCode) / 2] = value; }
   std::uint32_t GetMark() const { return m_mark; }
+  // The font's own id: the number word is the id times 1024 plus the ascent, or the id alone.
+  std::int32_t GetFontId() const {
+    const bool withAscent = (m_number >> 10) != 0 && (m_number & 0x3FF) == Word(kTzaAscent);
+    return withAscent ? m_number >> 10 : m_number;
+  }
 
  private:
   std::uint16_t m_words[6] = {};  // $14 to $1E

@@ -58,8 +58,22 @@ TEST_F(QelToolFont, TzaFontOfAnEdition) {
   ASSERT_EQ(Tool({"font", "Loma", "10", "8000", font, "--tza", "thai", "--number", "2"}), 0) << Err();
   const std::string bytes = Read(font);
   ASSERT_TRUE(IsTzaFontFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  enginetest::RunningEngine engine(dir.str());
-  EXPECT_EQ(FontLoadFile(0, 2, font.c_str()), kGofOk);
+  {
+    enginetest::RunningEngine engine(dir.str());
+    EXPECT_EQ(FontLoadFile(0, 2, font.c_str()), kGofOk);
+  }
+
+  // A Tza project takes the file, under any name, as font 2 both by import and by add.
+  const std::string renamed = dir.file("thai.fnt");
+  std::filesystem::copy_file(font, renamed);
+  for (const char* command : {"import", "add"}) {
+    SCOPED_TRACE(command);
+    const std::string project = dir.file(std::string(command) + ".qel");
+    ASSERT_EQ(Tool({"new", project, "128"}), 0) << Err();
+    ASSERT_EQ(Tool({command, project, renamed}), 0) << Err();
+    ASSERT_EQ(Tool({"info", project}), 0) << Err();
+    EXPECT_NE(Read(dir.file("out")).find("\n  font 2 "), std::string::npos) << Read(dir.file("out"));
+  }
 }
 
 TEST_F(QelToolFont, UsageErrorsAndFailures) {

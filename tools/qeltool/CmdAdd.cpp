@@ -10,6 +10,7 @@
 
 #include "codes/structures/CodeStructure.h"
 #include "devres/folder/GofResource.h"
+#include "devres/fonts/TzaFontParts.h"
 #include "devres/fonts/VyFont.h"
 #include "devres/logos/GofLogo.h"
 #include "devres/logos/HalvornLogo.h"
@@ -95,7 +96,10 @@ std::string AddFont(CCombination& c, Bytes bytes, bool tza, const std::string& f
   int32_t number = 0;
   std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
   if (tza) {
-    number = c.GetNextFreeNumber(kResourceFont, false);
+    // The number the font file gives itself, when free.
+    CTzaFontHeader header;
+    if (bytes.size() < kTzaFontHeaderSize || !header.Read(bytes.data())) return file + ": not a device font";
+    number = FreeNumber(c, kResourceFont, header.GetFontId());
   } else {
     // As an import numbers it: the number the file asks for when free, and the header then
     // says the number the project gives it.

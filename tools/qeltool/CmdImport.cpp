@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "devres/fonts/TzaFontMark.h"
 #include "foundation/TextConv.h"
 #include "platform/File.h"
 #include "platform/Path.h"
@@ -45,6 +46,11 @@ FileKind KindOf(const std::string& path) {
   for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (name.size() == 8 && head == "icn") return FileKind::kLogo;
   if (name.size() == 8 && head == "fnt") return FileKind::kFont;
+  // A Tza font file is known by its mark, whatever its name.
+  std::string bytes;
+  if (plat::ReadWholeFile(path, bytes) &&
+      IsTzaFontFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+    return FileKind::kFont;
   return FileKind::kNone;
 }
 
