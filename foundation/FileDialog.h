@@ -10,6 +10,7 @@ namespace qel {
 
 struct FileDialogRequest {
   std::u16string initialPath;       // the name (or path) the dialog starts with; may be empty
+  std::u16string title;             // the dialog's title; empty: "Öffnen" or "Speichern unter"
   // Pairs of description and patterns, each part ending in "|", the whole ending in "||"
   // ("VyNet-Dateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*||"), as the string table holds them.
   std::u16string filter;

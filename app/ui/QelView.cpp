@@ -1491,7 +1491,7 @@ void CQelView::LoadDecorativeLabel() {
   request.initialPath = QelGetDefaults().LastSchmucketikettFile;
   request.filter =
       LoadQelString(1003) +
-      u"|*.BMP;*.GIF;*.ICO;*.TGA;*.PCX;*.WBMP;*.WMF;*.JPEG;*.JPG;*.PNG||";
+      u"|*.BMP;*.GIF;*.ICO;*.TGA;*.PCX;*.WBMP;*.JPEG;*.JPG;*.PNG||";
   request.hideReadOnly = true;
   const std::optional<std::u16string> path = AskOpenPath(request);
   if (!path || !LoadDecorativeImage(*path))

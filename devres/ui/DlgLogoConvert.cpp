@@ -27,6 +27,7 @@ constexpr char16_t kLastDither[] = u"LastUsedDitherType";
 constexpr char16_t kLastLocked[] = u"LastLocked";
 constexpr char16_t kLastFile[] = u"LastOpenLogoFile";
 constexpr std::uint32_t kIdsAllFormats = 1003;
+constexpr std::uint32_t kIdsChoosePicture = 1241;  // "Wähle Bild"
 constexpr int kViewDialogUnits = 160;
 
 std::uint32_t ReadSetting(const char16_t* name) {
@@ -129,7 +130,9 @@ void CDlgLogoConvert::Confirm() { m_logo.SetInfo(m_logo.GetInfo().number, FromWx
 
 bool CDlgLogoConvert::OpenPicture(std::u16string& path) {
   FileDialogRequest request;
-  request.filter = LoadQelString(kIdsAllFormats) + u"|*.BMP;*.GIF;*.ICO;*.TGA;*.PCX;*.WBMP;*.WMF;*.JPEG;*.JPG;*.PNG||";
+  // WMF is left out: no decoder of ours reads it.
+  request.title = LoadQelString(kIdsChoosePicture);
+  request.filter = LoadQelString(kIdsAllFormats) + u"|*.BMP;*.GIF;*.ICO;*.TGA;*.PCX;*.WBMP;*.JPEG;*.JPG;*.PNG||";
   request.hideReadOnly = true;
   request.fileMustExist = true;
   const std::optional<std::u16string> chosen = AskRememberedPath(FileDialogKind::kOpen, request, kSettings, kLastFile);

@@ -193,6 +193,11 @@ TEST_F(DeviceResources, NewLogoFromAPictureIsTheModelsConversion) {
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->GetName(), u"Kopf");
   EXPECT_EQ(Slurp(logo->GetFileLocation()), ModelLogo(path, 3));
+  // The picture dialog says what it is for, and offers only the formats that read.
+  ASSERT_EQ(files.requests().size(), 1u);
+  EXPECT_EQ(files.requests()[0].title, u"W\u00e4hle Bild");
+  EXPECT_EQ(files.requests()[0].filter.find(u"WMF"), std::u16string::npos);
+  EXPECT_NE(files.requests()[0].filter.find(u"*.PNG"), std::u16string::npos);
   // The file dialog started from the picture opened last.
   EXPECT_EQ(Setting(u"LastUsedDitherType"), 3u);
   std::u16string last;
