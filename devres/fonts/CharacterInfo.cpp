@@ -113,6 +113,12 @@ bool CCharacterInfo::RenderTrueType(const CTrueTypeDc& dc, int& reportErrors) {
     // Without memory the glyph stays without bits and is written as an empty character.
     if (needed != 0) AllocateBits(needed);
     if (dc.GetGlyphBitmap(m_code, &metrics, m_bitsSize, m_bits.get()) == needed) return BuildRuns();
+  } else if (TextMetrics face; dc.GetTextMetrics(face) && dc.GetGlyphBitmap(m_code, &metrics, 0, nullptr) == kGlyphError) {
+    // A character the face does not have is kept blank, as the device shows it; only a
+    // context without a face, or a bitmap that changed between the calls, is a failure.
+    m_metrics = GlyphMetrics{};
+    m_metrics.blackBoxX = m_metrics.blackBoxY = 1;
+    return true;
   }
   FreeBits();
   if (m_reportErrors) {
@@ -139,11 +145,14 @@ void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int d
   const std::int64_t stripColumns = std::int64_t{stripStride} * 8;
   const std::int64_t top = std::int64_t{descent} + m_metrics.originY;  // one above the glyph's top row
   const std::int64_t rows = m_metrics.blackBoxY;
+  const std::int64_t lowest = std::max<std::int64_t>(top - rows, 0);
   // Strip row r lies stripHeight - 1 - r rows above the bottom; the glyph's top row lies
-  // originY rows above the baseline. Rows outside the strip are cut.
+  // originY rows above the baseline. A glyph reaching above the strip fills it from its top
+  // row down (an accent stays), the rows that then no longer fit are lost at the bottom.
+  const std::int64_t first = std::min<std::int64_t>(top, stripHeight);
   for (std::int64_t g = 0; g < rows; ++g) {
-    const std::int64_t above = top - 1 - g;
-    if (above < 0 || above >= stripHeight) continue;
+    const std::int64_t above = first - 1 - g;
+    if (above < lowest) break;
     const std::uint8_t* from = m_bits.get() + g * stride;
     std::uint8_t* to = strip + (stripHeight - 1 - above) * stripStride;
     if (x >= 0 && x + width <= stripColumns) {
@@ -263,7 +272,7 @@ bool CCharacterInfo::BuildRuns() {
     for (std::size_t i : before) {
       GlyphRun& run = m_runs[i];
       if (run.y == static_cast<int>(r.y) && run.height == static_cast<int>(r.length)) {
-        if (run.width + 1 <= kRunLimit) into = &run;
+        into = &run;
         break;
       }
     }
@@ -278,15 +287,16 @@ bool CCharacterInfo::AddRun(int x, int y, int width, int height) {
   GlyphRun* into = nullptr;
   for (GlyphRun& run : m_runs) {
     if (run.y != y || run.height != height || run.x + run.width != x) continue;
-    // A run at its widest takes no more columns; the column then starts a run of its own
-    // below, so that no ink is left out of the list.
-    if (run.width + width <= kRunLimit) into = &run;
+    into = &run;
     break;
   }
   return MergeRun(into, x, y, width, height);
 }
 
 bool CCharacterInfo::MergeRun(GlyphRun* into, int x, int y, int width, int height) {
+  // A run at its widest cannot take the next column: leaving the column out would lose ink
+  // without a word, so the character is too big for the font.
+  if (into && into->width + width > kRunLimit) throw CVyFontconverterException(kIdsFontVectorTooBig, FontConvErrVector);
   if (into) {
     into->width += width;
     return true;

@@ -21,9 +21,21 @@ void CGofFontHeader::SetName(const std::u16string& name) {
   std::copy(utf8.begin(), utf8.end(), m_name.begin());
 }
 
+void CGofFontHeader::SetNameLowBytes(const std::u16string& name) {
+  const std::size_t n = std::min<std::size_t>(name.size(), kGofFontNameBytes);
+  for (std::size_t i = 0; i < n; ++i) m_name[i] = static_cast<std::uint8_t>(name[i] & 0xFF);
+  // Without the zero a shorter name would run on into the old one's bytes.
+  if (n < kGofFontNameBytes) m_name[n] = 0;
+}
+
 std::u16string CGofFontHeader::GetName() const {
   const auto end = std::find(m_name.begin(), m_name.end(), 0);
-  return qel::Utf8ToUtf16(std::string(m_name.begin(), end));
+  const std::string bytes(m_name.begin(), end);
+  const std::u16string utf16 = qel::Utf8ToUtf16(bytes);
+  if (qel::Utf16ToUtf8(utf16) == bytes) return utf16;
+  std::u16string latin;
+  for (unsigned char c : bytes) latin.push_back(c);
+  return latin;
 }
 
 void CGofFontHeader::ClearStart() {

@@ -17,7 +17,10 @@ class CGofFontHeader : public CGofFontBase {
   // The 16 name bytes become zero, then the text's UTF-8 form goes in, cut to at most 15 bytes
   // at a character boundary (a character that does not fit whole is left out).
   virtual void SetName(const std::u16string& name);
-  // The name bytes up to the first zero, decoded as UTF-8.
+  // The low 8 bits of each of the first 16 characters into the name byte of the same index; a
+  // shorter name is ended by a zero byte, the bytes after it keep their value.
+  void SetNameLowBytes(const std::u16string& name);
+  // The name bytes up to the first zero, decoded as UTF-8 (as Latin-1 when they are no UTF-8).
   virtual std::u16string GetName() const;
   virtual void SetFlags(std::uint16_t mask) { m_flags = static_cast<std::uint16_t>(m_flags | mask); }
   virtual void ClearFlags(std::uint16_t mask) { m_flags = static_cast<std::uint16_t>(m_flags & ~mask); }

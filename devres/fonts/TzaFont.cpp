@@ -148,7 +148,7 @@ void CTzaFont::LayoutTables() {
 void CTzaFont::SetNameAndId(const std::u16string& name, int id, bool raw) {
   m_name = name;
   if (!m_header) return;
-  m_header->SetName(name);
+  m_header->SetNameLowBytes(name);
   std::uint16_t word = static_cast<std::uint16_t>(id);
   if (!raw) word = static_cast<std::uint16_t>(id * 1024 + m_header->Word(kTzaAscent));
   m_header->SetNumberWord(word);

@@ -32,8 +32,9 @@ class CTzaFont : public CGofFont {
   // CreateGdiFont and SetName come first. False without a table or parts. A glyph taken from
   // a Vy font file that cannot be read throws CVyFontconverterException to the caller.
   virtual bool BuildFromCharacters(const CCorrelationTable* table, qel::CRangeProgressControl* progress);
-  // The name (the 16 name bytes cleared, then its UTF-8 form as every header takes it) and
-  // the font number word: id x 1024 + ascent, or id itself when raw.
+  // The name (the low 8 bits of each of its first 16 characters, a zero after a shorter one,
+  // the bytes after that kept) and the font number word: id x 1024 + ascent, or id itself
+  // when raw.
   virtual void SetNameAndId(const std::u16string& name, int id, bool raw);
   virtual bool CreateParts();
   virtual void LayoutTables();

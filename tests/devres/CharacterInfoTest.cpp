@@ -143,9 +143,17 @@ TEST_F(GlyphRendering, RenderingFailures) {
     const CTrueTypeDc* dc;
     char16_t code;
   };
-  // CJK is not in DejaVu Sans; a lone surrogate is no character; no font selected at all.
-  for (const Case& c : {Case{"missing glyph", &dc_, u'\u4e00'}, Case{"surrogate", &dc_, u'\xd800'},
-                        Case{"no font", &empty, u'A'}}) {
+  // A character the face lacks is drawn blank: CJK is not in DejaVu Sans, a lone surrogate
+  // is no character.
+  for (char16_t missing : {u'\u4e00', u'\xd800'}) {
+    CCharacterInfo g(missing, 300);
+    int report = 1;
+    EXPECT_TRUE(g.RenderTrueType(dc_, report)) << static_cast<int>(missing);
+    EXPECT_EQ(g.GetBitsSize(), 0u);
+    EXPECT_TRUE(g.GetRuns().empty());
+  }
+  // No font selected at all.
+  for (const Case& c : {Case{"no font", &empty, u'A'}}) {
     SCOPED_TRACE(c.what);
     CCharacterInfo g(c.code, 300);
     int report = 1;
@@ -213,12 +221,16 @@ std::vector<std::string> StripRows(const std::vector<std::uint8_t>& strip, int h
 }
 
 // What the strip should show: the reference glyph's top row originY rows above the baseline,
-// which lies descent rows above the strip's bottom; rows outside the strip cut.
+// which lies descent rows above the strip's bottom. The glyph's rows go only to the strip rows
+// its box covers there; a glyph reaching above the strip starts at the strip's top row, and
+// the rows that then fall below its box, or past the bottom, are lost.
 std::vector<std::string> ExpectedStrip(const ReferenceGlyph& ref, int x, int height, int descent, int columns) {
   std::vector<std::string> rows(height, std::string(columns, '.'));
+  const int first = std::max(height - descent - ref.top, 0);
+  const int boxBottom = height - descent - ref.top + static_cast<int>(ref.rows.size()) - 1;
   for (int g = 0; g < static_cast<int>(ref.rows.size()); ++g) {
-    const int row = height - descent - ref.top + g;
-    if (row < 0 || row >= height) continue;
+    const int row = first + g;
+    if (row >= height || row > boxBottom) break;
     for (int c = 0; c < ref.Width(); ++c)
       if (ref.rows[g][c] == '#' && x + c < columns) rows[row][x + c] = '#';
   }
@@ -227,21 +239,31 @@ std::vector<std::string> ExpectedStrip(const ReferenceGlyph& ref, int x, int hei
 
 TEST_F(GlyphRendering, BlitIntoStrip) {
   const auto g = Render(u'g');
-  const ReferenceGlyph ref = Reference(u'g');
   const TextMetrics& tm = font_->GetTextMetrics();
   struct Case {
     const char* what;
+    char16_t code;
     int x, height, descent;
   };
-  for (const Case& c : {Case{"whole", 3, tm.height, tm.descent},
-                        Case{"top cut", 0, 12, tm.descent},
-                        Case{"bottom cut", 9, tm.height, 0},
-                        Case{"right edge cut", 60, tm.height, tm.descent}}) {
+  const ReferenceGlyph accented = Reference(u'\u00c9');
+  ASSERT_TRUE(accented.ok);
+  for (const Case& c : {Case{"whole", u'g', 3, tm.height, tm.descent},
+                        Case{"above the strip", u'g', 0, 12, tm.descent},
+                        Case{"bottom cut", u'g', 9, tm.height, 0},
+                        Case{"right edge cut", u'g', 60, tm.height, tm.descent},
+                        Case{"accent above the strip", u'\u00c9', 2, accented.top, 2}}) {
     SCOPED_TRACE(c.what);
+    const auto glyph = Render(c.code);
+    const ReferenceGlyph ref = Reference(c.code);
     const int columns = 64;
     std::vector<std::uint8_t> strip(static_cast<std::size_t>(c.height) * (columns / 8), 0);
-    g->BlitInto(strip.data(), c.x, c.height, c.descent, static_cast<std::uint32_t>(strip.size()));
-    EXPECT_EQ(StripRows(strip, c.height, columns), ExpectedStrip(ref, c.x, c.height, c.descent, columns));
+    glyph->BlitInto(strip.data(), c.x, c.height, c.descent, static_cast<std::uint32_t>(strip.size()));
+    const std::vector<std::string> rows = StripRows(strip, c.height, columns);
+    EXPECT_EQ(rows, ExpectedStrip(ref, c.x, c.height, c.descent, columns));
+    // The glyph's top row (the accent's) is the strip's whenever the glyph reaches above it.
+    if (c.height - c.descent < ref.top) {
+      EXPECT_EQ(rows[0].substr(static_cast<std::size_t>(c.x), static_cast<std::size_t>(ref.Width())), ref.rows[0]);
+    }
   }
 
   // Pixels are only ever set: what the strip holds stays.
@@ -296,15 +318,19 @@ TEST(GlyphRuns, AddRunMergesAdjacentColumns) {
   }
 }
 
-TEST(GlyphRuns, WideBarLosesNoColumn) {
-  // A run at its widest (255) does not swallow the next column: that one starts a new run.
+TEST(GlyphRuns, WideBarEndsTheConversion) {
+  // A run at its widest (255) cannot take another column, and losing it would lose ink.
   CCharacterInfo g(u'_');
-  for (int x = 0; x < 300; ++x) ASSERT_TRUE(g.AddRun(x, 7, 1, 2)) << x;
-  ASSERT_EQ(g.GetRuns().size(), 2u);
-  EXPECT_EQ(g.GetRuns()[0].x, 0);
+  for (int x = 0; x < 255; ++x) ASSERT_TRUE(g.AddRun(x, 7, 1, 2)) << x;
+  ASSERT_EQ(g.GetRuns().size(), 1u);
   EXPECT_EQ(g.GetRuns()[0].width, 255);
-  EXPECT_EQ(g.GetRuns()[1].x, 255);
-  EXPECT_EQ(g.GetRuns()[1].width, 45);
+  try {
+    g.AddRun(255, 7, 1, 2);
+    ADD_FAILURE() << "no exception";
+  } catch (const CVyFontconverterException& e) {
+    EXPECT_EQ(e.GetCode(), FontConvErrVector);
+  }
+  EXPECT_EQ(g.GetRuns().size(), 1u);
 }
 
 TEST(GlyphRuns, RunOutsideOneByteEndsTheConversion) {

@@ -142,14 +142,15 @@ TEST(TzaFont, MetricsNameAndNumber) {
   const int ascent = built->GetHeader()->Word(kTzaAscent);
   built->SetNameAndId(u"EinLangerName1234", 3, false);
   EXPECT_EQ(built->GetHeader()->GetNumberWord(), 3 * 1024 + ascent);
-  EXPECT_EQ(built->GetHeader()->GetName(), u"EinLangerName12");
+  // The first 16 characters, each as its low 8 bits.
+  const auto& bytes = built->GetHeader()->GetNameBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "EinLangerName123");
   built->SetNameAndId(u"K\u00fcrz", 3, true);
   EXPECT_EQ(built->GetHeader()->GetNumberWord(), 3);
-  // The old name's bytes are gone; the name goes in as UTF-8, as every header takes it.
+  // A zero ends the shorter name; the bytes after it keep their value.
   EXPECT_EQ(built->GetHeader()->GetName(), u"K\u00fcrz");
-  const auto& bytes = built->GetHeader()->GetNameBytes();
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("K\xc3\xbcrz\0\0\0\0\0\0\0\0\0\0\0", 16));
-  EXPECT_EQ(built->GetImage()[5], 0);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("K\xfcrz\0ngerName123", 16));
+  EXPECT_EQ(built->GetImage()[4], 0);
 }
 
 class TzaFontEngine : public ::testing::Test {
