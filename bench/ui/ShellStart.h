@@ -1,0 +1,19 @@
+#pragma once
+// The shell started for a benchmark that runs unattended: new labels take the project's
+// own defaults without their dialog, and every message of the model gets its default
+// answer, as in the window tests.
+#include "app/SolutionProject.h"
+#include "app/ui/QelWxApp.h"
+#include "foundation/Message.h"
+
+namespace qelbench {
+
+inline bool StartUnattended(qel::CQelWxApp& app) {
+  if (!app.StartUp()) return false;
+  qel::SetMessageHandler([](const qel::Message& m) { return qel::DefaultAnswer(m.flags); });
+  app.GetSolutionDoc()->askNewLabel = nullptr;
+  app.GetSolutionDoc()->askLabelOptions = nullptr;
+  return true;
+}
+
+}  // namespace qelbench
