@@ -111,6 +111,6 @@ BENCHMARK(BM_ProjectTreeInPane)
     ->Arg(kRenamed)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(20);
+    ->Iterations(qelbench::Runs(20));
 
 }  // namespace

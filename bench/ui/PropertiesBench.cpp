@@ -47,6 +47,6 @@ void BM_RebuildGridForField(benchmark::State& state) {
 }
 // A rectangle, a simple text (with its font lists) and a barcode (code structures, look
 // items by its symbology, 19 flags).
-BENCHMARK(BM_RebuildGridForField)->Arg(902)->Arg(911)->Arg(906)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_RebuildGridForField)->Arg(902)->Arg(911)->Arg(906)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(50));
 
 }  // namespace

@@ -45,7 +45,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(10));
 
 void BM_OpenLabelWindow(benchmark::State& state) {
   CQelWxApp& app = QelWxApp();
@@ -67,7 +67,7 @@ void BM_OpenLabelWindow(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_OpenLabelWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_OpenLabelWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(20));
 
 }  // namespace
 

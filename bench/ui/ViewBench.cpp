@@ -86,7 +86,7 @@ void BM_PaintAt1000Percent(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_PaintAt1000Percent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_PaintAt1000Percent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(50));
 
 void BM_ArrowKeyToRepaint(benchmark::State& state) {
   CQelWxApp& app = QelWxApp();
@@ -108,7 +108,7 @@ void BM_ArrowKeyToRepaint(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_ArrowKeyToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_ArrowKeyToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(100));
 
 // The same key through the event loop to the paint on the screen; GTK paints on its frame
 // clock, so this includes up to a frame of waiting.
@@ -136,6 +136,6 @@ void BM_ArrowKeyToScreen(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_ArrowKeyToScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_ArrowKeyToScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(50));
 
 }  // namespace
