@@ -279,9 +279,14 @@ int CLabel::GetFieldList(std::vector<CLayoutField*>& list, bool selectedOnly, bo
 }
 
 int CLabel::GetFieldsOfVariable(std::vector<CLayoutField*>& list, VariableId id) const {
-  for (const auto& f : m_fields)
-    if (!f->IsHidden() && IsBoundTo(*f, id)) list.push_back(f.get());
-  return GetFieldCount(true);
+  // One walk for both: every field created asks for the ZEV fields twice over.
+  int visible = 0;
+  for (const auto& f : m_fields) {
+    if (f->IsHidden()) continue;
+    ++visible;
+    if (IsBoundTo(*f, id)) list.push_back(f.get());
+  }
+  return visible;
 }
 
 CLayoutField* CLabel::FindFieldOfVariable(VariableId id) const {

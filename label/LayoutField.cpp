@@ -175,7 +175,14 @@ Rect CLayoutField::GetRect() const {
 
 Rect CLayoutField::GetRectDots() const {
   if (!m_owner) return Rect{};
-  return IntersectRects(NormalizedRect(m_owner->RectMicrometresToDots(m_attrs->rect)), m_owner->GetLabelRectDots());
+  const CLayoutAttrs& a = m_owner->GetLayoutAttrs();
+  if (m_dots.dpm != a.DPM || m_dots.labelX != a.LABEL_X || m_dots.labelY != a.LABEL_Y ||
+      m_dots.micrometres != m_attrs->rect) {
+    m_dots = DotsRect{m_attrs->rect, a.DPM, a.LABEL_X, a.LABEL_Y,
+                      IntersectRects(NormalizedRect(m_owner->RectMicrometresToDots(m_attrs->rect)),
+                                     m_owner->GetLabelRectDots())};
+  }
+  return m_dots.dots;
 }
 
 Size CLayoutField::GetMinSize() const {

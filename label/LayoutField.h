@@ -14,6 +14,7 @@
 #include "engine/lay/Lay.h"
 #include "foundation/Command.h"
 #include "foundation/Geometry.h"
+#include "foundation/Units.h"
 #include "label/LabelView.h"
 #include "label/LayoutFieldAttrs.h"
 #include "label/LayoutFieldCaps.h"
@@ -151,6 +152,16 @@ class CLayoutField : public CCommandTarget {
   std::uint32_t m_flags = 0;
   std::string m_contentText;
   Rect m_drawnRect;
+  // The dot rectangle with what it was made from: every render, hit test and selection asks
+  // each field for it, and it changes only with the rectangle or the label's resolution and
+  // size.
+  struct DotsRect {
+    Rect micrometres;
+    DotsPerMetre dpm = 0;
+    MicrometreCoord labelX = 0, labelY = 0;
+    Rect dots;
+  };
+  mutable DotsRect m_dots;
   std::string m_previewText;
   // What SetContent hands the engine when its caller gives no record.
   LayCodeData m_noCode{};

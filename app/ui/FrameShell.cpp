@@ -16,8 +16,15 @@ void CFrameShell::ShowField(CLabel* label, CLayoutField* field) {
 void CFrameShell::SelectLabelInTree(CLabel* label, bool verify) { m_frame.SelectLabelInTree(label, verify); }
 
 void CFrameShell::RefreshPropertiesAndText() {
-  if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->RefreshProperties();
-  m_frame.RefreshTextPane();
+  // Once per burst of edits, from the event loop after the edit's own handler and the view's
+  // paint: a held arrow key is not slowed by the panes repainting on every step.
+  if (m_refreshPending) return;
+  m_refreshPending = true;
+  m_frame.CallAfter([this] {
+    m_refreshPending = false;
+    if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->RefreshProperties();
+    m_frame.RefreshTextPane();
+  });
 }
 
 void CFrameShell::SetWaitCursor(bool on) {

@@ -1,7 +1,8 @@
 #pragma once
 // What labels tell the main frame (CLabelShell): their selection reaches the properties,
 // label and text editor panes, their tree item is selected in the project pane, a refresh
-// re-reads the properties and the text, and the wait cursor follows long edits.
+// re-reads the properties and the text once the event loop runs again, and the wait
+// cursor follows long edits.
 #include "label/LabelHost.h"
 
 namespace qel {
@@ -21,6 +22,7 @@ class CFrameShell : public CLabelShell {
  private:
   CMainFrame& m_frame;
   int m_waits = 0;
+  bool m_refreshPending = false;
 };
 
 }  // namespace qel

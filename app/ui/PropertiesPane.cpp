@@ -146,8 +146,13 @@ void CPropertiesPane::BuildGrid() {
 void CPropertiesPane::ShowValues() {
   if (!m_group) return;
   m_group->refreshWanted = false;
+  // Frozen, the grid is drawn once afterwards instead of once for each item; not while the
+  // user types into its editor, which the thaw makes anew.
+  const bool freeze = !m_grid->IsFrozen() && !m_grid->IsEditorFocused();
+  if (freeze) m_grid->Freeze();
   for (std::size_t i = 0; i < m_group->Items().size(); ++i) ShowValue(static_cast<int>(i));
   m_grid->RefreshGrid();
+  if (freeze) m_grid->Thaw();
 }
 
 void CPropertiesPane::ShowValue(int index) {

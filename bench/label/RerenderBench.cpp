@@ -1,9 +1,13 @@
 // Rendering a 100 x 80 mm label with 40 fields (simple and paragraph texts, rectangles,
 // lines and a barcode): the whole label, against the render after one field moved, which
-// renders again only the fields at the field's old and new place.
+// renders again only the fields at the field's old and new place. Then what editing costs
+// with the label's size: one field moved and a whole label built, at 10, 100 and 1000
+// fields of the same size, each with its ratio to 10 fields.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,5 +130,66 @@ void BM_RenderAfterOneFieldMoved(benchmark::State& state) {
 
 BENCHMARK(BM_RenderWholeLabel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderAfterOneFieldMoved)->Unit(benchmark::kMicrosecond);
+
+// n fields of 4 x 3 mm in the cells of a 200 x 100 mm label, texts and frames in turn, each
+// created and executed as the view creates it.
+std::unique_ptr<CLabel> LabelOfFields(int n) {
+  CLayoutAttrs a;
+  a.DEVICE_TYPE = kDeviceVy;
+  a.LABEL_X = a.SIZE_X = 200000;
+  a.LABEL_Y = a.SIZE_Y = 100000;
+  auto label = std::make_unique<CLabel>(a, &TheSetting().combination);
+  for (int i = 0; i < n; ++i) {
+    const int x = i % 40 * 5000, y = i / 40 * 4000;
+    label->CreateField(i % 2 ? kRect : kSimple, Rect{x + 500, y + 500, x + 4500, y + 3500});
+    label->RedoCommands();
+  }
+  return label;
+}
+
+// The thread's processor time in seconds: on a shared machine steadier than the clock.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Each size's processor time per iteration, so that the larger ones report their ratio to
+// the smallest.
+void ReportRatio(benchmark::State& state, std::map<std::int64_t, double>& perSize, double spent) {
+  if (state.iterations() == 0) return;
+  const double each = spent / static_cast<double>(state.iterations());
+  perSize[state.range(0)] = each;
+  if (perSize.count(10) && perSize[10] > 0) state.counters["to_10_fields"] = each / perSize[10];
+}
+
+void BM_MoveOneFieldAmong(benchmark::State& state) {
+  if (!TheSetting().ready) return state.SkipWithError("no field database");
+  static std::map<std::int64_t, double> perSize;
+  auto label = LabelOfFields(static_cast<int>(state.range(0)));
+  label->SelectOnly(label->GetFieldAt(static_cast<int>(state.range(0)) / 2));
+  int direction = 1;
+  const double start = CpuSeconds();
+  for (auto _ : state) {
+    label->MoveSelectedFields(8 * direction, 0);
+    label->RedoCommands();
+    direction = -direction;
+    benchmark::DoNotOptimize(label->GetComposedBitmap().bits.data());
+  }
+  ReportRatio(state, perSize, CpuSeconds() - start);
+}
+BENCHMARK(BM_MoveOneFieldAmong)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildLabelOf(benchmark::State& state) {
+  if (!TheSetting().ready) return state.SkipWithError("no field database");
+  static std::map<std::int64_t, double> perSize;
+  const double start = CpuSeconds();
+  for (auto _ : state) {
+    auto label = LabelOfFields(static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(label.get());
+  }
+  ReportRatio(state, perSize, CpuSeconds() - start);
+}
+BENCHMARK(BM_BuildLabelOf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

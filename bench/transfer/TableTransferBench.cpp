@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -24,7 +25,9 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
+// The test run's single pass (QEL_BENCH_ONCE set) moves a small table: it only shows that
+// every transfer still ends.
+const int kRecords = std::getenv("QEL_BENCH_ONCE") ? 100 : 10000;
 
 // Takes the device record, opens the line and sets up the connection as dwuwin does.
 bool start_link() {

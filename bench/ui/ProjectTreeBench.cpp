@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "ShellStart.h"
 #include "app/QelApp.h"
 #include "app/SolutionTree.h"
 #include "app/ui/MainFrame.h"
@@ -91,7 +92,7 @@ BENCHMARK(BM_ProjectTreeInMemory)->Arg(kFirst)->Arg(kUnchanged)->Arg(kRenamed)->
 
 void BM_ProjectTreeInPane(benchmark::State& state) {
   CQelWxApp& app = QelWxApp();
-  if (!app.StartUp()) {
+  if (!qelbench::StartUnattended(app)) {
     state.SkipWithError("no main frame");
     return;
   }
@@ -110,6 +111,6 @@ BENCHMARK(BM_ProjectTreeInPane)
     ->Arg(kRenamed)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(20);
+    ->Iterations(qelbench::Runs(20));
 
 }  // namespace

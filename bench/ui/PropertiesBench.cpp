@@ -3,6 +3,7 @@
 // program (its main starts the display server and the application).
 #include <benchmark/benchmark.h>
 
+#include "ShellStart.h"
 #include "app/LabelDocument.h"
 #include "app/QelApp.h"
 #include "app/ui/ChildFrame.h"
@@ -20,7 +21,7 @@ void BM_RebuildGridForField(benchmark::State& state) {
   // A project of the model, so that the label has the family's code structures.
   QelGetApp().NewProject().AddCombination(kDeviceVy);
   CQelWxApp& app = QelWxApp();
-  if (!app.StartUp()) {
+  if (!qelbench::StartUnattended(app)) {
     state.SkipWithError("no main frame");
     return;
   }
@@ -46,6 +47,6 @@ void BM_RebuildGridForField(benchmark::State& state) {
 }
 // A rectangle, a simple text (with its font lists) and a barcode (code structures, look
 // items by its symbology, 19 flags).
-BENCHMARK(BM_RebuildGridForField)->Arg(902)->Arg(911)->Arg(906)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_RebuildGridForField)->Arg(902)->Arg(911)->Arg(906)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(50));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ShellStart.h"
 #include "app/LanguageCatalogue.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
@@ -34,7 +35,7 @@ bool WaitFor(const std::function<bool()>& cond) {
 void BM_StartToFirstPaint(benchmark::State& state) {
   CQelWxApp& app = QelWxApp();
   for (auto _ : state) {
-    if (!app.StartUp() ||
+    if (!qelbench::StartUnattended(app) ||
         !WaitFor([&] { return app.GetMainFrame() && app.GetMainFrame()->PaintCount() > 0; })) {
       state.SkipWithError("the frame was not painted");
       break;
@@ -44,11 +45,11 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(10));
 
 void BM_OpenLabelWindow(benchmark::State& state) {
   CQelWxApp& app = QelWxApp();
-  if (!app.StartUp()) {
+  if (!qelbench::StartUnattended(app)) {
     state.SkipWithError("no start");
     return;
   }
@@ -66,7 +67,7 @@ void BM_OpenLabelWindow(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_OpenLabelWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_OpenLabelWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(20));
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ShellStart.h"
 #include "app/LabelDocument.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
@@ -26,9 +27,9 @@ bool Repainted(CQelView* view, int before) {
   return view->PaintCount() != before;
 }
 
-// A 100 x 80 mm label with a grid of rectangles, in its shown window; none on failure.
+// A 100 x 80 mm label with a grid of 40 rectangles, in its shown window; none on failure.
 CQelView* BigLabelView(CQelWxApp& app) {
-  if (!app.StartUp()) return nullptr;
+  if (!qelbench::StartUnattended(app)) return nullptr;
   app.NewProject(2);
   app.NewLabel();
   CChildFrame* child = app.GetMainFrame()->ActiveChild();
@@ -49,9 +50,9 @@ CQelView* BigLabelView(CQelWxApp& app) {
     std::fprintf(stderr, "without the engine: fields drawn as frames\n");
   std::fprintf(stderr, "view of %d x %d pixels\n", child->GetView()->GetClientSize().x,
                child->GetView()->GetClientSize().y);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 5; ++x) {
-      label->CreateField(902, Rect{3000 + x * 19000, 3000 + y * 19000, 17000 + x * 19000, 17000 + y * 19000});
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 8; ++x) {
+      label->CreateField(902, Rect{1500 + x * 12000, 1500 + y * 15500, 11500 + x * 12000, 14500 + y * 15500});
       label->RedoCommands();
     }
   CQelView* view = child->GetView();
@@ -85,7 +86,7 @@ void BM_PaintAt1000Percent(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_PaintAt1000Percent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_PaintAt1000Percent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(50));
 
 void BM_ArrowKeyToRepaint(benchmark::State& state) {
   CQelWxApp& app = QelWxApp();
@@ -107,7 +108,7 @@ void BM_ArrowKeyToRepaint(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_ArrowKeyToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_ArrowKeyToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(100));
 
 // The same key through the event loop to the paint on the screen; GTK paints on its frame
 // clock, so this includes up to a frame of waiting.
@@ -135,6 +136,6 @@ void BM_ArrowKeyToScreen(benchmark::State& state) {
   }
   app.ShutDown();
 }
-BENCHMARK(BM_ArrowKeyToScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_ArrowKeyToScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qelbench::Runs(50));
 
 }  // namespace

@@ -628,4 +628,24 @@ TEST_F(LabelFields, GuideLinesAndConversions) {
   EXPECT_EQ(label_.GetFontHeight(0), -1);
 }
 
+// A field's dot rectangle follows its rectangle, the resolution and the label's size.
+TEST_F(LabelFields, DotRectangleFollowsRectangleResolutionAndSize) {
+  CLayoutField* f = Put(kRect, Rect{1000, 2000, 3000, 4000});
+  struct Dots { DotsPerMetre dpm; MicrometreCoord labelX; Rect um, dots; } dots[] = {
+      {8000, 80000, {1000, 2000, 3000, 4000}, {8, 16, 24, 32}},
+      {12000, 80000, {1000, 2000, 3000, 4000}, {12, 24, 36, 48}},
+      {12000, 2000, {1000, 2000, 3000, 4000}, {12, 24, 24, 48}},
+      {12000, 2000, {500, 2000, 1500, 4000}, {6, 24, 18, 48}},
+      {8000, 80000, {500, 2000, 1500, 4000}, {4, 16, 12, 32}},
+  };
+  for (const Dots& d : dots) {
+    CLayoutAttrs a = label_.GetLayoutAttrs();
+    a.DPM = d.dpm;
+    a.LABEL_X = d.labelX;
+    label_.ApplyLayoutAttrs(a);
+    f->SetRect(d.um);
+    EXPECT_EQ(f->GetRectDots(), d.dots) << d.dpm << " " << d.labelX << " " << d.um.left;
+  }
+}
+
 }  // namespace

@@ -536,6 +536,29 @@ TEST_F(View, ClickedFieldReachesThePropertiesPaneAndItsChangeUndoes) {
   ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->GetType() == kGridLabel; }));
 }
 
+// A burst of arrow keys: the properties pane shows where the field ends up once the event
+// loop has run, and an undo from the menu as well.
+TEST_F(View, ArrowKeyBurstReachesThePropertiesPane) {
+  CLayoutField *f = ClickedRect();
+  ASSERT_NE(f, nullptr);
+  CPropertiesPane *pane = frame().GetPropertiesPane();
+  pane->SetUnit(kUnitDots);
+  auto x = [&] {
+    CGridItem *g = pane->Group();
+    wxPGProperty *p = g ? pane->PropertyAt(g->IndexOf(g->Find(kPropX))) : nullptr;
+    return p ? p->GetValueAsString() : wxString();
+  };
+  ASSERT_TRUE(WaitFor([&] { return x() == "100 Dot"; })) << x();
+  view->SetFocus();
+  wxUIActionSimulator sim;
+  for (int i = 0; i < 5; ++i)
+    sim.Char(WXK_RIGHT);
+  ASSERT_TRUE(WaitFor([&] { return Dots(f).left == 105; })) << Dots(f).left;
+  EXPECT_TRUE(WaitFor([&] { return x() == "105 Dot"; })) << x();
+  Execute(cmd::kEditUndo);
+  EXPECT_TRUE(WaitFor([&] { return x() == "104 Dot"; })) << x();
+}
+
 TEST_F(View, DragSnapsToTheGridAndStaysOnTheLabel) {
   if (!fieldsWork)
     GTEST_SKIP() << "the label takes no fields in the stand-in project";

@@ -1,0 +1,26 @@
+#pragma once
+// The shell started for a benchmark that runs unattended: new labels take the project's
+// own defaults without their dialog, and every message of the model gets its default
+// answer, as in the window tests. The test run's single pass (QEL_BENCH_ONCE set) makes
+// one iteration of each window bench.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "app/SolutionProject.h"
+#include "app/ui/QelWxApp.h"
+#include "foundation/Message.h"
+
+namespace qelbench {
+
+inline benchmark::IterationCount Runs(benchmark::IterationCount n) { return std::getenv("QEL_BENCH_ONCE") ? 1 : n; }
+
+inline bool StartUnattended(qel::CQelWxApp& app) {
+  if (!app.StartUp()) return false;
+  qel::SetMessageHandler([](const qel::Message& m) { return qel::DefaultAnswer(m.flags); });
+  app.GetSolutionDoc()->askNewLabel = nullptr;
+  app.GetSolutionDoc()->askLabelOptions = nullptr;
+  return true;
+}
+
+}  // namespace qelbench
