@@ -455,12 +455,15 @@ void CMainFrame::InitialShowWindow() {
     if (placed.width >= 200 && placed.height >= 150 && screen.Intersects(placed)) SetSize(placed);
   }
   if (m_preview) {
-    // The label's extent and room for the bar and the frame; a label larger than the
-    // desktop is scaled down to it, keeping its proportions.
+    // The label with its layout position and the view's margin on both sides, and room for
+    // the frame and the bar; a label larger than the desktop is scaled down to it, keeping
+    // its proportions.
     wxSize wanted = m_app.GetPreviewWindowSize();
-    if (CChildFrame* child = ActiveChild()) {
-      const wxSize extent = child->GetView()->GetVirtualSize();
-      wanted = wxSize(extent.x + 40, extent.y + 130);
+    CChildFrame* child = ActiveChild();
+    if (const CLabel* label = child ? child->GetView()->GetLabelObject() : nullptr) {
+      const Size size = label->GetSizeDots();
+      const Point pos = label->GetPosDots();
+      wanted = wxSize(size.cx + 2 * (pos.x + CQelView::kMargin) + 2, size.cy + 2 * (pos.y + CQelView::kMargin) + 42);
       const wxRect desk = wxGetClientDisplayRect();
       const double fx = static_cast<double>(desk.GetRight()) / wanted.x;
       const double fy = static_cast<double>(desk.GetBottom()) / wanted.y;

@@ -212,6 +212,12 @@ TEST_F(ProjectShell, PreviewShowsTheLabelFileAlone) {
   EXPECT_FALSE(project().IsModified());
   for (int id : {cmd::kPaneProject, cmd::kPaneProperties, cmd::kPaneLabels, cmd::kPaneTextEdit})
     EXPECT_FALSE(frame().IsPaneShown(id)) << id;
+  // The window fits the label: its size and position in dots, the view's margin of 48 dots
+  // on either side, and room for the frame and the bar.
+  const CLabel* label = app().Documents().At(0)->GetLabel();
+  const Size size = label->GetSizeDots();
+  const Point pos = label->GetPosDots();
+  EXPECT_EQ(frame().GetSize(), wxSize(size.cx + 2 * (pos.x + 48) + 2, size.cy + 2 * (pos.y + 48) + 42));
 }
 
 }  // namespace
