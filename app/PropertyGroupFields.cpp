@@ -7,6 +7,7 @@
 #include "app/PropertyGroupKinds.h"
 #include "devres/fielddata/GofLayFieldData.h"
 #include "engine/lay/LayField.h"
+#include "foundation/EditRules.h"
 #include "foundation/StringTable.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
@@ -199,8 +200,8 @@ void CGridItemText::AddFontChoices(PropItem* category) {
     char s[64];
     std::snprintf(s, sizeof s, "%s %02d", name.c_str(), n);
     byNumber->choices.push_back({PropAscii(s), n});
-    std::snprintf(s, sizeof s, "%05.2f mm (%s %02d)", h / 1000.0, name.c_str(), n);
-    bySize->choices.push_back({PropAscii(s), n});
+    std::snprintf(s, sizeof s, " mm (%s %02d)", name.c_str(), n);
+    bySize->choices.push_back({DecimalText(h / 1000.0, 2, 5) + PropAscii(s), n});
   }
   std::stable_sort(bySize->choices.begin(), bySize->choices.end(),
                    [](const PropChoice& a, const PropChoice& b) { return a.text < b.text; });

@@ -8,6 +8,7 @@
 #include "devres/fielddata/GofLayFieldData.h"
 #include "devres/logos/HalvornLogo.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/EditRules.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
 #include "tests/support/LabelEnvironment.h"
@@ -145,7 +146,12 @@ TEST_F(PropertyGroups, UnitSwitchKeepsEveryLengthOfTheGroup) {
     QelGetDefaults().StatusBarUnit = unit;
     group->UpdateUnits();
   }
+  // Shown with the user's decimal separator.
+  const TYNumericLocale saved = NumericLocale();
+  NumericLocale().decimalSeparator = u',';
+  group->Find(kPropX)->length->FormatValue();
   EXPECT_EQ(group->Find(kPropX)->length->Text(), u"12,34 mm");
+  NumericLocale() = saved;
   EXPECT_EQ(group->GetRect(), (Rect{12345, 5000, 30001, 6000}));
 }
 

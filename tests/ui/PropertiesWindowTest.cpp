@@ -186,7 +186,7 @@ TEST(EditDimensionWindow, TypedLengthCountsBeforeTheFocusLeaves) {
   frame->Show();
   edit->SetResolution(8000);
   edit->SetMicrometres(12345);
-  EXPECT_EQ(edit->GetValue(), "12.34 mm");
+  EXPECT_EQ(edit->GetValue(), "12,34 mm");
   EXPECT_EQ(edit->GetMicrometres(), 12345);  // the text as shown keeps the whole value
   edit->SetUnit(qel::kUnitDots, true);
   EXPECT_EQ(edit->GetValue(), "99 Dot");
@@ -196,7 +196,7 @@ TEST(EditDimensionWindow, TypedLengthCountsBeforeTheFocusLeaves) {
   edit->ChangeValue("-1,234");
   EXPECT_EQ(edit->GetMicrometres(), -1230);
   edit->SetDots(10);
-  EXPECT_EQ(edit->GetValue(), "1.25 mm");
+  EXPECT_EQ(edit->GetValue(), "1,25 mm");
   edit->ChangeValue("abc");
   EXPECT_EQ(edit->GetDots(), 10);
   frame->Destroy();
