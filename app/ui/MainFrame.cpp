@@ -465,12 +465,12 @@ void CMainFrame::InitialShowWindow() {
       const Point pos = label->GetPosDots();
       wanted = wxSize(size.cx + 2 * (pos.x + CQelView::kMargin) + 2, size.cy + 2 * (pos.y + CQelView::kMargin) + 42);
       const wxRect desk = wxGetClientDisplayRect();
-      const double fx = static_cast<double>(desk.GetRight()) / wanted.x;
-      const double fy = static_cast<double>(desk.GetBottom()) / wanted.y;
+      const double fx = static_cast<double>(desk.width) / wanted.x;
+      const double fy = static_cast<double>(desk.height) / wanted.y;
       if (fx < 1 || fy < 1) {
         const double f = fy <= fx ? fy : fx;
         wanted = wxSize(static_cast<int>(wanted.x * f), static_cast<int>(wanted.y * f));
-        SetPosition(fy <= fx ? wxPoint(GetPosition().x, 0) : wxPoint(0, GetPosition().y));
+        SetPosition(fy <= fx ? wxPoint(GetPosition().x, desk.y) : wxPoint(desk.x, GetPosition().y));
       }
     }
     if (wanted.x > 0 && wanted.y > 0) SetSize(wanted);
