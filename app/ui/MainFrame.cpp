@@ -345,12 +345,6 @@ void CMainFrame::ShowFieldInPanes(CLabel* label, CLayoutField* field) {
   if (m_textPane) m_textPane->SetField(field);
 }
 
-void CMainFrame::SyncLabelPane(CLabel* label) {
-  if (!label || !m_labelPane || m_labelPane->Tree().GetListener() != label) return;
-  if (m_labelPane->Tree().ListsFieldsOf(*label)) return;
-  m_labelPane->FillFromLabel(label);
-}
-
 void CMainFrame::RefreshTextPane() {
   if (m_textPane) m_textPane->OnRefresh();
 }

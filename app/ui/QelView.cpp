@@ -436,7 +436,7 @@ void CQelView::OnDocumentChanged() {
   m_scaledKey = ScaledKey{};
   Refresh(false);
   if (auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this)))
-    frame->SyncLabelPane(m_label);
+    frame->UpdateLabelPanes(true);
 }
 
 CQelView::~CQelView() {
