@@ -359,10 +359,11 @@ void CPpgSendToProgress::AddLog(const std::u16string* text1, const std::u16strin
     return;
   }
   m_currentLine->SetLabel(text1 ? ToWx(*text1) : wxString());
-  for (const std::u16string* t : {text1, text2, text3}) {
-    if (!t) continue;
+  // The log holds the steps and messages; a command and its data (texts 2 and 3) are raw
+  // telegrams, shown only as the spinner's turn.
+  if (text1 && !text1->empty()) {
     if (!m_log.empty()) m_log += u"\r\n";
-    m_log += *t;
+    m_log += *text1;
   }
   m_logWindow->Freeze();
   if (m_log.size() <= 100) {
