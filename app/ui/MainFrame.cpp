@@ -273,8 +273,9 @@ void CMainFrame::BuildPanes() {
     int id, width, height, position;
   };
   // Text editor above the project pane, the label pane below it, the properties last.
-  const Def defs[] = {{cmd::kPaneTextEdit, 250, 150, 0}, {cmd::kPaneProject, 250, 300, 1},
-                      {cmd::kPaneLabels, 250, 300, 2}, {cmd::kPaneProperties, 250, 500, 3}};
+  // Wide enough at first start for the properties' names and their values side by side.
+  const Def defs[] = {{cmd::kPaneTextEdit, 400, 150, 0}, {cmd::kPaneProject, 400, 300, 1},
+                      {cmd::kPaneLabels, 400, 300, 2}, {cmd::kPaneProperties, 400, 500, 3}};
   for (const Def& d : defs) {
     auto* pane = new CPaneWindow(this, d.id);
     m_panes[d.id] = pane;

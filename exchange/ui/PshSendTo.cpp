@@ -16,6 +16,7 @@
 #include "exchange/ui/WizardProject.h"
 #include "foundation/DeviceType.h"
 #include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/ListColumns.h"
 #include "foundation/ui/WxText.h"
 #include "project/Solution.h"
 
@@ -178,8 +179,8 @@ void CPpgSendToSelect::FillList() {
     m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_list->EnsureVisible(0);
   }
-  if (m_list->GetColumnCount() > 2) m_list->SetColumnWidth(2, 55);
   SortByColumn(2, true);
+  FitListColumns(m_list, 1, 55);
 }
 
 void CPpgSendToSelect::SetRowTexts(long row, const CHalvornResource& item) {
@@ -227,7 +228,10 @@ void CPpgSendToSelect::OnProperties() {
   const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   if (row < 0) return;
   CHalvornResource* item = RowItem(row);
-  if (ShowItemProperties(m_project, {item}, true)) RefreshRows(item->GetUniqueId());
+  if (ShowItemProperties(m_project, {item}, true)) {
+    RefreshRows(item->GetUniqueId());
+    FitListColumns(m_list, 1, 55);
+  }
 }
 
 void CPpgSendToSelect::OnLabelProperties() {

@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -133,6 +134,19 @@ TEST_F(ExchangeWindows, CtrlEInALabelWindowOffersThatLabelForTheDevices) {
   EXPECT_EQ(shown, text);
 }
 
+// Every text column as wide as its title and its widest entry: nothing of the list is cut.
+void ExpectColumnsWhole(wxListCtrl* list, int first) {
+  for (int c = first; c < list->GetColumnCount(); ++c) {
+    wxListItem col;
+    col.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(c, col);
+    int need = list->GetTextExtent(col.GetText()).x;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      need = std::max(need, list->GetTextExtent(list->GetItemText(row, c)).x);
+    EXPECT_GE(list->GetColumnWidth(c), need + 4) << "column " << c << " \"" << col.GetText().utf8_string() << "\"";
+  }
+}
+
 TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
   Serve("[device VY1]\ncategory=2\nversion=20.00\n");
   ExchangeProject p(kDeviceVy);
@@ -162,6 +176,7 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
                 char number[8];
                 std::snprintf(number, sizeof number, "%03d", static_cast<::CHalvornLabel*>(label[0])->GetLabelNumber());
                 EXPECT_EQ(Text(list->GetItemText(0, 2)), number) << "the label number in three digits";
+                ExpectColumnsWhole(list, 1);
                 EXPECT_TRUE(page->LabelPropertiesButton()->IsShown());
                 EXPECT_FALSE(page->NewDeviceButton()->IsShown());
                 EXPECT_EQ(sheet->GetWizardButtons(), kWizardNext);
@@ -180,6 +195,7 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
                   EXPECT_EQ(Text(list->GetItemText(row, 2)), name == "Waage" ? "20.00" : "9.40");
                   page->SetCheck(row, name == "Waage");
                 }
+                ExpectColumnsWhole(list, 1);
                 sheet->PressNext();
               });
   script.Then("export run ended", [&] { return sheet->GetWizardButtons() == (kWizardBack | kWizardFinish); },
