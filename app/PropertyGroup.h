@@ -34,6 +34,7 @@ struct PropItem {
   bool hidden = false;
   bool editable = false;  // a choice that takes typed text beside its list
   bool expanded = false;
+  bool multiLine = false;  // a text whose lines are apart by LF
   std::vector<PropChoice> choices;
   // The bound member: numbers, choices and checks (0 or 1) in `number`, texts in `text`.
   std::int32_t* number = nullptr;

@@ -14,6 +14,7 @@
 #include "foundation/DeviceType.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
+#include "label/LayoutFieldCode.h"
 
 namespace qel {
 
@@ -89,7 +90,12 @@ void CGridItemCode::UpdateFromObject() {
   const CLayoutFieldOwner* owner = m_field->GetLabel();
   if (owner) m_data.SetDeviceType(owner->GetLayoutAttrs().DEVICE_TYPE);
   const DotsPerMetre dpm = owner ? owner->GetLayoutAttrs().DPM : kDefaultDotsPerMetre;
-  m_codeHeight = DotsToMicrometres(m_data.GetHeight(), dpm);
+  // A height of 0 fits the bars to the field: the grid shows the height they were drawn at,
+  // and the record keeps fitting until the user sets another.
+  m_fittedHeight = 0;
+  if (m_data.GetHeight() == 0)
+    if (const auto* code = dynamic_cast<const CLayoutFieldCode*>(m_field)) m_fittedHeight = code->GetFittedBarHeight();
+  m_codeHeight = DotsToMicrometres(m_fittedHeight ? m_fittedHeight : m_data.GetHeight(), dpm);
   if (m_codeHeightItem) m_codeHeightItem->length->TakeBound();
   m_moduleWidth = m_data.GetModuleWidth();
   m_ratio = m_data.GetRatio();
@@ -267,7 +273,10 @@ CCodeFieldData CGridItemCode::MembersToData() const {
   data.SetRows(m_rows);
   data.SetUpcSuperscript(m_upc);
   data.SetMatrixSizeIndex(m_matrixSize);
-  if (m_codeHeightItem) data.SetHeight(m_codeHeightItem->length->GetDots());
+  if (m_codeHeightItem) {
+    const std::int32_t dots = m_codeHeightItem->length->GetDots();
+    data.SetHeight(m_fittedHeight && dots == m_fittedHeight ? 0 : dots);
+  }
   return data;
 }
 

@@ -7,6 +7,7 @@
 #include "app/PropertyGroupKinds.h"
 #include "devres/fielddata/GofLayFieldData.h"
 #include "engine/lay/LayField.h"
+#include "foundation/EditRules.h"
 #include "foundation/StringTable.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
@@ -28,6 +29,10 @@ std::u16string Replace(std::u16string s, std::u16string_view from, std::u16strin
     s.replace(at, from.size(), to);
   return s;
 }
+
+// The grid edits lines apart by LF (as a text control does); the device text ends each line
+// with CR LF.
+std::u16string CrLfLines(const std::u16string& text) { return Replace(Replace(text, u"\r\n", u"\n"), u"\n", u"\r\n"); }
 
 }  // namespace
 
@@ -179,6 +184,7 @@ CGridItemText::CGridItemText(CLayoutField* field) : CFieldGroup(field) {
   if (has(a.FONT)) AddFontChoices(settings);
   PropItem* content = Add(kPropContent, PropKind::kText, settings);
   content->text = &m_content;
+  content->multiLine = true;
   settings->expanded = true;
 }
 
@@ -199,8 +205,8 @@ void CGridItemText::AddFontChoices(PropItem* category) {
     char s[64];
     std::snprintf(s, sizeof s, "%s %02d", name.c_str(), n);
     byNumber->choices.push_back({PropAscii(s), n});
-    std::snprintf(s, sizeof s, "%05.2f mm (%s %02d)", h / 1000.0, name.c_str(), n);
-    bySize->choices.push_back({PropAscii(s), n});
+    std::snprintf(s, sizeof s, " mm (%s %02d)", name.c_str(), n);
+    bySize->choices.push_back({DecimalText(h / 1000.0, 2, 5) + PropAscii(s), n});
   }
   std::stable_sort(bySize->choices.begin(), bySize->choices.end(),
                    [](const PropChoice& a, const PropChoice& b) { return a.text < b.text; });
@@ -221,7 +227,7 @@ void CGridItemText::UpdateFromObject() {
   m_fill = a.FILL;
   m_content.clear();
   if (const auto* data = dynamic_cast<const CGofLayFieldTextBase*>(m_field->GetData()))
-    m_content = Replace(data->GetText(), u"\r\n", u"\\n");
+    m_content = Replace(data->GetText(), u"\r\n", u"\n");
 }
 
 void CGridItemText::WriteAttrs(CLayoutFieldAttrs& a, int id, std::int32_t value, int index) const {
@@ -250,19 +256,19 @@ void CGridItemText::WriteAttrs(CLayoutFieldAttrs& a, int id, std::int32_t value,
 }
 
 std::u16string CGridItemText::PreviewText(int id, const std::u16string& text) const {
-  return Replace(id == kPropContent ? text : m_content, u"\\n", u"\n");
+  return CrLfLines(id == kPropContent ? text : m_content);
 }
 
 std::unique_ptr<CGofLayFieldData> CGridItemText::MakeData() {
-  m_content = Replace(m_content, u"\\n", u"\r\n");
+  const std::u16string text = CrLfLines(m_content);
   if (m_field->GetKind() == kLayText) {
     auto d = std::make_unique<CGofLayFieldTextData>();
-    d->SetText(m_content);
+    d->SetText(text);
     d->SetText2(u"");
     return d;
   }
   auto d = std::make_unique<CGofLayFieldSimpleTextData>();
-  d->SetText(m_content);
+  d->SetText(text);
   return d;
 }
 

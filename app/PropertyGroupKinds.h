@@ -119,6 +119,7 @@ class CGridItemCode : public CGridItem {
   PropItem* m_structureItem = nullptr;
   PropItem* m_codeHeightItem = nullptr;
   std::int32_t m_codeHeight = 0;
+  std::int32_t m_fittedHeight = 0;  // dots; the record's height is 0 while it is set
   CCodeFieldData m_data;
   std::int32_t m_structureNumber = 0, m_moduleWidth = 0, m_ratio = 0, m_columns = 0, m_correction = 0, m_rows = 0,
                m_upc = 0, m_matrixSize = 0;

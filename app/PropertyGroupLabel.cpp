@@ -5,11 +5,12 @@
 #include "app/QelApp.h"
 #include "devres/resources/HalvornLabel.h"
 #include "devres/resources/LabelResourceHost.h"
+#include "engine/lay/LayField.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/DeviceType.h"
+#include "foundation/EditRules.h"
 #include "foundation/Registry.h"
 #include "label/FontpageNames.h"
-#include "engine/lay/LayField.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
 
@@ -96,7 +97,7 @@ void CGridItemLabel::BuildLabelItems(PropItem* category) {
   }
   PropItem* resolution = Add(kPropResolution, PropKind::kChoice, category);
   resolution->number = &m_attrs.DPM;
-  resolution->choices = {{u"6 Dots / mm", 6000}, {u"7,5 Dots / mm", 7500}, {u"8 Dots / mm", 8000},
+  resolution->choices = {{u"6 Dots / mm", 6000}, {DecimalText(7.5, 1) + u" Dots / mm", 7500}, {u"8 Dots / mm", 8000},
                          {u"12 Dots / mm", 12000}};
   resolution->readOnly = a == 16;
   if (a != 16 && a != 32 && a != 64 && a != 128) {

@@ -13,6 +13,7 @@
 #include "devres/resources/HalvornDevice.h"
 #include "devres/resources/HalvornFont.h"
 #include "foundation/DeviceType.h"
+#include "foundation/EditRules.h"
 
 namespace qel {
 
@@ -68,7 +69,7 @@ CGridItemLogo::~CGridItemLogo() = default;
 void CGridItemLogo::TakeSizes() {
   m_packed = m_logo->GetInfo().size;
   const double percent = m_unpacked == 0 ? 0.0 : 100.0 / m_unpacked * m_packed;
-  m_percent = Format("%0.2f %%", percent);
+  m_percent = DecimalText(percent, 2) + u" %";
 }
 
 void CGridItemLogo::UpdateFromObject() {

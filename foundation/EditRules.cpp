@@ -1,6 +1,7 @@
 #include "foundation/EditRules.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/TextConv.h"
 
@@ -14,6 +15,16 @@ TYNumericLocale& NumericLocale() {
 void SetNumericLocale(const std::u16string& decimalSeparator, const std::u16string& negativeSign) {
   if (!decimalSeparator.empty()) NumericLocale().decimalSeparator = decimalSeparator[0];
   if (!negativeSign.empty()) NumericLocale().negativeSign = negativeSign[0];
+}
+
+std::u16string DecimalText(double value, int decimals, int width) {
+  char buf[64];
+  // Whatever the C library's numeric locale, its separator is replaced by the user's.
+  std::snprintf(buf, sizeof buf, "%0*.*f", width, decimals, value);
+  std::u16string out;
+  for (const char* p = buf; *p; ++p)
+    out += *p == '.' || *p == ',' ? NumericLocale().decimalSeparator : static_cast<char16_t>(*p);
+  return out;
 }
 
 KeyVerdict JudgeNumericKey(NumericKey key, const NumericEditState& e, const TYNumericLocale& locale) {

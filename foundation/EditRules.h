@@ -17,6 +17,9 @@ struct TYNumericLocale {
 TYNumericLocale& NumericLocale();
 // The first character of each locale text; an empty text keeps the default.
 void SetNumericLocale(const std::u16string& decimalSeparator, const std::u16string& negativeSign);
+// A number with that many decimals (at least width characters, zero-padded) and the user's
+// decimal separator, as every number the user reads is shown: "12,5" in a German locale.
+std::u16string DecimalText(double value, int decimals, int width = 0);
 
 // The keys the numeric edit tells apart.
 enum class NumericKey {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 
+#include "foundation/EditRules.h"
 #include "foundation/FileInfo.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
@@ -125,7 +126,7 @@ std::u16string CUtilsDlgItems::GetFieldTypeName(std::int32_t kind) {
 }
 
 std::vector<DlgItemEntry> CUtilsDlgItems::DotsPerMeterEntries() {
-  return {{u"6 Dots / mm", 6000}, {u"7,5 Dots / mm", 7500}, {u"8 Dots / mm", 8000}, {u"12 Dots / mm", 12000}};
+  return {{u"6 Dots / mm", 6000}, {DecimalText(7.5, 1) + u" Dots / mm", 7500}, {u"8 Dots / mm", 8000}, {u"12 Dots / mm", 12000}};
 }
 
 std::vector<DlgItemEntry> CUtilsDlgItems::LabelNumberEntries(DeviceType deviceType) {

@@ -185,8 +185,13 @@ void CLayoutFieldCode::FitToHeight() {
     return CLayoutField::RenderDeviceField();
   };
   bool smallestTried = false;
+  m_fittedHeight = 0;
   for (std::int32_t h = GetRectDots().Height(); h > 0; --h) {
-    if (drawAt(h) != kCodeTooSmall) break;
+    const std::int32_t drawn = drawAt(h);
+    if (drawn != kCodeTooSmall) {
+      if (drawn == 0) m_fittedHeight = h;
+      break;
+    }
     // Where even the lowest bars do not fit (a field too narrow, a symbol that ignores the
     // bar height), no height in between will: stop at once.
     if (!smallestTried && h > 1) {
@@ -202,6 +207,7 @@ std::int32_t CLayoutFieldCode::RenderDeviceField() {
   if (IsHidden()) return -1;
   if (auto* record = dynamic_cast<CGofLayFieldCodeData*>(GetData()))
     m_drawCopy = std::make_unique<CGofLayFieldCodeData>(*record);
+  m_fittedHeight = 0;
   if (m_drawCopy && m_drawCopy->GetValue(C::CODE_HEIGHT) == 0) {
     FitToHeight();
   } else if (m_drawCopy && m_drawCopy->GetValue(C::CODE_ID) == kCodeEanD3 && GetDeviceField()) {

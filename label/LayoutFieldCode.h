@@ -42,6 +42,9 @@ class CLayoutFieldCode : public CLayoutField {
   const CGofLayFieldCodeData* GetDrawingCopy() const { return m_drawCopy.get(); }
   // The engine draws the last fit to the field's height took.
   int GetFitDraws() const { return m_fitDraws; }
+  // The bar height in dots the last draw fitted to the field (a record whose height is 0
+  // fits its bars to the field); 0 when nothing fitted or no fit was needed.
+  std::int32_t GetFittedBarHeight() const { return m_fittedHeight; }
 
  private:
   // Code bytes of the built string into the record, by the symbol's rules.
@@ -53,6 +56,7 @@ class CLayoutFieldCode : public CLayoutField {
   std::unique_ptr<CGofLayFieldCodeData> m_drawCopy;
   GofError m_contentError = kGofOk;
   int m_fitDraws = 0;
+  std::int32_t m_fittedHeight = 0;
 };
 
 }  // namespace qel

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "foundation/EditRules.h"
+
 namespace qel {
 
 namespace {
@@ -62,8 +64,9 @@ std::u16string FormatHundredths(std::int32_t hundredths, LengthStyle style, char
   std::string text = (v < 0 ? "-" : "") + std::to_string(a / 100);
   const int rest = static_cast<int>(a % 100);
   std::u16string out = Ascii(text);
+  if (separator == kUserDecimalSeparator) separator = NumericLocale().decimalSeparator;
   if (style == LengthStyle::kEdit) {
-    out += u'.';
+    out += separator;
     out += static_cast<char16_t>(u'0' + rest / 10);
     out += static_cast<char16_t>(u'0' + rest % 10);
   } else if (rest) {

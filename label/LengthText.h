@@ -12,15 +12,18 @@ namespace qel {
 
 enum LengthUnit : int { kUnitMillimetres = 0, kUnitDots = 1 };
 
-// kGrid: the user's decimal separator and no trailing zeros ("12,5 mm"); kEdit: always two
-// decimals with a point ("12.50 mm").
+// kGrid: no trailing zeros ("12,5 mm"); kEdit: always two decimals ("12,50 mm"). Both with
+// the user's decimal separator, so that the grid and the dialogs read alike.
 enum class LengthStyle { kGrid, kEdit };
+
+// The separator of the user's locale (`NumericLocale`), taken when the text is made.
+inline constexpr char16_t kUserDecimalSeparator = 0;
 
 class CLengthValue {
  public:
   // bound (may be null) always holds the same value as the item.
   CLengthValue(LengthStyle style, MicrometreCoord micrometres, std::int32_t* bound, DotsPerMetre dpm, int unit,
-               char16_t decimalSeparator = u',');
+               char16_t decimalSeparator = kUserDecimalSeparator);
 
   void SetMicrometres(MicrometreCoord micrometres);
   void SetDots(std::int32_t dots);
@@ -56,7 +59,8 @@ class CLengthValue {
 // The number a typed length text starts with, by the unit's rule: whole dots, or hundredths
 // of a millimetre rounded half away from zero. False when the text starts with no number.
 bool ParseLengthNumber(std::u16string_view text, int unit, std::int32_t& number);
-// Hundredths of a millimetre as text: "12,5" (grid: trimmed, the separator given) or "12.50".
+// Hundredths of a millimetre as text: "12,5" (grid: trimmed) or "12,50" (edit), with the
+// separator given (kUserDecimalSeparator: the user's).
 std::u16string FormatHundredths(std::int32_t hundredths, LengthStyle style, char16_t separator);
 
 }  // namespace qel

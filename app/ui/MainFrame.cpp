@@ -273,8 +273,9 @@ void CMainFrame::BuildPanes() {
     int id, width, height, position;
   };
   // Text editor above the project pane, the label pane below it, the properties last.
-  const Def defs[] = {{cmd::kPaneTextEdit, 250, 150, 0}, {cmd::kPaneProject, 250, 300, 1},
-                      {cmd::kPaneLabels, 250, 300, 2}, {cmd::kPaneProperties, 250, 500, 3}};
+  // Wide enough at first start for the properties' names and their values side by side.
+  const Def defs[] = {{cmd::kPaneTextEdit, 400, 150, 0}, {cmd::kPaneProject, 400, 300, 1},
+                      {cmd::kPaneLabels, 400, 300, 2}, {cmd::kPaneProperties, 400, 500, 3}};
   for (const Def& d : defs) {
     auto* pane = new CPaneWindow(this, d.id);
     m_panes[d.id] = pane;
@@ -343,12 +344,6 @@ void CMainFrame::ShowFieldInPanes(CLabel* label, CLayoutField* field) {
   if (label && m_labelPane && m_labelPane->Tree().GetListener() != label) return;
   if (m_labelPane) m_labelPane->SelectField(field);
   if (m_textPane) m_textPane->SetField(field);
-}
-
-void CMainFrame::SyncLabelPane(CLabel* label) {
-  if (!label || !m_labelPane || m_labelPane->Tree().GetListener() != label) return;
-  if (m_labelPane->Tree().ListsFieldsOf(*label)) return;
-  m_labelPane->FillFromLabel(label);
 }
 
 void CMainFrame::RefreshTextPane() {
@@ -455,19 +450,22 @@ void CMainFrame::InitialShowWindow() {
     if (placed.width >= 200 && placed.height >= 150 && screen.Intersects(placed)) SetSize(placed);
   }
   if (m_preview) {
-    // The label's extent and room for the bar and the frame; a label larger than the
-    // desktop is scaled down to it, keeping its proportions.
+    // The label with its layout position and the view's margin on both sides, and room for
+    // the frame and the bar; a label larger than the desktop is scaled down to it, keeping
+    // its proportions.
     wxSize wanted = m_app.GetPreviewWindowSize();
-    if (CChildFrame* child = ActiveChild()) {
-      const wxSize extent = child->GetView()->GetVirtualSize();
-      wanted = wxSize(extent.x + 40, extent.y + 130);
+    CChildFrame* child = ActiveChild();
+    if (const CLabel* label = child ? child->GetView()->GetLabelObject() : nullptr) {
+      const Size size = label->GetSizeDots();
+      const Point pos = label->GetPosDots();
+      wanted = wxSize(size.cx + 2 * (pos.x + CQelView::kMargin) + 2, size.cy + 2 * (pos.y + CQelView::kMargin) + 42);
       const wxRect desk = wxGetClientDisplayRect();
-      const double fx = static_cast<double>(desk.GetRight()) / wanted.x;
-      const double fy = static_cast<double>(desk.GetBottom()) / wanted.y;
+      const double fx = static_cast<double>(desk.width) / wanted.x;
+      const double fy = static_cast<double>(desk.height) / wanted.y;
       if (fx < 1 || fy < 1) {
         const double f = fy <= fx ? fy : fx;
         wanted = wxSize(static_cast<int>(wanted.x * f), static_cast<int>(wanted.y * f));
-        SetPosition(fy <= fx ? wxPoint(GetPosition().x, 0) : wxPoint(0, GetPosition().y));
+        SetPosition(fy <= fx ? wxPoint(GetPosition().x, desk.y) : wxPoint(desk.x, GetPosition().y));
       }
     }
     if (wanted.x > 0 && wanted.y > 0) SetSize(wanted);

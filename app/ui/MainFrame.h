@@ -80,8 +80,6 @@ class CMainFrame : public wxFrame, public CCommandStop {
   void SelectLabelInTree(CLabel* label, bool verify);
   // The label pane and the text pane show the label's field (none: no field).
   void ShowFieldInPanes(CLabel* label, CLayoutField* field);
-  // The label pane, while it shows the label, lists the fields it holds now.
-  void SyncLabelPane(CLabel* label);
   void RefreshTextPane();
   wxAuiPaneInfo& PaneInfo(int id);
   bool IsPaneShown(int id);
@@ -140,7 +138,8 @@ class CMainFrame : public wxFrame, public CCommandStop {
   // Paints of the frame so far, for the start-up measure.
   int PaintCount() const { return m_paints; }
   // The label pane and the text pane follow the active label window; its fields anew when
-  // they changed.
+  // they may have changed and differ from those listed (a refill drops the selection). A
+  // label in the background changes nothing here.
   void UpdateLabelPanes(bool fieldsChanged = false);
 
  private:

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/EditRules.h"
+#include "foundation/ui/WxText.h"
+
 namespace qel {
 
 namespace {
@@ -19,7 +22,7 @@ enum { kIdPrint = wxID_HIGHEST + 1, kIdZoomIn, kIdZoomOut };
 // A larger page picture is not built: the scale stops before it.
 constexpr int kMaxImageSide = 4096;
 
-wxString Millimetres(double points) { return wxString::Format("%.1f", points / 72 * 25.4); }
+wxString Millimetres(double points) { return ToWx(DecimalText(points / 72 * 25.4, 1)); }
 
 }  // namespace
 

@@ -1,9 +1,14 @@
 #include "app/ui/PropertiesPane.h"
 
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
+
+#include <algorithm>
 
 #include "app/PropertyGroup.h"
 #include "foundation/DefaultAttributes.h"
@@ -25,6 +30,52 @@ int IndexOf(wxPGProperty* p) { return p ? static_cast<int>(reinterpret_cast<std:
 
 }  // namespace
 
+wxString LinesToCell(const wxString& text) {
+  wxString cell = text;
+  cell.Replace(wxS("\r\n"), wxS("\n"));
+  cell.Replace(wxS("\n"), wxString(kLineBreakMark));
+  return cell;
+}
+
+wxString CellToLines(const wxString& cell) {
+  wxString text = cell;
+  text.Replace(wxString(kLineBreakMark), wxS("\n"));
+  return text;
+}
+
+// A text of several lines: the value holds its line breaks, the cell shows each as a mark
+// (one line has no room for them), and the button opens an editor of lines.
+class CLinesProperty : public wxLongStringProperty {
+ public:
+  CLinesProperty(const wxString& label, const wxString& name, const wxString& value)
+      : wxLongStringProperty(label, name, value) {}
+  wxString ValueToString(wxVariant& value, int) const override { return LinesToCell(value.GetString()); }
+  bool StringToValue(wxVariant& variant, const wxString& text, int) const override {
+    const wxString lines = CellToLines(text);
+    if (!variant.IsNull() && variant.GetString() == lines) return false;
+    variant = lines;
+    return true;
+  }
+
+ protected:
+  bool DisplayEditorDialog(wxPropertyGrid* pg, wxVariant& value) override {
+    wxDialog dlg(pg, wxID_ANY, GetLabel(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto* edit = new wxTextCtrl(&dlg, wxID_ANY, value.GetString(), wxDefaultPosition, wxSize(360, 160),
+                                wxTE_MULTILINE | wxHSCROLL);
+    edit->SetName(wxS("lines"));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(edit, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(dlg.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    dlg.SetSizerAndFit(sizer);
+    edit->SetFocus();
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxString lines = edit->GetValue();
+    lines.Replace(wxS("\r\n"), wxS("\n"));
+    value = lines;
+    return true;
+  }
+};
+
 CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   QelGetDefaults().Load();
   m_tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS);
@@ -38,7 +89,7 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_tools->ToggleTool(ToolId(QelGetDefaults().StatusBarUnit == kUnitMillimetres ? kToolUnitMillimetres : kToolUnitDots),
                       true);
   m_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxPG_DEFAULT_STYLE);
+                              wxPG_BOLD_MODIFIED | wxPG_DEFAULT_STYLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_tools, 0, wxEXPAND);
   sizer->Add(m_grid, 1, wxEXPAND);
@@ -52,6 +103,21 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_grid->Bind(wxEVT_CHOICE, &CPropertiesPane::OnEditorText, this);
   m_grid->Bind(wxEVT_CHECKBOX, &CPropertiesPane::OnEditorText, this);
   for (int t : kTools) Bind(wxEVT_TOOL, &CPropertiesPane::OnTool, this, ToolId(t));
+  m_grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] { FitNameColumn(); });
+  });
+}
+
+void CPropertiesPane::FitNameColumn() {
+  if (!m_grid) return;
+  // Every name, also of items hidden or collapsed now: the column stays put while they come.
+  int widest = 0;
+  for (wxPropertyGridIterator it = m_grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+    widest = std::max(widest, m_grid->GetState()->GetColumnFullWidth(*it, 0));
+  if (widest == 0) return;
+  const int most = m_grid->GetClientSize().x * 2 / 3;
+  m_grid->SetSplitterPosition(std::min(widest + m_grid->GetMarginWidth(), most > 0 ? most : widest));
 }
 
 CPropertiesPane::~CPropertiesPane() { Clear(); }
@@ -126,7 +192,10 @@ void CPropertiesPane::BuildGrid() {
         break;
       case PropKind::kDecimal:
       case PropKind::kText:
-        p = new wxStringProperty(label, name, ToWx(item.Text()));
+        if (item.multiLine)
+          p = new CLinesProperty(label, name, ToWx(item.Text()));
+        else
+          p = new wxStringProperty(label, name, ToWx(item.Text()));
         break;
       case PropKind::kLength:
         p = new wxStringProperty(label, name, ToWx(item.length->Text()));
@@ -141,6 +210,7 @@ void CPropertiesPane::BuildGrid() {
       m_grid->Append(p);
   }
   ShowValues();
+  FitNameColumn();
 }
 
 void CPropertiesPane::ShowValues() {
@@ -246,7 +316,8 @@ void CPropertiesPane::OnEditorText(wxCommandEvent& event) {
     const bool ticked = event.IsChecked();
     m_group->OnEditChanged(item.id, {}, ticked ? 1 : 0, ticked ? 0 : 1);
   } else {
-    m_group->EditText(index, FromWx(event.GetString()));
+    // The cell's marks stand for the line breaks of a text of lines.
+    m_group->EditText(index, FromWx(item.multiLine ? CellToLines(event.GetString()) : event.GetString()));
   }
   m_enabled = true;
   // What follows the pick at once (the barcode's type), without touching the open editor.

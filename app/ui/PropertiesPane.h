@@ -4,6 +4,7 @@
 // what a change does is the group's (app/PropertyGroup.h); the pane draws them and passes
 // the user's input back.
 #include <wx/panel.h>
+#include <wx/string.h>
 
 #include <memory>
 
@@ -20,6 +21,12 @@ class wxPGProperty;
 class wxToolBar;
 
 namespace qel {
+
+// The cell of a text of several lines shows each line break as this mark; the mark typed
+// into the cell is a line break. No device code page has it, so no text of a field does.
+inline constexpr wchar_t kLineBreakMark = L'\u21B5';
+wxString LinesToCell(const wxString& text);
+wxString CellToLines(const wxString& cell);
 
 // Commands of the pane's tool bar, mapped to ids of our own.
 enum PropertiesPaneTool : int {
@@ -48,6 +55,8 @@ class CPropertiesPane : public wxPanel {
  private:
   void Clear();
   void BuildGrid();
+  // The names' column as wide as the widest name, leaving the values at least a third.
+  void FitNameColumn();
   // Values, read-only states and expansion from the group's items.
   void ShowValues();
   // One item's value, choices, read-only and hidden state.

@@ -31,6 +31,7 @@
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/EditRules.h"
 #include "foundation/TextConv.h"
 #include "foundation/ui/WxText.h"
 #include "label/DrawResultText.h"
@@ -435,7 +436,7 @@ void CQelView::OnDocumentChanged() {
   m_scaledKey = ScaledKey{};
   Refresh(false);
   if (auto *frame = dynamic_cast<CMainFrame *>(wxGetTopLevelParent(this)))
-    frame->SyncLabelPane(m_label);
+    frame->UpdateLabelPanes(true);
 }
 
 CQelView::~CQelView() {
@@ -1097,7 +1098,7 @@ wxString CQelView::PositionText() const {
   if (unit == 1)
     return wxString::Format("%d, %d [Dots]", d.x, d.y);
   const Size um = m_label->SizeDotsToMicrometres(Size{d.x, d.y});
-  return wxString::Format("%.1f, %.1f [mm]", um.cx / 1000.0, um.cy / 1000.0);
+  return ToWx(DecimalText(um.cx / 1000.0, 1) + u", " + DecimalText(um.cy / 1000.0, 1) + u" [mm]");
 }
 
 wxString CQelView::ZoomText() const {

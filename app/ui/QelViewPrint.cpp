@@ -18,6 +18,7 @@
 #include "app/ui/PrintPreview.h"
 #include "app/ui/QelView.h"
 #include "app/ui/QelWxApp.h"
+#include "foundation/EditRules.h"
 #include "foundation/FileDialog.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
@@ -33,7 +34,7 @@ std::string g_chosenPrinter;
 // The printer printing starts with: the set-up's choice, else the system's default.
 std::string StartPrinter() { return g_chosenPrinter.empty() ? DefaultPrinterName() : g_chosenPrinter; }
 
-wxString Millimetres(int himetric) { return wxString::Format("%.1f", himetric / 100.0); }
+wxString Millimetres(int himetric) { return ToWx(DecimalText(himetric / 100.0, 1)); }
 
 wxString PrinterLabel(const PrinterInfo& p) {
   wxString text = wxString::FromUTF8(p.name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/EditRules.h"
 #include "foundation/MulDiv.h"
 #include "foundation/TextConv.h"
 
@@ -23,9 +24,7 @@ std::int32_t ProportionalSide(std::int32_t pictureOther, std::int32_t side, std:
 }
 
 std::u16string LogoMillimetres(std::int32_t width, std::int32_t height, double dotsPerMillimetre) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%0.1f x %0.1f", width / dotsPerMillimetre, height / dotsPerMillimetre);
-  return qel::Utf8ToUtf16(text);
+  return qel::DecimalText(width / dotsPerMillimetre, 1) + u" x " + qel::DecimalText(height / dotsPerMillimetre, 1);
 }
 
 std::u16string LogoNameFromPath(std::u16string_view path) {

@@ -41,6 +41,8 @@ namespace qel {
 
 namespace {
 
+constexpr std::uint32_t kIdsSending = 28140;  // "Sende %1!s!"
+
 std::string Native(const std::u16string& path) { return plat::ToPosixPath(Utf16ToUtf8(path)); }
 
 void AppendOnce(ResourceList& list, CHalvornResource* resource) {
@@ -297,7 +299,19 @@ bool CExportManager::CollectQoTables(CLabel& label, TableTextForm form, bool nar
 bool CExportManager::ExportToNux(const CHalvornDeviceVy* device) {
   if (!device || !m_resources) return false;
   CNuxThread thread;
-  thread.AddJobs(m_commands);
+  // The first command of each resource names it, so that the log shows what is being sent;
+  // the telegrams themselves are no step the user reads.
+  m_commands.ResetCursor();
+  std::u16string command, data, extra;
+  int index = 0, start = 0;
+  std::size_t part = 0;
+  while (m_commands.Next(&command, &data, &extra)) {
+    while (part < m_parts.size() && m_parts[part].end <= index) start = m_parts[part++].end;
+    if (extra.empty() && part < m_parts.size() && index == start) extra = FormatQelString(kIdsSending, {m_parts[part].what});
+    thread.AddJob(command, data, extra, 0);
+    ++index;
+  }
+  m_commands.ResetCursor();
   if (m_page) m_page->SetCurrentRange(thread.GetJobCount() * 10);
   // The worker counts the commands done, so that a run failing half-way names what is missing.
   std::atomic<int> done{0};

@@ -154,6 +154,7 @@ void CNuxThread::Report(const std::u16string& text) {
 
 int CNuxThread::SendJobs(CNuxCommunication& comm, std::u16string& errorText) {
   int done = 0;
+  std::u16string step;  // the last step named: the status while its telegrams go out
   for (auto& job : m_jobs) {
     job->request.ResetCursor();
     std::u16string command, data, extra;
@@ -165,7 +166,8 @@ int CNuxThread::SendJobs(CNuxCommunication& comm, std::u16string& errorText) {
         m_page->StepCurrent();
       }
       if (m_dialog) {
-        std::u16string status = extra;
+        if (!extra.empty()) step = extra;
+        std::u16string status = step;
         if (status.empty())
           status = u"Send: " + command.substr(0, 20) + u"... (" + data.substr(0, 20) + u"...)";
         m_dialog->SetStatusText(status);

@@ -58,7 +58,8 @@ CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceT
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     edit = new CFilenameEdit(this, wxID_ANY);
     edit->SetMinSize(wxSize(340, -1));
-    button = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
+    // As wide as its label: a fixed narrow width shows a GTK button empty.
+    button = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(button, 0, wxLEFT, 4);
     box->Add(row, 0, wxEXPAND | wxALL, 4);

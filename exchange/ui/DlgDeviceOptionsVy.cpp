@@ -77,8 +77,9 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   auto readOnly = [this](long style = 0) {
     return new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY | style);
   };
-  auto small = [this](const wxString& text, int width = 32) {
-    return new wxButton(this, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1));
+  // As wide as its label: a fixed narrow width shows a GTK button empty.
+  auto small = [this](const wxString& text) {
+    return new wxButton(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, text == "..." ? wxBU_EXACTFIT : 0);
   };
 
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -90,6 +91,7 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   m_name->SetMinSize(wxSize(260, -1));
   m_version = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(80, -1));
   m_readVersion = small("...");
+  m_readVersion->SetToolTip(ToWx(u"Programmstand aus dem Gerät lesen"));
   head->Add(m_name, 1, wxEXPAND);
   head->Add(m_version);
   head->Add(m_readVersion);
@@ -107,7 +109,7 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   for (int k = 0; k < 3; ++k) {
     m_radio[k] = new wxRadioButton(this, wxID_ANY, names[k], wxDefaultPosition, wxDefaultSize, k == 0 ? wxRB_GROUP : 0);
     m_combo[k] = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(160, -1), 0, nullptr, wxCB_SORT);
-    m_refresh[k] = small("Aktualisieren", -1);
+    m_refresh[k] = small("Aktualisieren");
     grid->Add(m_radio[k], 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_combo[k], 1, wxEXPAND);
     grid->Add(m_refresh[k]);
@@ -129,7 +131,7 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   auto* files = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(u"KIB/VyRecord Übertragungsdatei"));
   m_receive = new CFilenameEdit(this, wxID_ANY, wxTE_READONLY);
   files->Add(m_receive, 0, wxEXPAND | wxALL, 4);
-  m_updateInfo = small("Aktualisiere Informationen", -1);
+  m_updateInfo = small("Aktualisiere Informationen");
   files->Add(m_updateInfo, 0, wxLEFT | wxRIGHT, 4);
   files->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Verwendete Übertragungsdatei")), 0, wxLEFT | wxTOP, 4);
   auto* inputRow = new wxBoxSizer(wxHORIZONTAL);
@@ -141,7 +143,7 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   auto* lastRow = new wxBoxSizer(wxHORIZONTAL);
   m_absolute = new wxCheckBox(this, wxID_ANY, "System enthält absolute Pfade", wxDefaultPosition, wxDefaultSize,
                               wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
-  m_programs = small("Programme", -1);
+  m_programs = small("Programme");
   lastRow->Add(m_absolute, 1, wxALIGN_CENTER_VERTICAL);
   lastRow->Add(m_programs);
   files->Add(lastRow, 0, wxEXPAND | wxALL, 4);

@@ -16,6 +16,7 @@
 #include "exchange/ui/WizardProject.h"
 #include "foundation/DeviceType.h"
 #include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/ListColumns.h"
 #include "foundation/ui/WxText.h"
 #include "project/Solution.h"
 
@@ -178,8 +179,8 @@ void CPpgSendToSelect::FillList() {
     m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_list->EnsureVisible(0);
   }
-  if (m_list->GetColumnCount() > 2) m_list->SetColumnWidth(2, 55);
   SortByColumn(2, true);
+  FitListColumns(m_list, 1, 55);
 }
 
 void CPpgSendToSelect::SetRowTexts(long row, const CHalvornResource& item) {
@@ -227,7 +228,10 @@ void CPpgSendToSelect::OnProperties() {
   const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   if (row < 0) return;
   CHalvornResource* item = RowItem(row);
-  if (ShowItemProperties(m_project, {item}, true)) RefreshRows(item->GetUniqueId());
+  if (ShowItemProperties(m_project, {item}, true)) {
+    RefreshRows(item->GetUniqueId());
+    FitListColumns(m_list, 1, 55);
+  }
 }
 
 void CPpgSendToSelect::OnLabelProperties() {
@@ -359,10 +363,11 @@ void CPpgSendToProgress::AddLog(const std::u16string* text1, const std::u16strin
     return;
   }
   m_currentLine->SetLabel(text1 ? ToWx(*text1) : wxString());
-  for (const std::u16string* t : {text1, text2, text3}) {
-    if (!t) continue;
+  // The log holds the steps and messages; a command and its data (texts 2 and 3) are raw
+  // telegrams, shown only as the spinner's turn.
+  if (text1 && !text1->empty()) {
     if (!m_log.empty()) m_log += u"\r\n";
-    m_log += *t;
+    m_log += *text1;
   }
   m_logWindow->Freeze();
   if (m_log.size() <= 100) {

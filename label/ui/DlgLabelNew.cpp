@@ -13,6 +13,7 @@
 
 #include "exchange/stdlayouts/StdLayouts.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/EditRules.h"
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
@@ -190,7 +191,7 @@ void CDlgLabelNew::FillStdLayoutList(bool foreignCurrency) {
     m_sizeCombo->SetSelection(0);
   }
   if (m_stdResCombo->IsEmpty()) {
-    m_stdResCombo->Append("7,5 Dots / mm", reinterpret_cast<void*>(static_cast<std::intptr_t>(7500)));
+    m_stdResCombo->Append(ToWx(DecimalText(7.5, 1) + u" Dots / mm"), reinterpret_cast<void*>(static_cast<std::intptr_t>(7500)));
     m_stdResCombo->Append("8 Dots / mm", reinterpret_cast<void*>(static_cast<std::intptr_t>(8000)));
     m_stdResCombo->SetSelection(0);
   }

@@ -8,6 +8,7 @@
 #include "devres/fielddata/GofLayFieldData.h"
 #include "devres/logos/HalvornLogo.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/EditRules.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
 #include "tests/support/LabelEnvironment.h"
@@ -127,15 +128,27 @@ TEST_F(PropertyGroups, RectangleLineWidthAndFrameReachTheField) {
   EXPECT_EQ(rect->GetFieldAttrs()->SIZE, size);
 }
 
+// The grid holds a text's lines apart by LF, the field by CR LF; a backslash and an "n"
+// typed into a text stay what they are.
 TEST_F(PropertyGroups, TextContentLineBreaksTravelAsCrLf) {
-  CLayoutField* simple = Put(kSimple, {1000, 20000, 31000, 25000});
-  auto group = MakeFieldGroup(simple, label_.get());
-  ASSERT_TRUE(group->CommitText(Index(*group, 22), u"ab\\ncd"));
-  const auto* data = dynamic_cast<const CGofLayFieldTextBase*>(simple->GetData());
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->GetText(), u"ab\r\ncd");
-  group->UpdateFromObject();
-  EXPECT_EQ(group->Find(22)->Text(), u"ab\\ncd");
+  struct Case {
+    const char16_t *typed, *stored, *shown;
+  } cases[] = {
+      {u"ab\ncd", u"ab\r\ncd", u"ab\ncd"},
+      {u"ab\r\ncd\n", u"ab\r\ncd\r\n", u"ab\ncd\n"},
+      {u"C:\\neu", u"C:\\neu", u"C:\\neu"},
+  };
+  for (const Case& c : cases) {
+    CLayoutField* simple = Put(kSimple, {1000, 20000, 31000, 25000});
+    auto group = MakeFieldGroup(simple, label_.get());
+    ASSERT_TRUE(group->Find(22)->multiLine);
+    ASSERT_TRUE(group->CommitText(Index(*group, 22), c.typed));
+    const auto* data = dynamic_cast<const CGofLayFieldTextBase*>(simple->GetData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetText(), c.stored);
+    group->UpdateFromObject();
+    EXPECT_EQ(group->Find(22)->Text(), c.shown);
+  }
 }
 
 TEST_F(PropertyGroups, UnitSwitchKeepsEveryLengthOfTheGroup) {
@@ -145,7 +158,12 @@ TEST_F(PropertyGroups, UnitSwitchKeepsEveryLengthOfTheGroup) {
     QelGetDefaults().StatusBarUnit = unit;
     group->UpdateUnits();
   }
+  // Shown with the user's decimal separator.
+  const TYNumericLocale saved = NumericLocale();
+  NumericLocale().decimalSeparator = u',';
+  group->Find(kPropX)->length->FormatValue();
   EXPECT_EQ(group->Find(kPropX)->length->Text(), u"12,34 mm");
+  NumericLocale() = saved;
   EXPECT_EQ(group->GetRect(), (Rect{12345, 5000, 30001, 6000}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/EditRules.h"
 #include "foundation/TextConv.h"
 #include "platform/File.h"
 #include "support/ElfRecord.h"
@@ -14,10 +15,16 @@ namespace {
 using namespace qel;
 
 TEST(UtilsDlgItems, ListsHoldTheirTextsAndNumbers) {
-  const auto dpm = CUtilsDlgItems::DotsPerMeterEntries();
-  ASSERT_EQ(dpm.size(), 4u);
-  EXPECT_EQ(dpm[1].text, u"7,5 Dots / mm");
-  EXPECT_EQ(dpm[1].data, 7500);
+  // The resolution with a fraction in the user's decimal separator.
+  for (char16_t separator : {u',', u'.'}) {
+    const TYNumericLocale saved = NumericLocale();
+    NumericLocale().decimalSeparator = separator;
+    const auto dpm = CUtilsDlgItems::DotsPerMeterEntries();
+    NumericLocale() = saved;
+    ASSERT_EQ(dpm.size(), 4u);
+    EXPECT_EQ(dpm[1].text, u"7" + std::u16string(1, separator) + u"5 Dots / mm");
+    EXPECT_EQ(dpm[1].data, 7500);
+  }
   EXPECT_EQ(CUtilsDlgItems::LabelNumberEntries(kDeviceQo).size(), 99u);
   EXPECT_EQ(CUtilsDlgItems::LabelNumberEntries(kDeviceTzaKorea).size(), 99u);  // a Qo platform
   const auto vy = CUtilsDlgItems::LabelNumberEntries(kDeviceVy);

@@ -2,13 +2,27 @@
 // and both styles, typed texts read back, and unit switches that keep the stored length.
 #include <gtest/gtest.h>
 
+#include "foundation/EditRules.h"
 #include "label/LengthText.h"
 
 namespace {
 
 using namespace qel;
 
-TEST(LengthText, ShownTextOfAValue) {
+// The cases are written for a user whose decimal separator is ",".
+class LengthText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = NumericLocale();
+    NumericLocale().decimalSeparator = u',';
+  }
+  void TearDown() override { NumericLocale() = saved_; }
+
+ private:
+  TYNumericLocale saved_;
+};
+
+TEST_F(LengthText, ShownTextOfAValue) {
   struct Case {
     int micrometres, dpm, unit;
     LengthStyle style;
@@ -16,14 +30,15 @@ TEST(LengthText, ShownTextOfAValue) {
   } cases[] = {
       {1250, 8000, kUnitDots, LengthStyle::kGrid, u"10 Dot"},
       {1250, 8000, kUnitMillimetres, LengthStyle::kGrid, u"1,25 mm"},
-      {1250, 8000, kUnitMillimetres, LengthStyle::kEdit, u"1.25 mm"},
+      {1250, 8000, kUnitMillimetres, LengthStyle::kEdit, u"1,25 mm"},
       {12500, 8000, kUnitMillimetres, LengthStyle::kGrid, u"12,5 mm"},
-      {12500, 8000, kUnitMillimetres, LengthStyle::kEdit, u"12.50 mm"},
+      {12500, 8000, kUnitMillimetres, LengthStyle::kEdit, u"12,50 mm"},
       {10000, 8000, kUnitMillimetres, LengthStyle::kGrid, u"10 mm"},
       {12345, 8000, kUnitMillimetres, LengthStyle::kGrid, u"12,34 mm"},
       {12345, 8000, kUnitDots, LengthStyle::kGrid, u"99 Dot"},
       {-1220, 8000, kUnitMillimetres, LengthStyle::kGrid, u"-1,22 mm"},
-      {-50, 8000, kUnitMillimetres, LengthStyle::kEdit, u"-0.05 mm"},
+      {-50, 8000, kUnitMillimetres, LengthStyle::kEdit, u"-0,05 mm"},
+      {8000, 8000, kUnitMillimetres, LengthStyle::kEdit, u"8,00 mm"},
       {833, 12000, kUnitDots, LengthStyle::kGrid, u"10 Dot"},
       {63, 8000, kUnitDots, LengthStyle::kGrid, u"1 Dot"},
       {10, 8000, kUnitDots, LengthStyle::kGrid, u"0 Dot"},
@@ -34,7 +49,7 @@ TEST(LengthText, ShownTextOfAValue) {
   }
 }
 
-TEST(LengthText, TypedTextReadBack) {
+TEST_F(LengthText, TypedTextReadBack) {
   struct Case {
     const char16_t* typed;
     int unit, dpm, before, after;
@@ -69,7 +84,7 @@ TEST(LengthText, TypedTextReadBack) {
   }
 }
 
-TEST(LengthText, EmptyGridTextReadsTheShownText) {
+TEST_F(LengthText, EmptyGridTextReadsTheShownText) {
   CLengthValue grid(LengthStyle::kGrid, 1250, nullptr, 8000, kUnitMillimetres);
   grid.ParseValue(true, u"");
   EXPECT_EQ(grid.GetMicrometres(), 1250);
@@ -80,7 +95,7 @@ TEST(LengthText, EmptyGridTextReadsTheShownText) {
 
 // Switching the unit only shows the length anew: 12345 micrometres stay 12345 however often
 // the user toggles, and the bound member with them.
-TEST(LengthText, UnitRoundTripKeepsEveryLength) {
+TEST_F(LengthText, UnitRoundTripKeepsEveryLength) {
   for (int um : {12345, 1, 63, -1234, 99999, 2147483647}) {
     for (int dpm : {6000, 7500, 8000, 12000}) {
       std::int32_t member = 0;
@@ -102,7 +117,7 @@ TEST(LengthText, UnitRoundTripKeepsEveryLength) {
   EXPECT_EQ(v.Text(), u"12,34 mm");
 }
 
-TEST(LengthText, BoundMemberChangedElsewhereIsTaken) {
+TEST_F(LengthText, BoundMemberChangedElsewhereIsTaken) {
   std::int32_t member = 0;
   CLengthValue v(LengthStyle::kGrid, 1000, &member, 8000, kUnitDots);
   member = 2500;
@@ -112,6 +127,30 @@ TEST(LengthText, BoundMemberChangedElsewhereIsTaken) {
   v.SetDots(4);
   EXPECT_EQ(member, 500);
   EXPECT_EQ(v.GetDots(), 4);
+}
+
+// The grid and the dialogs follow the user's separator, whichever it is, and read either
+// separator back; a separator handed in by the owner wins.
+TEST_F(LengthText, BothStylesUseTheUsersSeparator) {
+  struct Case {
+    char16_t user, given;
+    LengthStyle style;
+    const char16_t *shown, *typed;
+    int after;
+  } cases[] = {
+      {u'.', kUserDecimalSeparator, LengthStyle::kGrid, u"12.5 mm", u"3,25", 3250},
+      {u'.', kUserDecimalSeparator, LengthStyle::kEdit, u"12.50 mm", u"3,25", 3250},
+      {u',', kUserDecimalSeparator, LengthStyle::kGrid, u"12,5 mm", u"3.25", 3250},
+      {u',', kUserDecimalSeparator, LengthStyle::kEdit, u"12,50 mm", u"3,25 mm", 3250},
+      {u',', u'.', LengthStyle::kEdit, u"12.50 mm", u"3,25", 3250},
+  };
+  for (const Case& c : cases) {
+    NumericLocale().decimalSeparator = c.user;
+    CLengthValue v(c.style, 12500, nullptr, 8000, kUnitMillimetres, c.given);
+    EXPECT_EQ(v.Text(), c.shown) << static_cast<char>(c.user);
+    v.ParseValue(true, c.typed);
+    EXPECT_EQ(v.GetMicrometres(), c.after) << static_cast<char>(c.user);
+  }
 }
 
 }  // namespace

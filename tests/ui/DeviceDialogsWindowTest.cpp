@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -367,6 +369,40 @@ TEST_F(DeviceDialogs, VyDialogTransferKindsAndFiles) {
   ASSERT_EQ(messages->count(), 1u);
   EXPECT_EQ(messages->text(0).rfind("Keine eingerichteten Geräte gefunden!", 0), 0u) << messages->text(0);
   QelGetDefaults().KibApp.clear();
+}
+
+// Every button of the device dialogs shows its whole label: the version query and the file
+// choices ("...") too, none cut to an empty face.
+TEST_F(DeviceDialogs, DeviceDialogButtonsShowTheirLabels) {
+  Start();
+  FakeInfo info;
+  FakeNux nux;
+  CHalvornDeviceQo qo;
+  qo.SetName(u"Waage");
+  std::vector<std::unique_ptr<wxDialog>> dialogs;
+  dialogs.push_back(std::make_unique<CDlgDeviceOptionsVy>(*NewVy(u"Gerät"), kDeviceVy, false, &frame(), &nux, &info));
+  dialogs.push_back(std::make_unique<CDlgDeviceOptionsQo>(qo, kDeviceQo, &frame()));
+  for (auto& d : dialogs) {
+    d->Show();
+    ASSERT_TRUE(WaitFor([&] { return d->IsShownOnScreen(); }));
+    int buttons = 0;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+      for (wxWindow* child : w->GetChildren()) {
+        walk(child);
+        auto* b = dynamic_cast<wxButton*>(child);
+        if (!b || !b->IsShown()) continue;
+        ++buttons;
+        const std::string label = b->GetLabel().utf8_string();
+        EXPECT_GE(b->GetSize().x, b->GetBestSize().x) << label;
+        EXPECT_GE(b->GetSize().y, b->GetBestSize().y) << label;
+      }
+    };
+    walk(d.get());
+    EXPECT_GT(buttons, 3);
+    d->Hide();
+  }
+  auto* vy = static_cast<CDlgDeviceOptionsVy*>(dialogs[0].get());
+  EXPECT_FALSE(vy->ReadVersionButton()->GetToolTipText().empty()) << "the version query says what it does";
 }
 
 TEST_F(DeviceDialogs, QoDialogFoldersSystemsAndAddress) {

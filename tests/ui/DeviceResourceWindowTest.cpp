@@ -318,9 +318,9 @@ TEST_F(DeviceResources, ResizeDialogKeepsProportionsAndShowsMillimetres) {
   d.ProportionalBox()->SetValue(false);
   d.WidthEdit()->SetValue("160");
   d.HeightEdit()->SetValue("80");
-  EXPECT_EQ(d.MillimetreEdit(0)->GetValue(), "21.3 x 10.7");
-  EXPECT_EQ(d.MillimetreEdit(1)->GetValue(), "20.0 x 10.0");
-  EXPECT_EQ(d.MillimetreEdit(2)->GetValue(), "13.3 x 6.7");
+  EXPECT_EQ(d.MillimetreEdit(0)->GetValue(), "21,3 x 10,7");
+  EXPECT_EQ(d.MillimetreEdit(1)->GetValue(), "20,0 x 10,0");
+  EXPECT_EQ(d.MillimetreEdit(2)->GetValue(), "13,3 x 6,7");
   {
     int answer = 0;
     wxTEST_DIALOG(answer = d.ShowModal(), Expect<CDlgLogoResize>([](CDlgLogoResize* dlg) {

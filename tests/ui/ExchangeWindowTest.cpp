@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -133,6 +134,19 @@ TEST_F(ExchangeWindows, CtrlEInALabelWindowOffersThatLabelForTheDevices) {
   EXPECT_EQ(shown, text);
 }
 
+// Every text column as wide as its title and its widest entry: nothing of the list is cut.
+void ExpectColumnsWhole(wxListCtrl* list, int first) {
+  for (int c = first; c < list->GetColumnCount(); ++c) {
+    wxListItem col;
+    col.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(c, col);
+    int need = list->GetTextExtent(col.GetText()).x;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      need = std::max(need, list->GetTextExtent(list->GetItemText(row, c)).x);
+    EXPECT_GE(list->GetColumnWidth(c), need + 4) << "column " << c << " \"" << col.GetText().utf8_string() << "\"";
+  }
+}
+
 TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
   Serve("[device VY1]\ncategory=2\nversion=20.00\n");
   ExchangeProject p(kDeviceVy);
@@ -162,6 +176,7 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
                 char number[8];
                 std::snprintf(number, sizeof number, "%03d", static_cast<::CHalvornLabel*>(label[0])->GetLabelNumber());
                 EXPECT_EQ(Text(list->GetItemText(0, 2)), number) << "the label number in three digits";
+                ExpectColumnsWhole(list, 1);
                 EXPECT_TRUE(page->LabelPropertiesButton()->IsShown());
                 EXPECT_FALSE(page->NewDeviceButton()->IsShown());
                 EXPECT_EQ(sheet->GetWizardButtons(), kWizardNext);
@@ -180,6 +195,7 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
                   EXPECT_EQ(Text(list->GetItemText(row, 2)), name == "Waage" ? "20.00" : "9.40");
                   page->SetCheck(row, name == "Waage");
                 }
+                ExpectColumnsWhole(list, 1);
                 sheet->PressNext();
               });
   script.Then("export run ended", [&] { return sheet->GetWizardButtons() == (kWizardBack | kWizardFinish); },
@@ -189,6 +205,7 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
                 EXPECT_TRUE(sheet->CancelButton()->IsEnabled());
                 EXPECT_EQ(page->OverallBar()->GetValue(), page->OverallBar()->GetRange()) << "full at the end";
                 logAfterRun = Utf16ToUtf8(page->Log());
+                EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log())) << "the whole log shown at the end";
                 sheet->PressFinish();
               });
   script.Begin();
@@ -199,6 +216,11 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
   EXPECT_EQ(waage->GetSendSelect(), 1);
   EXPECT_FALSE(logAfterRun.empty());
   EXPECT_EQ(logAfterRun.find("NIRGENDS"), std::string::npos) << "no run to the unchecked device";
+  // The log names each resource sent, and no telegram.
+  EXPECT_NE(logAfterRun.find("Sende Etikett 'Preis'"), std::string::npos) << logAfterRun;
+  EXPECT_NE(logAfterRun.find("Sende Logo 'Rahmen'"), std::string::npos) << logAfterRun;
+  for (const char* telegram : {"A!", "A?", "|EL", "@0"})
+    EXPECT_EQ(logAfterRun.find(telegram), std::string::npos) << telegram << " in " << logAfterRun;
   const std::vector<std::string> held = DeviceHolds();
   EXPECT_TRUE(Holds(held, LabelEntry(32, "Preis"))) << ::testing::PrintToString(held);
   EXPECT_TRUE(Holds(held, std::to_string(kResourceLogo) + ":1:Rahmen")) << ::testing::PrintToString(held);
@@ -267,23 +289,30 @@ TEST_F(ExchangeWindows, ProgressPageShowsRangesAndTheLog) {
   page->SetCurrentRange(0xFFFF);
   EXPECT_EQ(page->CurrentBar()->GetValue(), page->CurrentBar()->GetRange());
 
+  // The log holds the steps; a telegram (command and data) only turns the spinner.
   const std::u16string a = u"Sende Etikett", cmd = u"A!EV00", data = std::u16string(120, u'x');
+  const std::u16string step = u"Sende Logo '" + std::u16string(100, u'L') + u"'";
   page->AddLog(&a, nullptr, nullptr);
   EXPECT_EQ(Text(page->LogWindow()->GetValue()), "Sende Etikett");
   EXPECT_EQ(Text(page->CurrentLine()->GetLabel()), "Sende Etikett");
-  page->AddLog(nullptr, &cmd, &data);  // past 100 characters: a spinner from now on
+  const std::u16string none;
+  page->AddLog(&none, &cmd, &data);
+  EXPECT_EQ(Text(page->LogWindow()->GetValue()), "Sende Etikett") << "no telegram in a short log";
+  EXPECT_EQ(page->Log(), a);
+  page->AddLog(&step, &cmd, &data);  // past 100 characters: the new step and a spinner
   const std::string spun = Text(page->LogWindow()->GetValue());
-  EXPECT_EQ(spun, "Sende Etikett-");
+  EXPECT_EQ(spun, Text(ToWx(a + u"\r\n" + step + u"-")));
   page->AddLog(&a, nullptr, nullptr);
   EXPECT_EQ(Text(page->LogWindow()->GetValue()), spun) << "without text 2 the window stays";
   page->AddLog(nullptr, &cmd, nullptr);
-  EXPECT_EQ(Text(page->LogWindow()->GetValue()), "Sende Etikett\\") << "the spinner turns in place";
+  EXPECT_EQ(Text(page->LogWindow()->GetValue()), Text(ToWx(a + u"\r\n" + step + u"\\")))
+      << "the spinner turns in place";
   page->ShowLog();
   EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log()));
-  EXPECT_EQ(page->Log(), a + u"\r\n" + cmd + u"\r\n" + data + u"\r\n" + a + u"\r\n" + cmd);
+  EXPECT_EQ(page->Log(), a + u"\r\n" + step + u"\r\n" + a);
   // After the whole log the window ends with the log's own text: the spinner goes behind it.
   page->AddLog(nullptr, &cmd, nullptr);
-  EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log().substr(0, page->Log().size() - cmd.size() - 2) + u"|"));
+  EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log() + u"|"));
 }
 
 // Chosen resources from the device into another project, then deleted in the device.

@@ -5,12 +5,18 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <wx/propgrid/propgrid.h>
 
 #include "ShellFixture.h"
 #include "app/LabelViewCommands.h"
+#include "app/PropertyGroup.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FrameShell.h"
 #include "app/ui/LabelDialogs.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/PropertiesPane.h"
 #include "app/ui/QelView.h"
 #include "codes/fielddb/VarFieldGroup.h"
 #include "foundation/Registry.h"
@@ -99,6 +105,45 @@ TEST_F(LabelDialogs, NewLabelTakesTheDialogsAttributesAndStoresThemAsDefault) {
   std::uint32_t flag = 0;
   EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadDword(u"SOFTWARE\\HALVORN\\Qelstudio\\Settings", u"DlgFlagsExtLayout", flag));
   EXPECT_EQ(flag, 1u);
+}
+
+// The dialog and the grid read alike: both with the user's separator (",", the German
+// locale of the tests), and a length typed with it counts.
+TEST_F(LabelDialogs, LengthsUseTheUsersDecimalSeparator) {
+  app().NewProject(kDeviceVy);
+  Install();
+  const int unit = QelGetDefaults().StatusBarUnit;
+  frame().GetPropertiesPane()->SetUnit(kUnitMillimetres);
+  wxString shown, typed;
+  wxTEST_DIALOG(Execute(cmd::kNewLabel), Expect<CDlgLabelNew>([&](CDlgLabelNew* d) {
+                  d->Show();
+                  CEditDimension* width = d->LengthEdit(L::kSizeX);
+                  shown = width->GetValue();
+                  width->SetFocus();
+                  width->SelectAll();
+                  wxUIActionSimulator sim;
+                  sim.Text("62,5");
+                  sim.Char(WXK_TAB);  // leaving the edit writes the standard form
+                  EXPECT_TRUE(WaitFor([&] { return width->GetValue() == "62,50 mm"; }));
+                  typed = width->GetValue();
+                  EXPECT_TRUE(d->Confirm());
+                  return wxID_OK;
+                }));
+  EXPECT_TRUE(shown.Matches("*,00 mm")) << shown;
+  EXPECT_EQ(typed, "62,50 mm");
+  const ResourceList labels = Labels();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(AsLabel(labels.front())->GetLayoutAttrs().SIZE_X, 62500);
+  // The label's own properties while no field is selected.
+  CPropertiesPane* pane = frame().GetPropertiesPane();
+  auto widthText = [&]() -> wxString {
+    CGridItem* g = pane->Group();
+    const PropItem* item = g ? g->Find(99) : nullptr;
+    wxPGProperty* p = item ? pane->PropertyAt(g->IndexOf(item)) : nullptr;
+    return p ? p->GetValueAsString() : wxString();
+  };
+  EXPECT_TRUE(WaitFor([&] { return widthText() == "62,5 mm"; })) << widthText();
+  frame().GetPropertiesPane()->SetUnit(unit);
 }
 
 TEST_F(LabelDialogs, TheNewLabelDialogKeepsTheLayoutInsideTheLabel) {
@@ -191,7 +236,7 @@ TEST_F(LabelDialogs, ANewRyLabelIsClampedAndNumberedByItsRegistrationCode) {
   wxTEST_DIALOG(Execute(cmd::kNewLabel), Expect<CDlgLabelNewRy>([](CDlgLabelNewRy* d) {
                   d->WidthEdit()->SetMicrometres(60000);
                   d->OnWidthLeft();
-                  EXPECT_EQ(d->WidthEdit()->GetValue(), "54.00 mm");
+                  EXPECT_EQ(d->WidthEdit()->GetValue(), "54,00 mm");
                   d->HeightEdit()->SetMicrometres(-5);
                   d->OnHeightLeft();
                   EXPECT_EQ(d->HeightEdit()->GetMicrometres(), 300000);

@@ -4,6 +4,7 @@
 // field edited in the text pane and undone; the log a transfer run left.
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -14,11 +15,13 @@
 
 #include "ShellFixture.h"
 #include "app/LabelDocument.h"
+#include "app/PropertyGroup.h"
 #include "app/QelApp.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DlgTransferLog.h"
 #include "app/ui/LabelTreePane.h"
 #include "app/ui/Menus.h"
+#include "app/ui/PropertiesPane.h"
 #include "foundation/ui/WxText.h"
 #include "app/ui/QelView.h"
 #include "app/ui/SolutionViewPane.h"
@@ -268,6 +271,34 @@ class LabelPanes : public Panes {
   }
   CLabel* label = nullptr;
 };
+
+// At first start the properties pane has room for every name of a field's properties, and
+// the values keep at least a third of the grid.
+TEST_F(LabelPanes, PropertyNamesFitAtFirstStart) {
+  CLayoutField* text = Put(904, {1000, 1000, 30000, 8000});
+  CLayoutField* code = Put(31, {1000, 10000, 40000, 30000});
+  if (!text || !code) GTEST_SKIP() << "the shell's label takes no fields";
+  CPropertiesPane* pane = frame().GetPropertiesPane();
+  ASSERT_TRUE(frame().IsPaneShown(cmd::kPaneProperties));
+  for (CLayoutField* f : {text, code}) {
+    label->SelectOnly(f);
+    ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->GetType() == (f == text ? kGridText : kGridCode); }));
+    wxPropertyGrid* grid = pane->Grid();
+    uitest::Pump(50);
+    const int splitter = grid->GetSplitterPosition();
+    const int width = grid->GetClientSize().x;
+    EXPECT_GE(width - splitter, width / 3 - 1);
+    int names = 0;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it) {
+      wxPGProperty* p = *it;
+      if (p->IsCategory()) continue;
+      ++names;
+      EXPECT_LE(grid->GetState()->GetColumnFullWidth(p, 0) + grid->GetMarginWidth(), splitter)
+          << p->GetLabel().utf8_string() << " in a grid of " << width;
+    }
+    EXPECT_GT(names, 5);
+  }
+}
 
 TEST_F(LabelPanes, FieldsSelectedFromTheLabelPaneAndBack) {
   CLayoutField* line = Put(901, {1000, 1000, 20000, 2000});

@@ -135,9 +135,7 @@ TEST_F(Printing, PrintDialogSendsTheLabelToTheChosenPrinter) {
                   EXPECT_TRUE(d->SelectPrinter("Etiketten"));
                   pageText = d->PageText();
                   EXPECT_TRUE(d->SelectPrinter("Buero"));
-                  EXPECT_TRUE(d->PageText().Contains(wxS("80,0 x 60,0 mm")) ||
-                              d->PageText().Contains(wxS("80.0 x 60.0 mm")))
-                      << d->PageText();
+                  EXPECT_TRUE(d->PageText().Contains(wxS("80,0 x 60,0 mm"))) << d->PageText();
                   d->SelectPrinter("Etiketten");
                   return wxID_OK;
                 }));

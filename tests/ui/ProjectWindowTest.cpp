@@ -31,6 +31,7 @@
 #include "foundation/ui/DlgAskQuestion.h"
 #include "exchange/vynet/LabelVyNet.h"
 #include "foundation/TextConv.h"
+#include "label/CommandList.h"
 #include "label/Label.h"
 #include "project/ui/DlgSolutionNew.h"
 #include "support/AnswerFileDialogs.h"
@@ -212,6 +213,72 @@ TEST_F(ProjectShell, PreviewShowsTheLabelFileAlone) {
   EXPECT_FALSE(project().IsModified());
   for (int id : {cmd::kPaneProject, cmd::kPaneProperties, cmd::kPaneLabels, cmd::kPaneTextEdit})
     EXPECT_FALSE(frame().IsPaneShown(id)) << id;
+}
+
+// The store software's preview window takes the label's size: its width and height in dots,
+// its layout position and the view's margin on both sides, and room for the frame and the
+// bar. A label larger than the desktop gets a window that fits the desktop with the label's
+// proportions, and the view zooms the label into it.
+TEST_F(ProjectShell, PreviewWindowTakesTheLabelsSize) {
+  struct Case {
+    const char* file;
+    MicrometreCoord width, height, posX, posY;
+    wxSize window;  // wxDefaultSize: scaled to the desktop
+  } cases[] = {
+      {"plain.lay", 80000, 60000, 0, 0, wxSize(738, 618)},
+      {"moved.lay", 80000, 60000, 10000, 5000, wxSize(898, 698)},
+      {"large.lay", 200000, 150000, 0, 0, wxDefaultSize},
+  };
+  Start();
+  app().NewProject(kDeviceVy);
+  Execute(cmd::kNewLabel);
+  ASSERT_TRUE(WaitFor([&] { return app().Documents().Count() == 1; }));
+  CLabel* made = app().Documents().At(0)->GetLabel();
+  for (const Case& c : cases) {
+    CLayoutAttrs a = made->GetLayoutAttrs();
+    a.SIZE_X = c.width;
+    a.SIZE_Y = c.height;
+    a.LABEL_X = c.width - c.posX;
+    a.LABEL_Y = c.height - c.posY;
+    a.POS_X = c.posX;
+    a.POS_Y = c.posY;
+    ASSERT_TRUE(made->SetLayoutAttrs(NewCommandGroup(), a));
+    made->RedoCommands();
+    ASSERT_EQ(made->GetLayoutAttrs().SIZE_X, c.width) << c.file;
+    ASSERT_EQ(made->GetLayoutAttrs().POS_X, c.posX) << c.file;
+    ASSERT_TRUE(made->SaveFile(File(c.file)));
+  }
+  app().GetSolutionDoc()->SetModified(false);
+  app().Documents().At(0)->SetModified(false);
+  const wxRect desk = wxGetClientDisplayRect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    messages.reset();
+    app().ShutDown();
+    app().SetArguments({"/PREVIEW", dir.file(c.file)});
+    Start();
+    app().SetArguments({});
+    ASSERT_EQ(app().Documents().Count(), 1);
+    CQelView* view = frame().ActiveChild() ? frame().ActiveChild()->GetView() : nullptr;
+    ASSERT_NE(view, nullptr);
+    if (c.window != wxDefaultSize) {
+      EXPECT_EQ(frame().GetSize(), c.window);
+      EXPECT_EQ(view->GetZoom(), 100) << "a label that fits keeps its dots";
+      continue;
+    }
+    // 1600 x 1200 dots and their margins: the width decides on a 1280 x 1024 desktop.
+    const wxSize size = frame().GetSize();
+    EXPECT_LE(size.x, desk.width);
+    EXPECT_LE(size.y, desk.height);
+    EXPECT_NEAR(static_cast<double>(size.x) / size.y, (1600.0 + 96 + 2) / (1200 + 96 + 42), 0.01);
+    // Zoomed to the window: the whole label and its margin in the view, nothing to scroll.
+    EXPECT_TRUE(WaitFor([&] { return view->GetZoom() < 100; })) << view->GetZoom();
+    EXPECT_TRUE(WaitFor([&] {
+      const wxSize virt = view->GetVirtualSize(), client = view->GetClientSize();
+      return virt.x <= client.x && virt.y <= client.y;
+    })) << view->GetVirtualSize().x << "x" << view->GetVirtualSize().y << " in " << view->GetClientSize().x << "x"
+        << view->GetClientSize().y;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/ui/PropertiesPane.h"
 #include "devres/logos/HalvornLogo.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/TextConv.h"
 #include "label/ui/EditDimension.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"
@@ -21,7 +22,12 @@
 #include "support/BarcodeReader.h"
 #include "codes/structures/StructureFixture.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devres/fielddata/GofLayFieldData.h"
 #include <wx/combo.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 
 namespace {
 
@@ -137,6 +143,148 @@ TEST_F(PropertiesPaneWindow, BarcodePreviewFollowsThePickUntilCommitted) {
   EXPECT_EQ(code->GetVariable()->GetCodeStructureNumber(), 0u);
 }
 
+// A barcode whose record fits its bars to the field shows the height they are drawn at, not
+// 0, and keeps fitting; a height typed into the grid is drawn.
+TEST_F(PropertiesPaneWindow, BarcodeHeightShowsTheDrawnBars) {
+  using C = CGofLayFieldCodeData;
+  structures_.Put(0, cstest::Make(300, {{cstest::kKonstante, -1, -1, u"400638133393"}}), u"Standard");
+  ASSERT_TRUE(label_->CreateField(Generic(kLayCode), {2000, 2000, 62000, 32000}));
+  label_->RedoCommands();
+  CLayoutField* code = label_->GetFirstSelectedField();
+  auto record = [&] { return static_cast<const C*>(code->GetData()); };
+  ASSERT_EQ(record()->GetValue(C::CODE_HEIGHT), 0u);
+  // The rows the symbol's dots take in the label.
+  auto rowsDrawn = [&] {
+    const LabelBitmap& b = label_->GetComposedBitmap();
+    int first = -1, last = -1;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x)
+        if (b.Dot(x, y)) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const int fittedRows = rowsDrawn();
+  EXPECT_EQ(Read().text, "4006381333931");
+  pane_->ShowFieldProperties(code, label_.get());
+  // The second item 36, the one of "Darstellung".
+  wxPGProperty* height = nullptr;
+  const auto& items = pane_->Group()->Items();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i]->id == kPropHeight && items[i]->parent >= 0 && items[items[i]->parent]->id == 73)
+      height = pane_->PropertyAt(static_cast<int>(i));
+  ASSERT_NE(height, nullptr);
+  long shownDots = 0;
+  ASSERT_TRUE(height->GetValueAsString().BeforeFirst(' ').ToLong(&shownDots)) << height->GetValueAsString();
+  EXPECT_GT(shownDots, 100) << "a 240-dot field";
+  EXPECT_LE(shownDots, 240);
+  // Another look item committed: the record still fits its bars.
+  ASSERT_TRUE(pane_->Grid()->ChangePropertyValue(Prop(75), WXVARIANT(3L)));
+  ASSERT_TRUE(WaitFor([&] { return record()->GetValue(C::CODE_DOTS) == 3u; }));
+  EXPECT_EQ(record()->GetValue(C::CODE_HEIGHT), 0u);
+  ASSERT_TRUE(WaitFor([&] { return Read().text == "4006381333931"; }));
+  const int rowsAtThree = rowsDrawn();
+  pane_->RefreshProperties();  // as the frame does after a change: the group reads the field again
+  const long fittedAtThree = [&] {
+    long n = 0;
+    height->GetValueAsString().BeforeFirst(' ').ToLong(&n);
+    return n;
+  }();
+  EXPECT_GT(fittedAtThree, 0);
+  // Typed with the keys: 16 dots lower bars, 16 rows fewer drawn.
+  wxPropertyGrid* grid = pane_->Grid();
+  ASSERT_TRUE(grid->SelectProperty(height, true));
+  ASSERT_TRUE(WaitFor([&] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()) != nullptr; }));
+  auto* editor = static_cast<wxTextCtrl*>(grid->GetEditorControl());
+  editor->SetFocus();
+  editor->SelectAll();
+  wxUIActionSimulator sim;
+  sim.Text(std::to_string(fittedAtThree - 16).c_str());
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return record()->GetValue(C::CODE_HEIGHT) == static_cast<std::uint32_t>(fittedAtThree - 16); }))
+      << record()->GetValue(C::CODE_HEIGHT);
+  EXPECT_TRUE(WaitFor([&] { return rowsDrawn() == rowsAtThree - 16; })) << rowsDrawn() << " of " << rowsAtThree;
+  EXPECT_EQ(Read().text, "4006381333931");
+  EXPECT_GT(fittedRows, 0);
+}
+
+// A text of several lines: the cell shows its breaks as marks, never as "\n"; the button
+// edits its lines, the cell edits the rest, and both reach the field with CR LF.
+TEST_F(PropertiesPaneWindow, TextOfSeveralLinesIsEditedAsLines) {
+  ASSERT_TRUE(label_->CreateField(Generic(kLayText), {2000, 2000, 70000, 40000}));
+  label_->RedoCommands();
+  CLayoutField* field = label_->GetFirstSelectedField();
+  auto stored = [&] { return static_cast<const CGofLayFieldTextBase*>(field->GetData())->GetText(); };
+  pane_->ShowFieldProperties(field, label_.get());
+  wxPGProperty* content = Prop(22);
+  ASSERT_NE(content, nullptr);
+  wxPropertyGrid* grid = pane_->Grid();
+  ASSERT_TRUE(grid->SelectProperty(content, true));
+  ASSERT_TRUE(WaitFor([&] { return grid->GetEditorControlSecondary() != nullptr; }));
+  wxWindow* button = grid->GetEditorControlSecondary();
+  // The lines typed into the editor the button opens, confirmed with its OK button.
+  wxTextCtrl* lines = nullptr;
+  uitest::Script script;
+  script.Then("the editor of lines", [&] {
+        for (wxWindow* w : wxTopLevelWindows)
+          if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShownOnScreen())
+            lines = dynamic_cast<wxTextCtrl*>(d->FindWindow(wxS("lines")));
+        return lines != nullptr;
+      }, [&] {
+        lines->SetFocus();
+        lines->SelectAll();
+        wxUIActionSimulator sim;
+        sim.Text("Erste Zeile");
+        sim.Char(WXK_RETURN);
+        sim.Text("Zweite Zeile");
+      });
+  script.Then("both lines typed", [&] { return lines->GetValue() == "Erste Zeile\nZweite Zeile"; }, [&] {
+        auto* ok = dynamic_cast<wxButton*>(wxGetTopLevelParent(lines)->FindWindow(wxID_OK));
+        ASSERT_NE(ok, nullptr);
+        wxUIActionSimulator sim;
+        sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+        uitest::Pump(20);
+        sim.MouseClick();
+      });
+  script.Begin();
+  wxUIActionSimulator sim;
+  sim.MouseMove(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+  uitest::Pump(20);
+  sim.MouseClick();
+  ASSERT_TRUE(WaitFor([&] { return stored() == u"Erste Zeile\r\nZweite Zeile"; }, 10000))
+      << Utf16ToUtf8(stored());
+  EXPECT_TRUE(script.Done());
+  const wxString mark(kLineBreakMark);
+  EXPECT_TRUE(WaitFor([&] { return content->GetValueAsString() == "Erste Zeile" + mark + "Zweite Zeile"; }))
+      << content->GetValueAsString();
+  EXPECT_FALSE(content->GetValueAsString().Contains("\\n"));
+  // Two lines drawn: two bands of rows with a blank row between them.
+  const LabelBitmap& b = label_->GetComposedBitmap();
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 0; y < b.height; ++y) {
+    bool dark = false;
+    for (int x = 0; x < b.width && !dark; ++x) dark = b.Dot(x, y);
+    if (dark && !inBand) ++bands;
+    inBand = dark;
+  }
+  EXPECT_GE(bands, 2);
+  // The cell edited with the keys keeps the break it shows as a mark.
+  ASSERT_TRUE(grid->SelectProperty(content, true));
+  ASSERT_TRUE(WaitFor([&] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()) != nullptr; }));
+  auto* cell = static_cast<wxTextCtrl*>(grid->GetEditorControl());
+  cell->SetFocus();
+  cell->SetInsertionPointEnd();
+  sim.Text("!");
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return stored() == u"Erste Zeile\r\nZweite Zeile!"; })) << Utf16ToUtf8(stored());
+  // Read back from the field, the grid shows the same.
+  pane_->RefreshProperties();
+  EXPECT_EQ(content->GetValueAsString(), "Erste Zeile" + mark + "Zweite Zeile!");
+}
+
 TEST_F(PropertiesPaneWindow, ResourceShowsItsGroupAndRenamesThroughTheGrid) {
   CQelApp& app = QelGetApp();
   CCombination* combination = app.NewProject().AddCombination(kDeviceVy);
@@ -186,7 +334,7 @@ TEST(EditDimensionWindow, TypedLengthCountsBeforeTheFocusLeaves) {
   frame->Show();
   edit->SetResolution(8000);
   edit->SetMicrometres(12345);
-  EXPECT_EQ(edit->GetValue(), "12.34 mm");
+  EXPECT_EQ(edit->GetValue(), "12,34 mm");
   EXPECT_EQ(edit->GetMicrometres(), 12345);  // the text as shown keeps the whole value
   edit->SetUnit(qel::kUnitDots, true);
   EXPECT_EQ(edit->GetValue(), "99 Dot");
@@ -196,7 +344,7 @@ TEST(EditDimensionWindow, TypedLengthCountsBeforeTheFocusLeaves) {
   edit->ChangeValue("-1,234");
   EXPECT_EQ(edit->GetMicrometres(), -1230);
   edit->SetDots(10);
-  EXPECT_EQ(edit->GetValue(), "1.25 mm");
+  EXPECT_EQ(edit->GetValue(), "1,25 mm");
   edit->ChangeValue("abc");
   EXPECT_EQ(edit->GetDots(), 10);
   frame->Destroy();

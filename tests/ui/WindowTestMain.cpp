@@ -11,6 +11,7 @@
 
 #include "WindowTest.h"
 #include "app/ui/QelWxApp.h"
+#include "foundation/ui/EditControls.h"
 #include "support/Xvfb.h"
 
 namespace {
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     rc = RUN_ALL_TESTS();
   } else {
     wxSetAssertHandler(AssertHandler);
+    // The user's decimal separator for every test, also those that start no shell.
+    qel::InitNumericLocaleFromSystem();
     auto* app = new qel::CQelWxApp;
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {
