@@ -21,6 +21,7 @@
 #include "app/ui/AboutDlg.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DlgLanguageSelection.h"
+#include "app/ui/UiLanguage.h"
 #include "app/ui/DlgVarlistSelect.h"
 #include "app/ui/FrameDialogs.h"
 #include "app/ui/FieldListComboBox.h"
@@ -105,18 +106,20 @@ void CQelWxApp::ResetProject() {
 }
 
 bool CQelWxApp::StartUp() {
-  ResetProject();
   m_firstStart = m_startupComplete = false;
   m_lastTitle.clear();
   m_handed = 0;
+  QelGetDefaults().Load();
   // German is the program's own language; wx's stock texts follow when the locale exists.
-  if (!m_locale && wxLocale::IsAvailable(wxLANGUAGE_GERMAN)) {
+  // With another language chosen the process keeps the user's own locale.
+  if (!m_locale && GettextLanguage(QelGetDefaults().LanguageDLL).empty() &&
+      wxLocale::IsAvailable(wxLANGUAGE_GERMAN)) {
     m_locale = std::make_unique<wxLocale>();
     m_locale->Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT);
     m_locale->AddCatalog("wxstd-3.2");
-    // Files are read and written in the C locale, whatever the user interface shows.
-    std::setlocale(LC_NUMERIC, "C");
   }
+  // Files are read and written in the C locale, whatever the user interface shows.
+  std::setlocale(LC_NUMERIC, "C");
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
   InitNumericLocaleFromSystem();
@@ -130,8 +133,9 @@ bool CQelWxApp::StartUp() {
   line.Parse(ToU16(m_args));
 
   m_recent.Load();
-  QelGetDefaults().Load();
   if (!SelectLanguage()) return false;
+  // After the language: the new project takes its name ("unbenannt") in it.
+  ResetProject();
 
   m_preview = line.previewFlag;
   m_print = line.printFlag;
@@ -207,6 +211,7 @@ bool CQelWxApp::SelectLanguage() {
     defaults.ShownDevices = ShownDevicesFromGroups(dlg.IsIndustry(), dlg.IsRetail());
     defaults.Save();
   }
+  UseUiLanguage(GettextLanguage(defaults.LanguageDLL));
   if (LoadLanguageCatalogue(defaults.LanguageDLL) == LanguageLoad::kNotLoaded)
     QelAppMessageBox(LoadQelString(1011), MB_OK | MB_ICONWARNING);
   return true;
