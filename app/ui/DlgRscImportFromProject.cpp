@@ -17,6 +17,7 @@
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "project/file/XmlSolutionRsc.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -68,7 +69,7 @@ bool CDlgRscImportFromProject::IsCopyable(const CHalvornResource* resource) {
 }
 
 CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, ToWx(u"Import von Ressourcen")), m_current(current) {
+    : wxDialog(parent, wxID_ANY, _("Import von Ressourcen")), m_current(current) {
   wxBusyCursor busy;
   m_importFile = CRegistry(HKEY_CURRENT_USER).ReadStringOr(kPathes, kImportFile, u"");
   m_staging = std::make_unique<CImportStaging>(current);

@@ -32,6 +32,7 @@
 #include "foundation/ui/GaugeProgress.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -546,7 +547,7 @@ void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
     if (!first || !menu) continue;
     for (int i = 1; i < static_cast<int>(CRecentFileList::kSize); ++i)
       if (menu->FindItem(ToWxId(cmd::kRecentFile1 + i))) menu->Destroy(ToWxId(cmd::kRecentFile1 + i));
-    first->SetItemLabel(files.empty() ? U8Text("Letzte Datei") : "&1 " + ToWx(files[0]));
+    first->SetItemLabel(files.empty() ? _("Letzte Datei") : "&1 " + ToWx(files[0]));
     size_t at = 0;
     for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
       if (menu->FindItemByPosition(i) == first) at = i;

@@ -9,6 +9,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -32,7 +33,7 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_tools->AddRadioTool(ToolId(kToolSortAlphabetic), wxS("A-Z"), wxNullBitmap);
   m_tools->AddSeparator();
   m_tools->AddRadioTool(ToolId(kToolUnitMillimetres), wxS("mm"), wxNullBitmap);
-  m_tools->AddRadioTool(ToolId(kToolUnitDots), wxS("Dot"), wxNullBitmap);
+  m_tools->AddRadioTool(ToolId(kToolUnitDots), _("Dot"), wxNullBitmap);
   m_tools->Realize();
   m_tools->ToggleTool(ToolId(kToolSortCategories), true);
   m_tools->ToggleTool(ToolId(QelGetDefaults().StatusBarUnit == kUnitMillimetres ? kToolUnitMillimetres : kToolUnitDots),
