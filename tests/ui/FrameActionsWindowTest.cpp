@@ -289,6 +289,7 @@ TEST_F(FrameShell, TheLanguagePageChoosesTheUsersLocaleLanguage) {
   const char* oldLocale = std::getenv("LC_ALL");
   const std::string keepData = oldData ? oldData : "", keepLocale = oldLocale ? oldLocale : "";
   setenv(kDataFolderVariable, moved.c_str(), 1);
+  setenv("QEL_LOCALE_DIR", (moved / "lang").c_str(), 1);  // the numbered catalogues alone
   setenv("LC_ALL", "fr_CH.UTF-8", 1);  // a country the program does not know: its language
   const struct {
     std::u16string setting;
@@ -310,6 +311,7 @@ TEST_F(FrameShell, TheLanguagePageChoosesTheUsersLocaleLanguage) {
   QelGetDefaults().LanguageDLL = kBuiltInLanguage;
   if (oldData) setenv(kDataFolderVariable, keepData.c_str(), 1);
   else unsetenv(kDataFolderVariable);
+  unsetenv("QEL_LOCALE_DIR");
   if (oldLocale) setenv("LC_ALL", keepLocale.c_str(), 1);
   else unsetenv("LC_ALL");
 }
