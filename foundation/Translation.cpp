@@ -26,6 +26,11 @@ std::string TranslateUtf8(const char* german, const std::string& context) {
   return german;
 }
 
+std::u16string QelTr(std::u16string_view german) {
+  if (!HasTextTranslator()) return std::u16string(german);
+  return Utf8ToUtf16(TranslateUtf8(Utf16ToUtf8(german).c_str()));
+}
+
 std::u16string GetLocaleFolder() { return Utf8ToUtf16(plat::ProgramLocaleFolder()); }
 
 }  // namespace qel

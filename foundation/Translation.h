@@ -4,6 +4,7 @@
 // translator of its catalogue (the designer wx's, the console programs a .mo reader).
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qel {
 
@@ -17,6 +18,9 @@ bool HasTextTranslator();
 
 // The text in the chosen language (UTF-8).
 std::string TranslateUtf8(const char* german, const std::string& context = {});
+// A German text of the model (a message, a file filter) in the chosen language; xgettext
+// reads the literals of its calls.
+std::u16string QelTr(std::u16string_view german);
 
 // The folder of the compiled catalogues, "<language>/LC_MESSAGES/qel.mo" in it.
 std::u16string GetLocaleFolder();

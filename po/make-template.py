@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the catalogue template (qel.pot): every text the user sees, in German.
 
-The windows' texts are the literals marked _() and N_() in the ui/ folders and the console
-programs' marked texts; the string table's texts come with their id as msgctxt.
+The windows' texts are the literals marked _() and N_() in the ui/ folders, the model's
+those marked QelTr() and QEL_N_(); the string table's texts come with their id as msgctxt.
 Usage: make-template.py SOURCE_DIR OUTPUT.pot
 """
 import pathlib
@@ -18,7 +18,7 @@ marked = sorted(
     for p in source.rglob("*")
     if p.suffix in (".cpp", ".h")
     and not (set(p.relative_to(source).parts) & skip or p.relative_to(source).parts[0].startswith("build"))
-    and ("ui" in p.relative_to(source).parts[:-1] or p.relative_to(source).parts[0] == "transfer")
+    and p.relative_to(source).parts[0] in ("app", "codes", "devres", "exchange", "foundation", "label", "project")
 )
 
 entry = re.compile(r'^\{(\d+), "((?:[^"\\]|\\.)*)"\},$')
@@ -32,7 +32,7 @@ for inc in sorted((source / "foundation" / "strings").glob("*.inc")):
 
 with tempfile.TemporaryDirectory() as tmp:
     code_pot, table_po = pathlib.Path(tmp) / "code.pot", pathlib.Path(tmp) / "table.po"
-    subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "-k_", "-kN_", "-kQEL_N_", "-kDwuText",
+    subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "-k_", "-kN_", "-kQEL_N_", "-kQelTr",
                     "--force-po", "--add-comments=TRANSLATORS", "-o", str(code_pot), "-D", str(source)] + marked,
                    check=True)
     table_po.write_text("\n".join(table) + "\n", encoding="utf-8")
