@@ -173,7 +173,7 @@ void CMainFrame::BuildStatusBar() {
     for (const wxString& t : texts) width = std::max(width, bar->GetTextExtent(t).x + 16);
     return width;
   };
-  std::vector<wxString> modes{"Device Type"};
+  std::vector<wxString> modes{_("Device Type")};
   for (int type = 0; type < 64; ++type)
     if (const std::u16string m = CUtilsDlgItems::GetDeviceModeName(static_cast<DeviceType>(type)); !m.empty())
       modes.push_back(ToWx(m));
@@ -187,7 +187,7 @@ void CMainFrame::BuildStatusBar() {
     widths.push_back(w);
   }
   bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
-  SetIndicator(cmd::kIndicatorDevice, "Device Type");
+  SetIndicator(cmd::kIndicatorDevice, _("Device Type"));
   m_gauge = new wxGauge(bar, wxID_ANY, 5000, wxDefaultPosition, wxSize(150, -1));
   m_gauge->Hide();
   m_progress = std::make_unique<CWxGaugeProgress>(m_gauge);

@@ -53,7 +53,7 @@ const Item kMenu153[] = {
     {kPopup, N_("Symbolleisten")}, {59392, N_("&Standard")}, {kEnd, ""}, {59393, N_("S&tatusbar")},
     {32897, N_("Projektansicht")}, {32898, N_("Eigenschaftenfenster")}, {32899, N_("Etikettenfenster")},
     {32901, N_("Texteditorfenster")}, {kSep, ""}, {32905, N_("Variablenübersicht")}, {32913, N_("Verwendbare Zeichen")}, {kEnd, ""},
-    {kPopup, "&?"}, {57667, N_("&Hilfethemen\tF1")}, {kSep, ""}, {32967, "Dritt-Software"},
+    {kPopup, "&?"}, {57667, N_("&Hilfethemen\tF1")}, {kSep, ""}, {32967, N_("Dritt-Software")},
     {57664, N_("&Info über Qelstudio...")}, {kEnd, ""},
 };
 
@@ -112,7 +112,7 @@ const Item kMenu256[] = {
     {32816, N_("S&chrift grauen")}, {32814, N_("D&urchstreichen")}, {kEnd, ""}, {kEnd, ""},
     {kPopup, N_("&Fenster")}, {57650, N_("&Überlappend")}, {57651, N_("&Nebeneinander")}, {57649, N_("Symbole an&ordnen")},
     {32926, N_("&Weitere Fenster...")}, {kEnd, ""},
-    {kPopup, "&?"}, {57667, N_("&Hilfethemen\tF1")}, {kSep, ""}, {32967, "Dritt-Software"},
+    {kPopup, "&?"}, {57667, N_("&Hilfethemen\tF1")}, {kSep, ""}, {32967, N_("Dritt-Software")},
     {57664, N_("&Info über Qelstudio...")}, {kEnd, ""},
 };
 
@@ -155,13 +155,10 @@ size_t Fill(wxMenu* menu, const Item (&items)[N], size_t i) {
 }
 
 template <size_t N>
-void Texts(std::map<int, wxString>& out, const Item (&items)[N]) {
+void Texts(std::map<int, const char*>& out, const Item (&items)[N]) {
   for (const Item& it : items) {
     if (it.id <= 0 || out.count(it.id)) continue;
-    wxString s = _(it.text);
-    s = s.BeforeFirst('\t');
-    s.Replace("&", "");
-    out[it.id] = s;
+    out[it.id] = it.text;
   }
 }
 
@@ -240,14 +237,19 @@ wxAcceleratorTable CreateAccelerators(bool preview) {
 }
 
 wxString CommandText(int id) {
-  static const std::map<int, wxString> texts = [] {
-    std::map<int, wxString> m;
+  // The German texts kept, translated when asked: the language may change while it runs.
+  static const std::map<int, const char*> texts = [] {
+    std::map<int, const char*> m;
     Texts(m, kMenu256);
     Texts(m, kMenu153);
     return m;
   }();
   auto it = texts.find(id);
-  return it == texts.end() ? wxString() : it->second;
+  if (it == texts.end()) return wxString();
+  wxString s = _(it->second);
+  s = s.BeforeFirst('\t');
+  s.Replace("&", "");
+  return s;
 }
 
 const std::vector<ToolbarDef>& ToolbarDefs(bool preview) {

@@ -29,7 +29,7 @@ int IndexOf(wxPGProperty* p) { return p ? static_cast<int>(reinterpret_cast<std:
 CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   QelGetDefaults().Load();
   m_tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS);
-  m_tools->AddRadioTool(ToolId(kToolSortCategories), wxS("Kat."), wxNullBitmap);
+  m_tools->AddRadioTool(ToolId(kToolSortCategories), _("Kat."), wxNullBitmap);
   m_tools->AddRadioTool(ToolId(kToolSortAlphabetic), wxS("A-Z"), wxNullBitmap);
   m_tools->AddSeparator();
   m_tools->AddRadioTool(ToolId(kToolUnitMillimetres), wxS("mm"), wxNullBitmap);

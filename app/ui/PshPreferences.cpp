@@ -347,7 +347,7 @@ bool CPpgPrefWinPym::UpdateFontRegistry() {
 void CPpgPrefWinPym::ChooseStandardProject() {
   FileDialogRequest request;
   request.initialPath = standardProject->GetPath();
-  request.filter = u"Projektdatei (*.qel)|*.qel|" + LoadQelString(1192);
+  request.filter = FromWx(_("Projektdatei (*.qel)|*.qel|")) + LoadQelString(1192);
   request.defaultExtension = u"qel";
   request.fileMustExist = true;
   const std::optional<std::u16string> path = AskOpenPath(request);

@@ -76,11 +76,11 @@ CPrintDlg::CPrintDlg(wxWindow* parent, std::vector<PrinterInfo> printers, const 
   for (const PrinterInfo& p : m_printers) m_choice->Append(PrinterLabel(p));
   row(_("&Name:"), m_choice);
   m_driver = new wxStaticText(this, wxID_ANY, wxString());
-  row(wxS("Treiber:"), m_driver);
+  row(_("Treiber:"), m_driver);
   m_location = new wxStaticText(this, wxID_ANY, wxString());
-  row(wxS("Standort:"), m_location);
+  row(_("Standort:"), m_location);
   m_page = new wxStaticText(this, wxID_ANY, wxString());
-  row(wxS("Seite:"), m_page);
+  row(_("Seite:"), m_page);
   if (!setupOnly) {
     m_copies = new wxSpinCtrl(this, wxID_ANY, wxS("1"), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 999, 1);
     row(_("&Exemplare:"), m_copies);
@@ -190,7 +190,7 @@ bool PrintView(CChildFrame& child, bool withDialog, const std::string& printer) 
       // The job is a PDF: proposed under the label's name in the user's documents folder.
       FileDialogRequest ask;
       ask.initialPath = FromWx(PrintFileProposal(DocumentTitle(child)));
-      ask.filter = u"PDF-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||";
+      ask.filter = FromWx(_("PDF-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||"));
       ask.defaultExtension = u"pdf";
       ask.hideReadOnly = true;
       ask.overwritePrompt = true;

@@ -46,6 +46,7 @@
 #include "foundation/ui/WxText.h"
 #include "project/ui/DlgSolutionNew.h"
 #include "exchange/ui/ExchangeWindows.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -283,7 +284,7 @@ void CQelWxApp::RunFrameCommand(int id) {
     case cmd::kSaveProject: SaveProject(); break;
     case cmd::kSaveProjectAs: SaveProjectAs(); break;
     case cmd::kResetLayout: if (m_frame) m_frame->ResetWindowLayout(); break;
-    case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, u"Projektdatei (*.qel)|*.qel||", false); break;
+    case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, FromWx(_("Projektdatei (*.qel)|*.qel||")), false); break;
     case cmd::kOpenLabel: OpenWithPrompt(kLastOpenLayFile, LoadQelString(1200), true); break;
     case cmd::kPreferences: if (m_frame) m_frame->ShowPreferences(); break;
     case cmd::kVariableView: if (m_frame) m_frame->ShowVariableView(); break;

@@ -32,7 +32,7 @@ CDlgFontConvertOpt::CDlgFontConvertOpt(CVyFont* font, const FontConvertSettings&
   m_first = AddField(this, grid, _("Von"));
   m_last = AddField(this, grid, _("Bis"));
   m_threshold = AddField(this, grid, _("Anzahl Vektoren"));
-  m_fontId = AddField(this, grid, "Schrift-Id", wxTE_READONLY);
+  m_fontId = AddField(this, grid, _("Schrift-Id"), wxTE_READONLY);
   m_vectorCount = AddField(this, grid, _("Vektoren"), wxTE_READONLY);
   top->Add(grid, 0, wxEXPAND | wxALL, 8);
 
@@ -84,7 +84,7 @@ bool CDlgFontConvertOpt::WriteSourceFile() {
     written = m_font && m_font->WriteSource(path);
   }
   // The file helper has told why a file could not be written: it is not reported as finished.
-  if (written) QelAppMessageBox(u"Write finished", MB_OK | MB_ICONINFORMATION);
+  if (written) QelAppMessageBox(FromWx(_("Write finished")), MB_OK | MB_ICONINFORMATION);
   return written;
 }
 

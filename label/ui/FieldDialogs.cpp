@@ -22,15 +22,15 @@ namespace qel {
 
 std::u16string FieldKindText(std::int32_t kind) {
   switch (kind) {
-    case 1: return u"Linie";
-    case 2: return u"Rechteck";
-    case 4: return u"Text";
-    case 6: return u"Barcode";
-    case 7: return u"Logo";
-    case 10: return u"Bereich";
-    case 11: return u"Einfacher Text";
-    case 28: return u"Statistik";
-    case 40: return u"Uhr";
+    case 1: return FromWx(_("Linie"));
+    case 2: return FromWx(_("Rechteck"));
+    case 4: return FromWx(_("Text"));
+    case 6: return FromWx(_("Barcode"));
+    case 7: return FromWx(_("Logo"));
+    case 10: return FromWx(_("Bereich"));
+    case 11: return FromWx(_("Einfacher Text"));
+    case 28: return FromWx(_("Statistik"));
+    case 40: return FromWx(_("Uhr"));
     default: return u"";
   }
 }
@@ -94,7 +94,7 @@ CDlgLayoutFieldCreation::CDlgLayoutFieldCreation(VariableId preselect, CLabel* l
   m_number = new CEnterEdit(this, wxID_ANY);
   row(_("Feldnummer"), m_number);
   m_typeText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
-  row("GOF-Typ", m_typeText);
+  row(_("GOF-Typ"), m_typeText);
   m_lengthText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
   row(_("Max. Länge").utf8_str(), m_lengthText);
   m_defaultText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);

@@ -47,12 +47,12 @@ CDlgSolutionNew::CDlgSolutionNew(wxWindow* parent, DeviceTypeMask mask)
   // A hidden row takes no room: the sizer closes the gap, which is the compacting.
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, _("Gerätetypen"));
   wxWindow* box = group->GetStaticBox();
-  m_vy = new wxRadioButton(box, wxID_ANY, U8("Vy-Auszeichnermodus"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  m_qo = new wxRadioButton(box, wxID_ANY, U8("Qo-Ladenwaagenmodus"));
+  m_vy = new wxRadioButton(box, wxID_ANY, _("Vy-Auszeichnermodus"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_qo = new wxRadioButton(box, wxID_ANY, _("Qo-Ladenwaagenmodus"));
   m_qoChoice = new wxChoice(box, wxID_ANY);
   m_printer = new wxRadioButton(box, wxID_ANY, _("Etikettendruckermodus"));
-  m_ry = new wxRadioButton(box, wxID_ANY, U8("RY-Modus"));
-  m_fe2 = new wxRadioButton(box, wxID_ANY, U8("FE2-Modus"));
+  m_ry = new wxRadioButton(box, wxID_ANY, _("RY-Modus"));
+  m_fe2 = new wxRadioButton(box, wxID_ANY, _("FE2-Modus"));
   group->Add(m_vy, 0, wxALL, 3);
   group->Add(m_qo, 0, wxALL, 3);
   group->Add(m_qoChoice, 0, wxLEFT | wxEXPAND, 20);
