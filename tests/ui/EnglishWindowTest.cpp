@@ -26,18 +26,6 @@ using namespace qel;
 using uitest::Expect;
 using uitest::WaitFor;
 
-template <class D>
-void WhenModal(std::function<void(D&)> act) {
-  wxTheApp->CallAfter([act] {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) {
-        act(*d);
-        return;
-      }
-    WhenModal<D>(act);
-  });
-}
-
 class English : public uitest::Shell {
  protected:
   void SetUp() override {
@@ -71,7 +59,7 @@ TEST_F(English, MenusPanesAndDialogsSpeakEnglish) {
                 }));
 
   wxString title, pages, language;
-  WhenModal<CPshPreferences>([&](CPshPreferences& d) {
+  uitest::WhenShown<CPshPreferences>([&](CPshPreferences& d) {
     title = d.GetTitle();
     for (size_t i = 0; i < d.GetBookCtrl()->GetPageCount(); ++i) pages += d.GetBookCtrl()->GetPageText(i) + "|";
     language = d.Language()->list->GetStringSelection();

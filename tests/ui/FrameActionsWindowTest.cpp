@@ -61,18 +61,7 @@ void Tick(wxCheckBox* box, bool value) {
   box->ProcessWindowEvent(e);
 }
 
-// The modal dialog of type D, once it is shown, handed to act (which ends it).
-template <class D>
-void WhenShown(std::function<void(D&)> act) {
-  wxTheApp->CallAfter([act] {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) {
-        act(*d);
-        return;
-      }
-    WhenShown<D>(act);
-  });
-}
+using uitest::WhenShown;
 
 // Every window the project's operations open, answering as a user who cancels, each call
 // written down.
