@@ -8,6 +8,8 @@
 #include "foundation/Message.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/TextConv.h"
+#include "foundation/Translation.h"
+#include "platform/MessageCatalog.h"
 
 namespace qel {
 
@@ -16,6 +18,31 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ToPath(const std::u16string& p) { return fs::path(Utf16ToUtf8(p)); }
+
+constexpr char16_t kSettingPrefix[] = u"qel_";
+
+fs::path GettextCatalogue(const std::string& language) {
+  return ToPath(GetLocaleFolder()) / language / "LC_MESSAGES" / "qel.mo";
+}
+
+// The gettext catalogues of the locale folder, by language; the list shows a catalogue's
+// "X-Language-Name" (the language in its own words), else its language code.
+std::vector<LanguageCatalogueHead> GettextCatalogues() {
+  std::vector<LanguageCatalogueHead> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(ToPath(GetLocaleFolder()), ec)) {
+    const std::string language = entry.path().filename().string();
+    plat::MessageCatalog catalogue;
+    if (!catalogue.Load(GettextCatalogue(language).string())) continue;
+    std::string name = catalogue.Header("X-Language-Name");
+    if (name.empty()) name = language;
+    const std::string locale = catalogue.Header("Language");
+    found.push_back({kSettingPrefix + Utf8ToUtf16(language), ProgramVersionText(), Utf8ToUtf16(name),
+                     CUtilsDlgItems::LanguageOfLocale(locale.empty() ? language : locale)});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+  return found;
+}
 
 bool Unescape(const std::string& in, std::string& out) {
   out.clear();
@@ -99,6 +126,8 @@ std::u16string LanguageFolder() { return GetDataFolder() + u"/lang"; }
 std::vector<LanguageCatalogueHead> FindLanguageCatalogues(const std::u16string& folder) {
   constexpr std::uint16_t kGerman = 0x0407;
   std::vector<LanguageCatalogueHead> list{{kBuiltInLanguage, ProgramVersionText(), u"Deutsch", kGerman}};
+  const std::vector<LanguageCatalogueHead> gettext = GettextCatalogues();
+  list.insert(list.end(), gettext.begin(), gettext.end());
   std::vector<LanguageCatalogueHead> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(ToPath(folder), ec)) {
@@ -118,8 +147,18 @@ std::vector<LanguageCatalogueHead> FindLanguageCatalogues(const std::u16string& 
   return list;
 }
 
+std::string GettextLanguage(const std::u16string& setting) {
+  const std::u16string prefix = kSettingPrefix;
+  if (setting.rfind(prefix, 0) != 0 || setting == kBuiltInLanguage) return {};
+  const std::string language = Utf16ToUtf8(setting.substr(prefix.size()));
+  if (language.empty() || language.find_first_of("/.") != std::string::npos) return {};
+  std::error_code ec;
+  return fs::is_regular_file(GettextCatalogue(language), ec) ? language : std::string();
+}
+
 LanguageLoad LoadLanguageCatalogue(const std::u16string& setting) {
-  if (setting == kBuiltInLanguage) {
+  // A gettext catalogue translates through the program's translator (SetTextTranslator).
+  if (setting == kBuiltInLanguage || !GettextLanguage(setting).empty()) {
     SetQelStringCatalogue(nullptr);
     return LanguageLoad::kLoaded;
   }

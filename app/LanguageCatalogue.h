@@ -1,7 +1,10 @@
 #pragma once
-// User-interface languages besides the built-in German: one data file per language,
-// "qel_<name>.cat" in the "lang" folder of the data folder, never code loaded by name. A
-// catalogue is used only when its version equals the program's.
+// User-interface languages besides the built-in German. Chiefly gettext catalogues: the
+// setting "qel_<language>" names "<locale folder>/<language>/LC_MESSAGES/qel.mo" (from
+// po/<language>.po), translating every text by its German original. Beside them the older
+// numbered catalogues, one data file per language, "qel_<name>.cat" in the "lang" folder of
+// the data folder, for the string table alone; one is used only when its version equals
+// the program's.
 //
 //   QELCATALOGUE 1
 //   VERSION 5,24,9147,239          the program version it was made for
@@ -36,9 +39,13 @@ bool ReadLanguageCatalogue(const std::u16string& path, LanguageCatalogueHead& he
 // The program's own version text, "%u,%u,%u,%u".
 std::u16string ProgramVersionText();
 
-// The built-in German entry first, then every catalogue of folder whose version is the
-// program's, by file name.
+// The built-in German entry first, then every gettext catalogue of the locale folder by
+// language, then every numbered catalogue of folder whose version is the program's, by file
+// name.
 std::vector<LanguageCatalogueHead> FindLanguageCatalogues(const std::u16string& folder);
+
+// The gettext language ("en") a setting names when its catalogue exists, else empty.
+std::string GettextLanguage(const std::u16string& setting);
 
 // The list entries of catalogues, for CUtilsDlgItems::FillLanguageList.
 std::vector<LanguageLibrary> LanguageEntries(const std::vector<LanguageCatalogueHead>& catalogues);

@@ -16,6 +16,7 @@
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
+#include "foundation/Translation.h"
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/UtilsGeneral.h"
 #include "label/Label.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr uint32_t kIdsNoProjectFile = 39001;
 constexpr uint32_t kIdsNoVyNetLabel = 39002;
-constexpr char16_t kProjectFilter[] = u"Projektdatei (*.qel)|*.qel||";
+constexpr char16_t kProjectFilter[] = QEL_N_(u"Projektdatei (*.qel)|*.qel||");
 
 }  // namespace
 
@@ -265,7 +266,7 @@ void CSolutionProject::UpdateAllLabelViews() { m_app.UpdateAllLabelViews(); }
 bool CSolutionProject::AskSavePath(std::u16string& path, bool /*replace*/) {
   FileDialogRequest request;
   request.initialPath = path;
-  request.filter = kProjectFilter;
+  request.filter = QelTr(kProjectFilter);
   request.defaultExtension = u"qel";
   request.hideReadOnly = true;
   request.overwritePrompt = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/TextConv.h"
+#include "foundation/Translation.h"
 
 namespace qel {
 namespace {
@@ -57,7 +58,8 @@ std::u16string LoadQelString(uint32_t id) {
     if (auto it = c->find(id); it != c->end()) return it->second;
   }
   const Entry* e = Find(id);
-  return e ? Utf8ToUtf16(e->text) : std::u16string();
+  // The catalogue knows a table text by its id and its German text.
+  return e ? Utf8ToUtf16(TranslateUtf8(e->text, std::to_string(id))) : std::u16string();
 }
 
 bool HasQelString(uint32_t id) { return Find(id) != nullptr; }

@@ -272,14 +272,20 @@ LanguageLibraryList CUtilsDlgItems::ListLanguageLibraries(const std::u16string& 
 
 std::int32_t CUtilsDlgItems::SelectLanguageEntry(const std::vector<LanguageLibrary>& libraries,
                                                  const std::u16string& current, std::uint16_t userLanguage) {
-  std::int32_t byPath = -1, byLanguage = -1;
+  // The user's own language first in the country's form, else in any form (a British user
+  // gets the one English catalogue): the primary language is the id's low ten bits.
+  std::int32_t byPath = -1, byLanguage = -1, byPrimary = -1;
   for (std::size_t e = 0; e < libraries.size(); ++e) {
+    const std::uint16_t language = libraries[e].language;
     if (!current.empty() && libraries[e].path == current) byPath = static_cast<std::int32_t>(e);
-    else if (byLanguage < 0 && userLanguage != 0 && libraries[e].language == userLanguage)
+    else if (byLanguage < 0 && userLanguage != 0 && language == userLanguage)
       byLanguage = static_cast<std::int32_t>(e);
+    else if (byPrimary < 0 && userLanguage != 0 && language != 0 && (language & 0x3FF) == (userLanguage & 0x3FF))
+      byPrimary = static_cast<std::int32_t>(e);
   }
   if (byPath >= 0) return byPath;
   if (byLanguage >= 0) return byLanguage;
+  if (byPrimary >= 0) return byPrimary;
   return libraries.empty() ? -1 : 0;
 }
 

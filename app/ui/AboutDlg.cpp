@@ -7,11 +7,12 @@
 #include <wx/stattext.h>
 
 #include "app/AppVersion.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
 CAboutDlg::CAboutDlg(wxWindow* parent, const TYAppVersion& version)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Info über Qelstudio")) {
+    : wxDialog(parent, wxID_ANY, _("Info über Qelstudio")) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,

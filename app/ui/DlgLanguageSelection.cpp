@@ -8,23 +8,24 @@
 
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
 CDlgLanguageSelection::CDlgLanguageSelection(wxWindow* parent, const std::vector<LanguageCatalogueHead>& languages)
-    : wxDialog(parent, wxID_ANY, "Select language and device type settings"), m_languages(languages) {
+    : wxDialog(parent, wxID_ANY, _("Select language and device type settings")), m_languages(languages) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(260, 120));
   // The user's locale language first chosen.
   CUtilsDlgItems::FillLanguageList(m_list, LanguageEntries(m_languages), {});
   top->Add(m_list, 1, wxALL | wxEXPAND, 8);
-  top->Add(new wxStaticText(this, wxID_ANY, "Start in:"), 0, wxLEFT | wxRIGHT, 8);
-  m_industryBox = new wxCheckBox(this, wxID_ANY, "Industry mode");
-  m_retailBox = new wxCheckBox(this, wxID_ANY, "Retail mode");
+  top->Add(new wxStaticText(this, wxID_ANY, _("Start in:")), 0, wxLEFT | wxRIGHT, 8);
+  m_industryBox = new wxCheckBox(this, wxID_ANY, _("Industry mode"));
+  m_retailBox = new wxCheckBox(this, wxID_ANY, _("Retail mode"));
   top->Add(m_industryBox, 0, wxALL, 4);
   top->Add(m_retailBox, 0, wxALL, 4);
   auto* hint = new wxStaticText(
-      this, wxID_ANY, "To change these selections later, goto the Default settings and modify the settings.");
+      this, wxID_ANY, _("To change these selections later, goto the Default settings and modify the settings."));
   hint->Wrap(260);
   top->Add(hint, 0, wxALL, 8);
   m_ok = new wxButton(this, wxID_OK, "OK");

@@ -17,6 +17,7 @@
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "project/file/XmlSolutionRsc.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -25,7 +26,7 @@ namespace {
 constexpr char16_t kPathes[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pathes";
 constexpr char16_t kImportFile[] = u"ImportFile";
 constexpr uint32_t kIdsAllFiles = 1192;
-constexpr char16_t kProjectFilter[] = u"Projektdatei (*.qel)|*.qel|";
+constexpr char kProjectFilter[] = N_("Projektdatei (*.qel)|*.qel|");
 
 std::u16string FileTitle(const std::u16string& path) {
   std::u16string name = path.substr(path.find_last_of(u"/\\") + 1);
@@ -68,7 +69,7 @@ bool CDlgRscImportFromProject::IsCopyable(const CHalvornResource* resource) {
 }
 
 CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, ToWx(u"Import von Ressourcen")), m_current(current) {
+    : wxDialog(parent, wxID_ANY, _("Import von Ressourcen")), m_current(current) {
   wxBusyCursor busy;
   m_importFile = CRegistry(HKEY_CURRENT_USER).ReadStringOr(kPathes, kImportFile, u"");
   m_staging = std::make_unique<CImportStaging>(current);
@@ -101,7 +102,7 @@ CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWind
   auto* middle = new wxBoxSizer(wxVERTICAL);
   middle->AddStretchSpacer();
   m_copy = new wxButton(this, wxID_ANY, ">>", wxDefaultPosition, wxSize(48, -1));
-  m_remove = new wxButton(this, wxID_ANY, "Entf", wxDefaultPosition, wxSize(48, -1));
+  m_remove = new wxButton(this, wxID_ANY, _("Entf"), wxDefaultPosition, wxSize(48, -1));
   middle->Add(m_copy, 0, wxBOTTOM, 6);
   middle->Add(m_remove);
   middle->AddStretchSpacer();
@@ -166,7 +167,7 @@ CDlgRscImportFromProject::~CDlgRscImportFromProject() {
 void CDlgRscImportFromProject::Browse() {
   FileDialogRequest request;
   request.initialPath = m_importFile;
-  request.filter = kProjectFilter + LoadQelString(kIdsAllFiles);
+  request.filter = FromWx(_(kProjectFilter)) + LoadQelString(kIdsAllFiles);
   request.fileMustExist = true;
   const std::optional<std::u16string> chosen = AskOpenPath(request);
   if (!chosen || chosen->empty()) return;

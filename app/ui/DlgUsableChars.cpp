@@ -12,6 +12,7 @@
 #include "devres/fonts/CorrelationTable.h"
 #include "foundation/ui/WxText.h"
 #include "label/FontpageNames.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -62,7 +63,7 @@ class CUsableCharsList : public wxListCtrl {
 };
 
 CDlgUsableChars::CDlgUsableChars(wxWindow* parent, const CCorrelationTable* table)
-    : wxDialog(parent, wxID_ANY, U8("Verwendbare Zeichen"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("Verwendbare Zeichen"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_table(table) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -76,11 +77,11 @@ CDlgUsableChars::CDlgUsableChars(wxWindow* parent, const CCorrelationTable* tabl
     return edit;
   };
   m_ucs2 = add("UCS2", wxTE_PROCESS_ENTER);
-  m_position = add("GOF Position", wxTE_READONLY);
-  m_fontPage = add("Fontpage", wxTE_READONLY);
+  m_position = add(_("GOF Position"), wxTE_READONLY);
+  m_fontPage = add(_("Fontpage"), wxTE_READONLY);
   m_gb2312 = add("GB2312", wxTE_READONLY);
-  m_description = add("Beschreibung", wxTE_READONLY);
-  m_char = add("Zeichen", wxTE_READONLY);
+  m_description = add(_("Beschreibung"), wxTE_READONLY);
+  m_char = add(_("Zeichen"), wxTE_READONLY);
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(grid, 0, wxEXPAND | wxALL, 8);
   right->AddStretchSpacer();
@@ -110,7 +111,7 @@ void CDlgUsableChars::FillList() {
   if (!m_table) return;
   m_list->ClearAll();
   m_list->rows.clear();
-  m_list->AppendColumn("Char");
+  m_list->AppendColumn(_("Char"));
   m_list->AppendColumn("GOF");
   m_list->AppendColumn("UCS2");
   for (size_t i = 0; i < m_table->GetSize(); ++i)

@@ -21,6 +21,7 @@
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "label/LayoutField.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -46,7 +47,7 @@ std::u16string WithoutCr(std::u16string text) {
 
 CDlgVarView::CDlgVarView(wxWindow* parent, std::vector<CLayoutFieldVar*>& copies, bool labelFilter,
                          const std::vector<CLayoutField*>& fields)
-    : wxDialog(parent, wxID_ANY, U8("Variablenübersicht"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("Variablenübersicht"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_copies(copies),
       m_labelFilter(labelFilter),
@@ -61,7 +62,7 @@ CDlgVarView::CDlgVarView(wxWindow* parent, std::vector<CLayoutFieldVar*>& copies
   top->Add(m_list, 1, wxEXPAND | wxALL, 8);
   m_text = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, 60), wxTE_MULTILINE);
   top->Add(m_text, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  m_labelOnly = new wxCheckBox(this, wxID_ANY, U8("Nur Variablen des Etikettes anzeigen"));
+  m_labelOnly = new wxCheckBox(this, wxID_ANY, _("Nur Variablen des Etikettes anzeigen"));
   top->Add(m_labelOnly, 0, wxALL, 8);
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
   m_pathEdit = new CFilenameEdit(this, wxID_ANY);
@@ -71,8 +72,8 @@ CDlgVarView::CDlgVarView(wxWindow* parent, std::vector<CLayoutFieldVar*>& copies
   pathRow->Add(browse);
   top->Add(pathRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-  auto* load = new wxButton(this, wxID_ANY, U8("Öffne Variablenliste"));
-  auto* save = new wxButton(this, wxID_ANY, U8("Speichere Variablenliste"));
+  auto* load = new wxButton(this, wxID_ANY, _("Öffne Variablenliste"));
+  auto* save = new wxButton(this, wxID_ANY, _("Speichere Variablenliste"));
   fileRow->Add(load, 0, wxRIGHT, 6);
   fileRow->Add(save);
   top->Add(fileRow, 0, wxALL, 8);

@@ -14,6 +14,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -21,8 +22,8 @@ namespace {
 
 constexpr char16_t kGlobalVarFileValue[] = u"GlobalVarFile";
 constexpr char16_t kVarLangValue[] = u"VarLang";
-constexpr const char* kButtonTexts[kVarLanguageCount] = {"Deutsch",  "Englisch",  "Französisch",      "Italienisch",
-                                                         "Spanisch", "Kyrillisch", "Benutzerdefiniert"};
+constexpr const char* kButtonTexts[kVarLanguageCount] = {N_("Deutsch"),  N_("Englisch"),  N_("Französisch"),      N_("Italienisch"),
+                                                         N_("Spanisch"), N_("Kyrillisch"), N_("Benutzerdefiniert")};
 
 bool IsLanguage(std::int32_t language) { return language >= 0 && language < kVarLanguageCount; }
 
@@ -38,7 +39,7 @@ std::optional<std::u16string> AskVarListFile(const std::u16string& path) {
 }
 
 CDlgVarlistSelect::CDlgVarlistSelect(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Variableninitialisierung")) {
+    : wxDialog(parent, wxID_ANY, _("Variableninitialisierung")) {
   CRegistry reg(HKEY_CURRENT_USER);
   m_path = reg.ReadStringOr(kQelSettingsKey, kGlobalVarFileValue, u"");
   m_language = static_cast<std::int32_t>(reg.ReadDwordOr(kQelSettingsKey, kVarLangValue, 0));
@@ -46,7 +47,7 @@ CDlgVarlistSelect::CDlgVarlistSelect(wxWindow* parent)
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   for (int i = 0; i < kVarLanguageCount; ++i) {
-    m_buttons[i] = new wxRadioButton(this, wxID_ANY, wxString::FromUTF8(kButtonTexts[i]), wxDefaultPosition,
+    m_buttons[i] = new wxRadioButton(this, wxID_ANY, _(kButtonTexts[i]), wxDefaultPosition,
                                      wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
     top->Add(m_buttons[i], 0, wxLEFT | wxRIGHT | wxTOP, 8);
     m_buttons[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { SelectLanguage(i); });

@@ -32,6 +32,7 @@
 #include "foundation/ui/GaugeProgress.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -172,7 +173,7 @@ void CMainFrame::BuildStatusBar() {
     for (const wxString& t : texts) width = std::max(width, bar->GetTextExtent(t).x + 16);
     return width;
   };
-  std::vector<wxString> modes{"Device Type"};
+  std::vector<wxString> modes{_("Device Type")};
   for (int type = 0; type < 64; ++type)
     if (const std::u16string m = CUtilsDlgItems::GetDeviceModeName(static_cast<DeviceType>(type)); !m.empty())
       modes.push_back(ToWx(m));
@@ -186,7 +187,7 @@ void CMainFrame::BuildStatusBar() {
     widths.push_back(w);
   }
   bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
-  SetIndicator(cmd::kIndicatorDevice, "Device Type");
+  SetIndicator(cmd::kIndicatorDevice, _("Device Type"));
   m_gauge = new wxGauge(bar, wxID_ANY, 5000, wxDefaultPosition, wxSize(150, -1));
   m_gauge->Hide();
   m_progress = std::make_unique<CWxGaugeProgress>(m_gauge);
@@ -544,7 +545,7 @@ void CMainFrame::RefreshRecentFiles(const std::vector<std::u16string>& files) {
     if (!first || !menu) continue;
     for (int i = 1; i < static_cast<int>(CRecentFileList::kSize); ++i)
       if (menu->FindItem(ToWxId(cmd::kRecentFile1 + i))) menu->Destroy(ToWxId(cmd::kRecentFile1 + i));
-    first->SetItemLabel(files.empty() ? U8Text("Letzte Datei") : "&1 " + ToWx(files[0]));
+    first->SetItemLabel(files.empty() ? _("Letzte Datei") : "&1 " + ToWx(files[0]));
     size_t at = 0;
     for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
       if (menu->FindItemByPosition(i) == first) at = i;

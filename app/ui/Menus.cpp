@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/CommandIds.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -18,7 +19,7 @@ struct Item {
 
 // The key after "\t" as wx reads it; GTK shows it in the user's language again.
 wxString Label(const char* text) {
-  wxString s = wxString::FromUTF8(text);
+  wxString s = _(text);
   int tab = s.Find('\t');
   if (tab == wxNOT_FOUND) return s;
   wxString key = s.Mid(static_cast<size_t>(tab) + 1);
@@ -28,102 +29,102 @@ wxString Label(const char* text) {
   return s.Left(static_cast<size_t>(tab)) + "\t" + key;
 }
 
-const Item kNew153[] = {{32806, "Neues Projekt\tStrg-N"}, {kSep, ""}, {32865, "Neues &Etikett"},
-                        {32861, "Neue &Schrift"}, {32869, "Neues &Logo"}, {32858, "Neues Gerät"},
-                        {32854, "Neue Codestruktur"}};
+const Item kNew153[] = {{32806, N_("Neues Projekt\tStrg-N")}, {kSep, ""}, {32865, N_("Neues &Etikett")},
+                        {32861, N_("Neue &Schrift")}, {32869, N_("Neues &Logo")}, {32858, N_("Neues Gerät")},
+                        {32854, N_("Neue Codestruktur")}};
 
 const Item kMenu153[] = {
-    {kPopup, "&Datei"},
-    {kPopup, "&Neu"}, {32806, "Neues Projekt\tStrg-N"}, {kSep, ""}, {32865, "Neues &Etikett"},
-    {32861, "Neue &Schrift"}, {32869, "Neues &Logo"}, {32858, "Neues Gerät"}, {32854, "Neue Codestruktur"}, {kEnd, ""},
-    {kSep, ""}, {32807, "Etike&tt öffnen"}, {32841, "V&yNet-Etikett öffnen"}, {kSep, ""},
-    {32808, "&Projekt öffnen\tStrg-O"}, {32812, "Projekt &speichern\tStrg-S"}, {32813, "Projekt speichern &unter..."},
-    {kSep, ""}, {32862, "Import aus Geräten"}, {32874, "Export zu Geräten"},
-    {32946, "Löschen von Ressourcen im Gerät"}, {kSep, ""},
-    {kPopup, "&Import in Projekt"}, {32841, "Import von VyNet-Dateien"}, {32844, "Import von DeDoz-Dateien"},
-    {kSep, ""}, {32927, "Geräte von NUX importieren"}, {32864, "Import aus bestehenden Projekten"}, {kSep, ""},
-    {32843, "Import von Etiketten"}, {32840, "Import von GOF-Schriften"}, {32842, "Import von GOF-Logos"},
-    {32839, "Import von Codestrukturen"}, {kEnd, ""},
-    {kPopup, "&Export aus Projekt"}, {32878, "Previewdateien für WinPYM erzeugen"},
-    {32911, "Standardetiketten erzeugen"}, {kEnd, ""},
-    {kSep, ""}, {32809, "&Grundeinstellungen..."}, {57606, "Druckere&inrichtung..."}, {kSep, ""},
-    {57616, "Letzte Datei"}, {kSep, ""}, {57665, "&Beenden"}, {kEnd, ""},
-    {kPopup, "&Ansicht"}, {32951, "Fensterlayout zurücksetzen"}, {kSep, ""},
-    {kPopup, "Symbolleisten"}, {59392, "&Standard"}, {kEnd, ""}, {59393, "S&tatusbar"},
-    {32897, "Projektansicht"}, {32898, "Eigenschaftenfenster"}, {32899, "Etikettenfenster"},
-    {32901, "Texteditorfenster"}, {kSep, ""}, {32905, "Variablenübersicht"}, {32913, "Verwendbare Zeichen"}, {kEnd, ""},
-    {kPopup, "&?"}, {57667, "&Hilfethemen\tF1"}, {kSep, ""}, {32967, "Dritt-Software"},
-    {57664, "&Info über Qelstudio..."}, {kEnd, ""},
+    {kPopup, N_("&Datei")},
+    {kPopup, N_("&Neu")}, {32806, N_("Neues Projekt\tStrg-N")}, {kSep, ""}, {32865, N_("Neues &Etikett")},
+    {32861, N_("Neue &Schrift")}, {32869, N_("Neues &Logo")}, {32858, N_("Neues Gerät")}, {32854, N_("Neue Codestruktur")}, {kEnd, ""},
+    {kSep, ""}, {32807, N_("Etike&tt öffnen")}, {32841, N_("V&yNet-Etikett öffnen")}, {kSep, ""},
+    {32808, N_("&Projekt öffnen\tStrg-O")}, {32812, N_("Projekt &speichern\tStrg-S")}, {32813, N_("Projekt speichern &unter...")},
+    {kSep, ""}, {32862, N_("Import aus Geräten")}, {32874, N_("Export zu Geräten")},
+    {32946, N_("Löschen von Ressourcen im Gerät")}, {kSep, ""},
+    {kPopup, N_("&Import in Projekt")}, {32841, N_("Import von VyNet-Dateien")}, {32844, N_("Import von DeDoz-Dateien")},
+    {kSep, ""}, {32927, N_("Geräte von NUX importieren")}, {32864, N_("Import aus bestehenden Projekten")}, {kSep, ""},
+    {32843, N_("Import von Etiketten")}, {32840, N_("Import von GOF-Schriften")}, {32842, N_("Import von GOF-Logos")},
+    {32839, N_("Import von Codestrukturen")}, {kEnd, ""},
+    {kPopup, N_("&Export aus Projekt")}, {32878, N_("Previewdateien für WinPYM erzeugen")},
+    {32911, N_("Standardetiketten erzeugen")}, {kEnd, ""},
+    {kSep, ""}, {32809, N_("&Grundeinstellungen...")}, {57606, N_("Druckere&inrichtung...")}, {kSep, ""},
+    {57616, N_("Letzte Datei")}, {kSep, ""}, {57665, N_("&Beenden")}, {kEnd, ""},
+    {kPopup, N_("&Ansicht")}, {32951, N_("Fensterlayout zurücksetzen")}, {kSep, ""},
+    {kPopup, N_("Symbolleisten")}, {59392, N_("&Standard")}, {kEnd, ""}, {59393, N_("S&tatusbar")},
+    {32897, N_("Projektansicht")}, {32898, N_("Eigenschaftenfenster")}, {32899, N_("Etikettenfenster")},
+    {32901, N_("Texteditorfenster")}, {kSep, ""}, {32905, N_("Variablenübersicht")}, {32913, N_("Verwendbare Zeichen")}, {kEnd, ""},
+    {kPopup, "&?"}, {57667, N_("&Hilfethemen\tF1")}, {kSep, ""}, {32967, N_("Dritt-Software")},
+    {57664, N_("&Info über Qelstudio...")}, {kEnd, ""},
 };
 
 const Item kMenu256[] = {
-    {kPopup, "&Datei"},
-    {kPopup, "&Neu"}, {32806, "Neues Projekt\tStrg-N"}, {kSep, ""}, {32865, "Neues &Etikett"}, {32866, "Neues &Feld"},
-    {kSep, ""}, {32861, "Neue &Schrift"}, {32869, "Neues &Logo"}, {32858, "Neues Gerät"},
-    {32854, "Neue Codestruktur"}, {kEnd, ""},
-    {kSep, ""}, {32808, "&Projekt öffnen\tStrg-O"}, {32812, "Projekt &speichern\tStrg-S"},
-    {32813, "Projekt speichern &unter..."}, {kSep, ""}, {32807, "Etike&tt öffnen"},
-    {32810, "Etikett speichern unter..."}, {32805, "Etikett im Projekt &aktualisieren"},
-    {32803, "Etikett s&chließen"}, {kSep, ""}, {32841, "V&yNet-Etikett öffnen"},
-    {32811, "Etikett als VyNet s&peichern..."}, {32829, "VyNet-Daten öffnen"}, {32787, "Daten als VyNet speichern..."},
-    {kSep, ""}, {32862, "Import aus Geräten"}, {32874, "Export zu Geräten"},
-    {32946, "Löschen von Ressourcen im Gerät"}, {kSep, ""},
-    {kPopup, "&Import in Projekt"}, {32841, "Import von VyNet-Dateien"}, {32844, "Import von DeDoz-Dateien"},
-    {kSep, ""}, {32927, "Geräte von NUX importieren"}, {32864, "Import aus bestehenden Projekten"}, {kSep, ""},
-    {32843, "Import von Etiketten"}, {32840, "Import von GOF-Schriften"}, {32842, "Import von GOF-Logos"},
-    {32839, "Import von Codestrukturen"}, {kEnd, ""},
-    {kPopup, "&Export aus Projekt"}, {32878, "Previewdateien für WinPYM erzeugen"}, {kEnd, ""},
-    {kSep, ""}, {57607, "&Drucken...\tStrg-P"}, {57609, "Seiten&ansicht"}, {kSep, ""},
-    {32809, "&Grundeinstellungen..."}, {57606, "Druckere&inrichtung..."}, {kSep, ""}, {57616, "Letzte Datei"},
-    {kSep, ""}, {57665, "&Beenden"}, {kEnd, ""},
-    {kPopup, "&Bearbeiten"}, {57643, "&Rückgängig\tStrg+Z"}, {57644, "&Wiederherstellen\tStrg+Y"}, {kSep, ""},
-    {57635, "&Ausschneiden\tStrg+X"}, {57634, "&Kopieren\tStrg+C"}, {57637, "&Einfügen\tStrg+V"}, {kSep, ""},
-    {57632, "&Löschen\tEntf"}, {57642, "&Alles markieren\tStrg+A"}, {32785, "&Markierung aufheben"}, {kEnd, ""},
-    {kPopup, "&Ansicht"}, {32880, "&Fadenkreuz"}, {32882, "&Grid"}, {32881, "Grauer &Rahmen"},
-    {kPopup, "&Schmucketikett"}, {32884, "&Anzeigen"}, {32883, "&Laden"}, {kEnd, ""}, {kSep, ""},
-    {32902, "Zoom &Größer"}, {32903, "Zoom &Kleiner"}, {32904, "Zoom auf &Fenstergröße"}, {32935, "Zoom auf 100%"},
-    {kSep, ""}, {32951, "Fensterlayout zurücksetzen"}, {kSep, ""},
-    {kPopup, "Symbolleisten"}, {59392, "&Standard"}, {kEnd, ""}, {59393, "S&tatusbar"},
-    {32897, "Projektansicht"}, {32898, "Eigenschaftenfenster"}, {32899, "Etikettenfenster"},
-    {32901, "Texteditorfenster"}, {kSep, ""}, {32905, "Variablenübersicht"}, {kEnd, ""},
-    {kPopup, "&Elemente"}, {32794, "&Neues Feld"}, {kSep, ""}, {32801, "&Gewichtsfeld"}, {32797, "&Preisfeld"},
-    {32791, "&Datumsfeld"}, {32790, "&Codefeld"}, {32798, "Allg. &Textfeld"}, {32799, "Spez. T&extfeld"},
-    {32795, "Allg. &Nummernfeld"}, {32796, "Spez. N&ummernfeld"}, {32793, "G&rafikfeld"}, {kSep, ""},
-    {32800, "&Benutzerfeld"}, {32792, "&Definiere Benutzerfeld"}, {kEnd, ""},
-    {kPopup, "Ei&genschaften"}, {32788, "F&eldtyp ändern"}, {kSep, ""}, {32772, "Ganzes Etikett um 90° drehen"},
-    {kSep, ""}, {32771, "&90° Drehung"}, {32776, "&Autogröße"}, {kSep, ""},
-    {kPopup, "Feldebene"}, {32836, "Eine Ebene nach vorn"}, {32837, "Eine Ebene nach hinten"},
-    {32838, "Ganz nach vorn"}, {32835, "Ganz nach hinten"}, {kEnd, ""}, {kSep, ""},
-    {kPopup, "&Inhaltausrichtung"}, {32769, "Horizontal &links"}, {32770, "Horizontal &rechts"},
-    {32768, "Horizontal &mitte"}, {32775, "Vertikal &oben"}, {32773, "Vertikal &unten"}, {32774, "Vertikal &mitte"},
+    {kPopup, N_("&Datei")},
+    {kPopup, N_("&Neu")}, {32806, N_("Neues Projekt\tStrg-N")}, {kSep, ""}, {32865, N_("Neues &Etikett")}, {32866, N_("Neues &Feld")},
+    {kSep, ""}, {32861, N_("Neue &Schrift")}, {32869, N_("Neues &Logo")}, {32858, N_("Neues Gerät")},
+    {32854, N_("Neue Codestruktur")}, {kEnd, ""},
+    {kSep, ""}, {32808, N_("&Projekt öffnen\tStrg-O")}, {32812, N_("Projekt &speichern\tStrg-S")},
+    {32813, N_("Projekt speichern &unter...")}, {kSep, ""}, {32807, N_("Etike&tt öffnen")},
+    {32810, N_("Etikett speichern unter...")}, {32805, N_("Etikett im Projekt &aktualisieren")},
+    {32803, N_("Etikett s&chließen")}, {kSep, ""}, {32841, N_("V&yNet-Etikett öffnen")},
+    {32811, N_("Etikett als VyNet s&peichern...")}, {32829, N_("VyNet-Daten öffnen")}, {32787, N_("Daten als VyNet speichern...")},
+    {kSep, ""}, {32862, N_("Import aus Geräten")}, {32874, N_("Export zu Geräten")},
+    {32946, N_("Löschen von Ressourcen im Gerät")}, {kSep, ""},
+    {kPopup, N_("&Import in Projekt")}, {32841, N_("Import von VyNet-Dateien")}, {32844, N_("Import von DeDoz-Dateien")},
+    {kSep, ""}, {32927, N_("Geräte von NUX importieren")}, {32864, N_("Import aus bestehenden Projekten")}, {kSep, ""},
+    {32843, N_("Import von Etiketten")}, {32840, N_("Import von GOF-Schriften")}, {32842, N_("Import von GOF-Logos")},
+    {32839, N_("Import von Codestrukturen")}, {kEnd, ""},
+    {kPopup, N_("&Export aus Projekt")}, {32878, N_("Previewdateien für WinPYM erzeugen")}, {kEnd, ""},
+    {kSep, ""}, {57607, N_("&Drucken...\tStrg-P")}, {57609, N_("Seiten&ansicht")}, {kSep, ""},
+    {32809, N_("&Grundeinstellungen...")}, {57606, N_("Druckere&inrichtung...")}, {kSep, ""}, {57616, N_("Letzte Datei")},
+    {kSep, ""}, {57665, N_("&Beenden")}, {kEnd, ""},
+    {kPopup, N_("&Bearbeiten")}, {57643, N_("&Rückgängig\tStrg+Z")}, {57644, N_("&Wiederherstellen\tStrg+Y")}, {kSep, ""},
+    {57635, N_("&Ausschneiden\tStrg+X")}, {57634, N_("&Kopieren\tStrg+C")}, {57637, N_("&Einfügen\tStrg+V")}, {kSep, ""},
+    {57632, N_("&Löschen\tEntf")}, {57642, N_("&Alles markieren\tStrg+A")}, {32785, N_("&Markierung aufheben")}, {kEnd, ""},
+    {kPopup, N_("&Ansicht")}, {32880, N_("&Fadenkreuz")}, {32882, N_("&Grid")}, {32881, N_("Grauer &Rahmen")},
+    {kPopup, N_("&Schmucketikett")}, {32884, N_("&Anzeigen")}, {32883, N_("&Laden")}, {kEnd, ""}, {kSep, ""},
+    {32902, N_("Zoom &Größer")}, {32903, N_("Zoom &Kleiner")}, {32904, N_("Zoom auf &Fenstergröße")}, {32935, N_("Zoom auf 100%")},
+    {kSep, ""}, {32951, N_("Fensterlayout zurücksetzen")}, {kSep, ""},
+    {kPopup, N_("Symbolleisten")}, {59392, N_("&Standard")}, {kEnd, ""}, {59393, N_("S&tatusbar")},
+    {32897, N_("Projektansicht")}, {32898, N_("Eigenschaftenfenster")}, {32899, N_("Etikettenfenster")},
+    {32901, N_("Texteditorfenster")}, {kSep, ""}, {32905, N_("Variablenübersicht")}, {kEnd, ""},
+    {kPopup, N_("&Elemente")}, {32794, N_("&Neues Feld")}, {kSep, ""}, {32801, N_("&Gewichtsfeld")}, {32797, N_("&Preisfeld")},
+    {32791, N_("&Datumsfeld")}, {32790, N_("&Codefeld")}, {32798, N_("Allg. &Textfeld")}, {32799, N_("Spez. T&extfeld")},
+    {32795, N_("Allg. &Nummernfeld")}, {32796, N_("Spez. N&ummernfeld")}, {32793, N_("G&rafikfeld")}, {kSep, ""},
+    {32800, N_("&Benutzerfeld")}, {32792, N_("&Definiere Benutzerfeld")}, {kEnd, ""},
+    {kPopup, N_("Ei&genschaften")}, {32788, N_("F&eldtyp ändern")}, {kSep, ""}, {32772, N_("Ganzes Etikett um 90° drehen")},
+    {kSep, ""}, {32771, N_("&90° Drehung")}, {32776, N_("&Autogröße")}, {kSep, ""},
+    {kPopup, N_("Feldebene")}, {32836, N_("Eine Ebene nach vorn")}, {32837, N_("Eine Ebene nach hinten")},
+    {32838, N_("Ganz nach vorn")}, {32835, N_("Ganz nach hinten")}, {kEnd, ""}, {kSep, ""},
+    {kPopup, N_("&Inhaltausrichtung")}, {32769, N_("Horizontal &links")}, {32770, N_("Horizontal &rechts")},
+    {32768, N_("Horizontal &mitte")}, {32775, N_("Vertikal &oben")}, {32773, N_("Vertikal &unten")}, {32774, N_("Vertikal &mitte")},
     {kEnd, ""},
-    {kPopup, "Feld&ausrichtung"},
-    {kPopup, "&Zueinander"}, {32778, "&Links ausrichten"}, {32781, "&Oben ausrichten"}, {32779, "&Rechts ausrichten"},
-    {32777, "&Unten ausrichten"}, {kEnd, ""},
-    {kPopup, "An &Festpunkten"}, {32826, "&Links ausrichten"}, {32828, "&Oben ausrichten"},
-    {32827, "&Rechts ausrichten"}, {32825, "&Unten ausrichten"}, {kEnd, ""}, {kEnd, ""},
-    {kPopup, "&Muster"}, {32852, "&Schwarz (100%)"}, {32845, "&Dunkelgrau (75%)"}, {32846, "&Grau (50%)"},
-    {32849, "&Hellgrau (25%)"}, {32853, "&Weiss (0%)"}, {32850, "&Interleave"}, {32848, "H&atch"},
-    {32847, "Gray &10"}, {32851, "&Raute"}, {kEnd, ""},
-    {kPopup, "&Rahmen und Füllung des Inhalts"}, {32821, "&Kein Rahmen"}, {32822, "&Normaler Rahmen"},
-    {32823, "&Runder Rahmen"}, {32820, "&Doppelter Rahmen"}, {32819, "D&icker Rahmen"}, {32824, "&Schatten"},
-    {kSep, ""}, {32818, "Keine &Füllung"}, {32817, "&Invertiert"}, {32815, "&Grau füllen"},
-    {32816, "S&chrift grauen"}, {32814, "D&urchstreichen"}, {kEnd, ""}, {kEnd, ""},
-    {kPopup, "&Fenster"}, {57650, "&Überlappend"}, {57651, "&Nebeneinander"}, {57649, "Symbole an&ordnen"},
-    {32926, "&Weitere Fenster..."}, {kEnd, ""},
-    {kPopup, "&?"}, {57667, "&Hilfethemen\tF1"}, {kSep, ""}, {32967, "Dritt-Software"},
-    {57664, "&Info über Qelstudio..."}, {kEnd, ""},
+    {kPopup, N_("Feld&ausrichtung")},
+    {kPopup, N_("&Zueinander")}, {32778, N_("&Links ausrichten")}, {32781, N_("&Oben ausrichten")}, {32779, N_("&Rechts ausrichten")},
+    {32777, N_("&Unten ausrichten")}, {kEnd, ""},
+    {kPopup, N_("An &Festpunkten")}, {32826, N_("&Links ausrichten")}, {32828, N_("&Oben ausrichten")},
+    {32827, N_("&Rechts ausrichten")}, {32825, N_("&Unten ausrichten")}, {kEnd, ""}, {kEnd, ""},
+    {kPopup, N_("&Muster")}, {32852, N_("&Schwarz (100%)")}, {32845, N_("&Dunkelgrau (75%)")}, {32846, N_("&Grau (50%)")},
+    {32849, N_("&Hellgrau (25%)")}, {32853, N_("&Weiss (0%)")}, {32850, N_("&Interleave")}, {32848, N_("H&atch")},
+    {32847, N_("Gray &10")}, {32851, N_("&Raute")}, {kEnd, ""},
+    {kPopup, N_("&Rahmen und Füllung des Inhalts")}, {32821, N_("&Kein Rahmen")}, {32822, N_("&Normaler Rahmen")},
+    {32823, N_("&Runder Rahmen")}, {32820, N_("&Doppelter Rahmen")}, {32819, N_("D&icker Rahmen")}, {32824, N_("&Schatten")},
+    {kSep, ""}, {32818, N_("Keine &Füllung")}, {32817, N_("&Invertiert")}, {32815, N_("&Grau füllen")},
+    {32816, N_("S&chrift grauen")}, {32814, N_("D&urchstreichen")}, {kEnd, ""}, {kEnd, ""},
+    {kPopup, N_("&Fenster")}, {57650, N_("&Überlappend")}, {57651, N_("&Nebeneinander")}, {57649, N_("Symbole an&ordnen")},
+    {32926, N_("&Weitere Fenster...")}, {kEnd, ""},
+    {kPopup, "&?"}, {57667, N_("&Hilfethemen\tF1")}, {kSep, ""}, {32967, N_("Dritt-Software")},
+    {57664, N_("&Info über Qelstudio...")}, {kEnd, ""},
 };
 
 // The field context menu: the clipboard and the code structure, then the items of the
 // label menu's "Eigenschaften".
 const Item kMenu1376Head[] = {
-    {57635, "&Ausschneiden\tStrg+X"}, {57634, "&Kopieren\tStrg+C"}, {57637, "&Einfügen\tStrg+V"},
-    {57632, "&Löschen\tEntf"}, {kSep, ""}, {32953, "Codestruktur bearbeiten"}, {32956, "Speichern als VyNet..."},
+    {57635, N_("&Ausschneiden\tStrg+X")}, {57634, N_("&Kopieren\tStrg+C")}, {57637, N_("&Einfügen\tStrg+V")},
+    {57632, N_("&Löschen\tEntf")}, {kSep, ""}, {32953, N_("Codestruktur bearbeiten")}, {32956, N_("Speichern als VyNet...")},
     {kSep, ""}};
 
-const Item kTabMenu[] = {{32805, "Etikett im Projekt &aktualisieren"}, {32803, "Etikett s&chließen"},
-                         {32966, "Alle anderen schließen"}};
+const Item kTabMenu[] = {{32805, N_("Etikett im Projekt &aktualisieren")}, {32803, N_("Etikett s&chließen")},
+                         {32966, N_("Alle anderen schließen")}};
 
 // The label commands that show a check mark: attribute values, insert commands, the
 // decorative picture and 100 %.
@@ -143,7 +144,7 @@ size_t Fill(wxMenu* menu, const Item (&items)[N], size_t i) {
     } else if (it.id == kPopup) {
       auto* sub = new wxMenu;
       i = Fill(sub, items, i) + 1;
-      menu->AppendSubMenu(sub, wxString::FromUTF8(it.text));
+      menu->AppendSubMenu(sub, _(it.text));
     } else if (IsSwitchCommand(it.id)) {
       menu->AppendCheckItem(ToWxId(it.id), Label(it.text));
     } else {
@@ -154,13 +155,10 @@ size_t Fill(wxMenu* menu, const Item (&items)[N], size_t i) {
 }
 
 template <size_t N>
-void Texts(std::map<int, wxString>& out, const Item (&items)[N]) {
+void Texts(std::map<int, const char*>& out, const Item (&items)[N]) {
   for (const Item& it : items) {
     if (it.id <= 0 || out.count(it.id)) continue;
-    wxString s = wxString::FromUTF8(it.text);
-    s = s.BeforeFirst('\t');
-    s.Replace("&", "");
-    out[it.id] = s;
+    out[it.id] = it.text;
   }
 }
 
@@ -179,7 +177,7 @@ wxMenuBar* CreateMainMenuBar(bool labelMenu) {
       const Item& top = items[i++];
       auto* menu = new wxMenu;
       i = Fill(menu, items, i) + 1;
-      bar->Append(menu, wxString::FromUTF8(top.text));
+      bar->Append(menu, _(top.text));
     }
   };
   if (labelMenu) fillBar(kMenu256);
@@ -239,14 +237,19 @@ wxAcceleratorTable CreateAccelerators(bool preview) {
 }
 
 wxString CommandText(int id) {
-  static const std::map<int, wxString> texts = [] {
-    std::map<int, wxString> m;
+  // The German texts kept, translated when asked: the language may change while it runs.
+  static const std::map<int, const char*> texts = [] {
+    std::map<int, const char*> m;
     Texts(m, kMenu256);
     Texts(m, kMenu153);
     return m;
   }();
   auto it = texts.find(id);
-  return it == texts.end() ? wxString() : it->second;
+  if (it == texts.end()) return wxString();
+  wxString s = _(it->second);
+  s = s.BeforeFirst('\t');
+  s.Replace("&", "");
+  return s;
 }
 
 const std::vector<ToolbarDef>& ToolbarDefs(bool preview) {

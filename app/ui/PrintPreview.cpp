@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "foundation/ui/Translate.h"
 
 #include "foundation/EditRules.h"
 #include "foundation/ui/WxText.h"
@@ -35,10 +36,10 @@ CPrintPreviewFrame::CPrintPreviewFrame(wxWindow* parent, const wxString& title, 
       m_print(std::move(print)) {
   auto* panel = new wxPanel(this);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
-  bar->Add(new wxButton(panel, kIdPrint, wxS("&Drucken...")), 0, wxALL, 4);
-  bar->Add(new wxButton(panel, kIdZoomIn, wxS("&Vergrößern")), 0, wxALL, 4);
-  bar->Add(new wxButton(panel, kIdZoomOut, wxS("Ver&kleinern")), 0, wxALL, 4);
-  bar->Add(new wxButton(panel, wxID_CLOSE, wxS("&Schließen")), 0, wxALL, 4);
+  bar->Add(new wxButton(panel, kIdPrint, _("&Drucken...")), 0, wxALL, 4);
+  bar->Add(new wxButton(panel, kIdZoomIn, _("&Vergrößern")), 0, wxALL, 4);
+  bar->Add(new wxButton(panel, kIdZoomOut, _("Ver&kleinern")), 0, wxALL, 4);
+  bar->Add(new wxButton(panel, wxID_CLOSE, _("&Schließen")), 0, wxALL, 4);
   m_canvas = new wxScrolledCanvas(panel, wxID_ANY);
   m_canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
   m_canvas->SetScrollRate(10, 10);
@@ -77,8 +78,8 @@ CPrintPreviewFrame::CPrintPreviewFrame(wxWindow* parent, const wxString& title, 
 }
 
 wxString CPrintPreviewFrame::PageText() const {
-  wxString text = wxString::Format(wxS("Seite %s x %s mm"), Millimetres(m_page.widthPt), Millimetres(m_page.heightPt));
-  if (m_page.printerDots) text += wxString::Format(wxS(", %d x %d Druckerpunkte"), m_page.dots.cx, m_page.dots.cy);
+  wxString text = wxString::Format(_("Seite %s x %s mm"), Millimetres(m_page.widthPt), Millimetres(m_page.heightPt));
+  if (m_page.printerDots) text += wxString::Format(_(", %d x %d Druckerpunkte"), m_page.dots.cx, m_page.dots.cy);
   return text + wxString::Format(wxS(", %d %%"), static_cast<int>(std::lround(m_scale * 100)));
 }
 

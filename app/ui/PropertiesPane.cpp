@@ -14,6 +14,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -79,11 +80,11 @@ class CLinesProperty : public wxLongStringProperty {
 CPropertiesPane::CPropertiesPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   QelGetDefaults().Load();
   m_tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS);
-  m_tools->AddRadioTool(ToolId(kToolSortCategories), wxS("Kat."), wxNullBitmap);
+  m_tools->AddRadioTool(ToolId(kToolSortCategories), _("Kat."), wxNullBitmap);
   m_tools->AddRadioTool(ToolId(kToolSortAlphabetic), wxS("A-Z"), wxNullBitmap);
   m_tools->AddSeparator();
   m_tools->AddRadioTool(ToolId(kToolUnitMillimetres), wxS("mm"), wxNullBitmap);
-  m_tools->AddRadioTool(ToolId(kToolUnitDots), wxS("Dot"), wxNullBitmap);
+  m_tools->AddRadioTool(ToolId(kToolUnitDots), _("Dot"), wxNullBitmap);
   m_tools->Realize();
   m_tools->ToggleTool(ToolId(kToolSortCategories), true);
   m_tools->ToggleTool(ToolId(QelGetDefaults().StatusBarUnit == kUnitMillimetres ? kToolUnitMillimetres : kToolUnitDots),

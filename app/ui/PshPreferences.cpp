@@ -25,6 +25,7 @@
 #include "label/ui/EditDimension.h"
 #include "project/ProjectFontReader.h"
 #include "project/SolutionExchange.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -66,9 +67,9 @@ void CPrefPage::Apply() {
 
 CPpgPrefEditor::CPpgPrefEditor(wxWindow* parent, CPshPreferences& sheet) : CPrefPage(parent, sheet) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto* project = new wxStaticBoxSizer(wxVERTICAL, this, "Projekt");
+  auto* project = new wxStaticBoxSizer(wxVERTICAL, this, _("Projekt"));
   wxWindow* pbox = project->GetStaticBox();
-  changeSaveFolder = new wxCheckBox(pbox, wxID_ANY, U8("Beim Speichern automatisch ins angegebene Verzeichnis wechseln"));
+  changeSaveFolder = new wxCheckBox(pbox, wxID_ANY, _("Beim Speichern automatisch ins angegebene Verzeichnis wechseln"));
   project->Add(changeSaveFolder, 0, wxALL, 3);
   auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
   saveFolder = new CFilenameEdit(pbox, wxID_ANY);
@@ -76,34 +77,34 @@ CPpgPrefEditor::CPpgPrefEditor(wxWindow* parent, CPshPreferences& sheet) : CPref
   browse = new wxButton(pbox, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   folderRow->Add(browse);
   project->Add(folderRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
-  scanOnLoad = new wxCheckBox(pbox, wxID_ANY, U8("Beim Öffnen eines Projekts dessen Etiketten auf Abhängigkeiten untersuchen"));
+  scanOnLoad = new wxCheckBox(pbox, wxID_ANY, _("Beim Öffnen eines Projekts dessen Etiketten auf Abhängigkeiten untersuchen"));
   project->Add(scanOnLoad, 0, wxALL, 3);
-  onChangeOpen = new wxCheckBox(pbox, wxID_ANY, U8("Neue Auswahl im Projektbaum öffnet Etikett"));
+  onChangeOpen = new wxCheckBox(pbox, wxID_ANY, _("Neue Auswahl im Projektbaum öffnet Etikett"));
   project->Add(onChangeOpen, 0, wxALL, 3);
   top->Add(project, 0, wxEXPAND | wxALL, 6);
 
-  auto* layout = new wxStaticBoxSizer(wxVERTICAL, this, "Layout");
+  auto* layout = new wxStaticBoxSizer(wxVERTICAL, this, _("Layout"));
   wxWindow* lbox = layout->GetStaticBox();
-  showFrame = new wxCheckBox(lbox, wxID_ANY, U8("Grauen Rahmen anzeigen"));
-  showCross = new wxCheckBox(lbox, wxID_ANY, U8("Fadenkreuz anzeigen"));
-  showGrid = new wxCheckBox(lbox, wxID_ANY, U8("Grid anzeigen"));
+  showFrame = new wxCheckBox(lbox, wxID_ANY, _("Grauen Rahmen anzeigen"));
+  showCross = new wxCheckBox(lbox, wxID_ANY, _("Fadenkreuz anzeigen"));
+  showGrid = new wxCheckBox(lbox, wxID_ANY, _("Grid anzeigen"));
   for (wxCheckBox* b : {showFrame, showCross, showGrid}) layout->Add(b, 0, wxALL, 3);
   auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
-  gridRow->Add(new wxStaticText(lbox, wxID_ANY, U8("Breite des Grid")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  gridRow->Add(new wxStaticText(lbox, wxID_ANY, _("Breite des Grid")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   gridWidth = new CEditDimension(lbox, wxID_ANY);
   gridRow->Add(gridWidth);
   layout->Add(gridRow, 0, wxALL, 3);
-  alignToGrid = new wxCheckBox(lbox, wxID_ANY, U8("Am Grid ausrichten"));
+  alignToGrid = new wxCheckBox(lbox, wxID_ANY, _("Am Grid ausrichten"));
   layout->Add(alignToGrid, 0, wxALL, 3);
   top->Add(layout, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
-  auto* size = new wxStaticBoxSizer(wxVERTICAL, this, U8("Feldgröße"));
+  auto* size = new wxStaticBoxSizer(wxVERTICAL, this, _("Feldgröße"));
   wxWindow* sbox = size->GetStaticBox();
   auto* sizeGrid = new wxFlexGridSizer(2, 4, 6);
-  sizeGrid->Add(new wxStaticText(sbox, wxID_ANY, U8("Mindesthöhe eines Feldes")), 0, wxALIGN_CENTER_VERTICAL);
+  sizeGrid->Add(new wxStaticText(sbox, wxID_ANY, _("Mindesthöhe eines Feldes")), 0, wxALIGN_CENTER_VERTICAL);
   minHeight = new CEditDimension(sbox, wxID_ANY);
   sizeGrid->Add(minHeight);
-  sizeGrid->Add(new wxStaticText(sbox, wxID_ANY, U8("Mindestbreite eines Feldes")), 0, wxALIGN_CENTER_VERTICAL);
+  sizeGrid->Add(new wxStaticText(sbox, wxID_ANY, _("Mindestbreite eines Feldes")), 0, wxALIGN_CENTER_VERTICAL);
   minWidth = new CEditDimension(sbox, wxID_ANY);
   sizeGrid->Add(minWidth);
   size->Add(sizeGrid, 0, wxALL, 3);
@@ -198,7 +199,7 @@ void CPpgPrefEditor::StoreValues(bool save) {
 CPpgPrefDevices::CPpgPrefDevices(wxWindow* parent, CPshPreferences& sheet) : CPrefPage(parent, sheet) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* intro = new wxStaticText(this, wxID_ANY,
-                                 U8("Bestimmen sie, zwischen welchen Gerätetypen sie beim Anlegen eines neuen "
+                                 _("Bestimmen sie, zwischen welchen Gerätetypen sie beim Anlegen eines neuen "
                                     "Projektes wählen möchten."));
   intro->Wrap(360);
   top->Add(intro, 0, wxALL, 6);
@@ -207,15 +208,15 @@ CPpgPrefDevices::CPpgPrefDevices(wxWindow* parent, CPshPreferences& sheet) : CPr
     const char* text;
     bool industry;
   };
-  static constexpr Def kDefs[] = {{0x02, "Vy-Auszeichnermodus", true}, {0x04, "Etikettendruckermodus", true},
-                                  {0x08, "RY-Modus", true},            {0x01, "Qo-Ladenwaagenmodus", false},
-                                  {0x20, "TZA China", false},          {0x40, "TZA Korea", false},
-                                  {0x80, "TZA Thailand", false},       {0x10, "FE2-Modus", false}};
-  auto* industry = new wxStaticBoxSizer(wxVERTICAL, this, U8("Industrie-Geräte"));
-  auto* retail = new wxStaticBoxSizer(wxVERTICAL, this, U8("Retail-Geräte"));
+  static constexpr Def kDefs[] = {{0x02, N_("Vy-Auszeichnermodus"), true}, {0x04, N_("Etikettendruckermodus"), true},
+                                  {0x08, N_("RY-Modus"), true},            {0x01, N_("Qo-Ladenwaagenmodus"), false},
+                                  {0x20, N_("TZA China"), false},          {0x40, N_("TZA Korea"), false},
+                                  {0x80, N_("TZA Thailand"), false},       {0x10, N_("FE2-Modus"), false}};
+  auto* industry = new wxStaticBoxSizer(wxVERTICAL, this, _("Industrie-Geräte"));
+  auto* retail = new wxStaticBoxSizer(wxVERTICAL, this, _("Retail-Geräte"));
   for (const Def& def : kDefs) {
     wxStaticBoxSizer* group = def.industry ? industry : retail;
-    auto* box = new wxCheckBox(group->GetStaticBox(), wxID_ANY, U8(def.text));
+    auto* box = new wxCheckBox(group->GetStaticBox(), wxID_ANY, _(def.text));
     group->Add(box, 0, wxALL, 3);
     m_boxes.push_back({def.bit, box});
     box->Bind(wxEVT_CHECKBOX, [this, box](wxCommandEvent&) { Clicked(box); });
@@ -267,13 +268,13 @@ CPpgPrefWinPym::CPpgPrefWinPym(wxWindow* parent, CPshPreferences& sheet) : CPref
     top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
     return button;
   };
-  wxButton* chooseProject = pathRow("WinPYM Standardprojekt", standardProject);
-  wxButton* chooseFolder = pathRow("Austauschverzeichnis", exchangeFolder);
-  auto* group = new wxStaticBoxSizer(wxVERTICAL, this, U8("In WinPYM verfügbare Schriften"));
+  wxButton* chooseProject = pathRow(_("WinPYM Standardprojekt"), standardProject);
+  wxButton* chooseFolder = pathRow(_("Austauschverzeichnis"), exchangeFolder);
+  auto* group = new wxStaticBoxSizer(wxVERTICAL, this, _("In WinPYM verfügbare Schriften"));
   fonts = new wxListCtrl(group->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(220, 140),
                          wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   group->Add(fonts, 1, wxEXPAND | wxALL, 3);
-  update = new wxButton(group->GetStaticBox(), wxID_ANY, "Aktualisieren");
+  update = new wxButton(group->GetStaticBox(), wxID_ANY, _("Aktualisieren"));
   group->Add(update, 0, wxALIGN_RIGHT | wxALL, 3);
   top->Add(group, 1, wxEXPAND | wxALL, 6);
   SetSizer(top);
@@ -281,8 +282,8 @@ CPpgPrefWinPym::CPpgPrefWinPym(wxWindow* parent, CPshPreferences& sheet) : CPref
   LoadValues();
   standardProject->SetPath(m_standard);
   exchangeFolder->SetPath(m_exchange);
-  fonts->AppendColumn("Nr", wxLIST_FORMAT_LEFT, 100);
-  fonts->AppendColumn("Name", wxLIST_FORMAT_LEFT, 100);
+  fonts->AppendColumn(_("Nr"), wxLIST_FORMAT_LEFT, 100);
+  fonts->AppendColumn(_("Name"), wxLIST_FORMAT_LEFT, 100);
   FillFontList();
 
   chooseProject->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseStandardProject(); });
@@ -346,7 +347,7 @@ bool CPpgPrefWinPym::UpdateFontRegistry() {
 void CPpgPrefWinPym::ChooseStandardProject() {
   FileDialogRequest request;
   request.initialPath = standardProject->GetPath();
-  request.filter = u"Projektdatei (*.qel)|*.qel|" + LoadQelString(1192);
+  request.filter = FromWx(_("Projektdatei (*.qel)|*.qel|")) + LoadQelString(1192);
   request.defaultExtension = u"qel";
   request.fileMustExist = true;
   const std::optional<std::u16string> path = AskOpenPath(request);
@@ -363,7 +364,7 @@ void CPpgPrefWinPym::ChooseExchangeFolder() {
 
 CPpgPrefLang::CPpgPrefLang(wxWindow* parent, CPshPreferences& sheet) : CPrefPage(parent, sheet) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new wxStaticText(this, wxID_ANY, U8("Bitte wählen sie die gewünschte Sprache für das Tool aus.")), 0,
+  top->Add(new wxStaticText(this, wxID_ANY, _("Bitte wählen sie die gewünschte Sprache für das Tool aus.")), 0,
            wxALL, 6);
   list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(220, 160));
   top->Add(list, 1, wxEXPAND | wxALL, 6);
@@ -427,13 +428,13 @@ CPshPreferences::CPshPreferences(wxWindow* parent) {
 void CPshPreferences::AddPages() {
   wxBookCtrlBase* book = GetBookCtrl();
   m_editor = new CPpgPrefEditor(book, *this);
-  book->AddPage(m_editor, "Editor");
+  book->AddPage(m_editor, _("Editor"));
   m_devices = new CPpgPrefDevices(book, *this);
-  book->AddPage(m_devices, U8("Gerätetypen"));
+  book->AddPage(m_devices, _("Gerätetypen"));
   m_winPym = new CPpgPrefWinPym(book, *this);
   book->AddPage(m_winPym, "WinPYM");
   m_lang = new CPpgPrefLang(book, *this);
-  book->AddPage(m_lang, U8("Sprache wählen"));
+  book->AddPage(m_lang, _("Sprache wählen"));
   m_editor->SetOpened();
   book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [book](wxBookCtrlEvent& e) {
     if (auto* page = dynamic_cast<CPrefPage*>(book->GetPage(static_cast<size_t>(e.GetSelection())))) page->SetOpened();

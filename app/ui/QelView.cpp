@@ -46,6 +46,7 @@
 #include "project/SolutionDoc.h"
 #include "label/QelTracker.h"
 #include "label/ui/FieldDialogs.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -1477,7 +1478,7 @@ bool CQelView::LoadDecorativeImage(const std::u16string &path) {
     picture.LoadFile(wxString::FromUTF8(file));
   }
   if (!picture.IsOk()) {
-    QelMessageBox(Utf8ToUtf16("Unbekanntes Bildformat: " + file),
+    QelMessageBox(Utf8ToUtf16(_("Unbekanntes Bildformat: ").utf8_string() + file),
                   caption, MB_OK | MB_ICONWARNING);
     return false;
   }

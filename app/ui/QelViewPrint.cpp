@@ -24,6 +24,7 @@
 #include "foundation/TextConv.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -62,7 +63,7 @@ class CViewPrintTarget : public CLabelPrintTarget {
 
 CPrintDlg::CPrintDlg(wxWindow* parent, std::vector<PrinterInfo> printers, const std::string& selected,
                      bool setupOnly, Size labelDots, DotsPerMetre dpm)
-    : wxDialog(parent, wxID_ANY, setupOnly ? wxS("Druckereinrichtung") : wxS("Drucken")),
+    : wxDialog(parent, wxID_ANY, setupOnly ? _("Druckereinrichtung") : _("Drucken")),
       m_printers(std::move(printers)),
       m_dots(labelDots),
       m_dpm(dpm) {
@@ -74,25 +75,25 @@ CPrintDlg::CPrintDlg(wxWindow* parent, std::vector<PrinterInfo> printers, const 
   };
   m_choice = new wxChoice(this, wxID_ANY);
   for (const PrinterInfo& p : m_printers) m_choice->Append(PrinterLabel(p));
-  row(wxS("&Name:"), m_choice);
+  row(_("&Name:"), m_choice);
   m_driver = new wxStaticText(this, wxID_ANY, wxString());
-  row(wxS("Treiber:"), m_driver);
+  row(_("Treiber:"), m_driver);
   m_location = new wxStaticText(this, wxID_ANY, wxString());
-  row(wxS("Standort:"), m_location);
+  row(_("Standort:"), m_location);
   m_page = new wxStaticText(this, wxID_ANY, wxString());
-  row(wxS("Seite:"), m_page);
+  row(_("Seite:"), m_page);
   if (!setupOnly) {
     m_copies = new wxSpinCtrl(this, wxID_ANY, wxS("1"), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 999, 1);
-    row(wxS("&Exemplare:"), m_copies);
+    row(_("&Exemplare:"), m_copies);
   }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(grid, 1, wxEXPAND | wxALL, 10);
   if (!setupOnly) {
-    m_toFile = new wxCheckBox(this, wxID_ANY, wxS("Ausgabe in &Datei umleiten"));
+    m_toFile = new wxCheckBox(this, wxID_ANY, _("Ausgabe in &Datei umleiten"));
     sizer->Add(m_toFile, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
   }
   if (m_printers.empty())
-    sizer->Add(new wxStaticText(this, wxID_ANY, wxS("Es ist kein Drucker eingerichtet.")), 0,
+    sizer->Add(new wxStaticText(this, wxID_ANY, _("Es ist kein Drucker eingerichtet.")), 0,
                wxLEFT | wxRIGHT | wxBOTTOM, 10);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(sizer);
@@ -134,10 +135,10 @@ wxString CPrintDlg::PageText() const {
   const int at = m_choice->GetSelection();
   const PrinterInfo* p = at >= 0 && at < static_cast<int>(m_printers.size()) ? &m_printers[at] : nullptr;
   const PrintPageGeometry g = PageGeometryOn(m_dots, m_dpm, p);
-  if (g.widthPt <= 0) return wxS("kein Etikett");
+  if (g.widthPt <= 0) return _("kein Etikett");
   if (g.printerDots)
-    return wxString::Format(wxS("%d x %d Druckerpunkte, ein Etikettenpunkt je Druckerpunkt"), g.dots.cx, g.dots.cy);
-  return wxString::Format(wxS("%s x %s mm, Originalgröße des Etiketts"), Millimetres(g.himetric.cx),
+    return wxString::Format(_("%d x %d Druckerpunkte, ein Etikettenpunkt je Druckerpunkt"), g.dots.cx, g.dots.cy);
+  return wxString::Format(_("%s x %s mm, Originalgröße des Etiketts"), Millimetres(g.himetric.cx),
                           Millimetres(g.himetric.cy));
 }
 
@@ -170,7 +171,7 @@ wxString PrintFileProposal(const std::string& title) {
   wxString name = wxString::FromUTF8(title);
   for (wxUniChar bad : {'/', '\\', ':', '*', '?', '"', '<', '>', '|'}) name.Replace(wxString(bad), "_");
   name.Trim().Trim(false);
-  if (name.empty()) name = wxS("Etikett");
+  if (name.empty()) name = _("Etikett");
   return wxFileName(wxStandardPaths::Get().GetDocumentsDir(), name + ".pdf").GetFullPath();
 }
 
@@ -190,7 +191,7 @@ bool PrintView(CChildFrame& child, bool withDialog, const std::string& printer) 
       // The job is a PDF: proposed under the label's name in the user's documents folder.
       FileDialogRequest ask;
       ask.initialPath = FromWx(PrintFileProposal(DocumentTitle(child)));
-      ask.filter = u"PDF-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||";
+      ask.filter = FromWx(_("PDF-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||"));
       ask.defaultExtension = u"pdf";
       ask.hideReadOnly = true;
       ask.overwritePrompt = true;
@@ -216,7 +217,7 @@ CPrintPreviewFrame* ShowPrintPreview(CChildFrame& child) {
   const PrintPageGeometry page =
       PageGeometryOn(Size{dots.width, dots.height}, label->GetLayoutAttrs().DPM, known ? &info : nullptr);
   wxWeakRef<CChildFrame> weak(&child);
-  const wxString title = wxS("Seitenansicht - ") + wxString::FromUTF8(DocumentTitle(child));
+  const wxString title = _("Seitenansicht - ") + wxString::FromUTF8(DocumentTitle(child));
   auto* preview = new CPrintPreviewFrame(wxGetTopLevelParent(&child), title, std::move(dots), page, [weak] {
     if (weak) PrintView(*weak, true);
   });

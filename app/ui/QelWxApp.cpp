@@ -21,6 +21,7 @@
 #include "app/ui/AboutDlg.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DlgLanguageSelection.h"
+#include "app/ui/UiLanguage.h"
 #include "app/ui/DlgVarlistSelect.h"
 #include "app/ui/FrameDialogs.h"
 #include "app/ui/FieldListComboBox.h"
@@ -45,6 +46,7 @@
 #include "foundation/ui/WxText.h"
 #include "project/ui/DlgSolutionNew.h"
 #include "exchange/ui/ExchangeWindows.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -105,18 +107,20 @@ void CQelWxApp::ResetProject() {
 }
 
 bool CQelWxApp::StartUp() {
-  ResetProject();
   m_firstStart = m_startupComplete = false;
   m_lastTitle.clear();
   m_handed = 0;
+  QelGetDefaults().Load();
   // German is the program's own language; wx's stock texts follow when the locale exists.
-  if (!m_locale && wxLocale::IsAvailable(wxLANGUAGE_GERMAN)) {
+  // With another language chosen the process keeps the user's own locale.
+  if (!m_locale && GettextLanguage(QelGetDefaults().LanguageDLL).empty() &&
+      wxLocale::IsAvailable(wxLANGUAGE_GERMAN)) {
     m_locale = std::make_unique<wxLocale>();
     m_locale->Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT);
     m_locale->AddCatalog("wxstd-3.2");
-    // Files are read and written in the C locale, whatever the user interface shows.
-    std::setlocale(LC_NUMERIC, "C");
   }
+  // Files are read and written in the C locale, whatever the user interface shows.
+  std::setlocale(LC_NUMERIC, "C");
   SetAppName("Qelstudio");
   InstallWxMessageHandler();
   InitNumericLocaleFromSystem();
@@ -130,8 +134,9 @@ bool CQelWxApp::StartUp() {
   line.Parse(ToU16(m_args));
 
   m_recent.Load();
-  QelGetDefaults().Load();
   if (!SelectLanguage()) return false;
+  // After the language: the new project takes its name ("unbenannt") in it.
+  ResetProject();
 
   m_preview = line.previewFlag;
   m_print = line.printFlag;
@@ -207,6 +212,7 @@ bool CQelWxApp::SelectLanguage() {
     defaults.ShownDevices = ShownDevicesFromGroups(dlg.IsIndustry(), dlg.IsRetail());
     defaults.Save();
   }
+  UseUiLanguage(GettextLanguage(defaults.LanguageDLL));
   if (LoadLanguageCatalogue(defaults.LanguageDLL) == LanguageLoad::kNotLoaded)
     QelAppMessageBox(LoadQelString(1011), MB_OK | MB_ICONWARNING);
   return true;
@@ -278,7 +284,7 @@ void CQelWxApp::RunFrameCommand(int id) {
     case cmd::kSaveProject: SaveProject(); break;
     case cmd::kSaveProjectAs: SaveProjectAs(); break;
     case cmd::kResetLayout: if (m_frame) m_frame->ResetWindowLayout(); break;
-    case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, u"Projektdatei (*.qel)|*.qel||", false); break;
+    case cmd::kOpenProject: OpenWithPrompt(kLastOpenQelFile, FromWx(_("Projektdatei (*.qel)|*.qel||")), false); break;
     case cmd::kOpenLabel: OpenWithPrompt(kLastOpenLayFile, LoadQelString(1200), true); break;
     case cmd::kPreferences: if (m_frame) m_frame->ShowPreferences(); break;
     case cmd::kVariableView: if (m_frame) m_frame->ShowVariableView(); break;

@@ -6,10 +6,11 @@
 #include "foundation/Message.h"
 #include "foundation/Registry.h"
 #include "foundation/TextConv.h"
+#include "foundation/Translation.h"
 
 namespace {
 
-constexpr std::u16string_view kListKept = u"Die Liste der Geräteschriften bleibt, wie sie war.";
+constexpr std::u16string_view kListKept = QEL_N_(u"Die Liste der Geräteschriften bleibt, wie sie war.");
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -68,7 +69,7 @@ bool ReplaceDeviceFontList(const std::vector<DeviceFontEntry>& entries) {
   qel::CRegistry machine(qel::HKEY_LOCAL_MACHINE);
   if (machine.ReplaceKeyStrings(kDeviceFontsKey, values)) return true;
   qel::QelAppMessageBox(u"Die Liste der Geräteschriften konnte nicht geschrieben werden. " +
-                            std::u16string(kListKept) + u"\n" + qel::Utf8ToUtf16(machine.LastError()),
+                            qel::QelTr(kListKept) + u"\n" + qel::Utf8ToUtf16(machine.LastError()),
                         qel::MB_OK | qel::MB_ICONERROR);
   return false;
 }
@@ -86,5 +87,5 @@ void ShowDeviceFontListKept(std::u16string_view projectPath, ProjectFontsRead wh
       text = u"Das Projekt " + project + u" enthält keine Kombination.";
       break;
   }
-  qel::QelAppMessageBox(text + u" " + std::u16string(kListKept), qel::MB_OK | qel::MB_ICONWARNING);
+  qel::QelAppMessageBox(text + u" " + qel::QelTr(kListKept), qel::MB_OK | qel::MB_ICONWARNING);
 }

@@ -9,6 +9,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/Message.h"
 #include "foundation/TextConv.h"
+#include "foundation/Translation.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
@@ -25,7 +26,7 @@ std::u16string AbsolutePath(std::u16string_view path) {
 }
 
 void ShowNotRebuilt(std::u16string_view why) {
-  qel::QelAppMessageBox(std::u16string(why) + u" Die Liste der Geräteschriften bleibt, wie sie war.",
+  qel::QelAppMessageBox(std::u16string(why) + u" " + qel::QelTr(u"Die Liste der Geräteschriften bleibt, wie sie war."),
                         qel::MB_OK | qel::MB_ICONWARNING);
 }
 
@@ -44,7 +45,7 @@ FontRegistryResult RunElevated(const FontRegistryPlan& plan) {
   result.rebuilt = result.exitCode == kElevationRebuilt;
   if (result.rebuilt || result.exitCode == kPkexecNotAuthorized) return result;
   if (result.exitCode == kPkexecFailed) {
-    ShowNotRebuilt(u"qelelevation konnte nicht mit Administratorrechten ausgeführt werden.");
+    ShowNotRebuilt(qel::QelTr(u"qelelevation konnte nicht mit Administratorrechten ausgeführt werden."));
   } else {
     ShowNotRebuilt(u"qelelevation hat die Liste nicht neu aufgebaut (Ende mit " +
                    qel::Utf8ToUtf16(std::to_string(result.exitCode)) + u").");

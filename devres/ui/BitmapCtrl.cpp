@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -100,7 +101,7 @@ void CBitmapCtrl::SetBitmap(const wxBitmap* bitmap) {
     wxMemoryDC dc(m_buffer);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.DrawText("File not found.", 0, 0);
+    dc.DrawText(_("File not found."), 0, 0);
     Refresh();
     return;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -58,7 +59,7 @@ wxButton* FinishWithOkCancel(wxDialog* dialog, wxSizer* top) {
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   auto* ok = new wxButton(dialog, wxID_OK, "OK");
   buttons->Add(ok, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(dialog, wxID_CANCEL, "Abbrechen"));
+  buttons->Add(new wxButton(dialog, wxID_CANCEL, _("Abbrechen")));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
   dialog->SetSizerAndFit(top);
   return ok;

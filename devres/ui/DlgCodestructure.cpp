@@ -10,6 +10,7 @@
 #include "devres/ui/DlgCodestructureNew.h"
 #include "devres/codestructures/CsManager.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -19,24 +20,24 @@ wxString U8(const char* s) { return wxString::FromUTF8(s); }
 
 CDlgCodestructure::CDlgCodestructure(wxWindow* parent, CCsManager* manager, CCedListFieldData* contents,
                                      const CCodeFieldData& field)
-    : wxDialog(parent, wxID_ANY, U8("Codestrukturen"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("Codestrukturen"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_edit(manager, contents, field) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* head = new wxBoxSizer(wxHORIZONTAL);
-  head->Add(new wxStaticText(this, wxID_ANY, U8("Bezeichnung")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(new wxStaticText(this, wxID_ANY, _("Bezeichnung")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_structures = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
   head->Add(m_structures, 1, wxRIGHT, 6);
-  m_new = new wxButton(this, wxID_ANY, U8("Neu"));
-  m_rename = new wxButton(this, wxID_ANY, U8("Ändern"));
+  m_new = new wxButton(this, wxID_ANY, _("Neu"));
+  m_rename = new wxButton(this, wxID_ANY, _("Ändern"));
   head->Add(m_new, 0, wxRIGHT, 4);
   head->Add(m_rename);
   top->Add(head, 0, wxALL | wxEXPAND, 8);
 
   auto* types = new wxBoxSizer(wxHORIZONTAL);
   m_type = new wxChoice(this, wxID_ANY);
-  m_part1 = new wxRadioButton(this, wxID_ANY, U8("2D Komponente"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  m_part2 = new wxRadioButton(this, wxID_ANY, U8("Lineare Komponente"));
+  m_part1 = new wxRadioButton(this, wxID_ANY, _("2D Komponente"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_part2 = new wxRadioButton(this, wxID_ANY, _("Lineare Komponente"));
   m_linear = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
   types->Add(m_type, 1, wxRIGHT, 6);
   types->Add(m_part1, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -47,17 +48,17 @@ CDlgCodestructure::CDlgCodestructure(wxWindow* parent, CCsManager* manager, CCed
   m_list = new CCedListCtrl(this, wxID_ANY,
                             wxLC_SINGLE_SEL | wxLC_EDIT_LABELS | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
   m_list->SetOwner(this);
-  const char* headings[] = {"Position", "Code-Inhalt", "Stellen", "Nachkomma", "Wert"};
+  const char* headings[] = {N_("Position"), N_("Code-Inhalt"), N_("Stellen"), N_("Nachkomma"), N_("Wert")};
   const int widths[] = {0, 200, 110, 110, 165};
-  for (int c = 0; c < CsEditorView::kColumns; ++c) m_list->AppendColumn(U8(headings[c]), wxLIST_FORMAT_LEFT, widths[c]);
+  for (int c = 0; c < CsEditorView::kColumns; ++c) m_list->AppendColumn(_(headings[c]), wxLIST_FORMAT_LEFT, widths[c]);
   m_list->SetMinSize(wxSize(600, 220));
   top->Add(m_list, 1, wxALL | wxEXPAND, 8);
 
   auto* lineButtons = new wxBoxSizer(wxHORIZONTAL);
-  m_append = new wxButton(this, wxID_ANY, U8("Anfügen"));
-  m_delete = new wxButton(this, wxID_ANY, U8("Löschen"));
-  m_up = new wxButton(this, wxID_ANY, U8("Aufwärts"));
-  m_down = new wxButton(this, wxID_ANY, U8("Abwärts"));
+  m_append = new wxButton(this, wxID_ANY, _("Anfügen"));
+  m_delete = new wxButton(this, wxID_ANY, _("Löschen"));
+  m_up = new wxButton(this, wxID_ANY, _("Aufwärts"));
+  m_down = new wxButton(this, wxID_ANY, _("Abwärts"));
   for (wxButton* b : {m_append, m_delete, m_up, m_down}) lineButtons->Add(b, 0, wxRIGHT, 4);
   top->Add(lineButtons, 0, wxLEFT | wxRIGHT, 8);
   m_status = new wxStaticText(this, wxID_ANY, wxString());

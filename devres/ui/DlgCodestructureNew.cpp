@@ -12,6 +12,7 @@
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -30,14 +31,14 @@ CDlgCodestructureNew::CDlgCodestructureNew(wxWindow* parent, CCsManager* manager
   m_answer.source = current;
   m_answer.codeType = ReadLastCodeType();
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new wxStaticText(this, wxID_ANY, U8("Bezeichnung")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  top->Add(new wxStaticText(this, wxID_ANY, _("Bezeichnung")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   m_name = new wxTextCtrl(this, wxID_ANY);
   top->Add(m_name, 0, wxALL | wxEXPAND, 8);
-  m_copyStandard = new wxRadioButton(this, wxID_ANY, U8("Standardstruktur kopieren"), wxDefaultPosition,
+  m_copyStandard = new wxRadioButton(this, wxID_ANY, _("Standardstruktur kopieren"), wxDefaultPosition,
                                      wxDefaultSize, wxRB_GROUP);
-  m_copyThis = new wxRadioButton(this, wxID_ANY, U8("Diese Codestruktur kopieren"));
+  m_copyThis = new wxRadioButton(this, wxID_ANY, _("Diese Codestruktur kopieren"));
   m_structures = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
-  m_empty = new wxRadioButton(this, wxID_ANY, U8("Leere Codestrukur anlegen"));
+  m_empty = new wxRadioButton(this, wxID_ANY, _("Leere Codestrukur anlegen"));
   m_types = new wxChoice(this, wxID_ANY);
   top->Add(m_copyStandard, 0, wxLEFT | wxRIGHT, 8);
   top->Add(m_copyThis, 0, wxLEFT | wxRIGHT | wxTOP, 8);

@@ -16,6 +16,7 @@
 #include "label/Label.h"
 #include "label/ui/FieldDialogs.h"
 #include "label/LabelHost.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -39,15 +40,15 @@ void ShowNumber(wxTextCtrl* edit, std::int32_t value, const wxWindow* typing) {
 
 CDlgCodestructureRy::CDlgCodestructureRy(wxWindow* parent, CCsManager* manager, CCedListFieldData* contents,
                                          const CCodeFieldData& field)
-    : wxDialog(parent, wxID_ANY, U8("Codestrukturen")), m_edit(manager, contents, field) {
+    : wxDialog(parent, wxID_ANY, _("Codestrukturen")), m_edit(manager, contents, field) {
   m_chooser = [this](std::int32_t preselect, std::int32_t& chosen) { return DefaultChooser(preselect, chosen); };
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* head = new wxBoxSizer(wxHORIZONTAL);
-  head->Add(new wxStaticText(this, wxID_ANY, U8("Bezeichnung")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(new wxStaticText(this, wxID_ANY, _("Bezeichnung")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_structures = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
   head->Add(m_structures, 1, wxRIGHT, 6);
-  auto* newButton = new wxButton(this, wxID_ANY, U8("Neue Codestruktur"));
-  auto* renameButton = new wxButton(this, wxID_ANY, U8("Codebezeichnung ändern"));
+  auto* newButton = new wxButton(this, wxID_ANY, _("Neue Codestruktur"));
+  auto* renameButton = new wxButton(this, wxID_ANY, _("Codebezeichnung ändern"));
   head->Add(newButton, 0, wxRIGHT, 4);
   head->Add(renameButton);
   top->Add(head, 0, wxALL | wxEXPAND, 8);
@@ -55,11 +56,11 @@ CDlgCodestructureRy::CDlgCodestructureRy(wxWindow* parent, CCsManager* manager, 
   top->Add(m_type, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
 
   auto* grid = new wxFlexGridSizer(6, 4, 6);
-  for (const char* heading : {"", "ZDF-Nummer", "", "Startposition", "Dekadenanzahl", "Inhalt"})
-    grid->Add(new wxStaticText(this, wxID_ANY, U8(heading)));
+  for (const char* heading : {"", N_("ZDF-Nummer"), "", N_("Startposition"), N_("Dekadenanzahl"), N_("Inhalt")})
+    grid->Add(new wxStaticText(this, wxID_ANY, *heading ? _(heading) : wxString()));
   for (int i = 0; i < 3; ++i) {
     LineControls& c = m_lines[i];
-    c.on = new wxCheckBox(this, wxID_ANY, wxString::Format("Zeile %d", i + 1));
+    c.on = new wxCheckBox(this, wxID_ANY, wxString::Format(_("Zeile %d"), i + 1));
     c.zdf = new wxTextCtrl(this, wxID_ANY);
     c.choose = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
     c.start = new wxTextCtrl(this, wxID_ANY);
@@ -101,7 +102,7 @@ CDlgCodestructureRy::CDlgCodestructureRy(wxWindow* parent, CCsManager* manager, 
   top->Add(grid, 0, wxALL | wxEXPAND, 8);
 
   auto* length = new wxBoxSizer(wxHORIZONTAL);
-  length->Add(new wxStaticText(this, wxID_ANY, U8("Codelänge")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  length->Add(new wxStaticText(this, wxID_ANY, _("Codelänge")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_length = new wxTextCtrl(this, wxID_ANY);
   m_code = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
   length->Add(m_length, 0, wxRIGHT, 8);

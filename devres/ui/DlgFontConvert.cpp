@@ -23,6 +23,7 @@
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
 #include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -40,10 +41,10 @@ constexpr int kDefaultResolution = 8000;
 constexpr struct {
   const char* text;
   std::uint32_t bit;
-} kPages[5] = {{"Europa West", kFontPage0},
-               {"Kyrillisch", kFontPage1},
-               {"Ost", kFontPage2},
-               {"Griechisch", kFontPage3},
+} kPages[5] = {{N_("Europa West"), kFontPage0},
+               {N_("Kyrillisch"), kFontPage1},
+               {N_("Ost"), kFontPage2},
+               {N_("Griechisch"), kFontPage3},
                {"Ost2", kFontPage4}};
 
 // The gauge as the conversion steps it.
@@ -94,10 +95,10 @@ ChosenFont InitialFont() {
 }  // namespace
 
 CDlgFontConvert::CDlgFontConvert(DeviceType type, std::int32_t proposedNumber, CVyFont& font, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Neue Schrift"), m_font(font), m_type(type) {
+    : wxDialog(parent, wxID_ANY, _("Neue Schrift")), m_font(font), m_type(type) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* chooseRow = new wxBoxSizer(wxHORIZONTAL);
-  auto* choose = new wxButton(this, wxID_ANY, U8("Wähle Schrift"));
+  auto* choose = new wxButton(this, wxID_ANY, _("Wähle Schrift"));
   m_description = new wxStaticText(this, wxID_ANY, wxEmptyString);
   chooseRow->Add(choose, 0, wxRIGHT, 8);
   chooseRow->Add(m_description, 1, wxALIGN_CENTER_VERTICAL);
@@ -106,25 +107,25 @@ CDlgFontConvert::CDlgFontConvert(DeviceType type, std::int32_t proposedNumber, C
   top->Add(m_preview, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
   wxFlexGridSizer* grid = NewGrid();
-  grid->Add(new wxStaticText(this, wxID_ANY, "Schriftnummer"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  grid->Add(new wxStaticText(this, wxID_ANY, _("Schriftnummer")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_number = new wxChoice(this, wxID_ANY);
   grid->Add(m_number, 1, wxEXPAND);
-  m_name = AddField(this, grid, "Schriftname");
-  grid->Add(new wxStaticText(this, wxID_ANY, "Druckleiste"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  m_name = AddField(this, grid, _("Schriftname"));
+  grid->Add(new wxStaticText(this, wxID_ANY, _("Druckleiste")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_resolution = new wxChoice(this, wxID_ANY);
   grid->Add(m_resolution, 1, wxEXPAND);
   top->Add(grid, 0, wxEXPAND | wxALL, 8);
 
-  m_vectors = new wxCheckBox(this, wxID_ANY, "Vektorentabelle erzeugen", wxDefaultPosition, wxDefaultSize,
+  m_vectors = new wxCheckBox(this, wxID_ANY, _("Vektorentabelle erzeugen"), wxDefaultPosition, wxDefaultSize,
                              wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
   top->Add(m_vectors, 0, wxLEFT | wxRIGHT, 8);
-  auto* pages = new wxStaticBoxSizer(wxHORIZONTAL, this, "Fontpages");
+  auto* pages = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Fontpages"));
   for (int i = 0; i < 5; ++i) {
-    m_pages[i] = new wxCheckBox(pages->GetStaticBox(), wxID_ANY, kPages[i].text);
+    m_pages[i] = new wxCheckBox(pages->GetStaticBox(), wxID_ANY, _(kPages[i].text));
     pages->Add(m_pages[i], 0, wxALL, 3);
   }
   top->Add(pages, 0, wxEXPAND | wxALL, 8);
-  m_compatibility = new wxCheckBox(this, wxID_ANY, U8("Kompatibilitätsmodus"));
+  m_compatibility = new wxCheckBox(this, wxID_ANY, _("Kompatibilitätsmodus"));
   top->Add(m_compatibility, 0, wxLEFT | wxRIGHT, 8);
   m_progress = new wxGauge(this, wxID_ANY, 100);
   top->Add(m_progress, 0, wxEXPAND | wxALL, 8);

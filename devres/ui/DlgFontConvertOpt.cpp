@@ -11,6 +11,7 @@
 #include "foundation/Message.h"
 #include "foundation/Numbers.h"
 #include "foundation/ui/EditControls.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -21,24 +22,24 @@ std::int32_t ReadNumber(const wxTextCtrl* edit) { return ParseHexOrDecimal(FromW
 }  // namespace
 
 CDlgFontConvertOpt::CDlgFontConvertOpt(CVyFont* font, const FontConvertSettings& settings, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Erweiterte Eigenschaften"), m_font(font), m_settings(settings) {
+    : wxDialog(parent, wxID_ANY, _("Erweiterte Eigenschaften")), m_font(font), m_settings(settings) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  m_longOffsets = new wxCheckBox(this, wxID_ANY, "Vektoren-Offsettabelle als LONG");
-  m_wordTables = new wxCheckBox(this, wxID_ANY, "Neue Kerning- und Weitentabelle");
+  m_longOffsets = new wxCheckBox(this, wxID_ANY, _("Vektoren-Offsettabelle als LONG"));
+  m_wordTables = new wxCheckBox(this, wxID_ANY, _("Neue Kerning- und Weitentabelle"));
   top->Add(m_longOffsets, 0, wxALL, 8);
   top->Add(m_wordTables, 0, wxLEFT | wxRIGHT, 8);
   wxFlexGridSizer* grid = NewGrid();
-  m_first = AddField(this, grid, "Von");
-  m_last = AddField(this, grid, "Bis");
-  m_threshold = AddField(this, grid, "Anzahl Vektoren");
-  m_fontId = AddField(this, grid, "Schrift-Id", wxTE_READONLY);
-  m_vectorCount = AddField(this, grid, "Vektoren", wxTE_READONLY);
+  m_first = AddField(this, grid, _("Von"));
+  m_last = AddField(this, grid, _("Bis"));
+  m_threshold = AddField(this, grid, _("Anzahl Vektoren"));
+  m_fontId = AddField(this, grid, _("Schrift-Id"), wxTE_READONLY);
+  m_vectorCount = AddField(this, grid, _("Vektoren"), wxTE_READONLY);
   top->Add(grid, 0, wxEXPAND | wxALL, 8);
 
-  auto* file = new wxStaticBoxSizer(wxHORIZONTAL, this, "Dateieigenschaften");
+  auto* file = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Dateieigenschaften"));
   m_path = new CFilenameEdit(file->GetStaticBox(), wxID_ANY);
   auto* browse = new wxButton(file->GetStaticBox(), wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
-  auto* write = new wxButton(file->GetStaticBox(), wxID_ANY, "Datei schreiben");
+  auto* write = new wxButton(file->GetStaticBox(), wxID_ANY, _("Datei schreiben"));
   file->Add(m_path, 1, wxALL | wxALIGN_CENTER_VERTICAL, 3);
   file->Add(browse, 0, wxALL, 3);
   file->Add(write, 0, wxALL, 3);
@@ -83,7 +84,7 @@ bool CDlgFontConvertOpt::WriteSourceFile() {
     written = m_font && m_font->WriteSource(path);
   }
   // The file helper has told why a file could not be written: it is not reported as finished.
-  if (written) QelAppMessageBox(u"Write finished", MB_OK | MB_ICONINFORMATION);
+  if (written) QelAppMessageBox(FromWx(_("Write finished")), MB_OK | MB_ICONINFORMATION);
   return written;
 }
 

@@ -6,6 +6,7 @@
 #include "devres/resources/HalvornFont.h"
 #include "devres/ui/DialogRows.h"
 #include "foundation/Numbers.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -15,11 +16,11 @@ namespace {
 constexpr struct {
   const char* text;
   std::int32_t flag;  // of WNDFNT_FMT
-} kStyles[4] = {{"Fett", 2}, {"Kursiv", 4}, {"Durchgestrichen", 8}, {"Unterstrichen", 0x10}};
+} kStyles[4] = {{N_("Fett"), 2}, {N_("Kursiv"), 4}, {N_("Durchgestrichen"), 8}, {N_("Unterstrichen"), 0x10}};
 }  // namespace
 
 CDlgFontOptions::CDlgFontOptions(const CHalvornFont* font, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Schrifteigenschaften") {
+    : wxDialog(parent, wxID_ANY, _("Schrifteigenschaften")) {
   if (font) {
     m_name = font->GetName();
     m_number = font->GetNumber();
@@ -27,16 +28,16 @@ CDlgFontOptions::CDlgFontOptions(const CHalvornFont* font, wxWindow* parent)
   }
   auto* top = new wxBoxSizer(wxVERTICAL);
   wxFlexGridSizer* grid = NewGrid();
-  m_nameEdit = AddField(this, grid, "Schriftname");
+  m_nameEdit = AddField(this, grid, _("Schriftname"));
   m_nameLabel = m_nameEdit->GetPrevSibling();
-  m_numberEdit = AddField(this, grid, "Schriftnummer");
+  m_numberEdit = AddField(this, grid, _("Schriftnummer"));
   m_numberLabel = m_numberEdit->GetPrevSibling();
-  m_faceEdit = AddField(this, grid, "Windowsname");
-  m_sizeEdit = AddField(this, grid, U8("Windowsgröße"));
+  m_faceEdit = AddField(this, grid, _("Windowsname"));
+  m_sizeEdit = AddField(this, grid, _("Windowsgröße"));
   top->Add(grid, 0, wxEXPAND | wxALL, 8);
   auto* styles = new wxBoxSizer(wxHORIZONTAL);
   for (int i = 0; i < 4; ++i) {
-    m_style[i] = new wxCheckBox(this, wxID_ANY, kStyles[i].text);
+    m_style[i] = new wxCheckBox(this, wxID_ANY, _(kStyles[i].text));
     m_style[i]->Disable();
     styles->Add(m_style[i], 0, wxRIGHT, 8);
   }
@@ -52,7 +53,7 @@ CDlgFontOptions::CDlgFontOptions(const CHalvornFont* font, wxWindow* parent)
   EnableNameAndNumber(!m_standard);
   if (font) {
     for (int i = 0; i < 4; ++i) m_style[i]->SetValue((font->WNDFNT_FMT & kStyles[i].flag) != 0);
-    m_sizeEdit->ChangeValue(wxString::Format("%d pt", font->WNDFNT_SIZE / 10));
+    m_sizeEdit->ChangeValue(wxString::Format(_("%d pt"), font->WNDFNT_SIZE / 10));
     m_faceEdit->ChangeValue(ToWx(font->WNDFNT_NAME));
   }
 

@@ -15,6 +15,7 @@
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
 #include "foundation/picture/Dither.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -40,13 +41,13 @@ void WriteSetting(const char16_t* name, std::uint32_t value) {
 }  // namespace
 
 CDlgLogoConvert::CDlgLogoConvert(std::int32_t number, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Neues Logo") {
+    : wxDialog(parent, wxID_ANY, _("Neues Logo")) {
   m_logo.SetInfo(number, u"Logo", 0);
   m_dither = static_cast<std::int32_t>(ReadSetting(kLastDither));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-  auto* load = new wxButton(this, wxID_ANY, "Lade Bild");
+  auto* load = new wxButton(this, wxID_ANY, _("Lade Bild"));
   m_pathEdit = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
   fileRow->Add(load, 0, wxRIGHT, 6);
   fileRow->Add(m_pathEdit, 1, wxALIGN_CENTER_VERTICAL);
@@ -55,10 +56,10 @@ CDlgLogoConvert::CDlgLogoConvert(std::int32_t number, wxWindow* parent)
   auto* fields = new wxFlexGridSizer(4, 4, 6);
   fields->AddGrowableCol(1);
   fields->AddGrowableCol(3);
-  m_numberEdit = AddField(this, fields, "Nummer");
-  m_nameEdit = AddField(this, fields, "Name");
-  m_pixelSizeEdit = AddField(this, fields, "Größe (Pixel)", wxTE_READONLY);
-  m_byteSizeEdit = AddField(this, fields, "Größe (Bytes)", wxTE_READONLY);
+  m_numberEdit = AddField(this, fields, _("Nummer"));
+  m_nameEdit = AddField(this, fields, _("Name"));
+  m_pixelSizeEdit = AddField(this, fields, _("Größe (Pixel)"), wxTE_READONLY);
+  m_byteSizeEdit = AddField(this, fields, _("Größe (Bytes)"), wxTE_READONLY);
   top->Add(fields, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
   // The picture on the left, its conversion on the right.
@@ -76,7 +77,7 @@ CDlgLogoConvert::CDlgLogoConvert(std::int32_t number, wxWindow* parent)
   views->Add(m_resultView, 0);
   top->Add(views, 0, wxALL, 8);
 
-  auto* dither = new wxStaticBoxSizer(wxHORIZONTAL, this, "Dither");
+  auto* dither = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Dither"));
   auto* ditherGrid = new wxGridSizer(4, 4, 8);
   for (std::int32_t m = 0; m < kDitherMethodCount; ++m) {
     m_ditherButtons[m] = new wxRadioButton(dither->GetStaticBox(), wxID_ANY, ToWx(DitherMethodName(m)),
@@ -88,8 +89,8 @@ CDlgLogoConvert::CDlgLogoConvert(std::int32_t number, wxWindow* parent)
   top->Add(dither, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  m_resize = new wxButton(this, wxID_ANY, U8("Größe ändern"));
-  m_lock = new wxCheckBox(this, wxID_ANY, "Sperre Ansichten");
+  m_resize = new wxButton(this, wxID_ANY, _("Größe ändern"));
+  m_lock = new wxCheckBox(this, wxID_ANY, _("Sperre Ansichten"));
   row->Add(m_resize, 0, wxRIGHT, 12);
   row->Add(m_lock, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(row, 0, wxALL, 8);

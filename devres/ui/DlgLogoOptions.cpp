@@ -9,6 +9,7 @@
 #include "devres/logos/LogoDialogRules.h"
 #include "devres/ui/DialogRows.h"
 #include "foundation/Numbers.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -19,7 +20,7 @@ constexpr std::uint32_t kLogoHeaderBytes = 4;
 }  // namespace
 
 CDlgLogoOptions::CDlgLogoOptions(const CHalvornLogo* logo, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, U8("Logoeigenschaften")) {
+    : wxDialog(parent, wxID_ANY, _("Logoeigenschaften")) {
   if (logo) {
     m_mode = logo->GetLogoCompression();
     m_name = logo->GetName();
@@ -30,21 +31,21 @@ CDlgLogoOptions::CDlgLogoOptions(const CHalvornLogo* logo, wxWindow* parent)
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   wxFlexGridSizer* grid = NewGrid();
-  m_nameEdit = AddField(this, grid, "Logoname");
-  m_numberEdit = AddField(this, grid, "Logonummer");
-  m_sizeEdit = AddField(this, grid, "Logogröße Bytes (unkomprimiert)", wxTE_READONLY);
+  m_nameEdit = AddField(this, grid, _("Logoname"));
+  m_numberEdit = AddField(this, grid, _("Logonummer"));
+  m_sizeEdit = AddField(this, grid, _("Logogröße Bytes (unkomprimiert)"), wxTE_READONLY);
   top->Add(grid, 0, wxEXPAND | wxALL, 8);
-  m_compress = new wxCheckBox(this, wxID_ANY, "Logo komprimieren");
+  m_compress = new wxCheckBox(this, wxID_ANY, _("Logo komprimieren"));
   top->Add(m_compress, 0, wxLEFT | wxRIGHT, 8);
-  auto* kind = new wxStaticBoxSizer(wxVERTICAL, this, "Kompressionsart");
-  m_rows = new wxRadioButton(kind->GetStaticBox(), wxID_ANY, "Zeilenweise", wxDefaultPosition, wxDefaultSize,
+  auto* kind = new wxStaticBoxSizer(wxVERTICAL, this, _("Kompressionsart"));
+  m_rows = new wxRadioButton(kind->GetStaticBox(), wxID_ANY, _("Zeilenweise"), wxDefaultPosition, wxDefaultSize,
                              wxRB_GROUP);
-  m_whole = new wxRadioButton(kind->GetStaticBox(), wxID_ANY, U8("Über das Gesamte"));
+  m_whole = new wxRadioButton(kind->GetStaticBox(), wxID_ANY, _("Über das Gesamte"));
   kind->Add(m_rows, 0, wxALL, 3);
   kind->Add(m_whole, 0, wxALL, 3);
   top->Add(kind, 0, wxEXPAND | wxALL, 8);
   wxFlexGridSizer* sizes = NewGrid();
-  m_compressedEdit = AddField(this, sizes, "Logogröße Bytes", wxTE_READONLY);
+  m_compressedEdit = AddField(this, sizes, _("Logogröße Bytes"), wxTE_READONLY);
   top->Add(sizes, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   AddOkCancelRow(this, top);
   SetSizerAndFit(top);

@@ -2,6 +2,7 @@
 
 #include "devres/logos/GofLogo.h"
 #include "devres/ui/BitmapCtrl.h"
+#include "foundation/ui/Translate.h"
 #include "foundation/ui/WxText.h"
 
 namespace qel {
@@ -11,7 +12,7 @@ constexpr int kMargin = 7;
 constexpr int kGrowth = 4;
 }  // namespace
 
-CDlgLogoPreview::CDlgLogoPreview(const CGofLogo* logo, wxWindow* parent) : wxDialog(parent, wxID_ANY, "Dialog") {
+CDlgLogoPreview::CDlgLogoPreview(const CGofLogo* logo, wxWindow* parent) : wxDialog(parent, wxID_ANY, _("Dialog")) {
   SetClientSize(ConvertDialogToPixels(wxSize(9, 9)));
   if (!logo) return;
   const std::optional<PixelBitmap> dots = logo->CreateBitmap();

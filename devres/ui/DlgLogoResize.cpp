@@ -5,6 +5,7 @@
 #include "devres/logos/LogoDialogRules.h"
 #include "devres/ui/DialogRows.h"
 #include "foundation/Numbers.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -18,22 +19,22 @@ std::int32_t ReadDecimal(const wxTextCtrl* edit) { return ParseSigned32(FromWx(e
 
 CDlgLogoResize::CDlgLogoResize(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t width,
                                std::int32_t height, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, U8("Logogröße ändern")),
+    : wxDialog(parent, wxID_ANY, _("Logogröße ändern")),
       m_pictureWidth(pictureWidth),
       m_pictureHeight(pictureHeight),
       m_width(width),
       m_height(height) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   wxFlexGridSizer* grid = NewGrid();
-  wxTextCtrl* original = AddField(this, grid, "Originalgröße (Pixel)", wxTE_READONLY);
-  m_widthEdit = AddField(this, grid, "Breite (neu)");
-  m_heightEdit = AddField(this, grid, "Höhe (neu)");
+  wxTextCtrl* original = AddField(this, grid, _("Originalgröße (Pixel)"), wxTE_READONLY);
+  m_widthEdit = AddField(this, grid, _("Breite (neu)"));
+  m_heightEdit = AddField(this, grid, _("Höhe (neu)"));
   grid->AddSpacer(0);
-  m_proportional = new wxCheckBox(this, wxID_ANY, "Proportional");
+  m_proportional = new wxCheckBox(this, wxID_ANY, _("Proportional"));
   grid->Add(m_proportional);
-  m_mm[0] = AddField(this, grid, "Größe (mm) bei 7,5 Dot/mm", wxTE_READONLY);
-  m_mm[1] = AddField(this, grid, "Größe (mm) bei 8 Dot/mm", wxTE_READONLY);
-  m_mm[2] = AddField(this, grid, "Größe (mm) bei 12 Dot/mm", wxTE_READONLY);
+  m_mm[0] = AddField(this, grid, _("Größe (mm) bei 7,5 Dot/mm"), wxTE_READONLY);
+  m_mm[1] = AddField(this, grid, _("Größe (mm) bei 8 Dot/mm"), wxTE_READONLY);
+  m_mm[2] = AddField(this, grid, _("Größe (mm) bei 12 Dot/mm"), wxTE_READONLY);
   top->Add(grid, 1, wxEXPAND | wxALL, 8);
   AddOkCancelRow(this, top);
   SetSizerAndFit(top);

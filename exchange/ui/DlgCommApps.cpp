@@ -12,6 +12,7 @@
 #include "foundation/FileDialog.h"
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -19,11 +20,11 @@ namespace {
 constexpr uint32_t kIdsProgramFilter = 1196;
 }
 
-CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Kommunikationsprogramme") {
+CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, _("Kommunikationsprogramme")) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* note = new wxBoxSizer(wxHORIZONTAL);
   note->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)));
-  note->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Hinweis: Diese Einstellungen werden global geändert!")), 1,
+  note->Add(new wxStaticText(this, wxID_ANY, _("Hinweis: Diese Einstellungen werden global geändert!")), 1,
             wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
   top->Add(note, 0, wxEXPAND | wxALL, 10);
   auto pathRow = [this, top](const char* label, CFilenameEdit*& edit) {
@@ -38,9 +39,9 @@ CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Kommu
     row->Add(browse, 0, wxLEFT, 4);
     top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
   };
-  pathRow("KIB (QEL)", m_kib);
+  pathRow(_("KIB (QEL)"), m_kib);
   pathRow("VyRecord", m_vyRecord);
-  m_launch = new wxCheckBox(this, wxID_ANY, "Versuche Applikation zu starten");
+  m_launch = new wxCheckBox(this, wxID_ANY, _("Versuche Applikation zu starten"));
   top->Add(m_launch, 0, wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);

@@ -4,13 +4,14 @@
 #include <wx/dialog.h>
 
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
 class CDlgDeviceOptions : public wxDialog {
  public:
   explicit CDlgDeviceOptions(wxWindow* parent)
-      : wxDialog(parent, wxID_ANY, ToWx(u"Geräteeigenschaften")) {}
+      : wxDialog(parent, wxID_ANY, _("Geräteeigenschaften")) {}
 };
 
 // The folder part of a path, ending with its separator; empty without one.

@@ -14,6 +14,7 @@
 
 #include "foundation/FileDialog.h"
 #include "foundation/ui/EditControls.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -67,8 +68,8 @@ CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceT
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* head = new wxFlexGridSizer(2, 2, 2, 10);
-  head->Add(new wxStaticText(this, wxID_ANY, "Name"));
-  head->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Übertragungssystem")));
+  head->Add(new wxStaticText(this, wxID_ANY, _("Name")));
+  head->Add(new wxStaticText(this, wxID_ANY, _("Übertragungssystem")));
   m_name = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(200, -1));
   m_system = new wxChoice(this, wxID_ANY);
   head->Add(m_name, 1, wxEXPAND);
@@ -77,22 +78,22 @@ CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceT
   head->AddGrowableCol(1);
   top->Add(head, 0, wxEXPAND | wxALL, 10);
 
-  auto* down = new wxStaticBoxSizer(wxVERTICAL, this, "DeDoz Download");
+  auto* down = new wxStaticBoxSizer(wxVERTICAL, this, _("DeDoz Download"));
   pathRow(down, m_down, m_downBrowse);
-  m_sameExport = new wxCheckBox(this, wxID_ANY, "Gleiches DeDoz-Exportverzeichnis");
+  m_sameExport = new wxCheckBox(this, wxID_ANY, _("Gleiches DeDoz-Exportverzeichnis"));
   down->Add(m_sameExport, 0, wxLEFT | wxRIGHT, 4);
   pathRow(down, m_export, m_exportBrowse);
   top->Add(down, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-  auto* up = new wxStaticBoxSizer(wxVERTICAL, this, "DeDoz Upload");
+  auto* up = new wxStaticBoxSizer(wxVERTICAL, this, _("DeDoz Upload"));
   pathRow(up, m_up, m_upBrowse);
-  m_sameImport = new wxCheckBox(this, wxID_ANY, "Gleiches DeDoz-Importverzeichnis");
+  m_sameImport = new wxCheckBox(this, wxID_ANY, _("Gleiches DeDoz-Importverzeichnis"));
   up->Add(m_sameImport, 0, wxLEFT | wxRIGHT, 4);
   pathRow(up, m_import, m_importBrowse);
   top->Add(up, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
   auto* address = new wxBoxSizer(wxHORIZONTAL);
-  m_useAddress = new wxCheckBox(this, wxID_ANY, "Nutze Adresse");
+  m_useAddress = new wxCheckBox(this, wxID_ANY, _("Nutze Adresse"));
   m_address = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(160, -1));
   address->Add(m_useAddress, 0, wxALIGN_CENTER_VERTICAL);
   address->Add(m_address, 0, wxLEFT, 10);
@@ -121,7 +122,7 @@ CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceT
   OnUseAddress();
   if (!IsTzaFamily(type)) m_system->Append("DeDoz", reinterpret_cast<void*>(std::intptr_t{0}));
   for (int i = 1; i <= 9; ++i)
-    m_system->Append(wxString::Format("KYT (System: %d)", i), reinterpret_cast<void*>(std::intptr_t{i}));
+    m_system->Append(wxString::Format(_("KYT (System: %d)"), i), reinterpret_cast<void*>(std::intptr_t{i}));
   int selected = 0;
   for (unsigned i = 0; i < m_system->GetCount(); ++i)
     if (reinterpret_cast<std::intptr_t>(m_system->GetClientData(i)) == m_copy->KYTSYSTEMNR) selected = static_cast<int>(i);

@@ -19,6 +19,7 @@
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/EditControls.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -84,8 +85,8 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* head = new wxFlexGridSizer(2, 3, 2, 6);
-  head->Add(new wxStaticText(this, wxID_ANY, "Name"));
-  head->Add(new wxStaticText(this, wxID_ANY, "Programmstand"));
+  head->Add(new wxStaticText(this, wxID_ANY, _("Name")));
+  head->Add(new wxStaticText(this, wxID_ANY, _("Programmstand")));
   head->AddSpacer(0);
   m_name = readOnly();
   m_name->SetMinSize(wxSize(260, -1));
@@ -99,17 +100,17 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   top->Add(head, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
   m_origin = readOnly();
   top->Add(m_origin, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-  top->Add(new wxStaticText(this, wxID_ANY, "Empfangene Versionnummer"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
+  top->Add(new wxStaticText(this, wxID_ANY, _("Empfangene Versionnummer")), 0, wxLEFT | wxRIGHT | wxTOP, 10);
   m_versionText = readOnly(wxTE_RIGHT);
   top->Add(m_versionText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-  auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(u"Übertragungsart"));
+  auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, _("Übertragungsart"));
   auto* grid = new wxFlexGridSizer(3, 3, 4, 6);
   const char* names[3] = {"NUX", "KIB", "VyRecord"};
   for (int k = 0; k < 3; ++k) {
     m_radio[k] = new wxRadioButton(this, wxID_ANY, names[k], wxDefaultPosition, wxDefaultSize, k == 0 ? wxRB_GROUP : 0);
     m_combo[k] = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(160, -1), 0, nullptr, wxCB_SORT);
-    m_refresh[k] = small("Aktualisieren");
+    m_refresh[k] = small(_("Aktualisieren"));
     grid->Add(m_radio[k], 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_combo[k], 1, wxEXPAND);
     grid->Add(m_refresh[k]);
@@ -119,7 +120,7 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   m_noKind = new wxRadioButton(this, wxID_ANY, wxString());
   m_noKind->Hide();
   kinds->Add(grid, 0, wxEXPAND | wxALL, 4);
-  kinds->Add(new wxStaticText(this, wxID_ANY, "VyRecord Konfigurationsdatei"), 0, wxLEFT | wxTOP, 4);
+  kinds->Add(new wxStaticText(this, wxID_ANY, _("VyRecord Konfigurationsdatei")), 0, wxLEFT | wxTOP, 4);
   auto* iniRow = new wxBoxSizer(wxHORIZONTAL);
   m_ini = new CFilenameEdit(this, wxID_ANY, wxTE_READONLY);
   m_iniBrowse = small("...");
@@ -128,12 +129,12 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   kinds->Add(iniRow, 0, wxEXPAND | wxALL, 4);
   top->Add(kinds, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
-  auto* files = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(u"KIB/VyRecord Übertragungsdatei"));
+  auto* files = new wxStaticBoxSizer(wxVERTICAL, this, _("KIB/VyRecord Übertragungsdatei"));
   m_receive = new CFilenameEdit(this, wxID_ANY, wxTE_READONLY);
   files->Add(m_receive, 0, wxEXPAND | wxALL, 4);
-  m_updateInfo = small("Aktualisiere Informationen");
+  m_updateInfo = small(_("Aktualisiere Informationen"));
   files->Add(m_updateInfo, 0, wxLEFT | wxRIGHT, 4);
-  files->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Verwendete Übertragungsdatei")), 0, wxLEFT | wxTOP, 4);
+  files->Add(new wxStaticText(this, wxID_ANY, _("Verwendete Übertragungsdatei")), 0, wxLEFT | wxTOP, 4);
   auto* inputRow = new wxBoxSizer(wxHORIZONTAL);
   m_input = new CFilenameEdit(this, wxID_ANY);
   m_inputBrowse = small("...");
@@ -141,9 +142,9 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   inputRow->Add(m_inputBrowse, 0, wxLEFT, 4);
   files->Add(inputRow, 0, wxEXPAND | wxALL, 4);
   auto* lastRow = new wxBoxSizer(wxHORIZONTAL);
-  m_absolute = new wxCheckBox(this, wxID_ANY, "System enthält absolute Pfade", wxDefaultPosition, wxDefaultSize,
+  m_absolute = new wxCheckBox(this, wxID_ANY, _("System enthält absolute Pfade"), wxDefaultPosition, wxDefaultSize,
                               wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
-  m_programs = small("Programme");
+  m_programs = small(_("Programme"));
   lastRow->Add(m_absolute, 1, wxALIGN_CENTER_VERTICAL);
   lastRow->Add(m_programs);
   files->Add(lastRow, 0, wxEXPAND | wxALL, 4);
@@ -156,7 +157,7 @@ CDlgDeviceOptionsVy::CDlgDeviceOptionsVy(const CHalvornDeviceVy& device, DeviceT
   const CHalvornDeviceVy& c = *m_copy;
   m_absolute->Set3StateValue(wxCHK_UNDETERMINED);
   if (m_type == kRyTerminal || IsWubDevice(c)) {
-    m_version->ChangeValue(m_type == kRyTerminal ? "RY" : "WUB-I F");
+    m_version->ChangeValue(m_type == kRyTerminal ? "RY" : _("WUB-I F"));
     m_version->Enable(false);
     m_readVersion->Enable(false);
   } else {
@@ -308,7 +309,7 @@ void CDlgDeviceOptionsVy::OnDeviceSelected(int kind) {
   m_receive->SetPath(entry->VYRECVINPUT, false);
   const bool fixed = m_type == kRyTerminal || IsWubDevice(*entry);
   if (fixed) {
-    m_version->ChangeValue(m_type == kRyTerminal ? "RY" : "WUB-I F");
+    m_version->ChangeValue(m_type == kRyTerminal ? "RY" : _("WUB-I F"));
   } else {
     const std::int32_t rvt = entry->NUX_NAME == m_copy->NUX_NAME ? m_copy->RVT : entry->RVT;
     m_version->ChangeValue(ToWx(VersionText(rvt)));

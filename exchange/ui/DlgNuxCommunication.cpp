@@ -13,6 +13,7 @@
 
 #include "foundation/Registry.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -27,7 +28,7 @@ constexpr int kStep = 10;
 
 CDlgNuxCommunication::CDlgNuxCommunication(wxWindow* parent)
     // A caption without close box: the run ends by its report or by Cancel.
-    : wxDialog(parent, wxID_ANY, wxS("Kommunikation mit NUX"), wxDefaultPosition, wxDefaultSize, wxCAPTION) {
+    : wxDialog(parent, wxID_ANY, _("Kommunikation mit NUX"), wxDefaultPosition, wxDefaultSize, wxCAPTION) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_status = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(360, -1),
                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
@@ -127,7 +128,7 @@ void CDlgNuxCommunication::CloseRequest() {
 }
 
 void CDlgNuxCommunication::CancelRun() {
-  m_status->SetLabel(wxS("Terminating thread..."));
+  m_status->SetLabel(_("Terminating thread..."));
   if (m_state == kRunning) {
     m_state = kFailed;
     // The worker stops after its current call instead of being killed inside it.

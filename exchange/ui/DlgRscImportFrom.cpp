@@ -18,6 +18,7 @@
 #include "foundation/UtilsSystemOps.h"
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -61,7 +62,7 @@ CDlgRscImportFrom::CDlgRscImportFrom(ResourceKind kind, CSolution* project, wxWi
   if (entry) m_pathText = CRegistry(HKEY_CURRENT_USER).ReadStringOr(kPathes, entry->registryValue, u"");
 
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new wxStaticText(this, wxID_ANY, ToWx(u"Datei bzw. Verzeichnis für den Import")), 0,
+  top->Add(new wxStaticText(this, wxID_ANY, _("Datei bzw. Verzeichnis für den Import")), 0,
            wxLEFT | wxRIGHT | wxTOP, 10);
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
   m_path = new CFilenameEdit(this, wxID_ANY);
@@ -70,7 +71,7 @@ CDlgRscImportFrom::CDlgRscImportFrom(ResourceKind kind, CSolution* project, wxWi
   auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
   pathRow->Add(browse, 0, wxLEFT, 6);
   top->Add(pathRow, 0, wxEXPAND | wxALL, 10);
-  m_wholeFolder = new wxCheckBox(this, wxID_ANY, ToWx(u"Ganzes Verzeichnis importieren"));
+  m_wholeFolder = new wxCheckBox(this, wxID_ANY, _("Ganzes Verzeichnis importieren"));
   top->Add(m_wholeFolder, 0, wxLEFT | wxRIGHT, 10);
   m_report = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, 110),
                             wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);
@@ -82,9 +83,9 @@ CDlgRscImportFrom::CDlgRscImportFrom(ResourceKind kind, CSolution* project, wxWi
   top->Add(m_gauge, 0, wxEXPAND | wxALL, 10);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
-  auto* import = new wxButton(this, wxID_OK, ToWx(u"Import"));
+  auto* import = new wxButton(this, wxID_OK, _("Import"));
   buttons->Add(import, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx(u"Schließen")));
+  buttons->Add(new wxButton(this, wxID_CANCEL, _("Schließen")));
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
   import->SetDefault();

@@ -22,6 +22,7 @@
 #include "foundation/UtilsGeneral.h"
 #include "foundation/ui/WxText.h"
 #include "project/Solution.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -117,9 +118,9 @@ CPpgImportSelect::CPpgImportSelect(CWizardSheet& sheet, CPpgImportFinish* finish
     : CWizardPage(sheet), m_finish(finish), m_project(project) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* filters = new wxBoxSizer(wxHORIZONTAL);
-  m_labels = new wxRadioButton(this, wxID_ANY, wxS("Etiketten"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  m_logos = new wxRadioButton(this, wxID_ANY, wxS("Logos"));
-  m_fonts = new wxRadioButton(this, wxID_ANY, wxS("Schriften"));
+  m_labels = new wxRadioButton(this, wxID_ANY, _("Etiketten"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_logos = new wxRadioButton(this, wxID_ANY, _("Logos"));
+  m_fonts = new wxRadioButton(this, wxID_ANY, _("Schriften"));
   for (wxRadioButton* b : {m_labels, m_logos, m_fonts}) {
     filters->Add(b, 1);
     b->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { FillList(); });
@@ -301,20 +302,20 @@ CPpgImportDevice::CPpgImportDevice(CWizardSheet& sheet, CPpgImportFinish* finish
   m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(360, 150),
                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   auto* side = new wxBoxSizer(wxVERTICAL);
-  m_newDevice = new wxButton(this, wxID_ANY, wxS("Neues Gerät"));
-  m_props = new wxButton(this, wxID_ANY, wxS("Eigenschaften"));
+  m_newDevice = new wxButton(this, wxID_ANY, _("Neues Gerät"));
+  m_props = new wxButton(this, wxID_ANY, _("Eigenschaften"));
   m_resolution = new wxChoice(this, wxID_ANY);
   side->Add(m_newDevice, 0, wxEXPAND | wxBOTTOM, 4);
   side->Add(m_props, 0, wxEXPAND | wxBOTTOM, 8);
-  side->Add(new wxStaticText(this, wxID_ANY, wxS("Standarddruckleiste")));
+  side->Add(new wxStaticText(this, wxID_ANY, _("Standarddruckleiste")));
   side->Add(m_resolution, 0, wxEXPAND);
   upper->Add(m_list, 1, wxEXPAND | wxRIGHT, 8);
   upper->Add(side, 0);
-  m_loadAll = new wxRadioButton(this, wxID_ANY, wxS("Sämtliche Ressourcen aus dem Gerät laden"), wxDefaultPosition,
+  m_loadAll = new wxRadioButton(this, wxID_ANY, _("Sämtliche Ressourcen aus dem Gerät laden"), wxDefaultPosition,
                                 wxDefaultSize, wxRB_GROUP);
-  m_choose = new wxRadioButton(this, wxID_ANY, wxS("Auswählen der zu ladenden Ressourcen"));
-  m_delete = new wxRadioButton(this, wxID_ANY, wxS("Löschen von Ressourcen im Gerät"));
-  m_openLabels = new wxCheckBox(this, wxID_ANY, wxS("Etiketten nach Import zum Bearbeiten öffnen"));
+  m_choose = new wxRadioButton(this, wxID_ANY, _("Auswählen der zu ladenden Ressourcen"));
+  m_delete = new wxRadioButton(this, wxID_ANY, _("Löschen von Ressourcen im Gerät"));
+  m_openLabels = new wxCheckBox(this, wxID_ANY, _("Etiketten nach Import zum Bearbeiten öffnen"));
   m_busy.bar = new wxGauge(this, wxID_ANY, kBusyRange, wxDefaultPosition, wxSize(-1, 12));
   m_busy.line = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
   m_progress = std::make_unique<CWizardGauge>(m_busy.bar);
@@ -445,7 +446,7 @@ void CPpgImportDevice::OnDeviceChanged() {
   // An empty list says why there is nothing to fetch.
   if (!m_busy.bar->IsShown()) {
     const bool none = m_list->GetItemCount() == 0;
-    m_busy.line->SetLabel(none ? wxString::FromUTF8("Das Projekt enthält kein Gerät, aus dem importiert werden "
+    m_busy.line->SetLabel(none ? _("Das Projekt enthält kein Gerät, aus dem importiert werden "
                                                     "kann. Legen Sie es mit „Neues Gerät“ an.")
                                : wxString());
     m_busy.line->Show(none);

@@ -19,6 +19,7 @@
 #include "foundation/ui/ListColumns.h"
 #include "foundation/ui/WxText.h"
 #include "project/Solution.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -103,11 +104,11 @@ CPpgSendToSelect::CPpgSendToSelect(CWizardSheet& sheet, CSolution& project, Reso
   m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 220),
                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   m_list->EnableCheckBoxes(true);
-  m_checkAll = new wxButton(this, wxID_ANY, wxS("Alle Aktivieren"));
-  m_uncheckAll = new wxButton(this, wxID_ANY, wxS("Alle Deaktivieren"));
-  m_props = new wxButton(this, wxID_ANY, wxS("Eigenschaften"));
-  m_newDevice = new wxButton(this, wxID_ANY, wxS("Neues Gerät"));
-  m_labelProps = new wxButton(this, wxID_ANY, wxS("Eigenschaften selektierter Etiketten"));
+  m_checkAll = new wxButton(this, wxID_ANY, _("Alle Aktivieren"));
+  m_uncheckAll = new wxButton(this, wxID_ANY, _("Alle Deaktivieren"));
+  m_props = new wxButton(this, wxID_ANY, _("Eigenschaften"));
+  m_newDevice = new wxButton(this, wxID_ANY, _("Neues Gerät"));
+  m_labelProps = new wxButton(this, wxID_ANY, _("Eigenschaften selektierter Etiketten"));
   auto* buttons = new wxFlexGridSizer(2, 4, 4, 4);
   buttons->AddGrowableCol(2);
   buttons->Add(m_checkAll, 0, wxEXPAND);

@@ -5,6 +5,7 @@
 #include <wx/statline.h>
 
 #include <algorithm>
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -29,9 +30,9 @@ CWizardSheet::CWizardSheet(wxWindow* parent, const wxString& title)
   top->Add(m_pageSizer, 1, wxEXPAND | wxALL, 10);
   top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  m_back = new wxButton(this, wxID_ANY, wxS("< Zurück"));
-  m_next = new wxButton(this, wxID_ANY, wxS("Weiter >"));
-  m_finish = new wxButton(this, wxID_ANY, wxS("Fertig stellen"));
+  m_back = new wxButton(this, wxID_ANY, _("< Zurück"));
+  m_next = new wxButton(this, wxID_ANY, _("Weiter >"));
+  m_finish = new wxButton(this, wxID_ANY, _("Fertig stellen"));
   m_cancel = new wxButton(this, wxID_CANCEL);
   row->AddStretchSpacer();
   row->Add(m_back, 0, wxRIGHT, 2);

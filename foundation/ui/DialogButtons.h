@@ -2,6 +2,7 @@
 // The "OK" and "Abbrechen" row at the bottom right of a dialog.
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -11,7 +12,7 @@ inline wxButton* AddOkCancelRow(wxWindow* dialog, wxSizer* top) {
   auto* ok = new wxButton(dialog, wxID_OK, "OK");
   ok->SetDefault();
   buttons->Add(ok, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(dialog, wxID_CANCEL, "Abbrechen"));
+  buttons->Add(new wxButton(dialog, wxID_CANCEL, _("Abbrechen")));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
   return ok;
 }

@@ -9,6 +9,7 @@
 #include "foundation/ui/DlgAskQuestion.h"
 #include "foundation/ui/DlgUserHint.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -41,7 +42,7 @@ void FillCheck(wxCheckBox* box, const std::u16string& text, bool checked) {
 }  // namespace
 
 CDlgUserHint::CDlgUserHint(wxWindow* parent, const std::u16string& hint, const std::u16string& checkText)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Hinweis")) {
+    : wxDialog(parent, wxID_ANY, _("Hinweis")) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   wxStaticText* text = nullptr;
   top->Add(IconAndText(this, wxART_WARNING, text), 1, wxEXPAND);
@@ -66,7 +67,7 @@ CDlgUserHint::CDlgUserHint(wxWindow* parent, const std::u16string& hint, const s
 void CDlgUserHint::SetInitialCheck(bool checked) { m_check->SetValue(checked); }
 
 CDlgAskQuestion::CDlgAskQuestion(wxWindow* parent, bool standardChecks)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Frage?")) {
+    : wxDialog(parent, wxID_ANY, _("Frage?")) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(IconAndText(this, wxART_QUESTION, m_question), 1, wxEXPAND);
   for (int i = 0; i < 2; ++i) {
@@ -76,11 +77,11 @@ CDlgAskQuestion::CDlgAskQuestion(wxWindow* parent, bool standardChecks)
   FillCheck(m_checks[0], standardChecks ? LoadQelString(1059) : u"", false);
   FillCheck(m_checks[1], standardChecks ? LoadQelString(1012) : u"", false);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  m_yes = new wxButton(this, wxID_ANY, "Ja");
-  m_no = new wxButton(this, wxID_ANY, "Nein");
+  m_yes = new wxButton(this, wxID_ANY, _("Ja"));
+  m_no = new wxButton(this, wxID_ANY, _("Nein"));
   buttons->Add(m_yes, 0, wxRIGHT, 6);
   buttons->Add(m_no, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Abbrechen"));
+  buttons->Add(new wxButton(this, wxID_CANCEL, _("Abbrechen")));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetSizerAndFit(top);
   SetEscapeId(wxID_CANCEL);

@@ -8,6 +8,7 @@
 
 #include "foundation/Message.h"
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -52,10 +53,10 @@ int ShowBox(const Message& m) {
   wxMessageDialog box(parent, ToWx(m.text), ToWx(m.caption.empty() ? kAppCaption : m.caption), StyleOf(m.flags));
   // The buttons wx lacks wear the labels of those they stand for.
   if ((m.flags & MB_TYPEMASK) == MB_RETRYCANCEL)
-    box.SetOKCancelLabels(wxString::FromUTF8("Wiederholen"), wxString::FromUTF8("Abbrechen"));
+    box.SetOKCancelLabels(_("Wiederholen"), _("Abbrechen"));
   if ((m.flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
-    box.SetYesNoCancelLabels(wxString::FromUTF8("Abbrechen"), wxString::FromUTF8("Wiederholen"),
-                             wxString::FromUTF8("Ignorieren"));
+    box.SetYesNoCancelLabels(_("Abbrechen"), _("Wiederholen"),
+                             _("Ignorieren"));
   return AnswerOf(box.ShowModal(), m.flags);
 }
 

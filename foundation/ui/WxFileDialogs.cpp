@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "foundation/ui/WxText.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -14,7 +15,7 @@ std::optional<std::u16string> Ask(const FileDialogRequest& request, long style) 
   wxFileName start(ToWx(request.initialPath));
   // wx's own default title stays English: the German one of the system's dialogs.
   const wxString title = !request.title.empty() ? ToWx(request.title)
-                         : wxString::FromUTF8((style & wxFD_SAVE) ? "Speichern unter" : "Öffnen");
+                         : (style & wxFD_SAVE) ? _("Speichern unter") : _("Öffnen");
   wxFileDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, title, start.GetPath(),
                    start.GetFullName(), ToWx(WxFilter(request.filter)), style);
   if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty()) return std::nullopt;

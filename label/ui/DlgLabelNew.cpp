@@ -21,6 +21,7 @@
 #include "foundation/UtilsGeneral.h"
 #include "foundation/ui/WxText.h"
 #include "label/ui/EditDimension.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -38,7 +39,7 @@ wxString U8(const char* s) { return wxString::FromUTF8(s); }
 wxSizer* NewUnitButtons(wxWindow* parent, wxRadioButton*& mm, wxRadioButton*& dot) {
   auto* units = new wxBoxSizer(wxHORIZONTAL);
   mm = new wxRadioButton(parent, wxID_ANY, "mm", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  dot = new wxRadioButton(parent, wxID_ANY, "Dot");
+  dot = new wxRadioButton(parent, wxID_ANY, _("Dot"));
   units->Add(mm, 0, wxRIGHT, 8);
   units->Add(dot);
   return units;
@@ -50,7 +51,7 @@ std::u16string LabelNameWithoutSlashes(std::u16string name) {
 }
 
 CDlgLabelNew::CDlgLabelNew(wxWindow* parent, std::int32_t labelNumber, DeviceType type)
-    : wxDialog(parent, wxID_ANY, U8("Neues Etikett erstellen") + " (" + ToWx(CUtilsDlgItems::GetDeviceModeName(type)) + ")"),
+    : wxDialog(parent, wxID_ANY, _("Neues Etikett erstellen") + " (" + ToWx(CUtilsDlgItems::GetDeviceModeName(type)) + ")"),
       m_type(type) {
   std::uint32_t flag = 0;
   CRegistry(HKEY_CURRENT_USER).ReadDword(kSettingsKey, kExtLayoutValue, flag);
@@ -68,34 +69,34 @@ CDlgLabelNew::CDlgLabelNew(wxWindow* parent, std::int32_t labelNumber, DeviceTyp
     return label;
   };
   m_number = new wxChoice(this, wxID_ANY);
-  row("Kundenetikett", m_number);
+  row(_("Kundenetikett"), m_number);
   m_name = new wxTextCtrl(this, wxID_ANY);
-  row("Etikettenname", m_name);
+  row(_("Etikettenname"), m_name);
   m_fontPage = new wxChoice(this, wxID_ANY);
-  row("Fontpage", m_fontPage);
+  row(_("Fontpage"), m_fontPage);
   m_resolution = new wxChoice(this, wxID_ANY);
-  row("Druckleiste", m_resolution);
+  row(_("Druckleiste"), m_resolution);
   for (auto& edit : m_lengths) edit = new CEditDimension(this, wxID_ANY);
-  row("Layoutbreite", m_lengths[kLabelX]);
-  row(U8("Layouthöhe").utf8_str(), m_lengths[kLabelY]);
-  row("Layoutoffset X", m_lengths[kPosX]);
-  row("Layoutoffset Y", m_lengths[kPosY]);
-  row("Etikettenbreite", m_lengths[kSizeX]);
-  row(U8("Etikettenlänge").utf8_str(), m_lengths[kSizeY]);
-  m_distanceLabel = row("Etikettenabstand", m_lengths[kDistance]);
-  m_formFeedLabel = row("Etikettenversatz", m_lengths[kFormFeed]);
+  row(_("Layoutbreite"), m_lengths[kLabelX]);
+  row(_("Layouthöhe").utf8_str(), m_lengths[kLabelY]);
+  row(_("Layoutoffset X"), m_lengths[kPosX]);
+  row(_("Layoutoffset Y"), m_lengths[kPosY]);
+  row(_("Etikettenbreite"), m_lengths[kSizeX]);
+  row(_("Etikettenlänge").utf8_str(), m_lengths[kSizeY]);
+  m_distanceLabel = row(_("Etikettenabstand"), m_lengths[kDistance]);
+  m_formFeedLabel = row(_("Etikettenversatz"), m_lengths[kFormFeed]);
   top->Add(grid, 0, wxALL | wxEXPAND, 8);
 
   top->Add(NewUnitButtons(this, m_mm, m_dot), 0, wxLEFT | wxRIGHT, 8);
-  m_reverse = new wxCheckBox(this, wxID_ANY, "Reversierbetrieb");
-  m_extended = new wxCheckBox(this, wxID_ANY, "Erweiterte Layouteinstellungen");
+  m_reverse = new wxCheckBox(this, wxID_ANY, _("Reversierbetrieb"));
+  m_extended = new wxCheckBox(this, wxID_ANY, _("Erweiterte Layouteinstellungen"));
   top->Add(m_reverse, 0, wxALL, 4);
   top->Add(m_extended, 0, wxALL, 4);
 
-  auto* std = new wxStaticBoxSizer(wxVERTICAL, this, "Standardetikett");
+  auto* std = new wxStaticBoxSizer(wxVERTICAL, this, _("Standardetikett"));
   wxWindow* box = std->GetStaticBox();
-  m_useStd = new wxCheckBox(box, wxID_ANY, "Verwende Standardetikett");
-  m_foreign = new wxCheckBox(box, wxID_ANY, U8("Fremdwährung"));
+  m_useStd = new wxCheckBox(box, wxID_ANY, _("Verwende Standardetikett"));
+  m_foreign = new wxCheckBox(box, wxID_ANY, _("Fremdwährung"));
   m_stdCombo = new wxChoice(box, wxID_ANY);
   m_sizeCombo = new wxChoice(box, wxID_ANY);
   m_stdResCombo = new wxChoice(box, wxID_ANY);
@@ -107,7 +108,7 @@ CDlgLabelNew::CDlgLabelNew(wxWindow* parent, std::int32_t labelNumber, DeviceTyp
   auto* ok = new wxButton(this, wxID_OK, "OK");
   ok->SetDefault();
   buttons->Add(ok, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Abbrechen"));
+  buttons->Add(new wxButton(this, wxID_CANCEL, _("Abbrechen")));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
 
   // Initialisation, in the dialog's order.
@@ -187,12 +188,12 @@ void CDlgLabelNew::FillStdLayoutList(bool foreignCurrency) {
     m_stdCombo->SetSelection(remembered >= 0 && remembered < static_cast<int>(m_stdCombo->GetCount()) ? remembered : 0);
   if (m_sizeCombo->IsEmpty()) {
     for (int v = 0; v < kSizeVariants; ++v)
-      m_sizeCombo->Append(wxString::Format("Size %d", v + 1), reinterpret_cast<void*>(static_cast<std::intptr_t>(v)));
+      m_sizeCombo->Append(wxString::Format(_("Size %d"), v + 1), reinterpret_cast<void*>(static_cast<std::intptr_t>(v)));
     m_sizeCombo->SetSelection(0);
   }
   if (m_stdResCombo->IsEmpty()) {
     m_stdResCombo->Append(ToWx(DecimalText(7.5, 1) + u" Dots / mm"), reinterpret_cast<void*>(static_cast<std::intptr_t>(7500)));
-    m_stdResCombo->Append("8 Dots / mm", reinterpret_cast<void*>(static_cast<std::intptr_t>(8000)));
+    m_stdResCombo->Append(_("8 Dots / mm"), reinterpret_cast<void*>(static_cast<std::intptr_t>(8000)));
     m_stdResCombo->SetSelection(0);
   }
 }

@@ -18,6 +18,7 @@
 #include "label/LengthText.h"
 #include "label/ui/DlgLabelNew.h"
 #include "label/ui/EditDimension.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -97,7 +98,7 @@ wxSizer* Buttons(wxWindow* dlg, std::function<void()> confirm) {
     static_cast<wxDialog*>(dlg)->EndModal(wxID_OK);
   });
   buttons->Add(ok, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(dlg, wxID_CANCEL, "Abbrechen"));
+  buttons->Add(new wxButton(dlg, wxID_CANCEL, _("Abbrechen")));
   return buttons;
 }
 
@@ -125,7 +126,7 @@ MicrometreCoord ClampRyLength(MicrometreCoord value, MicrometreCoord limit) {
 // --- CDlgLabelOptions ---
 
 CDlgLabelOptions::CDlgLabelOptions(const std::vector<CHalvornResource*>* labels, bool secondEntry, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Etiketteneigenschaften"), m_labels(labels) {
+    : wxDialog(parent, wxID_ANY, _("Etiketteneigenschaften")), m_labels(labels) {
   const LabelListState s = ReadLabels(labels, secondEntry);
   deviceType = s.type;
   name = s.name;
@@ -138,19 +139,19 @@ CDlgLabelOptions::CDlgLabelOptions(const std::vector<CHalvornResource*>* labels,
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   m_number = new CComboCompletion(this, wxID_ANY, wxCB_READONLY);
-  AddRow(this, grid, "Kundenetikett", m_number);
+  AddRow(this, grid, _("Kundenetikett"), m_number);
   m_name = new wxTextCtrl(this, wxID_ANY);
-  AddRow(this, grid, "Etikettenname", m_name);
+  AddRow(this, grid, _("Etikettenname"), m_name);
   top->Add(grid, 0, wxALL | wxEXPAND, 8);
-  auto* print = new wxStaticBoxSizer(wxVERTICAL, this, "Druckeigenschaften");
+  auto* print = new wxStaticBoxSizer(wxVERTICAL, this, _("Druckeigenschaften"));
   wxWindow* box = print->GetStaticBox();
   const long tri = wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER;
-  m_send = new wxCheckBox(box, wxID_ANY, "Logos und Schriften mitsenden", wxDefaultPosition, wxDefaultSize, tri);
-  m_activate = new wxCheckBox(box, wxID_ANY, "Etikett aktivieren", wxDefaultPosition, wxDefaultSize, tri);
-  m_immediate = new wxCheckBox(box, wxID_ANY, "Sofort drucken", wxDefaultPosition, wxDefaultSize, tri);
+  m_send = new wxCheckBox(box, wxID_ANY, _("Logos und Schriften mitsenden"), wxDefaultPosition, wxDefaultSize, tri);
+  m_activate = new wxCheckBox(box, wxID_ANY, _("Etikett aktivieren"), wxDefaultPosition, wxDefaultSize, tri);
+  m_immediate = new wxCheckBox(box, wxID_ANY, _("Sofort drucken"), wxDefaultPosition, wxDefaultSize, tri);
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_send, m_activate, m_immediate}) print->Add(w, 0, wxALL, 3);
   auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
-  copiesRow->Add(new wxStaticText(box, wxID_ANY, "Exemplare"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  copiesRow->Add(new wxStaticText(box, wxID_ANY, _("Exemplare")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_copies = new wxTextCtrl(box, wxID_ANY);
   copiesRow->Add(m_copies, 1);
   print->Add(copiesRow, 0, wxALL | wxEXPAND, 3);
@@ -213,7 +214,7 @@ void CDlgLabelOptions::Confirm() {
 
 CDlgLabelOptionsRy::CDlgLabelOptionsRy(const std::vector<CHalvornResource*>* labels, bool secondEntry,
                                        wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Etiketteneigenschaften"), m_labels(labels) {
+    : wxDialog(parent, wxID_ANY, _("Etiketteneigenschaften")), m_labels(labels) {
   const LabelListState s = ReadLabels(labels, secondEntry);
   deviceType = s.type;
   name = s.name;
@@ -224,13 +225,13 @@ CDlgLabelOptionsRy::CDlgLabelOptionsRy(const std::vector<CHalvornResource*>* lab
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   m_application = new wxChoice(this, wxID_ANY);
-  AddRow(this, grid, "Applikation", m_application);
+  AddRow(this, grid, _("Applikation"), m_application);
   m_function = new wxChoice(this, wxID_ANY);
-  AddRow(this, grid, "Registrierfunktion", m_function);
+  AddRow(this, grid, _("Registrierfunktion"), m_function);
   m_name = new wxTextCtrl(this, wxID_ANY);
-  AddRow(this, grid, "Etikettenname", m_name);
+  AddRow(this, grid, _("Etikettenname"), m_name);
   top->Add(grid, 0, wxALL | wxEXPAND, 8);
-  m_immediate = new wxCheckBox(this, wxID_ANY, "Sofort drucken", wxDefaultPosition, wxDefaultSize,
+  m_immediate = new wxCheckBox(this, wxID_ANY, _("Sofort drucken"), wxDefaultPosition, wxDefaultSize,
                                wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
   top->Add(m_immediate, 0, wxALL, 8);
   m_mode = new wxStaticText(this, wxID_ANY, ToWx(CUtilsDlgItems::GetDeviceModeName(deviceType)));
@@ -257,7 +258,7 @@ void CDlgLabelOptionsRy::Confirm() {
 // --- CDlgLabelNewRy ---
 
 CDlgLabelNewRy::CDlgLabelNewRy(std::int32_t labelNumber, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Neues RY-Etikett anlegen") {
+    : wxDialog(parent, wxID_ANY, _("Neues RY-Etikett anlegen")) {
   CDefaultAttributes::LoadLayoutDefaults(&m_attrs, kDeviceRy);
   m_attrs.ID = CUtilsGeneral::LabelNumberToIndex(kDeviceRy, labelNumber);
 
@@ -265,19 +266,19 @@ CDlgLabelNewRy::CDlgLabelNewRy(std::int32_t labelNumber, wxWindow* parent)
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   m_name = new wxTextCtrl(this, wxID_ANY);
-  AddRow(this, grid, "Etikettenname", m_name);
+  AddRow(this, grid, _("Etikettenname"), m_name);
   m_application = new wxChoice(this, wxID_ANY);
-  AddRow(this, grid, "Applikation", m_application);
+  AddRow(this, grid, _("Applikation"), m_application);
   m_function = new wxChoice(this, wxID_ANY);
-  AddRow(this, grid, "Registrierfunktion", m_function);
+  AddRow(this, grid, _("Registrierfunktion"), m_function);
   m_fontPage = new wxChoice(this, wxID_ANY);
-  AddRow(this, grid, "Fontpage", m_fontPage);
+  AddRow(this, grid, _("Fontpage"), m_fontPage);
   m_width = new CEditDimension(this, wxID_ANY);
   m_width->SetWindowStyleFlag(m_width->GetWindowStyleFlag() | wxTE_RIGHT);
-  AddRow(this, grid, "Layoutbreite", m_width);
+  AddRow(this, grid, _("Layoutbreite"), m_width);
   m_height = new CEditDimension(this, wxID_ANY);
   m_height->SetWindowStyleFlag(m_height->GetWindowStyleFlag() | wxTE_RIGHT);
-  AddRow(this, grid, U8("Layouthöhe"), m_height);
+  AddRow(this, grid, _("Layouthöhe"), m_height);
   top->Add(grid, 0, wxALL | wxEXPAND, 8);
   top->Add(NewUnitButtons(this, m_mm, m_dot), 0, wxLEFT | wxRIGHT, 8);
   top->Add(Buttons(this, [this] { Confirm(); }), 0, wxALIGN_RIGHT | wxALL, 8);

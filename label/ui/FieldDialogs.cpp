@@ -16,20 +16,21 @@
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
 std::u16string FieldKindText(std::int32_t kind) {
   switch (kind) {
-    case 1: return u"Linie";
-    case 2: return u"Rechteck";
-    case 4: return u"Text";
-    case 6: return u"Barcode";
-    case 7: return u"Logo";
-    case 10: return u"Bereich";
-    case 11: return u"Einfacher Text";
-    case 28: return u"Statistik";
-    case 40: return u"Uhr";
+    case 1: return FromWx(_("Linie"));
+    case 2: return FromWx(_("Rechteck"));
+    case 4: return FromWx(_("Text"));
+    case 6: return FromWx(_("Barcode"));
+    case 7: return FromWx(_("Logo"));
+    case 10: return FromWx(_("Bereich"));
+    case 11: return FromWx(_("Einfacher Text"));
+    case 28: return FromWx(_("Statistik"));
+    case 40: return FromWx(_("Uhr"));
     default: return u"";
   }
 }
@@ -49,7 +50,7 @@ wxSizer* OkCancel(wxWindow* dlg, wxButton** okOut) {
   auto* ok = new wxButton(dlg, wxID_OK, "OK");
   ok->SetDefault();
   buttons->Add(ok, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(dlg, wxID_CANCEL, "Abbrechen"));
+  buttons->Add(new wxButton(dlg, wxID_CANCEL, _("Abbrechen")));
   *okOut = ok;
   return buttons;
 }
@@ -76,7 +77,7 @@ wxTreeCtrl* NewVariableTree(wxWindow* parent) {
 
 CDlgLayoutFieldCreation::CDlgLayoutFieldCreation(VariableId preselect, CLabel* label, CDbLayoutFields* database,
                                                  DeviceType type, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Felderstellung"),
+    : wxDialog(parent, wxID_ANY, _("Felderstellung")),
       m_label(label),
       m_database(database),
       m_preselect(preselect),
@@ -91,13 +92,13 @@ CDlgLayoutFieldCreation::CDlgLayoutFieldCreation(VariableId preselect, CLabel* l
     grid->Add(control, 0, wxEXPAND);
   };
   m_number = new CEnterEdit(this, wxID_ANY);
-  row("Feldnummer", m_number);
+  row(_("Feldnummer"), m_number);
   m_typeText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
-  row("GOF-Typ", m_typeText);
+  row(_("GOF-Typ"), m_typeText);
   m_lengthText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
-  row(U8("Max. Länge").utf8_str(), m_lengthText);
+  row(_("Max. Länge").utf8_str(), m_lengthText);
   m_defaultText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
-  row("Standardinhalt", m_defaultText);
+  row(_("Standardinhalt"), m_defaultText);
   top->Add(grid, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
   wxButton* ok = nullptr;
   top->Add(OkCancel(this, &ok), 0, wxALIGN_RIGHT | wxALL, 8);
@@ -183,12 +184,12 @@ bool CDlgLayoutFieldCreation::Confirm() {
 // --- CDlgFieldAttr ---
 
 CDlgFieldAttr::CDlgFieldAttr(CLabel* label, CLayoutField* field, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, U8("Feldtyp ändern")), m_label(label), m_field(field) {
+    : wxDialog(parent, wxID_ANY, _("Feldtyp ändern")), m_label(label), m_field(field) {
   m_chosen = field ? field->GetVariable() : nullptr;
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_tree = NewVariableTree(this);
   top->Add(m_tree, 1, wxALL | wxEXPAND, 8);
-  m_sameKind = new wxCheckBox(this, wxID_ANY, "Nur gleiche Feldtypen");
+  m_sameKind = new wxCheckBox(this, wxID_ANY, _("Nur gleiche Feldtypen"));
   top->Add(m_sameKind, 0, wxLEFT | wxRIGHT, 8);
   m_kindText = new wxStaticText(this, wxID_ANY, wxString());
   top->Add(m_kindText, 0, wxALL | wxEXPAND, 8);
@@ -227,7 +228,7 @@ void CDlgFieldAttr::OnSelectionChanged() {
 // --- CDlgUserButtonDefine ---
 
 CDlgUserButtonDefine::CDlgUserButtonDefine(CLabel* label, VariableId id, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Benutzerfeld definieren"), m_id(id), m_label(label) {
+    : wxDialog(parent, wxID_ANY, _("Benutzerfeld definieren")), m_id(id), m_label(label) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_tree = NewVariableTree(this);
   top->Add(m_tree, 1, wxALL | wxEXPAND, 8);

@@ -14,6 +14,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/ui/WxText.h"
 #include "project/SolutionNewChoice.h"
+#include "foundation/ui/Translate.h"
 
 namespace qel {
 
@@ -22,7 +23,7 @@ wxString U8(const char* s) { return wxString::FromUTF8(s); }
 }  // namespace
 
 CDlgSolutionNew::CDlgSolutionNew(wxWindow* parent, DeviceTypeMask mask)
-    : wxDialog(parent, wxID_ANY, U8("Anlegen eines neuen Projektes")) {
+    : wxDialog(parent, wxID_ANY, _("Anlegen eines neuen Projektes")) {
   if (mask == 0) {
     CDefaultAttributes defaults;
     defaults.Load();
@@ -32,26 +33,26 @@ CDlgSolutionNew::CDlgSolutionNew(wxWindow* parent, DeviceTypeMask mask)
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   const int wrap = 300;
-  auto* nameText = new wxStaticText(this, wxID_ANY, U8("Bitte geben sie den Namen des neuen Projektes ein."));
+  auto* nameText = new wxStaticText(this, wxID_ANY, _("Bitte geben sie den Namen des neuen Projektes ein."));
   nameText->Wrap(wrap);
   top->Add(nameText, 0, wxALL, 8);
   m_nameEdit = new wxTextCtrl(this, wxID_ANY);
   top->Add(m_nameEdit, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
   auto* typeText = new wxStaticText(this, wxID_ANY,
-                                    U8("Bitte wählen sie den Gerätetyp für das neue Projekt. Die Auswahloptionen "
+                                    _("Bitte wählen sie den Gerätetyp für das neue Projekt. Die Auswahloptionen "
                                        "können sie in den Grundeinstellungen ändern."));
   typeText->Wrap(wrap);
   top->Add(typeText, 0, wxALL, 8);
 
   // A hidden row takes no room: the sizer closes the gap, which is the compacting.
-  auto* group = new wxStaticBoxSizer(wxVERTICAL, this, U8("Gerätetypen"));
+  auto* group = new wxStaticBoxSizer(wxVERTICAL, this, _("Gerätetypen"));
   wxWindow* box = group->GetStaticBox();
-  m_vy = new wxRadioButton(box, wxID_ANY, U8("Vy-Auszeichnermodus"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  m_qo = new wxRadioButton(box, wxID_ANY, U8("Qo-Ladenwaagenmodus"));
+  m_vy = new wxRadioButton(box, wxID_ANY, _("Vy-Auszeichnermodus"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_qo = new wxRadioButton(box, wxID_ANY, _("Qo-Ladenwaagenmodus"));
   m_qoChoice = new wxChoice(box, wxID_ANY);
-  m_printer = new wxRadioButton(box, wxID_ANY, U8("Etikettendruckermodus"));
-  m_ry = new wxRadioButton(box, wxID_ANY, U8("RY-Modus"));
-  m_fe2 = new wxRadioButton(box, wxID_ANY, U8("FE2-Modus"));
+  m_printer = new wxRadioButton(box, wxID_ANY, _("Etikettendruckermodus"));
+  m_ry = new wxRadioButton(box, wxID_ANY, _("RY-Modus"));
+  m_fe2 = new wxRadioButton(box, wxID_ANY, _("FE2-Modus"));
   group->Add(m_vy, 0, wxALL, 3);
   group->Add(m_qo, 0, wxALL, 3);
   group->Add(m_qoChoice, 0, wxLEFT | wxEXPAND, 20);
@@ -61,14 +62,14 @@ CDlgSolutionNew::CDlgSolutionNew(wxWindow* parent, DeviceTypeMask mask)
   top->Add(group, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
   // A check box does not wrap its text itself: it gets line breaks at word ends.
   m_confirm = new wxCheckBox(this, wxID_ANY,
-                             U8("Im Vy-Auszeichnermodus können nur Etikettenlayouts,\naber keine Dateninhalte an "
+                             _("Im Vy-Auszeichnermodus können nur Etikettenlayouts,\naber keine Dateninhalte an "
                                 "die Auszeichner\nexportiert werden."));
   top->Add(m_confirm, 0, wxALL, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   m_ok = new wxButton(this, wxID_OK, "OK");
   m_ok->SetDefault();
   buttons->Add(m_ok, 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Abbrechen"));
+  buttons->Add(new wxButton(this, wxID_CANCEL, _("Abbrechen")));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
 
   for (const auto& [text, type] : rows.qoEntries) m_qoChoice->Append(ToWx(text));

@@ -2,6 +2,7 @@
 // German texts it holds; one of another version or a damaged one is never used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "foundation/DataFolder.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
+#include "foundation/Translation.h"
+#include "platform/MessageCatalog.h"
 #include "tests/support/CaptureMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -22,10 +25,13 @@ class Catalogue : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(dir.path() / "lang");
     setenv(kDataFolderVariable, dir.str().c_str(), 1);
+    // These cases are about the numbered catalogues alone: no gettext catalogue beside them.
+    setenv("QEL_LOCALE_DIR", (dir.path() / "lang").c_str(), 1);
   }
   void TearDown() override {
     SetQelStringCatalogue(nullptr);
     unsetenv(kDataFolderVariable);
+    unsetenv("QEL_LOCALE_DIR");
   }
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = (dir.path() / "lang" / name).string();
@@ -81,6 +87,39 @@ TEST(LanguageGroups, ShownDevices) {
   EXPECT_EQ(ShownDevicesFromGroups(false, true), 241u);
   EXPECT_EQ(ShownDevicesFromGroups(true, false), 14u);
   EXPECT_EQ(ShownDevicesFromGroups(true, true), 255u);
+}
+
+// The shipped English catalogue (po/en.po, compiled by the build) as the first start and
+// the console programs meet it.
+TEST(GettextCatalogue, TheShippedEnglishIsListedAndTranslatesTheTable) {
+  const auto list = FindLanguageCatalogues(LanguageFolder());
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list[0].path, kBuiltInLanguage);
+  const auto english = std::find_if(list.begin(), list.end(), [](const auto& e) { return e.path == u"qel_en"; });
+  ASSERT_NE(english, list.end());
+  EXPECT_EQ(english->language, u"English");
+  EXPECT_EQ(english->languageId, 0x0409);  // so a user of any English locale finds it preselected
+
+  const struct {
+    std::u16string setting;
+    std::string language;
+  } settings[] = {{u"qel_en", "en"},      {kBuiltInLanguage, ""}, {u"qel_xx", ""}, {u"qel_../en", ""},
+                  {u"qel_english.cat", ""}, {u"", ""},            {u"en", ""}};
+  for (const auto& s : settings) EXPECT_EQ(GettextLanguage(s.setting), s.language) << Utf16ToUtf8(s.setting);
+
+  // The translator qeltool installs: the table's texts by id and German text.
+  plat::MessageCatalog catalogue;
+  ASSERT_TRUE(catalogue.Load(Utf16ToUtf8(GetLocaleFolder()) + "/en/LC_MESSAGES/qel.mo"));
+  SetTextTranslator([&](const std::string& context, const char* german) {
+    const std::string* s = catalogue.Find(context, german);
+    return s ? *s : std::string();
+  });
+  EXPECT_EQ(LoadQelString(1036), u"Default settings");
+  EXPECT_EQ(LoadQelString(1168), u"untitled");
+  EXPECT_EQ(LoadQelString(32897), u"Project view\nProject view");
+  EXPECT_EQ(LoadQelString(999999), u"");  // no such id: still nothing
+  SetTextTranslator(nullptr);
+  EXPECT_EQ(LoadQelString(1036), u"Grundeinstellungen");
 }
 
 }  // namespace

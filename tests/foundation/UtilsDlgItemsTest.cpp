@@ -134,4 +134,22 @@ TEST(UtilsDlgItems, TheUserLanguageComesFromTheLocale) {
   }
 }
 
+// The entry chosen: the current setting, else the user's language in the country's form,
+// else in any form of it, else the first.
+TEST(UtilsDlgItems, TheLanguageEntryPrefersSettingThenCountryThenLanguage) {
+  const std::vector<LanguageLibrary> list = {
+      {u"Deutsch", u"qel_deutsch", 0, 0x0407}, {u"English", u"qel_en", 1, 0x0409},
+      {u"English (GB)", u"qel_en_GB.cat", 2, 0x0809}, {u"Français", u"qel_fr", 3, 0x040C}};
+  const struct {
+    std::u16string current;
+    std::uint16_t user;
+    std::int32_t chosen;
+  } cases[] = {{u"qel_fr", 0x0809, 3},  {u"", 0x0809, 2}, {u"", 0x0C09, 1} /* Australia: any English */,
+               {u"", 0x080C, 3} /* Belgium */, {u"", 0x0C07, 0},  {u"", 0x0410, 0}, {u"", 0, 0},
+               {u"qel_gone", 0x0409, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CUtilsDlgItems::SelectLanguageEntry(list, c.current, c.user), c.chosen) << std::hex << c.user;
+  EXPECT_EQ(CUtilsDlgItems::SelectLanguageEntry({}, u"", 0x0409), -1);
+}
+
 }  // namespace

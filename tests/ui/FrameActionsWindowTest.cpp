@@ -61,18 +61,7 @@ void Tick(wxCheckBox* box, bool value) {
   box->ProcessWindowEvent(e);
 }
 
-// The modal dialog of type D, once it is shown, handed to act (which ends it).
-template <class D>
-void WhenShown(std::function<void(D&)> act) {
-  wxTheApp->CallAfter([act] {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) {
-        act(*d);
-        return;
-      }
-    WhenShown<D>(act);
-  });
-}
+using uitest::WhenShown;
 
 // Every window the project's operations open, answering as a user who cancels, each call
 // written down.
@@ -289,6 +278,7 @@ TEST_F(FrameShell, TheLanguagePageChoosesTheUsersLocaleLanguage) {
   const char* oldLocale = std::getenv("LC_ALL");
   const std::string keepData = oldData ? oldData : "", keepLocale = oldLocale ? oldLocale : "";
   setenv(kDataFolderVariable, moved.c_str(), 1);
+  setenv("QEL_LOCALE_DIR", (moved / "lang").c_str(), 1);  // the numbered catalogues alone
   setenv("LC_ALL", "fr_CH.UTF-8", 1);  // a country the program does not know: its language
   const struct {
     std::u16string setting;
@@ -310,6 +300,7 @@ TEST_F(FrameShell, TheLanguagePageChoosesTheUsersLocaleLanguage) {
   QelGetDefaults().LanguageDLL = kBuiltInLanguage;
   if (oldData) setenv(kDataFolderVariable, keepData.c_str(), 1);
   else unsetenv(kDataFolderVariable);
+  unsetenv("QEL_LOCALE_DIR");
   if (oldLocale) setenv("LC_ALL", keepLocale.c_str(), 1);
   else unsetenv("LC_ALL");
 }

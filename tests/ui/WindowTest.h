@@ -121,4 +121,17 @@ inline wxImage ClientPixels(wxWindow* window) {
   return shot.ConvertToImage();
 }
 
+// The modal dialog of type D, once it is shown, handed to act (which ends it).
+template <class D>
+void WhenShown(std::function<void(D&)> act) {
+  wxTheApp->CallAfter([act] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) {
+        act(*d);
+        return;
+      }
+    WhenShown<D>(act);
+  });
+}
+
 }  // namespace uitest

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "foundation/Message.h"
+#include "foundation/Translation.h"
+#include "platform/MessageCatalog.h"
 #include "tools/qeltool/QelTool.h"
 #include "tools/qeltool/Subcommands.h"
 
@@ -30,6 +32,13 @@ void PrintHelp(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The string table's texts in the user's language, when a catalogue of it is installed.
+  static plat::MessageCatalog catalogue;
+  if (catalogue.Load(plat::FindLocaleCatalog(plat::ProgramLocaleFolder(), "qel")))
+    qel::SetTextTranslator([](const std::string& context, const char* german) {
+      const std::string* s = catalogue.Find(context, german);
+      return s ? *s : std::string();
+    });
   if (argc < 2) {
     PrintHelp(stderr);
     return qeltool::kExitUsage;
