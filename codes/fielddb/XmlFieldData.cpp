@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "devres/fielddata/CodeTextBytes.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
@@ -215,6 +216,9 @@ void CXmlFieldData::ReadCode(qel::XmlNode element, CGofLayFieldData* data, std::
   if (!code) return;
   std::u16string bytesHex, compositeHex;
   bool haveBytes = false, haveComposite = false;
+  // The stored lengths, applied once the strings are in: read before them, the record would
+  // clamp them to the empty strings it holds then.
+  std::optional<std::uint32_t> length, compositeLength;
   for (const qel::XmlAttribute& a : element.Attributes()) {
     const CodeAttribute* attr = nullptr;
     for (const CodeAttribute& c : kCodeAttributes)
@@ -225,8 +229,9 @@ void CXmlFieldData::ReadCode(qel::XmlNode element, CGofLayFieldData* data, std::
       case CodeAttr::kNumber: {
         std::uint32_t n = 0;
         VariantToULong(a.value, &n);
-        // The lengths never pass the bytes held: the record clamps them.
-        code->SetValue(attr->value, n);
+        if (attr->value == C::CODE_SSIZE_LIN) length = n;
+        else if (attr->value == C::CODE_SSIZE_COMP) compositeLength = n;
+        else code->SetValue(attr->value, n);
         break;
       }
       case CodeAttr::kPlain: {
@@ -251,9 +256,12 @@ void CXmlFieldData::ReadCode(qel::XmlNode element, CGofLayFieldData* data, std::
         break;
     }
   }
-  // The exact bytes replace the text forms and the lengths read before.
+  // The exact bytes replace the text forms.
   std::unique_ptr<std::uint8_t[]> buffer;
   std::uint32_t count = 0;
   if (haveBytes) HexToData(bytesHex, buffer, count), code->SetCodeBytes(buffer.get(), count);
   if (haveComposite) HexToData(compositeHex, buffer, count), code->SetCompositeBytes(buffer.get(), count);
+  // The lengths never pass the bytes held: the record clamps them.
+  if (length) code->SetValue(C::CODE_SSIZE_LIN, *length);
+  if (compositeLength) code->SetValue(C::CODE_SSIZE_COMP, *compositeLength);
 }

@@ -98,6 +98,33 @@ TEST(QelToolProject, NewAddInfoRender) {
   EXPECT_EQ(Ink(view, 16, 272, 48, 288), 36);
 }
 
+// The combination's variable list, from its opening to its closing tag.
+std::string CombinationVariables(const std::string& project) {
+  const std::string text = Read(project);
+  const std::size_t from = text.find("\n    <VARLIST>"), to = text.find("\n    </VARLIST>");
+  EXPECT_NE(from, std::string::npos);
+  EXPECT_NE(to, std::string::npos);
+  return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+}
+
+// Saved again after it was opened, the variable list of a new project is as it was: the code
+// defaults keep their stored lengths (0, the engine measures) beside their strings.
+TEST(QelToolProject, VariableDefaultsComeBackAsTheyWereSaved) {
+  qeltest::TempDir dir;
+  const std::string logo = Write(dir, "frame.icn", kLogo);
+  for (const char* type : {"2", "1", "6", "16"}) {
+    SCOPED_TRACE(type);
+    const std::string project = dir.file(std::string("p") + type + ".qel");
+    ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, type}).code, 0);
+    const std::string saved = CombinationVariables(project);
+    ASSERT_NE(saved.find("CODE_BSTR=\"3"), std::string::npos) << "a code default with its string";
+    ASSERT_NE(saved.find("CODE_SSIZE_LIN=\"0\""), std::string::npos);
+    ToolResult r = qeltest::RunQelTool(dir, "add", {project, logo});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(CombinationVariables(project), saved);
+  }
+}
+
 TEST(QelToolProject, FailuresLeaveTheProjectAsItWas) {
   qeltest::TempDir dir;
   const std::string project = dir.file("p.qel");

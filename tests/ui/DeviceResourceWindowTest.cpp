@@ -98,10 +98,9 @@ class DeviceResources : public uitest::Shell {
 
 // A logo converted while a label shows a field of its number is in that label at once: in
 // the view's pixels and in what a print gets; the field no longer says the logo is missing.
-// Disabled: the label window's activation now checks the label's resources and records logo 1
-// as a resource without a file, so the conversion takes number 2 and the field still misses 1.
-// Whether a conversion fills such a placeholder is open; the test waits for that decision.
-TEST_F(DeviceResources, DISABLED_LogoConvertedWhileTheLabelIsOpenShowsAtOnce) {
+// The label's logo 1 stands in the project without a file, so the dialog proposes the next
+// free number; given number 1, the conversion takes the file-less logo's place unasked.
+TEST_F(DeviceResources, LogoConvertedWhileTheLabelIsOpenShowsAtOnce) {
   Start();
   app().NewProject(kDeviceVy);
   Execute(cmd::kNewLabel);
@@ -146,12 +145,20 @@ TEST_F(DeviceResources, DISABLED_LogoConvertedWhileTheLabelIsOpenShowsAtOnce) {
   bool result = false;
   wxTEST_DIALOG(result = project().Doc().NewItem(kResourceLogo, false),
                 Expect<CDlgLogoConvert>([&](CDlgLogoConvert* d) {
+                  EXPECT_EQ(d->NumberEdit()->GetValue(), "2");
                   d->OnLoadPicture();
+                  d->NumberEdit()->SetValue("1");
+                  d->OnNumberLeft();
                   d->Confirm();
                   return wxID_OK;
                 }));
   ASSERT_TRUE(result);
-  ASSERT_NE(Combination().FindResource(kResourceLogo, 1), nullptr);
+  EXPECT_TRUE(messages->empty()) << "no replace question for a logo without a file";
+  ResourceList logos;
+  Combination().ListResources(logos, kResourceLogo, false);
+  ASSERT_EQ(logos.size(), 1u);
+  EXPECT_EQ(logos[0]->GetNumber(), 1);
+  EXPECT_TRUE(static_cast<CHalvornLogo*>(logos[0])->HasFileName());
   EXPECT_EQ(Utf16ToUtf8(DrawResultText(*field)), "");
   EXPECT_TRUE(uitest::WaitFor([&] { return darkInField() > 50; }));
   EXPECT_GT(printedInField(), 50);

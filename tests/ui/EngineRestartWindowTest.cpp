@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "FontDialogAnswer.h"
 #include "ShellFixture.h"
 #include "WindowTest.h"
 #include "app/LabelDocument.h"
@@ -31,6 +32,11 @@
 #include "label/DeviceLayoutRegistry.h"
 #include "project/Combination.h"
 #include "exchange/ui/DlgDeviceOptionsVy.h"
+#include "exchange/nux/NuxServerFixture.h"
+#include "exchange/ui/PshImport.h"
+#include "exchange/ui/PshSendTo.h"
+#include "foundation/Registry.h"
+#include "foundation/ui/DlgAskQuestion.h"
 #include "label/LayoutField.h"
 #include "project/ui/DlgSolutionNew.h"
 #include "support/AnswerFileDialogs.h"
@@ -50,8 +56,16 @@ class EngineRestart : public uitest::Shell {
     Shell::SetUp();
     if (IsSkipped()) return;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    // Where the communication-server stand-in of the day's work listens.
+    setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
     Start();
   }
+  void TearDown() override {
+    server.Kill();
+    unsetenv("XDG_RUNTIME_DIR");
+    Shell::TearDown();
+  }
+  qeltest::NuxServerProcess server;
   CCombination* Combination() { return project().Doc().GetCurrentCombination(); }
   CLabel* OpenLabel(int index) { return app().Documents().At(index)->GetLabel(); }
 
@@ -104,16 +118,7 @@ class EngineRestart : public uitest::Shell {
   void AddFont() {
     bool made = false;
     wxTEST_DIALOG(made = project().Doc().NewItem(kResourceFont, false),
-                  Expect<CDlgFontConvert>([](CDlgFontConvert* d) {
-                    ChosenFont c;
-                    c.font.faceName = u"DejaVu Sans";
-                    c.font.weight = 400;
-                    c.font.height = -13;
-                    c.sizeTenths = 100;
-                    d->SetChosenFont(c);
-                    for (int i = 1; i < 5; ++i) d->PageBox(i)->SetValue(false);
-                    return d->Confirm() ? wxID_OK : wxID_CANCEL;
-                  }));
+                  Expect<CDlgFontConvert>(uitest::ConvertDejaVuSans));
     ASSERT_TRUE(made);
   }
   // "Neu" -> "Leere Codestruktur anlegen" -> Data Matrix; its number.
@@ -231,6 +236,70 @@ TEST_F(EngineRestart, OpenLabelWindowSurvivesEveryRebuildAndTheProjectsEnd) {
   PickCodeStructure(label, code, matrix);
   ExpectOwnEngineSide(label, "the barcode's new structure");
   EXPECT_NE(LayFieldDraw(code->GetDeviceField()), kGofBadHandle);
+
+  // Sent to the device through the communication-server stand-in and fetched back with "open
+  // labels after import": the replace question answered "Ja" with a new number for each, the
+  // fetched label opens beside the one open throughout, both on the engine of this start.
+  ASSERT_TRUE(server.Start("[device VY1]\ncategory=2\nversion=20.00\n", dir.str()));
+  ResourceList devices;
+  project().Doc().ListResources(devices, kResourceDevice, false);
+  ASSERT_EQ(devices.size(), 1u);
+  auto* device = dynamic_cast<CHalvornDeviceVy*>(devices[0]);
+  ASSERT_NE(device, nullptr);
+  device->NUX_NAME = u"VY1";
+  device->RVT = 2000;
+  device->COMMTYPE = 1;
+  CWizardSheet* sheet = nullptr;
+  uitest::Script script;
+  script.Then("resources to send", [&] { return (sheet = uitest::FindTop<CPshSendTo>()) && sheet->GetActivePage(); },
+              [&] { sheet->PressNext(); });
+  script.Then("devices to send to", [&] { return dynamic_cast<CPpgSendToSelect*>(sheet->GetActivePage()) != sheet->GetPage(0); },
+              [&] {
+                auto* page = dynamic_cast<CPpgSendToSelect*>(sheet->GetActivePage());
+                ASSERT_NE(page, nullptr);
+                ASSERT_EQ(page->List()->GetItemCount(), 1);
+                page->SetCheck(0, true);
+                sheet->PressNext();
+              });
+  script.Then("sent", [&] { return sheet->GetWizardButtons() == (kWizardBack | kWizardFinish); },
+              [&] { sheet->PressFinish(); });
+  script.Begin();
+  Execute(cmd::kExportToDevices);
+  ASSERT_TRUE(script.Done());
+  ExpectOwnEngineSide(label, "the send");
+
+  CRegistry(HKEY_CURRENT_USER).WriteDword(u"SOFTWARE\\HALVORN\\Qelstudio\\Settings", u"LastSelectedImport", 1);
+  const int open = app().Documents().Count();
+  script.Clear();
+  script.Then("device to fetch from", [&] { return (sheet = uitest::FindTop<CPshImport>()) && dynamic_cast<CPpgImportDevice*>(sheet->GetActivePage()); },
+              [&] {
+                auto* page = dynamic_cast<CPpgImportDevice*>(sheet->GetActivePage());
+                page->OpenLabelsBox()->SetValue(true);
+                sheet->PressNext();
+              });
+  script.Then("replace question", [&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* q = dynamic_cast<CDlgAskQuestion*>(w); q && q->IsModal()) return true;
+    return false;
+  }, [&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* q = dynamic_cast<CDlgAskQuestion*>(w); q && q->IsModal()) {
+        q->GetCheckBox(0)->SetValue(true);
+        q->GetCheckBox(1)->SetValue(true);
+        wxCommandEvent yes(wxEVT_BUTTON, q->GetYesButton()->GetId());
+        yes.SetEventObject(q->GetYesButton());
+        q->GetYesButton()->ProcessWindowEvent(yes);
+        return;
+      }
+  });
+  script.Then("fetched", [&] { return dynamic_cast<CPpgImportFinish*>(sheet->GetActivePage()) != nullptr; },
+              [&] { sheet->PressFinish(); });
+  script.Begin();
+  Execute(cmd::kImportFromDevices);
+  ASSERT_TRUE(script.Done());
+  ASSERT_TRUE(WaitFor([&] { return app().Documents().Count() == open + 1; })) << "the fetched label opened";
+  for (int i = 0; i < app().Documents().Count(); ++i) ExpectOwnEngineSide(OpenLabel(i), "the fetch");
+  EXPECT_EQ(OpenLabel(0), label) << "the label open throughout stays";
 
   // Another project from the recent list, its question answered "Nein": the open label goes
   // with the old project, the other's labels come with it.

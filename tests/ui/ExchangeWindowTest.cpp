@@ -27,6 +27,7 @@
 #include "app/LabelDocument.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/QelView.h"
+#include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornLabel.h"
 #include "exchange/manager/ExchangeProject.h"
 #include "exchange/manager/ImportManager.h"
@@ -38,6 +39,8 @@
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/WxText.h"
+#include "platform/File.h"
+#include "support/AnswerFileDialogs.h"
 
 namespace {
 
@@ -584,6 +587,119 @@ TEST_F(ExchangeWindows, ImportWizardReportsAPartialImportAsFailed) {
   EXPECT_EQ(target.Resources(kResourceLogo).size(), 2u) << "what came is kept";
   EXPECT_TRUE(target.Resources(kResourceLabel).empty());
   EXPECT_EQ(result, "Import fehlerhaft beendet!");
+}
+
+}  // namespace
+
+namespace {
+
+// However the import wizard ends after a fetch, what came in stays: the project holds the
+// fetched label and logo, its device folder was rebuilt with the logo, and it is marked
+// modified, with "Projekt speichern" enabled, and keeps them through a save. The result
+// page offers finishing only: its Cancel is disabled and Esc ends nothing there. Cancelled
+// before any fetch, nothing changed.
+TEST_F(ExchangeWindows, ImportWizardKeepsTheFetchHoweverItEnds) {
+  Serve("[device VY1]\ncategory=2\nversion=20.00\n");
+  {
+    ExchangeProject source(kDeviceVy);
+    source.AddLogo(1, 4, u"Rahmen");
+    source.AddLabel(LabelXml(kDeviceVy, 32, "Preis"));
+    ResourceList sent = source.Resources(kResourceLabel), devices{AddServed(source, u"Waage")};
+    for (CHalvornResource* logo : source.Resources(kResourceLogo)) sent.push_back(logo);
+    CExportManager(&sent, &devices).Export(nullptr);
+  }
+  enum End { kFinish, kCancelOffered, kEscape, kCloseBox, kCancelBeforeFetch };
+  const struct {
+    End end;
+    const char* what;
+  } ends[] = {{kFinish, "Finish"},
+              {kCancelOffered, "Cancel on the result page"},
+              {kEscape, "Esc"},
+              {kCloseBox, "the close box"},
+              {kCancelBeforeFetch, "Cancel before the fetch"}};
+  bool first = true;
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.what);
+    if (!first) Restart();
+    first = false;
+    CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 1);
+    // The device's stand-in project made above marks the shell's empty project: not kept.
+    if (project().IsModified()) messages->Answer(IDNO);
+    app().NewProject(kDeviceVy);
+    CCombination* c = project().Combination();
+    auto* device = new CHalvornDeviceVy;
+    device->SetNumber(c->GetNextFreeNumber(kResourceDevice, false));
+    device->SetName(u"Waage");
+    device->NUX_NAME = u"VY1";
+    device->RVT = 2000;
+    ASSERT_TRUE(c->AddResource(device, nullptr));
+    const std::u16string path = Utf8ToUtf16(dir.file("p" + std::to_string(e.end) + ".qel"));
+    {
+      qeltest::AnswerFileDialogs files;
+      files.Choose(path);
+      Execute(cmd::kSaveProject);
+    }
+    ASSERT_FALSE(project().IsModified());
+    std::string before;
+    ASSERT_TRUE(plat::ReadWholeFile(Utf16ToUtf8(path), before));
+    const std::string list = Utf16ToUtf8(c->GetDeviceFolder()) + "/resource.inf";
+    auto listed = [&] {
+      std::string text;
+      plat::ReadWholeFile(list, text);
+      return text.find("icn00001") != std::string::npos;
+    };
+    ASSERT_FALSE(listed());
+    CPshImport* sheet = nullptr;
+    script.Clear();
+    script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); },
+                [&] {
+                  if (e.end != kCancelBeforeFetch) return sheet->PressNext();
+                  ASSERT_TRUE(sheet->CancelButton()->IsEnabled());
+                  wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                  click.SetEventObject(sheet->CancelButton());
+                  sheet->CancelButton()->GetEventHandler()->ProcessEvent(click);
+                });
+    if (e.end != kCancelBeforeFetch)
+      script.Then("result", [&] { return Active<CPpgImportFinish>(sheet) != nullptr; }, [&] {
+        EXPECT_EQ(Text(Active<CPpgImportFinish>(sheet)->ResultEdit()->GetValue()), "Import erfolgreich beendet!");
+        EXPECT_EQ(sheet->GetWizardButtons(), kWizardFinish);
+        EXPECT_FALSE(sheet->CancelButton()->IsEnabled()) << "the result page offers no cancelling";
+        switch (e.end) {
+          case kEscape: {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(sheet);
+            sheet->GetEventHandler()->ProcessEvent(key);
+            EXPECT_TRUE(sheet->IsModal()) << "Esc ends nothing on the result page";
+            sheet->PressFinish();
+            break;
+          }
+          case kCloseBox: sheet->Close(); break;
+          default: sheet->PressFinish(); break;
+        }
+      });
+    script.Begin();
+    Execute(cmd::kImportFromDevices);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(FindTop<CPshImport>() == nullptr) << "the wizard ended";
+    ResourceList labels, logos;
+    project().Doc().ListResources(labels, kResourceLabel, false);
+    project().Doc().ListResources(logos, kResourceLogo, false);
+    if (e.end == kCancelBeforeFetch) {
+      EXPECT_TRUE(labels.empty());
+      EXPECT_TRUE(logos.empty());
+      EXPECT_FALSE(project().IsModified());
+      EXPECT_FALSE(Update(cmd::kSaveProject).enabled);
+      continue;
+    }
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->GetName(), u"Preis");
+    auto* logo = dynamic_cast<CHalvornLogo*>(project().Doc().FindResource(kResourceLogo, 1));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->HasFileName());
+    EXPECT_TRUE(listed()) << "the device folder was rebuilt with the fetched logo";
+    ExpectChangeKept(path, before);
+  }
 }
 
 }  // namespace

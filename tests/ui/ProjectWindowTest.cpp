@@ -3,6 +3,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FontDialogAnswer.h"
 #include "ShellFixture.h"
 #include "WindowTest.h"
 #include "app/CommandIds.h"
@@ -26,6 +28,11 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DlgVarView.h"
+#include "devres/ui/DlgCodestructure.h"
+#include "devres/ui/DlgCodestructureNew.h"
+#include "devres/ui/DlgFontConvert.h"
+#include "devres/ui/DlgLogoConvert.h"
+#include "exchange/ui/DlgDeviceOptionsVy.h"
 #include "app/ui/QelView.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/ui/DlgAskQuestion.h"
@@ -302,6 +309,8 @@ class ProjectChanges : public ProjectShell {
       CLabel* label = Doc()->GetLabel();
       ASSERT_TRUE(label->CreateField(904, Rect{2000, 2000, 30000, 9000}));
       label->RedoCommands();
+      ASSERT_TRUE(label->CreateField(902, Rect{12500, 12500, 22500, 20000}));
+      label->RedoCommands();
       label->SelectAll(true);
     }
     std::filesystem::create_directories(dir.file("proj"));
@@ -333,10 +342,18 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
       ASSERT_TRUE(View()->OnCmdMsg(id, nullptr)) << id;
     };
   };
+  // The command with one field alone selected: the text (0) or the rectangle (1).
+  auto alone = [this, view](int field, int id) -> std::function<void()> {
+    return [this, view, field, id] {
+      CLabel* label = Doc()->GetLabel();
+      label->SelectOnly(label->GetFieldAt(field));
+      view(id)();
+    };
+  };
   const Change changes[] = {
       {"new label", kDeviceVy, [this] { Execute(cmd::kNewLabel); }},
       {"rotate the label", kDeviceVy, view(32772)},
-      {"rotate the fields", kDeviceVy, view(32771)},
+      {"rotate the text", kDeviceVy, alone(0, 32771)},
       {"fit the fields", kDeviceVy, view(32776)},
       {"field to the back", kDeviceVy, view(32838)},
       {"delete the fields", kDeviceVy, view(cmd::kEditClear)},
@@ -354,6 +371,82 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
          project().Doc().ListResources(labels, kResourceLabel, false);
          messages->Answer(IDYES);
          ASSERT_TRUE(project().Doc().DeleteItems(labels, nullptr));
+       }},
+      {"align the fields left", kDeviceVy, view(32778)},
+      {"text to the right", kDeviceVy, alone(0, 32770)},
+      {"frame of the rectangle", kDeviceVy, alone(1, 32821)},
+      {"fill of the rectangle", kDeviceVy, alone(1, 32818)},
+      {"pattern of the rectangle", kDeviceVy, alone(1, 32845)},
+      {"cut the fields", kDeviceVy, view(cmd::kEditCut)},
+      {"paste copied fields", kDeviceVy,
+       [this, view] {
+         view(cmd::kEditCopy)();
+         view(cmd::kEditPaste)();
+       }},
+      {"redo after a save", kDeviceVy,
+       [this, view] {
+         // Undone and saved, the redo changes the label again.
+         view(cmd::kEditUndo)();
+         Execute(cmd::kSaveProject);
+         ASSERT_FALSE(project().IsModified() || app().Documents().AnyModified());
+         ASSERT_TRUE(plat::ReadWholeFile(ProjectFile(), before));
+         view(cmd::kEditRedo)();
+       }},
+      {"store the label in the project", kDeviceVy,
+       [this] {
+         ChangeLabel(Doc());
+         ASSERT_TRUE(Update(cmd::kUpdateLabelInProject).enabled);
+         Execute(cmd::kUpdateLabelInProject);
+         EXPECT_FALSE(Doc()->IsModified());
+       }},
+      {"close a changed label, stored", kDeviceVy,
+       [this] {
+         ChangeLabel(Doc());
+         messages->Answer(IDYES);
+         Execute(cmd::kCloseLabel);
+         EXPECT_EQ(app().Documents().Count(), 0);
+       }},
+      {"new device", kDeviceVy,
+       [this] {
+         wxTEST_DIALOG(Execute(cmd::kNewDevice), Expect<CDlgDeviceOptionsVy>([](CDlgDeviceOptionsVy* d) {
+                         d->Confirm();
+                         return wxID_OK;
+                       }));
+       }},
+      {"new logo", kDeviceVy,
+       [this] {
+         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+         wxImage image(48, 24);
+         image.SetRGB(wxRect(0, 0, 48, 24), 255, 255, 255);
+         image.SetRGB(wxRect(4, 4, 20, 10), 0, 0, 0);
+         ASSERT_TRUE(image.SaveFile(dir.file("bild.png"), wxBITMAP_TYPE_PNG));
+         qeltest::AnswerFileDialogs files;
+         files.Choose(Utf8ToUtf16(dir.file("bild.png")));
+         wxTEST_DIALOG(Execute(cmd::kNewLogo), Expect<CDlgLogoConvert>([](CDlgLogoConvert* d) {
+                         d->OnLoadPicture();
+                         d->Confirm();
+                         return wxID_OK;
+                       }));
+       }},
+      {"new font", kDeviceVy,
+       [this] {
+         wxTEST_DIALOG(Execute(cmd::kNewFont), Expect<CDlgFontConvert>(uitest::ConvertDejaVuSans));
+       }},
+      {"new code structure", kDeviceVy,
+       [this] {
+         wxTEST_DIALOG(Execute(cmd::kNewCodeStructure),
+                       Expect<CDlgCodestructure>([](CDlgCodestructure* d) {
+                         d->NewStructure();
+                         d->AppendLine();
+                         EXPECT_TRUE(d->Confirm());
+                         return wxID_OK;
+                       }),
+                       Expect<CDlgCodestructureNew>([](CDlgCodestructureNew* n) {
+                         n->NameEdit()->SetValue("Eigen");
+                         n->EmptyButton()->SetValue(true);
+                         EXPECT_TRUE(n->Confirm());
+                         return wxID_OK;
+                       }));
        }},
       {"variable overview", kDeviceRy,
        [this] {

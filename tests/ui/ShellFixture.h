@@ -145,9 +145,7 @@ protected:
       for (const char *name : {" HOUR=\"", " MINUTE=\"", " SECOND=\""})
         for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
           text.erase(at, text.find('"', at + std::strlen(name)) + 1 - at);
-      // The combination's own variable list comes back with other code sizes (a finding of
-      // its own): the labels and resources are compared.
-      return text.substr(0, text.find("\n    <VARLIST>"));
+      return text;
     };
     EXPECT_EQ(timeless(reread), timeless(saved)) << "opened again, the project holds the change";
   }
