@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/Message.h"
+#include "foundation/UtilsSystemOps.h"
 #include "tools/qeltool/QelTool.h"
 #include "tools/qeltool/Subcommands.h"
 
@@ -30,6 +31,8 @@ void PrintHelp(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What a killed run left in the temporary folder goes before this run makes its own.
+  qel::CUtilsSystemOps::DeleteStaleTempFolders();
   if (argc < 2) {
     PrintHelp(stderr);
     return qeltool::kExitUsage;
