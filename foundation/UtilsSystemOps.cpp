@@ -159,7 +159,7 @@ int CUtilsSystemOps::ReadFileData(const std::u16string& path, std::vector<uint8_
     return 0;
   }
   buffer->assign(want, 0);
-  std::memcpy(buffer->data(), data.data(), data.size());
+  if (!data.empty()) std::memcpy(buffer->data(), data.data(), data.size());
   return static_cast<int>(data.size());
 }
 
@@ -221,6 +221,21 @@ void CUtilsSystemOps::DeleteTempFolders() {
     // A folder that another running instance still works in stays.
     if (plat::DeleteOwnedFolder(name) == plat::OwnedDeleteResult::Failed)
       ShowLastError(u"CUtilsSystemOps::ShellOperation()");
+  }
+}
+
+void CUtilsSystemOps::DeleteStaleTempFolders() {
+  const std::string base = plat::UserTempFolder();
+  if (base.empty()) return;
+  const std::u16string folder = AddTrailingSlash(Utf8ToUtf16(base), true);
+  for (const std::u16string prefix : {u"qel", u"qelpre"}) {
+    for (int n = 0; n < kTempFolderCount; ++n) {
+      const std::string name = Native(TempFolderName(folder, prefix, n));
+      struct stat st {};
+      if (::lstat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+      if (plat::IsOwnFolder(name)) continue;
+      plat::DeleteOwnedFolder(name);  // kept when a live process holds its mark
+    }
   }
 }
 

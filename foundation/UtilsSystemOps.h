@@ -46,6 +46,10 @@ class CUtilsSystemOps {
   // Deletes the working folders without suffix of this mode, except those another running
   // instance still uses.
   static void DeleteTempFolders();
+  // At a program's start: deletes the working folders without suffix, of either mode, that a
+  // run which ended without cleaning up (killed, crashed) left behind: only folders of this
+  // user whose mark no live process holds, never this process's own. Says nothing.
+  static void DeleteStaleTempFolders();
 
   static bool ShellOperation(int operation, const std::u16string& from, const std::u16string& to,
                              bool allowFolderDelete);

@@ -7,6 +7,8 @@
 #include "label/LabelFile.h"
 #include "label/LayoutFieldFactory.h"
 #include "label/VariableRollback.h"
+#include "foundation/TextConv.h"
+#include "platform/File.h"
 
 namespace qel {
 
@@ -174,12 +176,35 @@ bool CLabel::LoadFile(const std::u16string& path) {
   file->Close(nullptr);
   if (bytes.empty()) return true;
   CArchive ar(bytes);
-  if (Serialize(ar)) return true;
+  if (Serialize(ar)) {
+    if (const std::u16string fault = LayoutSizeFault(m_attrs); !fault.empty()) {
+      QelAppMessageBox(fault, MB_OK | MB_ICONERROR);
+      return false;
+    }
+    return true;
+  }
   // A record that ends early or holds what no writer makes: told, and nothing of it kept.
   error = ArchiveFailure(ar.IsOk() ? ArchiveError::kBadFormat : ar.GetError());
   error.fileName = path;
   ReportSaveLoadException(path, &error, false, kMsgUnexpectedFormat);
   return false;
+}
+
+bool ImportLabelFile(CLabel& label, const std::u16string& path) {
+  std::string bytes;
+  // A file that cannot be read at all is LoadFile's to report.
+  if (plat::ReadWholeFile(Utf16ToUtf8(path), bytes)) {
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    CArchive probe(data);
+    LabelArchiveHeader header;
+    if (ReadLabelArchiveHeader(probe, header) != LabelArchiveRead::kRead) {
+      LabelFileError error = ArchiveFailure(ArchiveError::kBadFormat);
+      error.fileName = path;
+      label.ReportSaveLoadException(path, &error, false, kMsgUnexpectedFormat);
+      return false;
+    }
+  }
+  return label.LoadFile(path);
 }
 
 void CLabel::ReportSaveLoadException(const std::u16string& path, const LabelFileError* error, bool bSaving,

@@ -14,6 +14,7 @@
 namespace qel {
 
 class CArchive;
+class CLabel;
 
 inline constexpr char16_t kLabelArchiveMagic[] = u"KAXI";
 // What this program writes: major x 100 + minor.
@@ -42,5 +43,10 @@ struct LabelArchiveHeader {
 LabelArchiveRead ReadLabelArchiveHeader(CArchive& archive, LabelArchiveHeader& header);
 // Whether the bytes start as a label file does: the magic in either string form.
 bool IsLabelArchive(std::span<const std::uint8_t> bytes);
+
+// CLabel::LoadFile for a file taken into a project: one that holds no label (empty, another
+// first string, a later program's) is reported as a damaged file and refused, where LoadFile
+// leaves the label as it was and says nothing.
+bool ImportLabelFile(CLabel& label, const std::u16string& path);
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "foundation/Message.h"
 #include "foundation/Numbers.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"
@@ -159,7 +160,15 @@ bool CXmlLabel::LoadFile(const std::u16string& path, std::list<std::unique_ptr<C
     CheckDocError(doc);
     return false;
   }
-  for (const XmlNode& layout : FindLayoutElements(doc)) IterateLayout(layout, labels);
+  std::list<std::unique_ptr<CLabel>> read;
+  for (const XmlNode& layout : FindLayoutElements(doc)) IterateLayout(layout, labels ? &read : nullptr);
+  // A label no device can have is told and left out.
+  for (auto it = read.rbegin(); it != read.rend(); ++it) {
+    if (const std::u16string fault = LayoutSizeFault((*it)->GetLayoutAttrs()); !fault.empty())
+      QelAppMessageBox(fault, MB_OK | MB_ICONERROR);
+    else
+      labels->push_front(std::move(*it));
+  }
   return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "foundation/Archive.h"
 #include "foundation/MulDiv.h"
+#include "foundation/StringTable.h"
+#include "foundation/TextConv.h"
 
 namespace qel {
 
@@ -137,6 +139,32 @@ void CLayoutAttrs::SetName(std::u16string_view name) {
   NAME.clear();
   for (char16_t c : name)
     if (c != u'\\' && c != u'/') NAME.push_back(c);
+}
+
+namespace {
+
+constexpr std::uint32_t kIdsImpossibleLabelSize = 39311;  // "Das Etikett %1 '%2' hat keine mögliche Größe: ..."
+
+bool PossibleSide(MicrometreCoord length, DotsPerMetre dpm) {
+  const std::int32_t dots = MicrometresToDots(length, dpm);
+  return length > 0 && dots > 0 && dots <= kMaxLabelDots;
+}
+
+}  // namespace
+
+std::u16string LayoutSizeFault(const CLayoutAttrs& a) {
+  if (a.DPM >= kMinLabelDotsPerMetre && a.DPM <= kMaxLabelDotsPerMetre && PossibleSide(a.LABEL_X, a.DPM) &&
+      PossibleSide(a.LABEL_Y, a.DPM) && PossibleSide(a.SIZE_X, a.DPM) && PossibleSide(a.SIZE_Y, a.DPM))
+    return {};
+  std::u16string text = LoadQelString(kIdsImpossibleLabelSize);
+  const std::u16string values[] = {U16(std::to_string(a.ID & 0xFFFF)), a.NAME, U16(std::to_string(a.LABEL_X)),
+                                   U16(std::to_string(a.LABEL_Y)), U16(std::to_string(a.SIZE_X)),
+                                   U16(std::to_string(a.SIZE_Y)), U16(std::to_string(a.DPM))};
+  for (std::size_t i = std::size(values); i-- > 0;) {
+    const std::u16string mark = u"%" + U16(std::to_string(i + 1));
+    if (const std::size_t at = text.find(mark); at != std::u16string::npos) text.replace(at, mark.size(), values[i]);
+  }
+  return text;
 }
 
 }  // namespace qel

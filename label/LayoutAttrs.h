@@ -20,6 +20,19 @@ class CArchive;
 std::int32_t MicrometresToDots(MicrometreCoord length, DotsPerMetre dpm);
 MicrometreCoord DotsToMicrometres(std::int32_t dots, DotsPerMetre dpm);
 
+class CLayoutAttrs;
+
+// The resolutions a device can print at, in dots per metre (25 to 2540 dots per inch), and the
+// most dots the engine's 16-bit rectangle takes along a side.
+inline constexpr DotsPerMetre kMinLabelDotsPerMetre = 1000;
+inline constexpr DotsPerMetre kMaxLabelDotsPerMetre = 100000;
+inline constexpr std::int32_t kMaxLabelDots = 32767;
+
+// Why no device can have a label of these attributes (a layout area or label size of no dots
+// or beyond the engine's rectangle, a resolution out of range), as the user is told; empty for
+// a possible one.
+std::u16string LayoutSizeFault(const CLayoutAttrs& attrs);
+
 class CLayoutAttrs {
  public:
   CLayoutAttrs() = default;

@@ -99,7 +99,10 @@ bool CSolution::Load(const std::u16string& path) {
   CombinationList read;
   // A file that reads as XML but holds no combination gets a word of its own: its reader
   // only reports what does not read.
-  if (CreateFileHandler()->Load(path, &read) && read.empty())
+  std::unique_ptr<CXmlSolution> reader = CreateFileHandler();
+  const bool loaded = reader->Load(path, &read);
+  m_damagedFiles = reader->GetDamagedFiles();
+  if (loaded && read.empty())
     qel::QelAppMessageBox(FormatMessageInserts(qel::LoadQelString(kIdsNoCombinationInFile), {path}),
                           qel::MB_OK | qel::MB_ICONWARNING);
   if (read.empty()) return false;

@@ -161,6 +161,8 @@ class CSolution {
   virtual void AddCombination(std::unique_ptr<CCombination> combination);
   // False when the file yields no combination (the reader has said why); the project then
   // stays as it was.
+  // The resources of the last load whose embedded file was damaged (see CXmlSolution).
+  const std::vector<std::u16string>& GetDamagedFiles() const { return m_damagedFiles; }
   virtual bool Load(const std::u16string& path);
   // False when the file could not be written; the old file is then untouched.
   virtual bool Save(const std::u16string& path);
@@ -304,6 +306,7 @@ class CSolution {
 
  private:
   CombinationList m_combinations;
+  std::vector<std::u16string> m_damagedFiles;
   CCombination* m_current = nullptr;
   CSolutionHost* m_host;
   CSolutionClipboard* m_clipboard;

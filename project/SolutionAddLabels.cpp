@@ -12,6 +12,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/UtilsGeneral.h"
 #include "label/Label.h"
+#include "label/LabelArchive.h"
 #include "foundation/UtilsDlgItems.h"
 #include "project/Solution.h"
 #include "project/SolutionImportSteps.h"
@@ -106,7 +107,7 @@ bool CSolution::AddLabel(const std::u16string& path, const std::u16string& text,
   m_incomingNumber = m_numberUsed = 0;
   m_existingWasInternal = false;
   m_itemReplaced = false;
-  const bool result = label.LoadFile(path) && AddLabelFileChecked(&label, path, out, false, false);
+  const bool result = qel::ImportLabelFile(label, path) && AddLabelFileChecked(&label, path, out, false, false);
   if (report) *report += AddImportReportLine(result, text);
   return result;
 }

@@ -107,6 +107,8 @@ void CQelWxApp::ResetProject() {
 }
 
 bool CQelWxApp::StartUp() {
+  // What a killed run left in the temporary folder goes before this run makes its own.
+  CUtilsSystemOps::DeleteStaleTempFolders();
   m_firstStart = m_startupComplete = false;
   m_lastTitle.clear();
   m_handed = 0;

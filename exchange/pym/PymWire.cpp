@@ -71,11 +71,15 @@ bool DecodeValue(std::string_view field, Value* v) {
   switch (v->kind) {
     case 's': v->text = rest; return true;
     case 'n': return true;
-    case 'i': case 'b': case 'o': {
+    // A bool is "0" or "1"; a number is the whole rest of the field (a NUL ends nothing).
+    case 'b':
+      v->number = rest == "1";
+      return rest == "0" || rest == "1";
+    case 'i': case 'o': {
       char* end = nullptr;
       errno = 0;
       v->number = std::strtoll(rest.c_str(), &end, 10);
-      return !rest.empty() && *end == '\0' && errno == 0;
+      return !rest.empty() && end == rest.c_str() + rest.size() && errno == 0;
     }
     default: return false;
   }

@@ -421,9 +421,11 @@ bool CParserDwuAscii::BuildLogo(std::int32_t number, CGofLogo* logo) {
   }
   std::vector<std::uint8_t> image;
   bool padded = false;
+  std::int32_t chunks = 0;
   for (std::int32_t chunk = 1;; ++chunk) {
     const TYlost* r = FindLost(number, chunk);
     if (!r) break;
+    ++chunks;
     const std::size_t n = std::min<std::size_t>(r->dataLength, TYlost::kDataSize);
     image.insert(image.end(), r->data.begin(), r->data.begin() + n);
     // A converter that wrote 500 cells per line lost the chunk's last byte, a zero.
@@ -431,8 +433,12 @@ bool CParserDwuAscii::BuildLogo(std::int32_t number, CGofLogo* logo) {
     if (padded) image.push_back(0);
   }
   if (padded && !image.empty()) image.pop_back();
+  // A short image is filled up to the size its header names, but only as far as its chunks
+  // could have carried it: the header's claim alone never decides how much memory is taken.
   std::uint32_t expected = 0;
-  if (!logo->CheckFileSize(image.data(), image.size(), &expected) && expected > image.size()) image.resize(expected, 0);
+  const std::size_t carried = static_cast<std::size_t>(chunks) * (TYlost::kDataSize + 1);
+  if (!logo->CheckFileSize(image.data(), image.size(), &expected) && expected > image.size() && expected <= carried)
+    image.resize(expected, 0);
   return logo->SetData(image.data(), image.size(), number, name);
 }
 

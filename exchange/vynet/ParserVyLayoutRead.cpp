@@ -21,6 +21,12 @@ namespace {
 
 constexpr std::uint32_t kStringUnknownCommand = 1283;
 constexpr std::uint32_t kStringUnknownLayoutCommand = 1284;
+constexpr std::uint32_t kStringRecordsNotRead = 39401;  // "%1 Datensätze ... nicht ganz gelesen ..."
+
+std::u16string FormatCount(std::u16string text, int count) {
+  if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos) text.replace(at, 2, U16(std::to_string(count)));
+  return text;
+}
 constexpr std::uint32_t kStringUnsupportedType = 1294;
 constexpr VariableId kVariableOwnText = kVariableOwnTextId;
 constexpr VariableId kVariableFixedSimpleText = 93;
@@ -86,7 +92,9 @@ bool CParserVyLayout::ReadLayout(CLabel* label, std::int32_t* length) {
   std::int32_t labelLength = 0;
   std::u16string letters, p1, p2, p3;
   std::uint8_t code = 0;
+  int unread = 0;
   while (m_commands->NextCommand()) {
+    bool nested = false;  // a list opened: its data belongs to the list's own records
     while (m_commands->ParseSubcommand(letters, code, p1, p2, p3, m_progress)) {
       if (letters == u"EV") {
         if (code == 0) {
@@ -99,6 +107,7 @@ bool CParserVyLayout::ReadLayout(CLabel* label, std::int32_t* length) {
       }
       if (letters == u"LV" && code == 0x01) {
         ++nesting;
+        nested = true;
         break;
       }
       if (letters == u"LX" && code == 0x02) {
@@ -139,9 +148,14 @@ bool CParserVyLayout::ReadLayout(CLabel* label, std::int32_t* length) {
       }
       label->ApplyLayoutAttrs(attrs);
     }
+    // A record whose elements wanted more data than it carries, or that ended without taking
+    // all of it, was not read whole: the user hears how many.
+    if (m_commands->DataRanOut() || (!nested && m_commands->DataUnread())) ++unread;
     nesting = 0;
     openLayouts = 0;
   }
+  if (unread > 0)
+    QelAppMessageBox(FormatCount(LoadQelString(kStringRecordsNotRead), unread), MB_OK | MB_ICONWARNING);
   if (length) *length = labelLength;
   return started;
 }

@@ -1,5 +1,6 @@
 #include "exchange/vynet/VyNetCommands.h"
 
+#include <algorithm>
 #include <iterator>
 #include <sys/stat.h>
 #include <vector>
@@ -33,17 +34,15 @@ bool IsEmptyFile(const std::u16string& path) {
   return ::stat(Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
-// The lines of a text file: each ends at LF, a CR before it belongs to the line end; a last
-// line without LF counts when it holds anything.
+// The lines of a text file: each ends at CR LF, LF or a CR alone (files of other systems); a
+// last line without an end counts when it holds anything.
 std::vector<std::u16string> SplitLines(std::string_view bytes) {
   std::vector<std::u16string> lines;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    const std::size_t lf = bytes.find('\n', pos);
-    std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-    if (lf != std::string_view::npos && end > pos && bytes[end - 1] == '\r') --end;
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
     lines.push_back(Cp1252ToUtf16(bytes.substr(pos, end - pos)));
-    pos = lf == std::string_view::npos ? bytes.size() : lf + 1;
+    pos = end + (bytes.substr(end, 2) == kLineEnd ? 2 : 1);
   }
   return lines;
 }
@@ -204,6 +203,7 @@ bool CVyNetCommands::NextCommand() {
     ++m_cursor;
   }
   m_dataPos = 0;
+  m_dataRanOut = false;
   return found;
 }
 
@@ -216,7 +216,12 @@ VyNetCommandKind CVyNetCommands::GetCommandKind(std::u16string_view text) {
 std::u16string CVyNetCommands::NextField(int which, char16_t separator) {
   const std::u16string& text = which == kCommandText ? m_currentCommand : m_currentData;
   std::size_t& pos = which == kCommandText ? m_commandPos : m_dataPos;
-  if (pos > text.size()) return {};
+  // Past the last field the text has run out; a reader asking for more is told by
+  // DataRanOut.
+  if (pos > text.size()) {
+    if (which == kDataText) m_dataRanOut = true;
+    return {};
+  }
   const std::size_t found = text.find(separator, pos);
   std::u16string field;
   if (found != std::u16string::npos) {
@@ -224,7 +229,7 @@ std::u16string CVyNetCommands::NextField(int which, char16_t separator) {
     pos = found + 1;
   } else {
     field = text.substr(pos);
-    pos = text.size();
+    pos = text.size() + 1;
   }
   return field;
 }

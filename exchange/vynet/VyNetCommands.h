@@ -66,6 +66,10 @@ class CVyNetCommands {
   virtual VyNetCommandKind GetCommandKind(std::u16string_view text);
   // The next field of the current command or data up to separator.
   virtual std::u16string NextField(int which, char16_t separator);
+  // Of the current command's data: fields no element took, or an element asked for more
+  // fields than there are.
+  bool DataUnread() const { return m_dataPos < m_currentData.size(); }
+  bool DataRanOut() const { return m_dataRanOut; }
 
   VyNetCommandKind GetKind() const { return m_kind; }
   const std::u16string& GetCurrentCommand() const { return m_currentCommand; }
@@ -76,6 +80,7 @@ class CVyNetCommands {
 
   std::size_t m_commandPos = 0;
   std::size_t m_dataPos = 0;
+  bool m_dataRanOut = false;
   Entries m_entries;
   Entries::iterator m_cursor;  // m_entries.end(): none
   std::u16string m_currentCommand;

@@ -3,14 +3,17 @@
 #include <cstdio>
 
 #include "codes/fielddb/LayoutFieldVar.h"
+#include "devres/fonts/FontConverterException.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"
 #include "devres/resources/HalvornDevice.h"
 #include "devres/resources/HalvornFont.h"
 #include "devres/resources/HalvornLabel.h"
 #include "label/LabelXml.h"
+#include "foundation/Message.h"
 #include "foundation/Numbers.h"
 #include "foundation/ProgramVersion.h"
+#include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsGeneral.h"
 #include "project/Combination.h"
@@ -21,6 +24,8 @@ using qel::XmlNode;
 namespace {
 
 constexpr VariableId kFixtextVariable = 131;
+constexpr std::uint32_t kMsgLogoFileDamaged = 39131;  // "Logo %1!d!: eingebettete Datei beschädigt"
+constexpr std::uint32_t kMsgFontFileDamaged = 39132;  // "Schrift %1!d!: ..."
 
 std::uint32_t Number(std::u16string_view text) { return qel::ParseUnsigned32(text); }
 std::int32_t Int(std::u16string_view text) { return static_cast<std::int32_t>(qel::ParseUnsigned32(text)); }
@@ -48,6 +53,7 @@ CXmlSolution::CXmlSolution() { m_fieldData.SetEncoding(u"UTF-8"); }
 // ---- Reading
 
 bool CXmlSolution::Load(const std::u16string& path, CombinationList* list) {
+  m_damaged.clear();
   if (!FileExists(path)) return false;
   m_name.clear();
   m_deviceType = 0;
@@ -68,7 +74,18 @@ bool CXmlSolution::Load(const std::u16string& path, CombinationList* list) {
   } catch (...) {
     return false;
   }
+  if (!m_damaged.empty()) {
+    std::u16string text;
+    for (const std::u16string& line : m_damaged) text += (text.empty() ? u"" : u"\n") + line;
+    qel::QelAppMessageBox(text, qel::MB_OK | qel::MB_ICONWARNING);
+  }
   return true;
+}
+
+void CXmlSolution::NoteDamagedFile(const CHalvornResource* resource) {
+  const bool font = resource->GetKind() == kResourceFont;
+  m_damaged.push_back(FormatMessageInserts(qel::LoadQelString(font ? kMsgFontFileDamaged : kMsgLogoFileDamaged),
+                                           {static_cast<std::int64_t>(resource->GetNumber())}));
 }
 
 std::uint32_t CXmlSolution::GetAttributeCombination(XmlNode element) {

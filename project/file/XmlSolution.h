@@ -71,8 +71,14 @@ class CXmlSolution : public qel::CXmlWrapper {
   virtual void AddParents(qel::XmlNode element, const CHalvornResource* resource);
 
   std::int32_t GetBuild() const { return m_build; }
+  // The resources of the last load whose embedded file was damaged and left out, one line
+  // each ("Logo 4: eingebettete Datei beschädigt"); the user is told them once per load.
+  const std::vector<std::u16string>& GetDamagedFiles() const { return m_damaged; }
 
  protected:
+  // The resource's embedded file was damaged: the resource stays, without a file.
+  void NoteDamagedFile(const CHalvornResource* resource);
+
   // The usual end of CreateCode, CreateLogo, ...: a resource whose unique id the combination
   // holds already takes the next free number; then it is added. Null when refused (deleted).
   CHalvornResource* AddRead(std::unique_ptr<CHalvornResource> resource, CCombination* combination);
@@ -84,6 +90,7 @@ class CXmlSolution : public qel::CXmlWrapper {
   CXmlFieldData m_fieldData;
   std::u16string m_name;
   DeviceType m_deviceType = 0;
+  std::vector<std::u16string> m_damaged;
 };
 
 // Child elements of a node, names compared ignoring case; every element when name is empty.

@@ -167,13 +167,17 @@ bool CXmlSolutionRsc::ReadFile(XmlNode file, const EmbeddedFileAttrs& attrs, std
 
 void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHalvornResource* resource) {
   const auto* combination = resource ? dynamic_cast<const CCombination*>(resource->GetOwner()) : nullptr;
+  bool taken = false, damaged = false;
   for (const XmlNode& file : ChildElements(element, u"FILE")) {
     EmbeddedFileAttrs attrs;
     GetAttrFile(file, attrs);
     if (!IsDeviceFileName(attrs.name, KindOfParent(resource))) {
       // Under the combination any plain device file name is written out; another one is
       // left, and the user told so.
-      if (resource) continue;
+      if (resource) {
+        damaged = true;
+        continue;
+      }
       if (!IsAnyDeviceFileName(attrs.name)) {
         ReportLeftFile(attrs.name);
         continue;
@@ -187,12 +191,23 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
       name = own;
     if (NameTakenByOther(combination, resource, name) && !TakeOwnFileName(combination, resource, name)) continue;
     std::vector<std::uint8_t> bytes;
-    if (!ReadFile(file, attrs, bytes)) continue;
+    if (!ReadFile(file, attrs, bytes)) {
+      damaged = true;
+      continue;
+    }
     if (!folder.empty())
       qel::CUtilsSystemOps::WriteFileData(qel::CUtilsSystemOps::AddTrailingSlash(folder, true) + name, bytes.data(),
                                           static_cast<std::uint32_t>(bytes.size()));
     if (auto* logo = dynamic_cast<CHalvornLogo*>(resource)) logo->SetFileData(bytes.data(), bytes.size());
     if (auto* font = dynamic_cast<CHalvornFont*>(resource)) font->SetFileData(bytes.data(), bytes.size());
+    taken = true;
+  }
+  // A resource whose file did not come whole keeps no file name: it shows as missing its file
+  // and is saved as such, and the user hears of it.
+  if (resource && damaged && !taken) {
+    if (auto* logo = dynamic_cast<CHalvornLogo*>(resource)) logo->SetFileName(u"");
+    if (auto* font = dynamic_cast<CHalvornFont*>(resource)) font->SetFileName(u"");
+    NoteDamagedFile(resource);
   }
 }
 

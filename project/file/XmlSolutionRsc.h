@@ -34,7 +34,8 @@ class CXmlSolutionRsc : public CXmlSolution {
   virtual bool AddFile(qel::XmlNode element, const std::u16string& path);
   // Writes every sound embedded file among the element's children into the folder and hands
   // its bytes to the resource. A file whose name is not the plain device file name of its
-  // kind, whose counts do not fit its data or whose digest differs is skipped.
+  // kind, whose counts do not fit its data or whose digest differs is skipped; a resource that
+  // gets none of its files so keeps no file name and is noted as damaged.
   virtual void GetFile(qel::XmlNode element, const std::u16string& folder, CHalvornResource* resource);
   // The number of the element's attributes.
   virtual std::uint32_t GetAttrFile(qel::XmlNode element, EmbeddedFileAttrs& attrs);

@@ -215,17 +215,21 @@ TEST_F(LabelXml, LayoutsAFileHoldsAndTextsThatFail) {
   EXPECT_EQ(messages.count(), 1u);
 }
 
-TEST_F(LabelXml, ALabelBeyondTheEnginesSizeGetsNoEngineSide) {
-  // 2 m at 80 dots per millimetre: 160000 dots, more than the engine's 16-bit rectangle.
+TEST_F(LabelXml, ALabelBeyondTheEnginesSizeIsRefusedAsItIsRead) {
+  // 2 m at 80 dots per millimetre: 160000 dots, more than the engine's 16-bit rectangle; the
+  // label beside it reads.
   const std::string file = dir_.file("huge.xml");
-  ASSERT_TRUE(plat::WriteFileAtomic(file, "<LAYOUT DEVICE_TYPE='2' DPM='80000' LABEL_X='2000000' LABEL_Y='2000000'>"
-                                          "<FIELD ID='901' POS_X='0' POS_Y='0' WIDTH='1000' HEIGHT='1000'/></LAYOUT>"));
+  ASSERT_TRUE(plat::WriteFileAtomic(file, "<dataroot><LAYOUT DEVICE_TYPE='2' DPM='80000' LABEL_X='2000000' "
+                                          "LABEL_Y='2000000' ID='5' NAME='Riese'><FIELD ID='901' POS_X='0' POS_Y='0' "
+                                          "WIDTH='1000' HEIGHT='1000'/></LAYOUT><LAYOUT DEVICE_TYPE='2' ID='6'/></dataroot>"));
+  qeltest::CaptureMessages messages;
   std::list<std::unique_ptr<CLabel>> labels;
   ASSERT_TRUE(CXmlLabel(&env_).LoadFile(U16(file), &labels));
   ASSERT_EQ(labels.size(), 1u);
-  EXPECT_EQ(labels.front()->GetDeviceLayout(), nullptr);
-  EXPECT_FALSE(labels.front()->CreateDeviceLayout());
-  EXPECT_TRUE(labels.front()->GetComposedBitmap().bits.empty());
+  EXPECT_EQ(labels.front()->GetLayoutAttrs().ID, 6);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.text(0).rfind("Das Etikett 5 'Riese' hat keine mögliche Größe: Layout 2000000 x 2000000 µm", 0), 0u)
+      << messages.text(0);
 }
 
 // The document a label reads into; it counts what it is told.

@@ -282,6 +282,7 @@ TEST_F(ProjectFileTest, HostileEmbeddedFilesAreSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = Project("<LOGO ID=\"4026793985\" FILENAME=\"" + c.logoFileName + "\">" + c.fileXml + "</LOGO>");
+    qeltest::CaptureMessages said;
     CombinationList list = Load(path);
     ASSERT_EQ(list.size(), 1u);
     const std::string folder = qel::Utf16ToUtf8(list.front()->GetFolder());
@@ -291,8 +292,14 @@ TEST_F(ProjectFileTest, HostileEmbeddedFilesAreSkipped) {
     EXPECT_EQ(logo->GetFileData().size(), c.extracted ? 3u : 0u);
     EXPECT_FALSE(fs::exists(Path("outside")));
     EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "icn00001"));
-    // A name that is not a logo file name is not taken at all.
-    EXPECT_EQ(logo->HasFileName(), c.logoFileName == "icn00001");
+    // A logo whose file did not come whole is missing its file, and the user is told once
+    // which (bad base64 has its decoder's word before).
+    EXPECT_EQ(logo->HasFileName(), c.extracted);
+    if (c.extracted) EXPECT_TRUE(said.messages().empty());
+    else EXPECT_EQ(said.text(said.messages().size() - 1), "Logo 1: eingebettete Datei beschädigt");
+    int named = 0;
+    for (std::size_t i = 0; i < said.messages().size(); ++i) named += said.text(i).find("Logo 1") != std::string::npos;
+    EXPECT_EQ(named, c.extracted ? 0 : 1);
   }
 }
 

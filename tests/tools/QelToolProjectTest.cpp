@@ -33,16 +33,8 @@ namespace {
 
 using qeltest::ToolResult;
 
-std::string Write(const qeltest::TempDir& dir, const std::string& name, const std::string& bytes) {
-  EXPECT_TRUE(plat::WriteFileAtomic(dir.file(name), bytes));
-  return dir.file(name);
-}
-
-std::string Read(const std::string& path) {
-  std::string bytes;
-  plat::ReadWholeFile(path, bytes);
-  return bytes;
-}
+using qeltest::Read;
+using qeltest::Write;
 
 // A Vy label 32 of 60 x 40 mm: a line on top, the EAN-13 of code field 31 below it, logo 1 at
 // (2, 34) mm.

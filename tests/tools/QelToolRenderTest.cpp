@@ -204,9 +204,10 @@ TEST(QelToolRender, UsageAndFilesThatCannotBeRead) {
       {WriteFile(dir, "short.lay", std::string(lay.begin(), lay.end() - 3)), "Unerwartetes Dateiformat."},
       {WriteFile(dir, "text.txt", "Preis 1,99\n"), "neither a label file nor label XML"},
       {WriteFile(dir, "other.xml", "<dataroot/>"), "without a LAYOUT"},
-      // Two metres at 80 dots per millimetre: beyond what the engine's rectangle holds.
+      // Two metres at 80 dots per millimetre: beyond what the engine's rectangle holds, so
+      // refused as it is read.
       {WriteFile(dir, "huge.xml", "<LAYOUT DEVICE_TYPE='2' DPM='80000' LABEL_X='2000000' LABEL_Y='2000000'/>"),
-       "the engine made no label"},
+       "huge.xml: Das Etikett 1 'Layout' hat keine mögliche Größe: Layout 2000000 x 2000000 µm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

@@ -1,6 +1,8 @@
 #pragma once
 // qeltool as the shell runs it: a subcommand with its arguments, its exit code and what it
 // printed; and the PBM files the drawing subcommands write, as a barcode reader's view.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +26,19 @@ inline ToolResult RunQelTool(const TempDir& dir, const std::string& subcommand, 
   plat::ReadWholeFile(out, r.out);
   plat::ReadWholeFile(err, r.err);
   return r;
+}
+
+// The bytes as the file name in the folder; its path.
+inline std::string Write(const TempDir& dir, const std::string& name, const std::string& bytes) {
+  EXPECT_TRUE(plat::WriteFileAtomic(dir.file(name), bytes)) << name;
+  return dir.file(name);
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string Read(const std::string& path) {
+  std::string bytes;
+  plat::ReadWholeFile(path, bytes);
+  return bytes;
 }
 
 // The bits of a P4 file (kept in bits); width 0 when it does not read.

@@ -49,14 +49,16 @@ int32_t FreeNumber(CCombination& c, ResourceKind kind, int32_t wanted) {
 
 
 std::string AddLabelFile(CCombination& c, const std::string& file, bool archive) {
+  CollectMessages messages;
+  const auto said = [&messages] { return messages.FirstLine().empty() ? "" : ": " + messages.FirstLine(); };
   if (archive) {
     qel::CLabel label(c.GetDeviceType(), &c);
-    if (!label.LoadFile(qel::Utf8ToUtf16(file))) return file + ": the label file does not read";
+    if (!qel::ImportLabelFile(label, qel::Utf8ToUtf16(file))) return file + ": the label file does not read" + said();
     return AddLabelResource(c, label, file);
   }
   std::list<std::unique_ptr<qel::CLabel>> labels;
   if (!qel::CXmlLabel(&c).LoadFile(qel::Utf8ToUtf16(file), &labels) || labels.empty())
-    return file + ": the label XML does not read";
+    return file + ": the label XML does not read" + said();
   for (auto it = labels.rbegin(); it != labels.rend(); ++it)
     if (std::string error = AddLabelResource(c, **it, file); !error.empty()) return error;
   return {};
@@ -170,6 +172,7 @@ std::string AddFile(CCombination& c, const std::string& file) {
 
 std::string AddLabelResource(CCombination& c, qel::CLabel& label, const std::string& file) {
   qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
+  if (const std::u16string fault = qel::LayoutSizeFault(attrs); !fault.empty()) return file + ": " + qel::Utf16ToUtf8(fault);
   if (attrs.DEVICE_TYPE != c.GetDeviceType())
     return file + ": a label of device type " + std::to_string(attrs.DEVICE_TYPE) + ", the project's is " +
            std::to_string(c.GetDeviceType());
@@ -201,7 +204,7 @@ int RunAdd(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string why = AddFile(*current, argv[i]); !why.empty()) return Fail(why);
   if (!project.Save(argv[0])) return Fail("cannot write " + std::string(argv[0]));
-  return kExitOk;
+  return project.Finish(kExitOk);
 }
 
 }  // namespace qeltool

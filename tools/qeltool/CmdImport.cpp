@@ -2,7 +2,8 @@
 // combination as the import dialog does, without asking: a number the project holds already
 // is left out. A folder brings its device logos ("icn" and five digits), device fonts ("fnt"
 // and five digits) and label files ("*.lay"); a file is taken by its name: a label file, a
-// device logo or font file, or an older code file ("*.xml"). Prints the import report and
+// device logo or font file, or an older code file ("*.xml"). A label file that does not read
+// (an empty one too) fails the run before anything is added. Prints the import report and
 // writes the project back; a project that cannot be written stays as it was.
 #include <cctype>
 #include <cstdio>
@@ -13,8 +14,13 @@
 #include "foundation/TextConv.h"
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "label/Label.h"
+#include "label/LabelArchive.h"
+#include "project/Combination.h"
 #include "project/Solution.h"
+#include "project/SolutionImportSteps.h"
 #include "tools/qeltool/QelTool.h"
+#include "tools/qeltool/ToolProject.h"
 #include "tools/qeltool/ToolText.h"
 
 namespace qeltool {
@@ -73,6 +79,33 @@ int ImportOne(CSolution& solution, const std::string& arg, int count, std::u16st
   return 0;
 }
 
+// The label files the arguments bring: those named and the "*.lay" files of the folders.
+std::vector<std::u16string> LabelFiles(int argc, char** argv) {
+  std::vector<std::u16string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::u16string path = qel::Utf8ToUtf16(argv[i]);
+    if (plat::DirectoryExists(argv[i])) {
+      for (std::u16string& f : qel_import::FolderFiles(path, "", ".lay")) files.push_back(std::move(f));
+    } else if (KindOf(argv[i]) == FileKind::kLabel) {
+      files.push_back(path);
+    }
+  }
+  return files;
+}
+
+// The reason the first label file that does not read gives; empty when all read. An empty
+// file is no label either.
+std::string UnreadableLabel(CCombination& c, const std::vector<std::u16string>& files) {
+  for (const std::u16string& file : files) {
+    CollectMessages messages;
+    qel::CLabel label(c.GetDeviceType(), &c);
+    if (!qel::ImportLabelFile(label, file))
+      return qel::Utf16ToUtf8(file) + ": not a label file that can be read" +
+             (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine());
+  }
+  return {};
+}
+
 }  // namespace
 
 int RunImport(int argc, char** argv) {
@@ -91,13 +124,15 @@ int RunImport(int argc, char** argv) {
   solution.SetHost(&host);
   if (!solution.Load(qel::Utf8ToUtf16(project)))
     return Fail(project + ": the project does not read" + (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
+  // A label file that does not read fails the import before anything is added.
+  if (std::string why = UnreadableLabel(*solution.GetCombination(), LabelFiles(argc, argv)); !why.empty()) return Fail(why);
   std::u16string report;
   int added = 0;
   for (int i = 1; i < argc; ++i) added += ImportOne(solution, argv[i], i, report);
   std::fputs(qel::Utf16ToUtf8(report).c_str(), stdout);
   std::printf("%d added\n", added);
   if (!solution.Save(qel::Utf8ToUtf16(project))) return Fail(project + ": cannot write the project");
-  return kExitOk;
+  return FinishDamaged(solution.GetDamagedFiles(), kExitOk);
 }
 
 }  // namespace qeltool

@@ -23,7 +23,7 @@ int RunInfo(int argc, char** argv) {
     for (const CHalvornResource* r : c.GetResources())
       std::printf("  %s %d %s\n", KindName(r->GetKind()).c_str(), r->GetNumber(), qel::Utf16ToUtf8(r->GetName()).c_str());
   }
-  return kExitOk;
+  return project.Finish(kExitOk);
 }
 
 }  // namespace qeltool

@@ -66,7 +66,7 @@ int RenderProjectLabel(const std::string& path, const std::string& numberText, c
   const int undrawn = ReportUndrawnFields(*label);
   const int fields = label->GetFieldCount(true);
   std::printf("%d fields, %d drawn, %d x %d dots\n", fields, fields - undrawn, dots.cx, dots.cy);
-  return undrawn ? kExitFailed : kExitOk;
+  return project.Finish(undrawn ? kExitFailed : kExitOk);
 }
 
 }  // namespace qeltool

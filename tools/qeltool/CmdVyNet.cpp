@@ -64,7 +64,7 @@ int RunExportVyNet(int argc, char** argv) {
   // What the version cannot take is no failure, but the user should see it.
   if (!messages.FirstLine().empty()) std::fprintf(stderr, "qeltool: %s\n", messages.FirstLine().c_str());
   std::printf("%d records\n", commands.GetCount());
-  return kExitOk;
+  return project.Finish(kExitOk);
 }
 
 int RunImportVyNet(int argc, char** argv) {
@@ -83,10 +83,12 @@ int RunImportVyNet(int argc, char** argv) {
   qel::CLabel label(c->GetDeviceType(), c);
   if (!qel::ReadVyNetLayout(label, commands))
     return Fail(file + ": no label layout read" + (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));
+  // What the reader could not take it has said: the label would lack it, so none is added.
+  if (!messages.FirstLine().empty()) return Fail(file + ": " + messages.FirstLine());
   if (std::string why = AddLabelResource(*c, label, file); !why.empty()) return Fail(why);
   if (!project.Save(path)) return Fail("cannot write " + path);
   std::printf("label %d, %d fields\n", label.GetLayoutAttrs().ID, label.GetFieldCount(true));
-  return kExitOk;
+  return project.Finish(kExitOk);
 }
 
 }  // namespace qeltool

@@ -5,6 +5,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
 #include "platform/FileOps.h"
+#include "tools/qeltool/QelTool.h"
 
 namespace qeltool {
 
@@ -22,11 +23,19 @@ bool ToolProject::Load(const std::string& path, std::string& error) {
     return false;
   }
   m_list.clear();
-  if (!CXmlSolutionRsc().Load(qel::Utf8ToUtf16(path), &m_list)) {
+  CXmlSolutionRsc reader;
+  const bool read = reader.Load(qel::Utf8ToUtf16(path), &m_list);
+  m_damaged = reader.GetDamagedFiles();
+  if (!read) {
     error = path + ": not a project file that can be read";
     return false;
   }
   return true;
+}
+
+int FinishDamaged(const std::vector<std::u16string>& damaged, int code) {
+  for (const std::u16string& line : damaged) std::fprintf(stderr, "qeltool: %s\n", qel::Utf16ToUtf8(line).c_str());
+  return damaged.empty() ? code : kExitFailed;
 }
 
 bool ToolProject::Save(const std::string& path) const {

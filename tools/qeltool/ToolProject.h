@@ -3,12 +3,16 @@
 // written back in the file's order.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "label/Label.h"
 #include "project/Combination.h"
 #include "project/file/XmlSolutionRsc.h"
 
 namespace qeltool {
+
+// code, or kExitFailed after one line per damaged file on standard error.
+int FinishDamaged(const std::vector<std::u16string>& damaged, int code);
 
 class ToolProject {
  public:
@@ -23,9 +27,13 @@ class ToolProject {
   CCombination* Current() const { return m_list.empty() ? nullptr : m_list.front().get(); }
   const CombinationList& Combinations() const { return m_list; }
   void Add(std::unique_ptr<CCombination> combination) { m_list.insert(m_list.begin(), std::move(combination)); }
+  // The end of a subcommand that read the project: code, or kExitFailed with every damaged
+  // embedded file of the project named on standard error.
+  int Finish(int code) const { return FinishDamaged(m_damaged, code); }
 
  private:
   CombinationList m_list;  // the reverse of the file, as a load gives it
+  std::vector<std::u16string> m_damaged;
 };
 
 // The label as a new label resource of the combination, under its own number when that is

@@ -5,6 +5,7 @@
 #include "foundation/Message.h"
 #include "foundation/Translation.h"
 #include "platform/MessageCatalog.h"
+#include "foundation/UtilsSystemOps.h"
 #include "tools/qeltool/QelTool.h"
 #include "tools/qeltool/Subcommands.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
       const std::string* s = catalogue.Find(context, german);
       return s ? *s : std::string();
     });
+  // What a killed run left in the temporary folder goes before this run makes its own.
+  qel::CUtilsSystemOps::DeleteStaleTempFolders();
   if (argc < 2) {
     PrintHelp(stderr);
     return qeltool::kExitUsage;

@@ -236,8 +236,9 @@ TEST_F(VyNetFile, ReadingSkipsBlankLinesAndPairsTheRest) {
   } cases[] = {
       {"\r\n\r\n!LV01|GD05|LX02\r\nKG|-3|1250\r\n\r\n\r\nA!EV01|LX02\r\n\r\n\r\n",
        {"!LV01|GD05|LX02 / KG|-3|1250", "A!EV01|LX02 / "}},
-      // LF alone ends a line too; a lone CR stays in the line.
-      {"!A\n1\n!B\r\n2\r\n!C\r3\n", {"!A / 1", "!B / 2", "!C\r3 / "}},
+      // LF alone ends a line too, and so does a CR alone.
+      {"!A\n1\n!B\r\n2\r\n!C\r3\n", {"!A / 1", "!B / 2", "!C / 3"}},
+      {"!A\r1\r!B\r\r!C\r3", {"!A / 1", "!B / ", "!C / 3"}},
       // The last command line without its data line, with and without a final line end.
       {"!A\r\n1\r\n!B", {"!A / 1", "!B / "}},
       {"!A\r\n1\r\n!B\r\n", {"!A / 1", "!B / "}},

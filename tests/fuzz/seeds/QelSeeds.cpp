@@ -1,5 +1,10 @@
 // Seeds of the engine and model harnesses, made with the system's own writers where it has
 // them (fonts, logos, archives, hives, table texts, field data) and as small texts elsewhere.
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +13,11 @@
 #include "codes/fielddb/LayoutFieldVar.h"
 #include "codes/fielddb/XmlFieldData.h"
 #include "devres/resources/ResourceArchive.h"
+#include "exchange/qo/ParserDwuAscii.h"
+#include "label/Label.h"
+#include "label/LabelXml.h"
+#include "platform/File.h"
+#include "project/Combination.h"
 #include "engine/lay/LayField.h"
 #include "engine/logo/Logo.h"
 #include "exchange/qo/ParserDwuTables.h"
@@ -93,6 +103,86 @@ std::string FieldDataXml() {
     if (data) xml.AddFieldData(xml.AddElement(root, u"FIELD"), kind, data.get(), 7);
   }
   return qel::Utf16ToUtf8(doc.Xml());
+}
+
+
+// A TrueType face of two glyphs (none and a box for every printable ASCII character), family
+// "Fuzz Sans": the tables FreeType and fontconfig need, big-endian, checksums left zero.
+std::string TrueTypeFace() {
+  auto u16 = [](std::string& t, int v) { Be16(t, v & 0xFFFF); };
+  auto u32 = [&](std::string& t, std::uint32_t v) {
+    u16(t, static_cast<int>(v >> 16));
+    u16(t, static_cast<int>(v & 0xFFFF));
+  };
+  std::string head, hhea, maxp, hmtx, glyf, loca, cmap, name;
+  u32(head, 0x00010000); u32(head, 0x00010000); u32(head, 0); u32(head, 0x5F0F3CF5);
+  u16(head, 0x000B); u16(head, 1000);
+  head += std::string(16, '\0');
+  for (int v : {0, 0, 500, 700, 0, 8, 2, 0, 0}) u16(head, v);
+  u32(hhea, 0x00010000);
+  for (int v : {800, -200, 0, 600, 0, 0, 500, 1, 0, 0, 0, 0, 0, 0, 0, 2}) u16(hhea, v);
+  u32(maxp, 0x00010000);
+  for (int v : {2, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}) u16(maxp, v);
+  for (int v : {600, 0, 600, 100}) u16(hmtx, v);
+  for (int v : {1, 100, 0, 500, 700, 3, 0}) u16(glyf, v);
+  glyf += std::string(4, '\x01');
+  for (int v : {100, 0, 400, 0, 0, 700, 0, -700}) u16(glyf, v);
+  glyf += std::string(2, '\0');
+  for (int v : {0, 0, static_cast<int>(glyf.size() / 2)}) u16(loca, v);
+  for (int v : {0, 1, 3, 1}) u16(cmap, v);
+  u32(cmap, 12);
+  for (int v : {4, 32, 0, 4, 4, 1, 0, 0x7E, 0xFFFF, 0, 0x20, 0xFFFF, 1 - 0x20, 1, 0, 0}) u16(cmap, v);
+  const std::u16string strings[] = {u"Fuzz Sans", u"Regular"};
+  for (int v : {0, 2, 30}) u16(name, v);
+  int offset = 0;
+  for (int id = 1; id <= 2; ++id) {
+    const int length = static_cast<int>(strings[id - 1].size() * 2);
+    for (int v : {3, 1, 0x409, id, length, offset}) u16(name, v);
+    offset += length;
+  }
+  for (const std::u16string& text : strings)
+    for (char16_t c : text) u16(name, c);
+  const std::pair<const char*, std::string*> tables[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
+                                                         {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
+                                                         {"maxp", &maxp}, {"name", &name}};
+  const int count = static_cast<int>(std::size(tables));
+  std::string font;
+  u32(font, 0x00010000);
+  for (int v : {count, 128, 3, count * 16 - 128}) u16(font, v);
+  std::string body;
+  std::uint32_t at = 12 + 16 * count;
+  for (const auto& [tag, bytes] : tables) {
+    font += tag;
+    u32(font, 0);
+    u32(font, at);
+    u32(font, static_cast<std::uint32_t>(bytes->size()));
+    std::string padded = *bytes;
+    padded.resize((padded.size() + 3) / 4 * 4, '\0');
+    body += padded;
+    at += static_cast<std::uint32_t>(padded.size());
+  }
+  return font + body;
+}
+
+// An empty package and one with an entry, as libzip writes them.
+std::string ZipPackage(const std::string& folder, bool withEntry) {
+  const std::string path = folder + (withEntry ? "/one.zip" : "/none.zip");
+  std::remove(path.c_str());
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!zip) std::abort();
+  static const char kText[] = "Preis;1,99\r\n";
+  if (withEntry) {
+    zip_source_t* source = zip_source_buffer(zip, kText, sizeof kText - 1, 0);
+    if (!source || zip_file_add(zip, "ETST.TXT", source, ZIP_FL_ENC_UTF_8) < 0) std::abort();
+  } else {
+    zip_dir_add(zip, "leer", ZIP_FL_ENC_UTF_8);
+  }
+  if (zip_close(zip) != 0) std::abort();
+  std::string bytes;
+  if (!plat::ReadWholeFile(path, bytes)) std::abort();
+  std::remove(path.c_str());
+  return bytes;
 }
 
 }  // namespace
@@ -234,5 +324,58 @@ int main(int argc, char** argv) {
                            "<PRINTER>2</PRINTER><FIELD_TYPE>4</FIELD_TYPE></LAY_DEFD><ZDFFIELD ZDF-NR=\"85\" NAME=\"Datei\" "
                            "GROUPID=\"7\" ATTRIB=\"N\"/></root>");
   w.Put("fielddata", "kinds", FieldDataXml());
+  // The project, label and exchange readers.
+  const std::string label =
+      "<LAYOUT DEVICE_TYPE=\"2\" DPM=\"8000\" LABEL_X=\"60000\" LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" "
+      "ID=\"32\" NAME=\"Preis\"><FIELD ID=\"901\" POS_X=\"1000\" POS_Y=\"1000\" WIDTH=\"58000\" HEIGHT=\"1000\"><ATTRS/>"
+      "</FIELD><FIELD ID=\"907\" POS_X=\"2000\" POS_Y=\"34000\" WIDTH=\"4000\" HEIGHT=\"2000\"><DATA RSCID=\"1\"/></FIELD>"
+      "<VARLIST/></LAYOUT>";
+  w.Put("labelxml", "vy", "\x00"s + label);
+  w.Put("project", "logo-and-label",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dataroot><VERBUND NAME=\"P\" DEVICE_TYPE=\"2\" VERSION=\"5.24\" "
+        "BUILD=\"239\"><LOGO NAME=\"a\" ID=\"4026793985\" FILENAME=\"icn00001\" WIDTH=\"16\" HEIGHT=\"4\">"
+        "<FILE FILENAME=\"icn00001\" SIZE=\"12\" PARTS=\"1\" PARTSIZE=\"256\" MD5=\"60DDB456FAB7B0CE3AFC9FA6EC4E9C41\">"
+        "<DATA xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"bin.base64\" PART=\"0\" SIZE=\"12\">"
+        "ABAABP//gAGAAf//</DATA></FILE><PARENTS/></LOGO><LABEL NAME=\"Preis\" ID=\"4026531872\">" + label +
+        "</LABEL><VARLIST><VARIABLE VARID=\"5\" FIELDTYPE=\"4\"><DATA TEXT=\"12,34\" FORMAT=\"\"/></VARIABLE>"
+        "</VARLIST></VERBUND></dataroot>");
+  w.Put("elevation", "fonts",
+        Parts({"--project\0/tmp/p.qel"s,
+               "<?xml version=\"1.0\"?><dataroot><VERBUND NAME=\"P\" DEVICE_TYPE=\"2\" BUILD=\"239\"><FONT NAME=\"f\" "
+               "ID=\"4027056129\" FILENAME=\"fnt00001\" WNDFNT_NAME=\"DejaVu Sans\" WNDFNT_SIZE=\"80\"/></VERBUND>"
+               "</dataroot>"}));
+  {
+    CCombination env(u"", u"seeds", kDeviceVy);
+    qel::CLabel archived(kDeviceVy, &env);
+    qel::CLabel qo(kDeviceQo, &env);
+    std::list<std::unique_ptr<qel::CLabel>> read;
+    const std::string path = std::string(argv[1]) + "/label.xml";
+    w.Put(".", "label.xml", "<?xml version=\"1.0\"?><dataroot>" + label + "</dataroot>");
+    if (qel::CXmlLabel(&env).LoadFile(qel::U16(path), &read) && !read.empty()) {
+      qel::CArchive ar;
+      read.front()->Serialize(ar);
+      w.Put("labelfile", "fields", seeds::Bytes(ar.TakeBuffer()));
+      qel::CTableTextMemFile etst, fost;
+      qel::ExportLabelQoTables(*read.front(), qel::TableTextForm::kUtf8, false, &etst, &fost, nullptr);
+      w.Put("qoascii", "label", "\x01"s + Parts({etst.GetData(), fost.GetData(), ""}));
+    }
+    std::remove(path.c_str());
+    qel::CArchive empty;
+    archived.Serialize(empty);
+    w.Put("labelfile", "empty-label", seeds::Bytes(empty.TakeBuffer()));
+  }
+  w.Put("vylayout", "label",
+        "!EV00|EW0D|EL01|EL02|EL03|EL04|EL00|ET01|EV05|EL01|EL02|EL03|EL04|LX02|EV07|EL01|EL02|EL03|EL04|EW0A|LX02|"
+        "LX02\r\n3|0|0|480|320|32|Preis@00|8|8|472|16|16|272|48|288|1\r\n\r\n");
+  w.Put("vylayout", "cr", "!EV00|EL01|EL02|EL03|EL04|EL00|LX02\r3|0|0|480|320|32\r\r");
+  const std::string list = "A!LV01|GD05|LX02\r\n1|Name@7C;KG|12\r\nA!LV01|GD05|LX02\r\n2|Zwei|7\r\n!LX02\r\n\r\n";
+  for (char which : {'\3', '\4', '\5'}) w.Put("vyreplies", "list" + std::to_string(which), std::string(1, which) + list);
+  w.Put("vyreplies", "logo", "\x00!ST10\r\n0001000C@00@10@00@04@FF@FF@80@01@80@01@FF@FF\r\n!SW00\r\n\r\n"s);
+  w.Put("zipupdate", "entry", ZipPackage(argv[1], true));
+  w.Put("zipupdate", "folder", ZipPackage(argv[1], false));
+  w.Put("truetype", "box", TrueTypeFace());
+  w.Put("wire", "nux", "\x00"s + "\x00\x00\x00\x01" "0\x00\x00\x00\x01" "1\x00\x00\x00\x03" "abc"s);
+  w.Put("wire", "pym", "\x01OK\ts:Preis\\t1\ti:42\tb:1\to:7\tn:\n"s);
+  w.Put("instance", "args", "QELARGS 1\n/home/anna/p.qel\0--print\0"s);
   return 0;
 }
