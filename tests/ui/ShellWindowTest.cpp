@@ -404,16 +404,7 @@ TEST_F(Shell, FirstStartWindowsOpenReadableAndAreShot) {
                   d->Show();
                   EXPECT_TRUE(WaitFor([&] { return d->IsShownOnScreen(); }));
                   uitest::Pump(100);
-                  wxWindow* sample = d->PreviewPanel();
-                  sample->Refresh();
-                  sample->Update();
-                  wxClientDC dc(sample);
-                  const wxSize size = sample->GetClientSize();
-                  wxBitmap shot(size);
-                  wxMemoryDC mem(shot);
-                  mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-                  mem.SelectObject(wxNullBitmap);
-                  const wxImage img = shot.ConvertToImage();
+                  const wxImage img = uitest::ClientPixels(d->PreviewPanel());
                   int dark = 0, light = 0;
                   for (int y = 0; y < img.GetHeight(); ++y)
                     for (int x = 0; x < img.GetWidth(); ++x) {
