@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,15 +104,11 @@ void CUtilsSystemOps::ShowLastError(const std::u16string& text) {
 bool CUtilsSystemOps::StartProgram(const std::u16string& program, const std::u16string& parameters,
                                    bool wait, bool changeFolder) {
   std::string prog = Native(program);
-  if (changeFolder) {
-    std::string dir = plat::PathDirName(prog);
-    // A folder we cannot enter does not keep the program from starting.
-    if (!dir.empty()) {
-      int ignored = ::chdir(dir.c_str());
-      (void)ignored;
-    }
-  }
-  pid_t pid = plat::StartProcess(prog, plat::SplitCommandLine(Native(parameters)));
+  // The program runs in its own folder; the designer's working folder stays as it is.
+  const std::string folder = changeFolder ? plat::PathDirName(prog) : std::string();
+  // The child enters its folder before it starts: a relative path must not be read from there.
+  if (!folder.empty() && prog.front() != '/') prog = std::filesystem::absolute(prog).string();
+  pid_t pid = plat::StartProcess(prog, plat::SplitCommandLine(Native(parameters)), folder);
   if (pid < 0) {
     ShowLastError(program);
     return false;

@@ -24,7 +24,7 @@ class CUtilsSystemOps {
   static void ShowLastError(const std::u16string& text);
 
   // Starts program with parameters split by the Windows command-line rules, without a shell.
-  // wait: block until it ends. changeFolder: this process moves to the program's folder first.
+  // wait: block until it ends. changeFolder: the program runs in its own folder.
   static bool StartProgram(const std::u16string& program, const std::u16string& parameters,
                            bool wait, bool changeFolder);
   // A process whose executable's base name equals exeName, ignoring case, is running.

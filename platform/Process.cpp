@@ -56,7 +56,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
-pid_t StartProcess(const std::string& program, const std::vector<std::string>& args) {
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
   if (program.empty()) {
     errno = ENOENT;
     return -1;
@@ -82,10 +82,15 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+
   pid_t pid = -1;
   bool search = program.find('/') == std::string::npos;
-  int e = search ? posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ)
-                 : posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  int e = search ? posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
+                 : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (e != 0) {
     errno = e;

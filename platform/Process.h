@@ -16,8 +16,10 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 
 // Starts program with args (argv[1..]). A program name without '/' is looked up in PATH.
 // The child gets default signal handling and an empty signal mask. Returns the process id,
-// or -1 with errno set (also when the program cannot be executed).
-pid_t StartProcess(const std::string& program, const std::vector<std::string>& args);
+// or -1 with errno set (also when the program cannot be executed). A non-empty folder is the
+// child's working folder; this process keeps its own.
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& folder = {});
 
 // Waits until the process ends. Returns its exit code, 128 + signal number when a signal
 // ended it, or -1 with errno set when it cannot be waited for.

@@ -388,10 +388,9 @@ bool CExportManager::StartCommApp(std::int32_t transferKind) {
   const std::u16string program = transferKind == 2 ? defaults.KibApp : transferKind == 3 ? defaults.VyRecordApp : u"";
   if (program.empty() || !defaults.LaunchCommApp) return false;
   const std::u16string exe = Utf8ToUtf16(plat::PathBaseName(Native(program)));
-  if (!CUtilsSystemOps::IsProcessRunning(exe)) {
-    CUtilsSystemOps::StartProgram(program, u"", false, true);
+  // A program that could not be started has said why; the log names only one that runs.
+  if (!CUtilsSystemOps::IsProcessRunning(exe) && CUtilsSystemOps::StartProgram(program, u"", false, true))
     Log(u"Starte \"" + exe + u"\"");
-  }
   return true;
 }
 

@@ -158,10 +158,12 @@ TEST_F(TransferFile, TransferProgramStartedOnlyWhenSet) {
     const bool said = std::find(page.lines.begin(), page.lines.end(), "Starte \"kib.sh\"") != page.lines.end();
     EXPECT_EQ(said, launch);
   }
-  for (int i = 0; i < 200 && !plat::FileExists(marker); ++i) ::usleep(10000);
+  // The program runs on its own: waited for, with room for a loaded machine.
+  for (int i = 0; i < 3000 && !plat::FileExists(marker); ++i) ::usleep(10000);
   std::string runs;
   plat::ReadWholeFile(marker, runs);
   EXPECT_EQ(runs, "x\n");
+  EXPECT_TRUE(messages.empty()) << messages.text(0);
   defaults = saved;
 }
 
