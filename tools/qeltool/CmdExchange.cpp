@@ -16,6 +16,7 @@
 #include "foundation/TextConv.h"
 #include "project/Solution.h"
 #include "project/SolutionExchange.h"
+#include "tools/qeltool/ToolProject.h"
 #include "tools/qeltool/QelTool.h"
 #include "tools/qeltool/ToolText.h"
 
@@ -135,7 +136,7 @@ int RunSend(int argc, char** argv) {
     return Fail("the send to " + Joined(outcome.failed) + " did not arrive whole" +
                 (outcome.missing.empty() ? "" : "; missing " + Joined(outcome.missing)) + run.Said());
   std::printf("%zu resources sent to %s\n", resources.size(), argv[1]);
-  return kExitOk;
+  return FinishDamaged(solution.GetDamagedFiles(), kExitOk);
 }
 
 int RunFetch(int argc, char** argv) {
@@ -160,7 +161,7 @@ int RunFetch(int argc, char** argv) {
   solution.BuildDeviceResources(true);
   if (!solution.Save(qel::Utf8ToUtf16(path))) return Fail(path + ": cannot write the project");
   std::printf("%zu resources listed, fetched from %s\n", entries.size(), argv[1]);
-  return kExitOk;
+  return FinishDamaged(solution.GetDamagedFiles(), kExitOk);
 }
 
 }  // namespace qeltool

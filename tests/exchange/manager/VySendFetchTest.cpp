@@ -245,6 +245,41 @@ TEST_F(VyExchange, LabelSentAloneTakesItsLogos) {
   EXPECT_EQ(r.out, "3 fields, 3 drawn, 480 x 320 dots\n");
 }
 
+// A project whose logo 2 carries a damaged file: send and fetch do their work, name the logo
+// and exit 2, as every other reading of the project does; the fetch's save keeps the logo.
+TEST_F(VyExchange, DamagedEmbeddedFileIsNamedBySendAndFetch) {
+  StartServer("[device VY1]\ncategory=2\nversion=20.00\n");
+  const std::string from = File("from.qel");
+  {
+    ExchangeProject p(kDeviceVy);
+    p.AddLogo(1, 4, u"Rahmen");
+    p.AddLogo(2, 6, u"Hoch");
+    p.AddDevice<CHalvornDeviceVy>(u"Waage")->NUX_NAME = u"VY1";
+    ASSERT_TRUE(p.solution.Save(qel::U16(from)));
+  }
+  std::string text;
+  ASSERT_TRUE(plat::ReadWholeFile(from, text));
+  const std::size_t file = text.find("<FILE FILENAME=\"icn00002\"");
+  ASSERT_NE(file, std::string::npos);
+  const std::size_t size = text.find("SIZE=\"", file) + 6;
+  text.replace(size, text.find('"', size) - size, "4294967295");
+  ASSERT_TRUE(plat::WriteFileAtomic(from, text));
+
+  const std::string said = "qeltool: Logo 2: eingebettete Datei beschädigt\n";
+  qeltest::ToolResult r = Tool("send", {from, "Waage", "logo:1"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, said);
+  EXPECT_NE(r.out.find("1 resources sent"), std::string::npos) << r.out;
+  r = Tool("fetch", {from, "Waage"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, said);
+  EXPECT_NE(r.out.find("fetched from Waage"), std::string::npos) << r.out;
+  CSolution fetched;
+  ASSERT_TRUE(fetched.Load(qel::U16(from)));
+  EXPECT_NE(fetched.FindResource(kResourceLogo, 2), nullptr) << "the damaged logo stays";
+  EXPECT_TRUE(fetched.GetDamagedFiles().empty()) << "saved without the damaged file";
+}
+
 // The device refuses logo records: the font arrived, both logos and the label did not, and
 // the run says so; the next device of the run still gets its send.
 TEST_F(VyExchange, DeviceFailingHalfWayNamesWhatDidNotArrive) {
