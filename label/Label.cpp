@@ -14,8 +14,6 @@ namespace {
 // The article text, which a label read from a device stretches to the reported length.
 constexpr VariableId kVariableArticleText = 73;
 
-bool IsBoundTo(const CLayoutField& f, VariableId id) { return f.GetVariable() && f.GetVariable()->GetVariableId() == id; }
-
 }  // namespace
 
 void LabelBitmap::Resize(int w, int h) {
@@ -149,15 +147,10 @@ int CLabel::ApplyTexts(const CCedListFieldData* list) {
 }
 
 int CLabel::GetFieldCount(bool visibleOnly) const {
+  if (!visibleOnly) return static_cast<int>(m_fields.size());
   int n = 0;
   for (const auto& f : m_fields) n += !visibleOnly || !f->IsHidden();
   return n;
-}
-
-int CLabel::GetFieldIndex(const CLayoutField* field) const {
-  for (std::size_t i = 0; i < m_fields.size(); ++i)
-    if (m_fields[i].get() == field) return static_cast<int>(i);
-  return -1;
 }
 
 CLayoutField* CLabel::GetFieldAt(int index) const {
@@ -169,7 +162,7 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
   const int count = static_cast<int>(m_fields.size());
   const int at = index > count - 1 || index < 0 ? count : index;
   CLayoutField* inserted = field.get();
-  m_fields.insert(m_fields.begin() + at, std::move(field));
+  PlaceField(static_cast<std::size_t>(at), std::move(field));
   KeepTtiFieldsLowest();
   m_fieldListChanged = true;
   if (inserted->GetTracker()) inserted->GetTracker()->SetListener(this);
@@ -179,29 +172,22 @@ bool CLabel::InsertField(int index, std::unique_ptr<CLayoutField>& field) {
 void CLabel::KeepTtiFieldsLowest() {
   // The ZEV logo and below it the UV-filter strip stay the lowest layers.
   std::vector<CLayoutField*> zev, strip;
-  GetFieldsOfVariable(zev, kVariableZevLogo);
-  GetFieldsOfVariable(strip, kVariableUvStrip);
+  AppendFieldsOfVariable(zev, kVariableZevLogo);
+  AppendFieldsOfVariable(strip, kVariableUvStrip);
   for (const auto* group : {&zev, &strip})
-    for (CLayoutField* f : *group) {
-      std::unique_ptr<CLayoutField> taken = RemoveField(f);
-      m_fields.insert(m_fields.begin(), std::move(taken));
-    }
+    for (CLayoutField* f : *group) PlaceField(0, RemoveField(f));
 }
 
 std::unique_ptr<CLayoutField> CLabel::RemoveFieldAt(int index) {
   m_fieldListChanged = true;
   if (index < 0 || index >= static_cast<int>(m_fields.size())) return nullptr;
-  std::unique_ptr<CLayoutField> f = std::move(m_fields[index]);
-  m_fields.erase(m_fields.begin() + index);
-  return f;
+  return TakeFieldAt(static_cast<std::size_t>(index));
 }
 
 std::unique_ptr<CLayoutField> CLabel::RemoveField(CLayoutField* field) {
   const int i = GetFieldIndex(field);
   if (i < 0) return nullptr;
-  std::unique_ptr<CLayoutField> f = std::move(m_fields[i]);
-  m_fields.erase(m_fields.begin() + i);
-  return f;
+  return TakeFieldAt(static_cast<std::size_t>(i));
 }
 
 bool CLabel::SetFieldLayer(int from, int to) {
@@ -229,8 +215,10 @@ void CLabel::SelectAll(bool select) {
 }
 
 void CLabel::SelectOnly(CLayoutField* field) {
-  for (auto& f : m_fields)
-    if (!f->IsHidden()) f->SetSelected(f.get() == field);
+  // Only the selected fields need to hear of it, not every field.
+  for (CLayoutField* f : SelectedFields())
+    if (f != field) f->SetSelected(false);
+  if (GetFieldIndex(field) >= 0 && !field->IsHidden()) field->SetSelected(true);
   m_selectionChanged = true;
   NotifySelectionChanged();
 }
@@ -250,28 +238,26 @@ bool CLabel::SelectFieldsInRect(const Rect& dots, int mode) {
 
 Rect CLabel::GetSelectionRect() const {
   Rect r{};
-  for (const auto& f : m_fields)
-    if (f->IsSelected()) r = UnionRects(r, f->GetRectDots());
+  for (const CLayoutField* f : SelectedFields()) r = UnionRects(r, f->GetRectDots());
   return r;
 }
 
-bool CLabel::HasMultiSelection() const {
-  int n = 0;
-  for (const auto& f : m_fields) n += f->IsSelected();
-  return n > 1;
-}
+bool CLabel::HasMultiSelection() const { return SelectedFields().size() > 1; }
 
 CLayoutField* CLabel::GetFirstSelectedField() const {
-  for (const auto& f : m_fields)
-    if (f->IsSelected()) return f.get();
-  return nullptr;
+  const std::vector<CLayoutField*> selected = SelectedFields();
+  return selected.empty() ? nullptr : selected.front();
 }
 
 int CLabel::GetFieldList(std::vector<CLayoutField*>& list, bool selectedOnly, bool withHidden) const {
+  if (selectedOnly) {
+    const std::vector<CLayoutField*> selected = SelectedFields();
+    list.insert(list.end(), selected.begin(), selected.end());
+    return static_cast<int>(selected.size());
+  }
   int n = 0;
   for (const auto& f : m_fields) {
-    const bool take = selectedOnly ? f->IsSelected() : withHidden || !f->IsHidden();
-    if (!take) continue;
+    if (!withHidden && f->IsHidden()) continue;
     list.push_back(f.get());
     ++n;
   }
@@ -279,20 +265,14 @@ int CLabel::GetFieldList(std::vector<CLayoutField*>& list, bool selectedOnly, bo
 }
 
 int CLabel::GetFieldsOfVariable(std::vector<CLayoutField*>& list, VariableId id) const {
-  // One walk for both: every field created asks for the ZEV fields twice over.
-  int visible = 0;
-  for (const auto& f : m_fields) {
-    if (f->IsHidden()) continue;
-    ++visible;
-    if (IsBoundTo(*f, id)) list.push_back(f.get());
-  }
-  return visible;
+  AppendFieldsOfVariable(list, id);
+  return GetFieldCount(true);
 }
 
 CLayoutField* CLabel::FindFieldOfVariable(VariableId id) const {
-  for (const auto& f : m_fields)
-    if (!f->IsHidden() && IsBoundTo(*f, id)) return f.get();
-  return nullptr;
+  std::vector<CLayoutField*> found;
+  AppendFieldsOfVariable(found, id);
+  return found.empty() ? nullptr : found.front();
 }
 
 bool CLabel::IsResourceUsed(LayFieldKind kind, std::uint32_t number) const {
@@ -319,8 +299,7 @@ void CLabel::GetSelectionAttrs(CLayoutFieldCaps& caps, CLayoutFieldAttrs& attrs)
   caps.Reset();
   attrs = CLayoutFieldAttrs{};
   bool first = true;
-  for (const auto& f : m_fields) {
-    if (!f->IsSelected()) continue;
+  for (const CLayoutField* f : SelectedFields()) {
     CLayoutFieldCaps fieldCaps;
     CLayoutFieldAttrs fieldAttrs;
     f->GetAttrsAndCaps(fieldCaps, fieldAttrs);
@@ -339,11 +318,12 @@ void CLabel::GetSelectionAttrs(CLayoutFieldCaps& caps, CLayoutFieldAttrs& attrs)
 void CLabel::GetTtiFieldRects(std::vector<Rect>& zev, std::vector<Rect>& strip) const {
   zev.clear();
   strip.clear();
-  for (const auto& f : m_fields) {
-    if (f->IsHidden()) continue;
-    if (IsBoundTo(*f, kVariableZevLogo)) zev.push_back(f->GetRectDots());
-    if (IsBoundTo(*f, kVariableUvStrip)) strip.push_back(f->GetRectDots());
-  }
+  std::vector<CLayoutField*> fields;
+  AppendFieldsOfVariable(fields, kVariableZevLogo);
+  for (const CLayoutField* f : fields) zev.push_back(f->GetRectDots());
+  fields.clear();
+  AppendFieldsOfVariable(fields, kVariableUvStrip);
+  for (const CLayoutField* f : fields) strip.push_back(f->GetRectDots());
 }
 
 void CLabel::InsertSortedByPosition(std::vector<CLayoutField*>& list, CLayoutField* field, int orientation) const {
@@ -399,7 +379,7 @@ int CLabel::ChangeDeviceType(DeviceType type) {
       f.SetVariable(now);
       ++i;
     } else {
-      m_fields.erase(m_fields.begin() + static_cast<std::ptrdiff_t>(i));
+      TakeFieldAt(i);
       ++removed;
     }
   }
@@ -543,6 +523,8 @@ void CLabel::RenderFields(bool updateContents) {
   if (!m_engineLabel || m_composed.bits.empty()) return;
   m_composed.Clear();
   m_changedRect = Rect{0, 0, m_composed.width, m_composed.height};
+  // A whole render covers what the local lookups may have missed: the grid starts afresh.
+  m_gridValid = false;
   for (auto& f : m_fields) {
     if (updateContents && !f->IsHidden()) f->UpdateContent();
     if (f->RenderDeviceField() != 0) continue;  // left out; the others are still drawn

@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LabelFieldQuery.h"
 #include "label/CommandList.h"
+#include "label/FieldGrid.h"
 #include "label/LabelHost.h"
 #include "label/LayoutField.h"
 #include "label/LayoutFieldOwner.h"
@@ -102,6 +105,8 @@ class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListe
   void InvalidateViews() override {
     if (m_document) m_document->InvalidateViews(nullptr);
   }
+  void OnFieldRectChanged(CLayoutField& field) override;
+  void OnFieldSelectionChanged(CLayoutField& field) override;
 
   // The field list.
   void ApplyLayoutAttrs(const CLayoutAttrs& attrs) override { m_attrs = attrs; }
@@ -127,6 +132,8 @@ class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListe
   std::int32_t MicrometresToDots(MicrometreCoord length) const override { return CLabelModel::MicrometresToDots(length); }
   bool HasMultiSelection() const;
   CLayoutField* GetFirstSelectedField() const;
+  // The visible fields whose dot rectangle overlaps `dots`, in list order (bottom first).
+  std::vector<CLayoutField*> GetFieldsOverlapping(const Rect& dots) const;
   int GetFieldList(std::vector<CLayoutField*>& list, bool selectedOnly, bool withHidden) const;
   // Appends the visible fields of the variable; the number of visible fields of the label.
   int GetFieldsOfVariable(std::vector<CLayoutField*>& list, VariableId id) const;
@@ -350,6 +357,16 @@ class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListe
   bool PasteSelection(CArchive& archive);
   // The ZEV logos, and below them the UV-filter strips, moved to the head of the list.
   void KeepTtiFieldsLowest();
+  // ---- The lookups over the field list (label/LabelFieldLookups.cpp). Every change of the
+  // list goes through PlaceField and TakeFieldAt.
+  void PlaceField(std::size_t at, std::unique_ptr<CLayoutField> field);
+  std::unique_ptr<CLayoutField> TakeFieldAt(std::size_t at);
+  void ForgetField(const CLayoutField* field);
+  // The visible fields bound to the variable, in list order.
+  void AppendFieldsOfVariable(std::vector<CLayoutField*>& list, VariableId id) const;
+  // Into list order; fields not in the list are left out.
+  void SortByPosition(std::vector<CLayoutField*>& fields) const;
+  void RebuildGrid() const;
   void ComposeField(CLayoutField& field);
   // Editing, notification and drawing.
   CommandGroup GroupOrNew(CommandGroup group) const { return group ? group : NewCommandGroup(); }
@@ -378,6 +395,22 @@ class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListe
   int m_showDecorative = 0;
   LayLabel* m_engineLabel = nullptr;
   std::vector<std::unique_ptr<CLayoutField>> m_fields;
+  // Each field's place in the list, right below m_positionsFrom; beyond it they are numbered
+  // again when asked. An entry is trusted only when the list holds the field there.
+  mutable std::unordered_map<const CLayoutField*, std::size_t> m_positions;
+  mutable std::size_t m_positionsFrom = 0;
+  // Fields by the variable they were placed with, and the fields that were selected: both
+  // may hold fields no longer in the list, bound or selected, which each answer leaves out.
+  mutable std::unordered_map<VariableId, std::vector<const CLayoutField*>> m_byVariable;
+  mutable std::unordered_set<const CLayoutField*> m_selected;
+  // The fields by their dot rectangles; fields whose rectangle changed since are entered
+  // again before the next question, and a grid in doubt is built again whole.
+  mutable CFieldGrid m_grid;
+  mutable std::vector<CLayoutField*> m_moved;
+  mutable bool m_gridValid = false;
+  // The resolution and size the grid's dot rectangles were made with.
+  mutable DotsPerMetre m_gridDpm = 0;
+  mutable MicrometreCoord m_gridLabelX = 0, m_gridLabelY = 0;
   // Editing, notification and drawing.
   CLabelDocument* m_document = nullptr;
   CHalvornLabel* m_resource = nullptr;

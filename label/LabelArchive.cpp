@@ -119,7 +119,7 @@ bool CLabel::Serialize(CArchive& ar) {
     if (!ok) break;
     field->UpdateContent();
     added.push_back(field.get());
-    m_fields.insert(m_fields.begin(), std::move(field));
+    PlaceField(0, std::move(field));
   }
   if (ok) {
     m_fieldListChanged = true;

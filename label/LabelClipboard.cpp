@@ -56,9 +56,8 @@ bool CLabel::CopySelection(CArchive& ar) {
 }
 
 void CLabel::WriteSelection(CArchive& ar) {
-  std::vector<CLayoutField*> selected;
-  for (auto it = m_fields.rbegin(); it != m_fields.rend(); ++it)
-    if ((*it)->IsSelected()) selected.push_back(it->get());
+  std::vector<CLayoutField*> selected = SelectedFields();
+  std::reverse(selected.begin(), selected.end());
   ar.WriteInt32(static_cast<std::int32_t>(selected.size()));
   for (CLayoutField* f : selected) {
     ar.WriteInt32(f->GetVariable() ? f->GetVariable()->GetVariableId() : 0);
@@ -111,7 +110,7 @@ bool CLabel::PasteSelection(CArchive& ar) {
     CLayoutField* f = field.get();
     if (f->GetTracker()) f->GetTracker()->SetListener(this);
     f->UpdateContent();
-    m_fields.insert(m_fields.begin(), std::move(field));
+    PlaceField(0, std::move(field));
     SelectField(f, true);
   }
   KeepTtiFieldsLowest();

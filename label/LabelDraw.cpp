@@ -9,8 +9,6 @@ namespace {
 constexpr QelPen kGridPen{QelPen::kSolid, 1, 0xC3C3C3};
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-bool Overlaps(const Rect& a, const Rect& b) { return !IsRectEmpty(IntersectRects(a, b)); }
-
 }  // namespace
 
 void CLabel::ComposeField(CLayoutField& field) {
@@ -42,8 +40,7 @@ void CLabel::RenderRect(const Rect& dots) {
   // Inside the clip every dot is built again from the same fields in the same order as a
   // whole render builds it; outside it nothing changed.
   m_composed.ClearRect(clip);
-  for (auto& f : m_fields) {
-    if (f->IsHidden() || !Overlaps(f->GetRectDots(), clip)) continue;
+  for (CLayoutField* f : GetFieldsOverlapping(clip)) {
     f->UpdateContent();
     if (f->RenderDeviceField() != 0) continue;
     ComposeFieldInside(*f, clip);
@@ -78,10 +75,7 @@ void CLabel::Draw(CDrawContext* dc, bool plain, const Rect* dots) {
   dc->FillRect(area, kWhite);
   if (!plain && (dots ? DrawGridInside(dc, area) : DrawGrid(dc))) {
     // The grid shows only between the fields.
-    for (const auto& f : m_fields) {
-      const Rect r = IntersectRects(f->GetRectDots(), area);
-      if (!f->IsHidden() && !IsRectEmpty(r)) dc->FillRect(r, kWhite);
-    }
+    for (const CLayoutField* f : GetFieldsOverlapping(area)) dc->FillRect(IntersectRects(f->GetRectDots(), area), kWhite);
   }
   if (m_engineLabel && !m_composed.bits.empty())
     dc->XorBitmap(MonoBitmapView{m_composed.width, m_composed.height, m_composed.stride, m_composed.bits.data()},

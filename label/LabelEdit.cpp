@@ -56,12 +56,6 @@ void CLabel::NotifySelectionChanged() {
   if (m_document) m_document->UpdateAllViews();
 }
 
-std::vector<CLayoutField*> CLabel::SelectedFields() const {
-  std::vector<CLayoutField*> list;
-  GetFieldList(list, true, false);
-  return list;
-}
-
 bool CLabel::AddFieldOffset(CommandGroup group, CLayoutField* field, Point dots) {
   if (dots == Point{}) return false;
   const Size um = SizeDotsToMicrometres(Size{dots.x, dots.y});
@@ -395,8 +389,8 @@ bool CLabel::FieldsChangedBy(const std::vector<CCommand*>& group, std::vector<CL
         f = c->GetType() == kCmdLayoutCreateField ? static_cast<CCmdLayoutCreateField*>(c)->field
                                                   : static_cast<CCmdLayoutChangeLayerPos*>(c)->field;
         // An insertion puts the ZEV fields back at the bottom, wherever they lay.
-        GetFieldsOfVariable(fields, kVariableZevLogo);
-        GetFieldsOfVariable(fields, kVariableUvStrip);
+        AppendFieldsOfVariable(fields, kVariableZevLogo);
+        AppendFieldsOfVariable(fields, kVariableUvStrip);
         break;
       // The label's attributes, a variable's content or a field's variable: all may change.
       default: return false;
@@ -429,7 +423,10 @@ void CLabel::RunCommands(bool forward) {
   touched.clear();
   local = local && FieldsChangedBy(group, touched) && !m_commands.VariablesChanged();
   for (CLayoutField* f : touched)
-    if (GetFieldIndex(f) >= 0) changed = UnionRects(changed, f->GetRectDots());
+    if (GetFieldIndex(f) >= 0) {
+      changed = UnionRects(changed, f->GetRectDots());
+      OnFieldRectChanged(*f);  // whatever way the group changed it
+    }
   if (!forward) {
     if (m_document && !m_commands.CanUndo()) m_document->SetModified(false);
     if (host) host->SetProjectModified();

@@ -147,6 +147,7 @@ void CLayoutField::SetSelected(bool selected) {
   else
     m_flags &= ~kFlagSelected;
   if (m_tracker) m_tracker->SetTrackRect(selected ? GetRectDots() : Rect{});
+  if (m_owner) m_owner->OnFieldSelectionChanged(*this);
 }
 
 void CLayoutField::SetHidden(bool hidden) {
@@ -155,11 +156,13 @@ void CLayoutField::SetHidden(bool hidden) {
     SetSelected(false);
   } else {
     m_flags &= ~kFlagHidden;
+    if (m_owner) m_owner->OnFieldSelectionChanged(*this);
   }
 }
 
 void CLayoutField::SetRect(const Rect& micrometres) {
   m_attrs->rect = NormalizedRect(micrometres);
+  if (m_owner) m_owner->OnFieldRectChanged(*this);
   if (m_device) {
     const Rect r = GetRectDots();
     LayFieldSetRect(m_device, Dot16(r.left), Dot16(r.top), Dot16(r.right), Dot16(r.bottom));

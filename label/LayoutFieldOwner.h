@@ -45,6 +45,10 @@ class CLayoutFieldOwner {
   // Draws the fields into the label's bitmaps (their contents first when asked).
   virtual void RenderFields(bool updateContents) = 0;
   virtual void InvalidateViews() = 0;
+  // A field told its label that its rectangle or its selection changed; the label keeps
+  // lookups over its fields that follow both. The field need not be in the list (yet).
+  virtual void OnFieldRectChanged(CLayoutField&) {}
+  virtual void OnFieldSelectionChanged(CLayoutField&) {}
 
   // Conversions with the label's resolution (DPM), rounded to the nearest value.
   virtual Rect RectMicrometresToDots(const Rect& r) const;

@@ -167,7 +167,9 @@ void BM_MoveOneFieldAmong(benchmark::State& state) {
   if (!TheSetting().ready) return state.SkipWithError("no field database");
   static std::map<std::int64_t, double> perSize;
   auto label = LabelOfFields(static_cast<int>(state.range(0)));
-  label->SelectOnly(label->GetFieldAt(static_cast<int>(state.range(0)) / 2));
+  // A text in the middle at every size (the odd places hold frames, which cost less to
+  // draw): the sizes differ only in the fields around it.
+  label->SelectOnly(label->GetFieldAt((static_cast<int>(state.range(0)) / 2) & ~1));
   int direction = 1;
   const double start = CpuSeconds();
   for (auto _ : state) {
