@@ -411,3 +411,58 @@ TEST(FontConverterMessages, InsertsAreFilled) {
 }
 
 }  // namespace
+
+namespace {
+
+// BuildRuns gives the runs that AddRun gives for each column's ink runs from the top, column
+// by column: the same rectangles in the same order, over black boxes of many shapes, with
+// ink in the padding past the width that must be left out.
+TEST(GlyphRuns, BuildRunsAsAddRunColumnByColumn) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const int widths[] = {1, 7, 8, 9, 31, 33, 64, 65, 70};
+  const int heights[] = {1, 2, 8, 9, 63, 64, 65, 130};
+  for (int width : widths)
+    for (int height : heights)
+      for (int stride : {(width + 31) / 32 * 4, (width + 15) / 16 * 2})
+        for (int density : {10, 50, 90, 100}) {
+          SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " stride " + std::to_string(stride) +
+                       " density " + std::to_string(density));
+          GlyphMetrics m;
+          m.blackBoxX = static_cast<std::uint32_t>(width);
+          m.blackBoxY = static_cast<std::uint32_t>(height);
+          const std::uint32_t size = static_cast<std::uint32_t>(stride * height);
+          CCharacterInfo built(u'x');
+          ASSERT_TRUE(built.SetBlackBox(m, size));
+          std::uint8_t* bits = built.GetMutableBits();
+          // Vertical strokes that sometimes break, so that runs both widen and split.
+          for (int x = 0; x < stride * 8; ++x) {
+            bool ink = false;
+            for (int y = 0; y < height; ++y) {
+              if (static_cast<int>(next() % 100) < (y == 0 || next() % 4 == 0 ? density : 100 - density / 2)) ink = !ink;
+              if (ink || x >= width) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+            }
+          }
+          ASSERT_TRUE(built.BuildRuns());
+          CCharacterInfo added(u'x');
+          for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height;) {
+              auto at = [&](int yy) { return yy < height && (bits[yy * stride + x / 8] & (0x80u >> (x % 8))); };
+              if (!at(y)) {
+                ++y;
+                continue;
+              }
+              int end = y;
+              while (at(end)) ++end;
+              added.AddRun(x, y, 1, end - y);
+              y = end;
+            }
+          ASSERT_EQ(built.GetRuns().size(), added.GetRuns().size());
+          for (std::size_t i = 0; i < added.GetRuns().size(); ++i) {
+            const GlyphRun &a = built.GetRuns()[i], &b = added.GetRuns()[i];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height) << "run " << i;
+          }
+        }
+}
+
+}  // namespace
