@@ -19,6 +19,13 @@ constexpr int kRunLimit = 255;  // each run value is one byte in the Vy font
 
 bool InkAt(const std::uint8_t* row, std::uint32_t x) { return (row[x >> 3] & (0x80u >> (x & 7))) != 0; }
 
+// Eight bytes as read from memory, the first the highest, and back.
+std::uint64_t FromBigEndian(std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+  return v;
+}
+std::uint64_t ToBigEndian(std::uint64_t v) { return FromBigEndian(v); }
+
 }  // namespace
 
 CCharacterInfo::CCharacterInfo(std::uint16_t code, std::uint16_t position)
@@ -150,6 +157,36 @@ void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int d
   // originY rows above the baseline. A glyph reaching above the strip fills it from its top
   // row down (an accent stays), the rows that then no longer fit are lost at the bottom.
   const std::int64_t first = std::min<std::int64_t>(top, stripHeight);
+  if (x >= 0 && x + width <= stripColumns && width <= 56) {
+    // Every row fits and spans at most eight bytes once shifted: a row goes in as one 64-bit
+    // word where eight bytes can be read and written, else byte by byte.
+    const unsigned shift = static_cast<unsigned>(x & 7);
+    const std::uint64_t keep = width ? ~0ull << (64 - width) : 0;
+    const std::uint8_t* bitsEnd = m_bits.get() + m_bitsSize;
+    const std::uint8_t* stripEnd = strip + stripSize;
+    for (std::int64_t g = 0; g < rows && first - 1 - g >= lowest; ++g) {
+      const std::uint8_t* from = m_bits.get() + g * stride;
+      std::uint8_t* out = strip + (stripHeight - first + g) * stripStride + (x >> 3);
+      if (from + 8 <= bitsEnd && out + 8 <= stripEnd) {
+        std::uint64_t row, into;
+        std::memcpy(&row, from, 8);
+        std::memcpy(&into, out, 8);
+        into |= ToBigEndian((FromBigEndian(row) & keep) >> shift);
+        std::memcpy(out, &into, 8);
+        continue;
+      }
+      const std::int64_t bytes = (width + 7) / 8;
+      unsigned carry = 0;
+      for (std::int64_t b = 0; b < bytes; ++b) {
+        unsigned v = from[b];
+        if (b == bytes - 1) v &= 0xFF00u >> (width - b * 8);
+        out[b] |= static_cast<std::uint8_t>(carry | (v >> shift));
+        carry = (v << (8 - shift)) & 0xFF;
+      }
+      if (carry) out[bytes] |= static_cast<std::uint8_t>(carry);
+    }
+    return;
+  }
   for (std::int64_t g = 0; g < rows; ++g) {
     const std::int64_t above = first - 1 - g;
     if (above < lowest) break;
@@ -292,19 +329,21 @@ bool CCharacterInfo::BuildRuns() {
     std::uint64_t before = 0;
     for (std::uint32_t x = 0; x < width; ++x) {
       const std::uint64_t here = cols[x], differ = here ^ before;
-      for (std::uint64_t v = here; v;) {
-        const int y = std::countr_zero(v);
-        const std::uint64_t blank = ~v & (~0ull << y);
-        const int end = blank ? std::countr_zero(blank) : 64;
+      // The first and the last row of every run, taken from the lowest up side by side.
+      std::uint64_t firsts = here & ~(here << 1), lasts = here & ~(here >> 1);
+      while (firsts) {
+        const int y = std::countr_zero(firsts), last = std::countr_zero(lasts);
+        firsts &= firsts - 1;
+        lasts &= lasts - 1;
         // Both columns alike from the row above the run to the row below it.
-        const std::uint64_t around = (y ? ~0ull << (y - 1) : ~0ull) & (end >= 63 ? ~0ull : (2ull << end) - 1);
+        const std::uint64_t from = ~0ull << y;
+        const std::uint64_t around = (from | from >> 1) & (last >= 62 ? ~0ull : (4ull << last) - 1);
         const bool same = (differ & around) == 0;
         const std::uint32_t index = same ? runAt[y] : count;
-        runs[count] = GlyphRun{static_cast<std::int32_t>(x), y, 0, end - y};
+        runs[count] = GlyphRun{static_cast<std::int32_t>(x), y, 0, last + 1 - y};
         ++runs[index].width;
         count += same ? 0 : 1;
         runAt[y] = index;
-        v = end < 64 ? v & (~0ull << end) : 0;
       }
       before = here;
     }

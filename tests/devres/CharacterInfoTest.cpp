@@ -266,6 +266,22 @@ TEST_F(GlyphRendering, BlitIntoStrip) {
     }
   }
 
+  // Every bit offset and strip position, rows copied whole or byte by byte (a wide glyph, the
+  // strip's last bytes), glyphs side by side as a font's strike puts them.
+  const std::u16string codes = u"gWi\u2588\u00c9";
+  for (char16_t code : codes) {
+    const auto glyph = Render(code);
+    const ReferenceGlyph ref = Reference(code);
+    ASSERT_TRUE(ref.ok);
+    for (int x : {0, 1, 3, 7, 8, 9, 13, 31, 32, 33, 47, 55, 57, 63, 70, 90, 100, 110}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(code)) + " at " + std::to_string(x));
+      const int columns = 128, height = std::max(tm.height, ref.top + 2);
+      std::vector<std::uint8_t> strip(static_cast<std::size_t>(height) * (columns / 8), 0);
+      glyph->BlitInto(strip.data(), x, height, tm.descent, static_cast<std::uint32_t>(strip.size()));
+      EXPECT_EQ(StripRows(strip, height, columns), ExpectedStrip(ref, x, height, tm.descent, columns));
+    }
+  }
+
   // Pixels are only ever set: what the strip holds stays.
   std::vector<std::uint8_t> strip(static_cast<std::size_t>(tm.height) * 4, 0xFF);
   g->BlitInto(strip.data(), 0, tm.height, tm.descent, static_cast<std::uint32_t>(strip.size()));
