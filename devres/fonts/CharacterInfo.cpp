@@ -26,6 +26,20 @@ std::uint64_t FromBigEndian(std::uint64_t v) {
 }
 std::uint64_t ToBigEndian(std::uint64_t v) { return FromBigEndian(v); }
 
+// A row of width bits ORed in at a bit offset of shift: its bytes shifted into place, the bits
+// past the width masked; what a byte shifts past its own goes into the next one.
+void OrRowBytes(const std::uint8_t* from, std::uint8_t* out, std::int64_t width, unsigned shift) {
+  const std::int64_t bytes = (width + 7) / 8;
+  unsigned carry = 0;
+  for (std::int64_t b = 0; b < bytes; ++b) {
+    unsigned v = from[b];
+    if (b == bytes - 1) v &= 0xFF00u >> (width - b * 8);
+    out[b] |= static_cast<std::uint8_t>(carry | (v >> shift));
+    carry = (v << (8 - shift)) & 0xFF;
+  }
+  if (carry) out[bytes] |= static_cast<std::uint8_t>(carry);
+}
+
 }  // namespace
 
 CCharacterInfo::CCharacterInfo(std::uint16_t code, std::uint16_t position)
@@ -175,15 +189,7 @@ void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int d
         std::memcpy(out, &into, 8);
         continue;
       }
-      const std::int64_t bytes = (width + 7) / 8;
-      unsigned carry = 0;
-      for (std::int64_t b = 0; b < bytes; ++b) {
-        unsigned v = from[b];
-        if (b == bytes - 1) v &= 0xFF00u >> (width - b * 8);
-        out[b] |= static_cast<std::uint8_t>(carry | (v >> shift));
-        carry = (v << (8 - shift)) & 0xFF;
-      }
-      if (carry) out[bytes] |= static_cast<std::uint8_t>(carry);
+      OrRowBytes(from, out, width, shift);
     }
     return;
   }
@@ -193,19 +199,8 @@ void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int d
     const std::uint8_t* from = m_bits.get() + g * stride;
     std::uint8_t* to = strip + (stripHeight - 1 - above) * stripStride;
     if (x >= 0 && x + width <= stripColumns) {
-      // The whole row fits: its bytes are shifted into place, the bits past the width masked.
-      // What a byte shifts past its own goes into the next one with the next byte's bits.
-      const unsigned shift = static_cast<unsigned>(x & 7);
-      std::uint8_t* out = to + (x >> 3);
-      const std::int64_t bytes = (width + 7) / 8;
-      unsigned carry = 0;
-      for (std::int64_t b = 0; b < bytes; ++b) {
-        unsigned v = from[b];
-        if (b == bytes - 1) v &= 0xFF00u >> (width - b * 8);
-        out[b] |= static_cast<std::uint8_t>(carry | (v >> shift));
-        carry = (v << (8 - shift)) & 0xFF;
-      }
-      if (carry) out[bytes] |= static_cast<std::uint8_t>(carry);
+      // The whole row fits (a glyph too wide for one word).
+      OrRowBytes(from, to + (x >> 3), width, static_cast<unsigned>(x & 7));
       continue;
     }
     for (std::int64_t c = width - 1; c >= 0; --c) {
