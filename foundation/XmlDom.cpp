@@ -1,5 +1,6 @@
 #include "foundation/XmlDom.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <libxml/parser.h>
@@ -24,6 +25,12 @@ struct XmlDocState {
   // so that handles to their nodes stay valid.
   std::vector<xmlNodePtr> detached;
   std::vector<xmlDocPtr> retired;
+  // The slots' stand-in elements, named kSlotName and a number: their index here.
+  struct Slot {
+    xmlNodePtr element;
+    std::function<XmlNode()> supplier;
+  };
+  std::vector<Slot> slots;
 
   ~XmlDocState() {
     for (xmlNodePtr n : detached) xmlFreeNode(n);
@@ -166,6 +173,51 @@ std::string Serialise(xmlNodePtr node, bool format) {
   return out;
 }
 
+constexpr char kSlotName[] = "qel-slot-";
+
+// What libxml2's indented writer puts before an element at this depth.
+constexpr int kIndentWidth = 2, kIndentDepths = 30;
+
+// Whether the indented writer indents the node's element: it stops indenting inside an
+// element with text among its children.
+bool Indented(const xmlNode* node) {
+  for (const xmlNode* p = node->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent)
+    for (const xmlNode* c = p->children; c; c = c->next)
+      if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ENTITY_REF_NODE) return false;
+  return true;
+}
+
+int Depth(const xmlNode* node) {
+  int depth = 0;
+  for (const xmlNode* p = node->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent) ++depth;
+  return depth;
+}
+
+bool OnlyChild(const xmlNode* node) { return !node->prev && !node->next; }
+
+// The supplied node as the writer would write it appended where the slot stands: copied into a
+// document of its own as appending copies it, written at the slot's depth.
+std::string SlotText(const XmlNode& supplied, int depth, bool indented) {
+  std::string out;
+  xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+  if (!doc) return out;
+  doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
+  xmlNodePtr copy = xmlDocCopyNode(supplied.Raw(), doc, 1);
+  xmlBufferPtr buffer = copy ? xmlBufferCreate() : nullptr;
+  if (buffer) {
+    xmlOutputBufferPtr writer = xmlOutputBufferCreateBuffer(buffer, xmlFindCharEncodingHandler("UTF-8"));
+    if (writer) {
+      xmlNodeDumpOutput(writer, doc, copy, depth, indented ? 1 : 0, "UTF-8");
+      xmlOutputBufferClose(writer);
+      out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<std::size_t>(xmlBufferLength(buffer)));
+    }
+    xmlBufferFree(buffer);
+  }
+  if (copy) xmlFreeNode(copy);
+  xmlFreeDoc(doc);
+  return out;
+}
+
 bool IsAncestorOrSelf(const xmlNode* candidate, const xmlNode* node) {
   for (; node; node = node->parent) {
     if (node == candidate) return true;
@@ -191,6 +243,79 @@ std::u16string XmlErrorMessageText(std::uint32_t code) {
     }
   }
 }
+
+namespace detail {
+
+// Puts the supplied nodes in place of the slots for good (or takes the slots away).
+void MaterialiseSlots(XmlDocState& state) {
+  std::vector<XmlDocState::Slot> slots;
+  slots.swap(state.slots);
+  for (XmlDocState::Slot& slot : slots) {
+    xmlNodePtr at = slot.element;
+    if (const XmlNode supplied = slot.supplier ? slot.supplier() : XmlNode(); supplied && supplied.Raw()) {
+      if (xmlNodePtr copy = xmlDocCopyNode(supplied.Raw(), at->doc, 1)) xmlAddNextSibling(at, copy);
+    }
+    xmlUnlinkNode(at);
+    state.detached.push_back(at);
+  }
+}
+
+// The document written with its slots filled: the slots' stand-ins are written as they stand,
+// then each is replaced by its node's text. A stand-in that is its parent's only child, or a
+// stand-in's name found elsewhere in the text (a comment may hold anything), would not give
+// what appending gives: then the slots are filled in the tree first.
+std::string SerialiseWithSlots(XmlDocState& state, xmlNodePtr document) {
+  for (const XmlDocState::Slot& slot : state.slots)
+    if (OnlyChild(slot.element)) {
+      MaterialiseSlots(state);
+      return Serialise(document, true);
+    }
+  const std::string text = Serialise(document, true);
+  struct Found {
+    std::size_t at, length;
+    std::size_t slot;
+  };
+  std::vector<Found> found;
+  for (std::size_t at = text.find(std::string("<") + kSlotName); at != std::string::npos;
+       at = text.find(std::string("<") + kSlotName, at + 1)) {
+    const std::size_t digits = at + 1 + std::strlen(kSlotName);
+    std::size_t end = digits, index = 0;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - digits < 9) index = index * 10 + (text[end++] - '0');
+    if (end == digits || text.compare(end, 2, "/>") != 0 || index >= state.slots.size() ||
+        (!found.empty() && found.back().slot >= index)) {
+      found.clear();
+      break;
+    }
+    found.push_back({at, end + 2 - at, index});
+  }
+  if (found.size() != state.slots.size()) {
+    MaterialiseSlots(state);
+    return Serialise(document, true);
+  }
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (const Found& f : found) {
+    const XmlDocState::Slot& slot = state.slots[f.slot];
+    const bool indented = Indented(slot.element);
+    const int depth = Depth(slot.element);
+    const XmlNode supplied = slot.supplier ? slot.supplier() : XmlNode();
+    if (supplied && supplied.Raw()) {
+      out.append(text, from, f.at - from);
+      out += SlotText(supplied, depth, indented);
+      from = f.at + f.length;
+    } else {
+      // Nothing there: neither the stand-in nor the indentation and line end around it.
+      const std::size_t indent = indented ? static_cast<std::size_t>(kIndentWidth * std::min(depth, kIndentDepths)) : 0;
+      out.append(text, from, f.at - indent - from);
+      from = f.at + f.length + (indented ? 1 : 0);
+    }
+  }
+  out.append(text, from, std::string::npos);
+  return out;
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------- XmlNode: reading
 
@@ -238,6 +363,7 @@ std::u16string XmlNode::Text() const {
 }
 
 std::u16string XmlNode::Xml() const {
+  if (doc_ && !doc_->slots.empty()) detail::MaterialiseSlots(*doc_);
   return Self() ? Utf8ToUtf16(Serialise(Self(), false)) : std::u16string();
 }
 
@@ -362,6 +488,17 @@ XmlNode XmlNode::AppendChild(const XmlNode& child, XmlDomError& err) {
   }
   xmlAddChild(Self(), c);  // never merges: c is no text node
   return Wrap(c);
+}
+
+XmlNode XmlNode::AppendSlot(std::function<XmlNode()> supplier, XmlDomError& err) {
+  if (!Self() || Self()->type != XML_ELEMENT_NODE)
+    return SetError(err, kXmlEFail, u"Only an element takes a slot."), XmlNode();
+  const std::string name = kSlotName + std::to_string(doc_->slots.size());
+  xmlNodePtr el = xmlNewDocNode(Self()->doc, nullptr, X(name), nullptr);
+  if (!el) return SetError(err, kXmlEOutOfMemory, u"No memory for an element."), XmlNode();
+  xmlAddChild(Self(), el);
+  doc_->slots.push_back({el, std::move(supplier)});
+  return Wrap(el);
 }
 
 XmlNode XmlNode::AppendProcessingInstruction(std::u16string_view target,
@@ -522,6 +659,7 @@ bool XmlDocument::Parse(const std::string& utf8, const std::string& url, bool de
   }
   // The old tree retires: handles to its nodes stay valid while the document lives.
   doc_->retired.push_back(doc_->doc);
+  doc_->slots.clear();
   doc_->doc = parsed ? parsed : xmlNewDoc(BAD_CAST "1.0");
   if (!doc_->doc) {  // no memory even for an empty document: keep the old one
     doc_->doc = doc_->retired.back();
@@ -534,7 +672,10 @@ bool XmlDocument::Parse(const std::string& utf8, const std::string& url, bool de
   return !capture.failed;
 }
 
-std::string XmlDocument::ToUtf8() const { return doc_ ? Serialise(Self(), true) : std::string(); }
+std::string XmlDocument::ToUtf8() const {
+  if (!doc_) return std::string();
+  return doc_->slots.empty() ? Serialise(Self(), true) : detail::SerialiseWithSlots(*doc_, Self());
+}
 
 bool XmlDocument::Save(const std::string& path, XmlDomError& err) const {
   if (!doc_) return SetError(err, kXmlEPointer, u"No document.");

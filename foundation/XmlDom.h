@@ -23,6 +23,7 @@
 // (kXmlErrorDtdProhibited), so that no entity is ever declared.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,6 +127,12 @@ class XmlNode {
   // Appends a processing instruction (target "xml": the XML declaration) to a document.
   XmlNode AppendProcessingInstruction(std::u16string_view target, std::u16string_view data,
                                       XmlDomError& err);
+  // Appends a slot: an element that stands for a subtree made only while the document is
+  // written (ToUtf8, Save, Xml). The supplier then gives the node to write in its place,
+  // usually the element of a document of its own that goes again once written, or none for
+  // nothing there. So a large document never holds all its parts at once; what is written
+  // is what appending the supplied nodes would have given.
+  XmlNode AppendSlot(std::function<XmlNode()> supplier, XmlDomError& err);
   // Sets (or replaces) an attribute without a namespace.
   bool SetAttribute(std::u16string_view name, std::u16string_view value, XmlDomError& err);
   // Replaces the content of an element by this text (of a text, comment or CDATA node:

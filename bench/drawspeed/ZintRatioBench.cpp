@@ -2,7 +2,8 @@
 // same data, both at 2 dots per module and without human-readable text, timed alternately
 // in one run. Counters: ours_us and zint_us per symbol, ratio = ours / zint (the goal is
 // 0.5 or less), same_data = 1 when a reader gives the same content for both pictures
-// (0: it differs, -1: the reader could not judge one of them).
+// (0: it differs, -1: the reader could not judge one of them). Of a composite symbol the
+// reader reads the linear part only.
 //
 // Run by hand, pinned to one core:  taskset -c 1 build/bench/drawspeed/drawspeed_bench
 #include <benchmark/benchmark.h>
@@ -37,6 +38,11 @@ struct Case {
   std::string zintData;  // GS1 data with bracketed AIs
   int zintInputMode;
   int zintOption1, zintOption2, zintOption3;
+  // Composite symbols: ours take the component in compositeData over linearType; zint takes
+  // the linear data as its primary message and the component as its data.
+  std::string composite = {};
+  std::int16_t linearType = 0;
+  std::string zintPrimary = {};
 };
 
 // A running engine and one bitmap for the whole program.
@@ -73,6 +79,8 @@ Stage& TheStage() {
 class Ours {
  public:
   explicit Ours(const Case& c) : c_(c), buffer_(c.data.begin(), c.data.end()) { buffer_.resize(c.data.size() + 2, '\0'); }
+  Ours(const Ours&) = delete;
+  Ours& operator=(const Ours&) = delete;
   // Measure and draw at the bitmap's top left; 0 on success.
   std::uint16_t Draw() {
     CodeRequest r{};
@@ -85,6 +93,11 @@ class Ours {
     r.eccLevel = c_.eccLevel;
     r.columns = c_.columns;
     r.dotsPer10mm = 120;
+    if (!c_.composite.empty()) {
+      r.compositeData = c_.composite.c_str();
+      r.compositeLength = static_cast<std::uint16_t>(c_.composite.size());
+      r.linearType = c_.linearType;
+    }
     r.gc = &TheStage().gc;
     r.rect = GofRect{0, 0, kCanvasW, kCanvasH};
     std::uint16_t e = CodeMeasure(&r);
@@ -112,6 +125,8 @@ class Zint {
     if (c.zintOption2) symbol_->option_2 = c.zintOption2;
     if (c.zintOption3) symbol_->option_3 = c.zintOption3;
     if (c.barHeight && c.zintSymbology != BARCODE_PDF417) symbol_->height = c.barHeight / float(kDotsPerModule);
+    if (!c.zintPrimary.empty())
+      std::snprintf(symbol_->primary, sizeof symbol_->primary, "%s", c.zintPrimary.c_str());
   }
   ~Zint() { ZBarcode_Delete(symbol_); }
   Zint(const Zint&) = delete;
@@ -213,6 +228,17 @@ const Case kRss14{kCodeRss14, "0950110153000", kCodeFlagNoTestBar, 66, 0, 0,
                   BARCODE_DBAR_OMN, "0950110153000", DATA_MODE, 0, 0, 0};
 const Case kRssExpanded{kCodeRssx, "0100012345678905" "10LOT42\x80" "17250630" "21SER77", kCodeFlagNoTestBar, 68, 0, 0,
                         BARCODE_DBAR_EXP, "[01]00012345678905[10]LOT42[17]250630[21]SER77", GS1_MODE, 0, 0, 0};
+const Case kEan13CcA{kCodeComposite, "3312345678903", 0, 200, 0, 0,
+                     BARCODE_EANX_CC, "[10]ABC123[21]12345", GS1_MODE, 1, 0, 0,
+                     "10ABC123\x80" "2112345", kCodeEan13, "331234567890"};
+const Case kEan8{kCodeEan8, "96385074", kCodeFlagNoTestBar, 100, 0, 0,
+                 BARCODE_EANX, "9638507", DATA_MODE, 0, 0, 0};
+const Case kInterleaved2of5{kCodeCode25Int, "1234567890", kCodeFlagNoTestBar, 100, 0, 0,
+                            BARCODE_C25INTER, "1234567890", DATA_MODE, 0, 0, 0};
+const Case kItf14{kCodeItf, "1234567890123", kCodeFlagNoTestBar, 100, 0, 0,
+                  BARCODE_ITF14, "1234567890123", DATA_MODE, 0, 0, 0};
+const Case kCode39{kCodeCode39, "LOT-4711 CH0815", kCodeFlagNoTestBar, 100, 0, 0,
+                   BARCODE_CODE39, "LOT-4711 CH0815", DATA_MODE, 0, 0, 0};
 
 void BM_Ean13(benchmark::State& s) { Compare(s, kEan13, "EAN-13"); }
 void BM_Code128Of20(benchmark::State& s) { Compare(s, kCode128, "Code 128"); }
@@ -222,6 +248,11 @@ void BM_DataMatrixOf30(benchmark::State& s) { Compare(s, kDataMatrix, "Data Matr
 void BM_MaxiCode(benchmark::State& s) { Compare(s, kMaxiCode, "MaxiCode"); }
 void BM_Rss14(benchmark::State& s) { Compare(s, kRss14, "RSS-14"); }
 void BM_RssExpanded(benchmark::State& s) { Compare(s, kRssExpanded, "RSS Expanded"); }
+void BM_Ean13WithCcA(benchmark::State& s) { Compare(s, kEan13CcA, "EAN-13 with CC-A"); }
+void BM_Ean8(benchmark::State& s) { Compare(s, kEan8, "EAN-8"); }
+void BM_Interleaved2of5(benchmark::State& s) { Compare(s, kInterleaved2of5, "2 of 5 interleaved"); }
+void BM_Itf14(benchmark::State& s) { Compare(s, kItf14, "ITF-14"); }
+void BM_Code39Of15(benchmark::State& s) { Compare(s, kCode39, "Code 39"); }
 
 BENCHMARK(BM_Ean13);
 BENCHMARK(BM_Code128Of20);
@@ -231,5 +262,10 @@ BENCHMARK(BM_DataMatrixOf30);
 BENCHMARK(BM_MaxiCode);
 BENCHMARK(BM_Rss14);
 BENCHMARK(BM_RssExpanded);
+BENCHMARK(BM_Ean13WithCcA);
+BENCHMARK(BM_Ean8);
+BENCHMARK(BM_Interleaved2of5);
+BENCHMARK(BM_Itf14);
+BENCHMARK(BM_Code39Of15);
 
 }  // namespace

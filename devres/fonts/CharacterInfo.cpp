@@ -19,6 +19,27 @@ constexpr int kRunLimit = 255;  // each run value is one byte in the Vy font
 
 bool InkAt(const std::uint8_t* row, std::uint32_t x) { return (row[x >> 3] & (0x80u >> (x & 7))) != 0; }
 
+// Eight bytes as read from memory, the first the highest, and back.
+std::uint64_t FromBigEndian(std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+  return v;
+}
+std::uint64_t ToBigEndian(std::uint64_t v) { return FromBigEndian(v); }
+
+// A row of width bits ORed in at a bit offset of shift: its bytes shifted into place, the bits
+// past the width masked; what a byte shifts past its own goes into the next one.
+void OrRowBytes(const std::uint8_t* from, std::uint8_t* out, std::int64_t width, unsigned shift) {
+  const std::int64_t bytes = (width + 7) / 8;
+  unsigned carry = 0;
+  for (std::int64_t b = 0; b < bytes; ++b) {
+    unsigned v = from[b];
+    if (b == bytes - 1) v &= 0xFF00u >> (width - b * 8);
+    out[b] |= static_cast<std::uint8_t>(carry | (v >> shift));
+    carry = (v << (8 - shift)) & 0xFF;
+  }
+  if (carry) out[bytes] |= static_cast<std::uint8_t>(carry);
+}
+
 }  // namespace
 
 CCharacterInfo::CCharacterInfo(std::uint16_t code, std::uint16_t position)
@@ -31,10 +52,10 @@ void CCharacterInfo::FreeBits() {
   m_bitsSize = 0;
 }
 
-bool CCharacterInfo::AllocateBits(std::uint32_t size) {
+bool CCharacterInfo::AllocateBits(std::uint32_t size, bool zeroed) {
   FreeBits();
   if (size == 0) return true;
-  m_bits.reset(new (std::nothrow) std::uint8_t[size]());
+  m_bits.reset(zeroed ? new (std::nothrow) std::uint8_t[size]() : new (std::nothrow) std::uint8_t[size]);
   if (!m_bits) return false;
   m_bitsSize = size;
   return true;
@@ -47,7 +68,7 @@ void CCharacterInfo::Assign(const CCharacterInfo& source) {
   m_code = source.m_code;
   m_position = source.m_position;
   m_metrics = source.m_metrics;
-  if (source.m_bitsSize != 0 && AllocateBits(source.m_bitsSize))
+  if (source.m_bitsSize != 0 && AllocateBits(source.m_bitsSize, false))
     std::memcpy(m_bits.get(), source.m_bits.get(), m_bitsSize);
   m_runs = source.m_runs;
   m_reportErrors = source.m_reportErrors;
@@ -111,7 +132,7 @@ bool CCharacterInfo::RenderTrueType(const CTrueTypeDc& dc, int& reportErrors) {
   if (needed != kGlyphError) {
     m_metrics = metrics;
     // Without memory the glyph stays without bits and is written as an empty character.
-    if (needed != 0) AllocateBits(needed);
+    if (needed != 0) AllocateBits(needed, false);  // the second call fills every byte
     if (dc.GetGlyphBitmap(m_code, &metrics, m_bitsSize, m_bits.get()) == needed) return BuildRuns();
   } else if (TextMetrics face; dc.GetTextMetrics(face) && dc.GetGlyphBitmap(m_code, &metrics, 0, nullptr) == kGlyphError) {
     // A character the face does not have is kept blank, as the device shows it; only a
@@ -150,22 +171,36 @@ void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int d
   // originY rows above the baseline. A glyph reaching above the strip fills it from its top
   // row down (an accent stays), the rows that then no longer fit are lost at the bottom.
   const std::int64_t first = std::min<std::int64_t>(top, stripHeight);
+  if (x >= 0 && x + width <= stripColumns && width <= 56) {
+    // Every row fits and spans at most eight bytes once shifted: a row goes in as one 64-bit
+    // word where eight bytes can be read and written, else byte by byte.
+    const unsigned shift = static_cast<unsigned>(x & 7);
+    const std::uint64_t keep = width ? ~0ull << (64 - width) : 0;
+    const std::uint8_t* bitsEnd = m_bits.get() + m_bitsSize;
+    const std::uint8_t* stripEnd = strip + stripSize;
+    for (std::int64_t g = 0; g < rows && first - 1 - g >= lowest; ++g) {
+      const std::uint8_t* from = m_bits.get() + g * stride;
+      std::uint8_t* out = strip + (stripHeight - first + g) * stripStride + (x >> 3);
+      if (from + 8 <= bitsEnd && out + 8 <= stripEnd) {
+        std::uint64_t row, into;
+        std::memcpy(&row, from, 8);
+        std::memcpy(&into, out, 8);
+        into |= ToBigEndian((FromBigEndian(row) & keep) >> shift);
+        std::memcpy(out, &into, 8);
+        continue;
+      }
+      OrRowBytes(from, out, width, shift);
+    }
+    return;
+  }
   for (std::int64_t g = 0; g < rows; ++g) {
     const std::int64_t above = first - 1 - g;
     if (above < lowest) break;
     const std::uint8_t* from = m_bits.get() + g * stride;
     std::uint8_t* to = strip + (stripHeight - 1 - above) * stripStride;
     if (x >= 0 && x + width <= stripColumns) {
-      // The whole row fits: its bytes are shifted into place, the bits past the width masked.
-      const std::int64_t shift = x & 7;
-      std::uint8_t* out = to + (x >> 3);
-      const std::int64_t bytes = (width + 7) / 8;
-      for (std::int64_t b = 0; b < bytes; ++b) {
-        std::uint8_t v = from[b];
-        if (b == bytes - 1) v &= static_cast<std::uint8_t>(0xFF00u >> (width - b * 8));
-        out[b] |= static_cast<std::uint8_t>(v >> shift);
-        if (shift && (v << (8 - shift) & 0xFF)) out[b + 1] |= static_cast<std::uint8_t>(v << (8 - shift));
-      }
+      // The whole row fits (a glyph too wide for one word).
+      OrRowBytes(from, to + (x >> 3), width, static_cast<unsigned>(x & 7));
       continue;
     }
     for (std::int64_t c = width - 1; c >= 0; --c) {
@@ -203,6 +238,43 @@ CCharacterInfo::MonoBitmap CCharacterInfo::CreateBitmap(std::uint8_t* bits, int 
   return bitmap;
 }
 
+namespace {
+
+// An 8 x 8 bit block turned over its diagonal: bit 8r + c goes to bit 8c + r.
+std::uint64_t Transpose8(std::uint64_t x) {
+  std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
+// The first row from `from` on whose bit is `ink`, within the column's words; `rows` when none.
+std::uint32_t NextRow(const std::uint64_t* column, std::uint32_t words, std::uint32_t rows, std::uint32_t from, bool ink) {
+  for (std::uint32_t w = from / 64; w < words; ++w) {
+    std::uint64_t v = ink ? column[w] : ~column[w];
+    if (w == from / 64) v &= ~0ull << (from % 64);
+    if (v) return std::min(rows, w * 64 + static_cast<std::uint32_t>(std::countr_zero(v)));
+  }
+  return rows;
+}
+
+// Whether two columns agree on the rows from y - 1 to end (those that exist): then a run from
+// y to end in one is a run from y to end in the other.
+bool SameAround(const std::uint64_t* a, const std::uint64_t* b, std::uint32_t words, std::uint32_t y, std::uint32_t end) {
+  const std::uint32_t first = y ? y - 1 : 0, last = std::min(end, words * 64 - 1);
+  for (std::uint32_t w = first / 64; w <= last / 64; ++w) {
+    std::uint64_t mask = ~0ull;
+    if (w == first / 64) mask &= ~0ull << (first % 64);
+    if (w == last / 64 && last % 64 != 63) mask &= (2ull << (last % 64)) - 1;
+    if ((a[w] ^ b[w]) & mask) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CCharacterInfo::BuildRuns() {
   m_runs.clear();
   const std::uint32_t stride = GetRowStride();
@@ -211,74 +283,87 @@ bool CCharacterInfo::BuildRuns() {
   const std::uint32_t height = m_metrics.blackBoxY;
   const std::uint32_t bytes = (width + 7) / 8;
   if (width == 0 || height == 0) return true;
-  // The vertical ink runs of every column, found row by row from the changes between one
-  // row and the next (a blank row stands above the first and below the last), then taken
-  // column by column, each column's runs from the top.
-  struct ColumnRun {
-    std::uint32_t x, y, length;
-  };
+  // The bits turned into columns, eight rows by eight columns at a time (row y of a column
+  // at bit y % 64 of its word y / 64), then each column's ink runs from the top, column by
+  // column. A run widens the run of the column before it that starts at the same row with
+  // the same length, as AddRun does.
   // Scratch kept from glyph to glyph (glyphs are built on one thread at a time).
-  thread_local std::vector<ColumnRun> found, sorted;
-  thread_local std::vector<std::uint32_t> start, perColumn;
-  thread_local std::vector<std::uint8_t> previous, current;
-  thread_local std::vector<std::size_t> before, now;
-  found.clear();
-  start.assign(width, 0);
-  perColumn.assign(width + 1, 0);
-  previous.assign(bytes, 0);
-  current.assign(bytes, 0);
-  before.clear();
-  now.clear();
+  thread_local std::vector<std::uint64_t> columns;
+  const std::uint32_t words = (height + 63) / 64;
+  columns.assign(static_cast<std::size_t>(bytes) * 8 * words, 0);
+  std::uint64_t* cols = columns.data();
   const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF00u >> (width - (bytes - 1) * 8));
-  std::uint32_t* starts = start.data();
-  std::uint32_t* counts = perColumn.data();
-  std::uint8_t* above = previous.data();
-  std::uint8_t* here = current.data();
-  std::vector<ColumnRun>& ends = found;
-  for (std::uint32_t y = 0; y <= height; ++y) {
-    const std::uint8_t* row = y < height ? m_bits.get() + y * stride : nullptr;
+  const std::uint8_t* bits = m_bits.get();
+  for (std::uint32_t y0 = 0; y0 < height; y0 += 8) {
+    const std::uint32_t count = std::min<std::uint32_t>(8, height - y0);
     for (std::uint32_t b = 0; b < bytes; ++b) {
-      std::uint8_t v = row ? row[b] : 0;
-      if (b + 1 == bytes) v &= lastMask;
-      here[b] = v;
-      for (std::uint8_t change = v ^ above[b]; change; change &= static_cast<std::uint8_t>(change - 1)) {
-        const int bit = 7 - std::countr_zero(static_cast<unsigned>(change));
-        const std::uint32_t x = b * 8 + static_cast<std::uint32_t>(bit);
-        if (v & (0x80u >> bit)) {
-          starts[x] = y;
-        } else {
-          ends.push_back({x, starts[x], y - starts[x]});
-          ++counts[x + 1];
-        }
-      }
+      std::uint64_t block = 0;
+      const std::uint8_t* in = bits + y0 * stride + b;
+      for (std::uint32_t k = 0; k < count; ++k, in += stride) block |= std::uint64_t{*in} << (8 * k);
+      if (b + 1 == bytes) block &= lastMask * 0x0101010101010101ull;
+      if (!block) continue;
+      // Row k's column j (bit 7 - j of its byte) ends in byte 7 - j, at bit k.
+      block = Transpose8(block);
+      std::uint64_t* out = cols + static_cast<std::size_t>(b) * 8 * words + y0 / 64;
+      for (std::uint32_t j = 0; j < 8; ++j, out += words) *out |= ((block >> (8 * (7 - j))) & 0xFF) << (y0 % 64);
     }
-    std::swap(above, here);
   }
-  // In column order, each column's runs in the order they ended (from the top).
-  for (std::uint32_t x = 0; x < width; ++x) perColumn[x + 1] += perColumn[x];
-  sorted.resize(found.size());
-  for (const ColumnRun& r : found) sorted[perColumn[r.x]++] = r;
-  // A column run widens the run of the column before it that starts at the same row with the
-  // same length, as AddRun does; only the runs of the column before can end just left of it.
-  std::uint32_t column = 0;
-  for (const ColumnRun& r : sorted) {
-    if (r.x != column) {
-      if (r.x == column + 1) before.swap(now);
-      else before.clear();
-      now.clear();
-      column = r.x;
-    }
-    GlyphRun* into = nullptr;
-    for (std::size_t i : before) {
-      GlyphRun& run = m_runs[i];
-      if (run.y == static_cast<int>(r.y) && run.height == static_cast<int>(r.length)) {
-        into = &run;
-        break;
+  // A run of column x is the one of column x - 1 when the two columns agree from the row
+  // above it to the row below it; runAt[y] is the run that the column before began at row y.
+  thread_local std::vector<std::uint32_t> runAtRow;
+  runAtRow.resize(std::max<std::size_t>(runAtRow.size(), height));
+  std::uint32_t* runAt = runAtRow.data();
+  if (words == 1 && width <= kRunLimit) {
+    // Up to 64 rows and no wider than a run may grow: no run can leave 0..255. Each run goes
+    // from the lowest ink bit left to the next blank one, written without a branch on
+    // whether it widens the run before it (the slot past the last run takes what does).
+    thread_local std::vector<GlyphRun> scratch;
+    if (scratch.size() < 32 * width + 1) scratch.resize(32 * width + 1);
+    GlyphRun* runs = scratch.data();
+    std::uint32_t count = 0;
+    std::uint64_t before = 0;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint64_t here = cols[x], differ = here ^ before;
+      // The first and the last row of every run, taken from the lowest up side by side.
+      std::uint64_t firsts = here & ~(here << 1), lasts = here & ~(here >> 1);
+      while (firsts) {
+        const int y = std::countr_zero(firsts), last = std::countr_zero(lasts);
+        firsts &= firsts - 1;
+        lasts &= lasts - 1;
+        // Both columns alike from the row above the run to the row below it.
+        const std::uint64_t from = ~0ull << y;
+        const std::uint64_t around = (from | from >> 1) & (last >= 62 ? ~0ull : (4ull << last) - 1);
+        const bool same = (differ & around) == 0;
+        const std::uint32_t index = same ? runAt[y] : count;
+        runs[count] = GlyphRun{static_cast<std::int32_t>(x), y, 0, last + 1 - y};
+        ++runs[index].width;
+        count += same ? 0 : 1;
+        runAt[y] = index;
       }
+      before = here;
     }
-    const std::size_t index = into ? static_cast<std::size_t>(into - m_runs.data()) : m_runs.size();
-    if (!MergeRun(into, static_cast<int>(r.x), static_cast<int>(r.y), 1, static_cast<int>(r.length))) return false;
-    now.push_back(index);
+    m_runs.assign(runs, runs + count);
+    return true;
+  }
+  m_runs.reserve(2 * width);
+  const std::uint64_t* prev = nullptr;
+  const auto add = [&](std::uint32_t x, std::uint32_t y, std::uint32_t end, bool same) {
+    GlyphRun* into = same ? &m_runs[runAt[y]] : nullptr;
+    if (into && into->width < kRunLimit) {
+      ++into->width;
+      return;
+    }
+    runAt[y] = static_cast<std::uint32_t>(m_runs.size());
+    MergeRun(into, static_cast<int>(x), static_cast<int>(y), 1, static_cast<int>(end - y));
+  };
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const std::uint64_t* column = cols + static_cast<std::size_t>(x) * words;
+    for (std::uint32_t y = NextRow(column, words, height, 0, true); y < height;) {
+      const std::uint32_t end = NextRow(column, words, height, y, false);
+      add(x, y, end, prev && SameAround(prev, column, words, y, end));
+      y = end < height ? NextRow(column, words, height, end, true) : height;
+    }
+    prev = column;
   }
   return true;
 }

@@ -98,7 +98,8 @@ class CCharacterInfo {
   // run to widen; throws CVyFontconverterException (FontConvErrVector) when a new run does
   // not fit 0..255.
   bool MergeRun(GlyphRun* into, int x, int y, int width, int height);
-  bool AllocateBits(std::uint32_t size);
+  // zeroed false: the caller fills every byte.
+  bool AllocateBits(std::uint32_t size, bool zeroed = true);
 
   GlyphMetrics m_metrics;
   std::unique_ptr<std::uint8_t[]> m_bits;

@@ -157,13 +157,9 @@ std::uint16_t Ai90Stream(const std::uint8_t* d, int n, const Ai90& a, int minBit
   return RssxGpCompact(rest, k, pos, out, minBits, &mode);
 }
 
-// The whole bit stream, behind `prefix` zero bits (used to find its unpadded length), padded
-// by the general-purpose compaction to at least minBits.
-std::uint16_t Stream(const std::uint8_t* d, int n, int prefix, int minBits, RssxBits* out) {
-  std::memset(out->bytes, 0, static_cast<std::size_t>(out->capacity));
-  out->bit = 0;
-  for (int i = 0; i < prefix; ++i)
-    if (std::uint16_t e = Put(out, 0, 1)) return e;
+// The whole bit stream, padded by the general-purpose compaction to at least minBits.
+std::uint16_t Stream(const std::uint8_t* d, int n, int minBits, RssxBits* out) {
+  out->bit = 0;  // the writer masks what it writes: what stands in the buffer does not matter
   RssxMode mode = RssxMode::kNumeric;
   int pos = 0;
   std::uint16_t e = 0;
@@ -209,12 +205,18 @@ int DataCapacity(const PdfCcSize& s, PdfCcKind kind) {
   return s.columns * s.rows - s.checkCodewords - (kind == PdfCcKind::kB ? 2 : 0);
 }
 
-// The bit stream's bits before padding: the shortest over the twelve alignments.
+// The bit stream's bits before padding: the shortest over the twelve alignments of its
+// start against the symbol characters. Only a closing single digit changes its width with
+// the alignment, so one stream serves them all.
 std::uint16_t UnpaddedBits(const std::uint8_t* d, int n, RssxBits* out, int* bits) {
+  if (std::uint16_t e = Stream(d, n, 0, out)) return e;
   int best = 1 << 30;
   for (int s = 0; s < 12; ++s) {
-    if (std::uint16_t e = Stream(d, n, s, 0, out)) return e;
-    best = std::min(best, out->bit - s);
+    int data = out->unpadded;
+    if (out->lastDigit >= 0) data = out->lastDigit + (RssxShortLastDigit(out->lastDigit + s, 0) ? 4 : 7);
+    const int padded = RssxPadded(s + data, 0);
+    if (padded > out->capacity * 8) return kCodeBadLength;
+    best = std::min(best, padded - s);
   }
   *bits = best;
   return 0;
@@ -295,7 +297,7 @@ std::uint16_t PdfCcEncode(const std::uint8_t* d, int n, int linearType, std::uin
     const int capacity = DataCapacity(*chosen, out->kind);
     const int fill = out->kind == PdfCcKind::kA ? CcABits(capacity) : CcBBytes(capacity) * 8;
     // Padded to at least the capacity; what runs over it is padding and is cut away.
-    e = Stream(d, n, 0, fill, &bits);
+    e = Stream(d, n, fill, &bits);
     if (!e && out->kind == PdfCcKind::kA) {
       ToBase928(bits, fill, &out->codewords);
     } else if (!e) {
@@ -372,21 +374,49 @@ std::uint16_t CcC(CodeRequest* r, bool draw) {
   return e;
 }
 
-struct Measured {
+// The last encoding, kept for the commands that follow on the same data: a symbol is
+// measured, then drawn, and the composite measures its component twice on the way. One
+// per thread, as the engine runs on its caller's.
+struct LastEncoding {
+  std::vector<std::uint8_t> data;
+  int linearType = -1, columns = 0;
   PdfCcSymbol symbol;
+};
+thread_local LastEncoding t_last;
+
+std::uint16_t Encoded(const CodeRequest* r, int n, const PdfCcSymbol** out) {
+  LastEncoding& last = t_last;
+  const auto* d = reinterpret_cast<const std::uint8_t*>(r->data);
+  const int columns = PdfCcColumns(r->linearType, r->flags);
+  const bool same = last.linearType == r->linearType && last.columns == columns &&
+                    last.data.size() == static_cast<std::size_t>(n) && std::memcmp(last.data.data(), d, static_cast<std::size_t>(n)) == 0;
+  if (!same) {
+    last.linearType = -1;
+    if (std::uint16_t e = PdfCcEncode(d, n, r->linearType, r->flags, &last.symbol)) return e;
+    last.data.assign(d, d + n);
+    last.linearType = r->linearType;
+    last.columns = columns;
+  }
+  *out = &last.symbol;
+  return 0;
+}
+
+struct Measured {
+  const PdfCcSymbol* symbol = nullptr;
   int width = 0, height = 0;
 };
 
 std::uint16_t MeasureInto(CodeModuleDesc* desc, CodeRequest* r, Measured* m) {
   const int n = DataLength(r);
   if (n == 0) return kCodeBadData;
-  std::uint16_t e = PdfCcEncode(reinterpret_cast<const std::uint8_t*>(r->data), n, r->linearType, r->flags, &m->symbol);
+  std::uint16_t e = Encoded(r, n, &m->symbol);
   if (e) return e;
-  if (desc) desc->reserved = m->symbol.kind == PdfCcKind::kC ? 1 : 0;
-  if (m->symbol.kind == PdfCcKind::kC) return CcC(r, false);
-  const int x = r->moduleWidth, c = m->symbol.size.columns;
-  const bool wide = c == 4 || (c == 3 && m->symbol.kind == PdfCcKind::kB);
-  m->height = 2 * x * m->symbol.size.rows;
+  const PdfCcSymbol& symbol = *m->symbol;
+  if (desc) desc->reserved = symbol.kind == PdfCcKind::kC ? 1 : 0;
+  if (symbol.kind == PdfCcKind::kC) return CcC(r, false);
+  const int x = r->moduleWidth, c = symbol.size.columns;
+  const bool wide = c == 4 || (c == 3 && symbol.kind == PdfCcKind::kB);
+  m->height = 2 * x * symbol.size.rows;
   m->width = x * (17 * c + (wide ? 33 : 23));
   const int rw = r->rect.x1 - r->rect.x0, rh = r->rect.y1 - r->rect.y0;
   const bool turned = r->orientation & 1;
@@ -409,7 +439,8 @@ std::uint16_t PdfCcDraw(CodeModuleDesc* desc, CodeRequest* r) {
   Measured m;
   const std::uint16_t e = MeasureInto(desc, r, &m);
   if (e) return e;
-  if (m.symbol.kind == PdfCcKind::kC) return CcC(r, true);
+  const PdfCcSymbol& symbol = *m.symbol;
+  if (symbol.kind == PdfCcKind::kC) return CcC(r, true);
   const int x = r->moduleWidth;
   const int rw = r->rect.x1 - r->rect.x0, rh = r->rect.y1 - r->rect.y0;
   const bool turned = r->orientation & 1;
@@ -420,8 +451,8 @@ std::uint16_t PdfCcDraw(CodeModuleDesc* desc, CodeRequest* r) {
   std::uint8_t* work = r->work;
   r->barHeight = static_cast<std::uint16_t>(2 * x);
   std::uint16_t result = 0;
-  for (int row = 0; row < m.symbol.size.rows && !result; ++row) {
-    const std::vector<std::uint8_t> modules = PdfCcRowModules(m.symbol, row);
+  for (int row = 0; row < symbol.size.rows && !result; ++row) {
+    const std::vector<std::uint8_t> modules = PdfCcRowModules(symbol, row);
     const int bytes = (static_cast<int>(modules.size()) + 7) / 8;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(2 * bytes + 2), 0);
     for (std::size_t i = 0; i < modules.size(); ++i)
@@ -436,6 +467,7 @@ std::uint16_t PdfCcDraw(CodeModuleDesc* desc, CodeRequest* r) {
 
 std::uint16_t CodePdfCcRegister(CodeModuleDesc*) {
   g_desc = CodeModuleDesc{};
+  t_last.linearType = -1;
   g_desc.id = kCodePdfCc;
   g_desc.mark = kCodeManager + 1;
   g_desc.dataLength = kCapacity;

@@ -208,8 +208,17 @@ std::uint16_t RssxBitPut(RssxBits* out, std::uint32_t value, int n) {
   return fit < n ? kCodeBadLength : 0;
 }
 
+// The last digit: four bits when the stream then ends within 4 to 6 bits.
+bool RssxShortLastDigit(int at, int minBits) {
+  const int end = std::max(Ceil12(at + 4), minBits);
+  return end - at >= 4 && end - at <= 6;
+}
+
+int RssxPadded(int bits, int minBits) { return std::max(Ceil12(bits), minBits); }
+
 std::uint16_t RssxGpCompact(const std::uint8_t* d, int n, int pos, RssxBits* out, int minBits,
                             RssxMode* mode) {
+  out->lastDigit = -1;
   while (n > pos && d[n - 1] == kFnc1) --n;  // a closing FNC1 separates nothing
   while (pos < n) {
     const std::uint8_t c = d[pos];
@@ -220,9 +229,8 @@ std::uint16_t RssxGpCompact(const std::uint8_t* d, int n, int pos, RssxBits* out
         e = Put(out, static_cast<std::uint32_t>(11 * a + b + 8), 7);
         pos += 2;
       } else if (pos + 1 == n && Digit(c)) {
-        // The last digit: four bits when the stream then ends within 4 to 6 bits.
-        const int end = std::max(Ceil12(out->bit + 4), minBits);
-        if (end - out->bit >= 4 && end - out->bit <= 6)
+        out->lastDigit = out->bit;
+        if (RssxShortLastDigit(out->bit, minBits))
           e = Put(out, static_cast<std::uint32_t>(c - '0' + 1), 4);
         else
           e = Put(out, static_cast<std::uint32_t>(11 * (c - '0') + 10 + 8), 7);
@@ -279,7 +287,8 @@ std::uint16_t RssxGpCompact(const std::uint8_t* d, int n, int pos, RssxBits* out
     if (e) return e;
   }
   // Padding to whole symbol characters.
-  const int end = std::max(Ceil12(out->bit), minBits);
+  out->unpadded = out->bit;
+  const int end = RssxPadded(out->bit, minBits);
   if (*mode == RssxMode::kNumeric && end - out->bit >= 4)
     if (std::uint16_t e = Put(out, 0, 4)) return e;
   while (out->bit < end) {

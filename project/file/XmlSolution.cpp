@@ -48,6 +48,20 @@ std::vector<XmlNode> ChildElements(const XmlNode& node, std::u16string_view name
   return out;
 }
 
+namespace {
+
+// The first element named exactly so (as a query of the node's text as a document of its
+// own would find it) of the node and its descendants, in document order.
+XmlNode FirstElementNamed(const XmlNode& node, std::u16string_view name) {
+  if (!node || node.Type() != qel::XmlNodeType::kElement) return XmlNode();
+  if (node.Name() == name) return node;
+  for (XmlNode c = node.FirstChild(); c; c = c.NextSibling())
+    if (XmlNode found = FirstElementNamed(c, name)) return found;
+  return XmlNode();
+}
+
+}  // namespace
+
 CXmlSolution::CXmlSolution() { m_fieldData.SetEncoding(u"UTF-8"); }
 
 // ---- Reading
@@ -156,15 +170,16 @@ CHalvornResource* CXmlSolution::CreateLabel(XmlNode element, CCombination* combi
   GetParents(element, label.get());
   IterateLabel(element, label.get());
   // The attributes are those of the layout text, those of a new label of the type without one;
-  // the attributes on the LABEL element itself do not count.
+  // the attributes on the LABEL element itself do not count. The layout text is the last
+  // LAYOUT child, and they are read from that element where it stands.
   qel::CLayoutAttrs attrs;
   attrs.DEVICE_TYPE = m_deviceType;
-  std::int32_t count = 0;
-  qel::XmlNodeList layouts = GetNode(label->GetLayoutXml(), u"LAYOUT", count);
-  if (!label->GetLayoutXml().empty() && layouts && layouts.Length() > 0) {
+  XmlNode layout;
+  for (const XmlNode& child : ChildElements(element, u"LAYOUT")) layout = child;
+  if (const XmlNode first = FirstElementNamed(layout, u"LAYOUT"); first && !label->GetLayoutXml().empty()) {
     std::u16string decorative;
     std::int32_t show = 0;
-    qel::CXmlLabel().GetAttrLayout(layouts.Item(0), attrs, decorative, show);
+    qel::CXmlLabel().GetAttrLayout(first, attrs, decorative, show);
   }
   label->SetStoredLayoutAttrs(attrs);
   return AddRead(std::move(label), combination);
@@ -432,7 +447,7 @@ void CXmlSolution::AddLabel(XmlNode element, CHalvornLabel* label) {
   AddAttribute(options, u"PRINTIMMED", static_cast<std::uint32_t>(label->PRINTIMMED));
   AddAttribute(options, u"PRINTSENDD", static_cast<std::uint32_t>(label->PRINTSENDD));
   AddAttribute(options, u"PRINTCOUNT", static_cast<std::uint32_t>(label->PRINTCOUNT));
-  AppendFirst(element, label->GetLayoutXml(), u"LAYOUT", u"CXmlSolution::AddLabel()");
+  AppendFirst(element, [label] { return label->GetLayoutXml(); }, u"LAYOUT", u"CXmlSolution::AddLabel()");
   AddParents(element, label);
 }
 
@@ -465,19 +480,25 @@ void CXmlSolution::AddDevice(XmlNode element, CHalvornDevice* device) {
   AddParents(element, device);
 }
 
-void CXmlSolution::AppendFirst(XmlNode element, const std::u16string& xml, std::u16string_view name,
+void CXmlSolution::AppendFirst(XmlNode element, std::function<std::u16string()> text, std::u16string_view name,
                                std::u16string_view caption) {
-  if (xml.empty()) return;
-  std::int32_t count = 0;
-  qel::XmlNodeList found = GetNode(xml, name, count);
-  if (!found || found.Length() == 0) return;
+  if (text().empty()) return;
+  // The text is parsed only when the document is written, one resource at a time, so that a
+  // project never stands in memory as one tree.
   qel::XmlDomError err;
-  if (!element.AppendChild(found.Item(0), err)) qel::ShowXmlDomError(caption, err);
+  const XmlNode slotted = element.AppendSlot(
+      [this, text = std::move(text), wanted = std::u16string(name)]() -> XmlNode {
+        std::int32_t count = 0;
+        const qel::XmlNodeList found = GetNode(text(), wanted, count);
+        return found && found.Length() > 0 ? found.Item(0) : XmlNode();
+      },
+      err);
+  if (!slotted) qel::ShowXmlDomError(caption, err);
 }
 
 void CXmlSolution::AddCode(XmlNode element, CHalvornCode* code) {
   AddResourceAttributes(element, code);
-  AppendFirst(element, code->GetXml(), u"CODESTRUCTURE", u"CXmlSolution::AddCode()");
+  AppendFirst(element, [code] { return code->GetXml(); }, u"CODESTRUCTURE", u"CXmlSolution::AddCode()");
   AddParents(element, code);
 }
 

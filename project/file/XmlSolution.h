@@ -4,6 +4,7 @@
 // same tree every time; reading is tolerant: names ignoring case, unknown items skipped,
 // missing attributes left at the defaults, duplicate numbers renumbered.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,8 +83,9 @@ class CXmlSolution : public qel::CXmlWrapper {
   // The usual end of CreateCode, CreateLogo, ...: a resource whose unique id the combination
   // holds already takes the next free number; then it is added. Null when refused (deleted).
   CHalvornResource* AddRead(std::unique_ptr<CHalvornResource> resource, CCombination* combination);
-  // Appends the first element of that name in the text (a document of its own) to element.
-  void AppendFirst(qel::XmlNode element, const std::u16string& xml, std::u16string_view name,
+  // Appends the first element of that name in the text (a document of its own) to element,
+  // as the document is written: the text is asked for then.
+  void AppendFirst(qel::XmlNode element, std::function<std::u16string()> text, std::u16string_view name,
                    std::u16string_view caption);
 
   std::int32_t m_build = 0;

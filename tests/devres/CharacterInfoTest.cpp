@@ -266,6 +266,22 @@ TEST_F(GlyphRendering, BlitIntoStrip) {
     }
   }
 
+  // Every bit offset and strip position, rows copied whole or byte by byte (a wide glyph, the
+  // strip's last bytes), glyphs side by side as a font's strike puts them.
+  const std::u16string codes = u"gWi\u2588\u00c9";
+  for (char16_t code : codes) {
+    const auto glyph = Render(code);
+    const ReferenceGlyph ref = Reference(code);
+    ASSERT_TRUE(ref.ok);
+    for (int x : {0, 1, 3, 7, 8, 9, 13, 31, 32, 33, 47, 55, 57, 63, 70, 90, 100, 110}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(code)) + " at " + std::to_string(x));
+      const int columns = 128, height = std::max(tm.height, ref.top + 2);
+      std::vector<std::uint8_t> strip(static_cast<std::size_t>(height) * (columns / 8), 0);
+      glyph->BlitInto(strip.data(), x, height, tm.descent, static_cast<std::uint32_t>(strip.size()));
+      EXPECT_EQ(StripRows(strip, height, columns), ExpectedStrip(ref, x, height, tm.descent, columns));
+    }
+  }
+
   // Pixels are only ever set: what the strip holds stays.
   std::vector<std::uint8_t> strip(static_cast<std::size_t>(tm.height) * 4, 0xFF);
   g->BlitInto(strip.data(), 0, tm.height, tm.descent, static_cast<std::uint32_t>(strip.size()));
@@ -408,6 +424,61 @@ TEST(FontConverterMessages, InsertsAreFilled) {
                                                          std::int64_t{0xE9}}),
               c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// BuildRuns gives the runs that AddRun gives for each column's ink runs from the top, column
+// by column: the same rectangles in the same order, over black boxes of many shapes, with
+// ink in the padding past the width that must be left out.
+TEST(GlyphRuns, BuildRunsAsAddRunColumnByColumn) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const int widths[] = {1, 7, 8, 9, 31, 33, 64, 65, 70};
+  const int heights[] = {1, 2, 8, 9, 63, 64, 65, 130};
+  for (int width : widths)
+    for (int height : heights)
+      for (int stride : {(width + 31) / 32 * 4, (width + 15) / 16 * 2})
+        for (int density : {10, 50, 90, 100}) {
+          SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " stride " + std::to_string(stride) +
+                       " density " + std::to_string(density));
+          GlyphMetrics m;
+          m.blackBoxX = static_cast<std::uint32_t>(width);
+          m.blackBoxY = static_cast<std::uint32_t>(height);
+          const std::uint32_t size = static_cast<std::uint32_t>(stride * height);
+          CCharacterInfo built(u'x');
+          ASSERT_TRUE(built.SetBlackBox(m, size));
+          std::uint8_t* bits = built.GetMutableBits();
+          // Vertical strokes that sometimes break, so that runs both widen and split.
+          for (int x = 0; x < stride * 8; ++x) {
+            bool ink = false;
+            for (int y = 0; y < height; ++y) {
+              if (static_cast<int>(next() % 100) < (y == 0 || next() % 4 == 0 ? density : 100 - density / 2)) ink = !ink;
+              if (ink || x >= width) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+            }
+          }
+          ASSERT_TRUE(built.BuildRuns());
+          CCharacterInfo added(u'x');
+          for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height;) {
+              auto at = [&](int yy) { return yy < height && (bits[yy * stride + x / 8] & (0x80u >> (x % 8))); };
+              if (!at(y)) {
+                ++y;
+                continue;
+              }
+              int end = y;
+              while (at(end)) ++end;
+              added.AddRun(x, y, 1, end - y);
+              y = end;
+            }
+          ASSERT_EQ(built.GetRuns().size(), added.GetRuns().size());
+          for (std::size_t i = 0; i < added.GetRuns().size(); ++i) {
+            const GlyphRun &a = built.GetRuns()[i], &b = added.GetRuns()[i];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height) << "run " << i;
+          }
+        }
 }
 
 }  // namespace

@@ -238,3 +238,51 @@ TEST_F(CompositeComponentModule, MeasureDrawAndCcC) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t Fnv(std::uint64_t h, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+  return h;
+}
+
+// The encodings as they stood when the stream was built once per alignment: every tail of
+// 1 to 13 digits behind each opening (so that the last digit meets every alignment), over
+// every column count, hashed per opening and linear type. A change of any codeword, size,
+// kind or result shows here.
+TEST(CompositeComponent, EncodingsStayAsBefore) {
+  const std::string openings[] = {"21", "10ABC" + F + "21", "1712123010", "11991130" + F + "21",
+                                  "901A" + F + "21", "21a", "9012ABCD" + F + "8004x", "10" + std::string(24, 'A') + F + "21"};
+  struct Linear {
+    int type;
+    std::uint32_t flags;
+  };
+  const Linear linears[] = {{0, 0}, {1, 0}, {2, 0}, {9, 0}, {9, kCodeFlagStacked}, {10, 0}};
+  const std::uint64_t want[8][6] = {
+      {0x384af05bc26f03e5ull, 0x87811c553bb35ad6ull, 0x384af05bc26f03e5ull, 0x384af05bc26f03e5ull, 0x15be9f7da95e239cull, 0x384af05bc26f03e5ull},
+      {0x84301adbc0fff27bull, 0xa646cb9e21c0286full, 0x84301adbc0fff27bull, 0x84301adbc0fff27bull, 0xb0bbab2598c177c6ull, 0x84301adbc0fff27bull},
+      {0x3c069260e5a4fe5full, 0x4bf351508de8b780ull, 0x3c069260e5a4fe5full, 0x3c069260e5a4fe5full, 0x170ccc6140c8d7edull, 0x3c069260e5a4fe5full},
+      {0x22c425a77fb33affull, 0xe297b4730bfdd206ull, 0x22c425a77fb33affull, 0x22c425a77fb33affull, 0xbc7d73e7e7e02157ull, 0x22c425a77fb33affull},
+      {0x501ec0caa0b599fbull, 0x13303cf7bc61875cull, 0x501ec0caa0b599fbull, 0x501ec0caa0b599fbull, 0x9cf277de09b3eca5ull, 0x501ec0caa0b599fbull},
+      {0x6d4b131b3501aec5ull, 0x251bf42a0ce79846ull, 0x6d4b131b3501aec5ull, 0x6d4b131b3501aec5ull, 0xbb0d7a2bd1dbfe9cull, 0x6d4b131b3501aec5ull},
+      {0x0db6427e75b1076cull, 0x99efb72e58065036ull, 0x0db6427e75b1076cull, 0x0db6427e75b1076cull, 0xcdb22c685e7066b4ull, 0x0db6427e75b1076cull},
+      {0x63ebccd590632003ull, 0xee40fba0e262e449ull, 0x63ebccd590632003ull, 0x63ebccd590632003ull, 0xb6a58a67587dd0c8ull, 0x63ebccd590632003ull},
+  };
+  for (int o = 0; o < 8; ++o)
+    for (int l = 0; l < 6; ++l) {
+      std::uint64_t h = 0xCBF29CE484222325ull;
+      for (int k = 1; k <= 13; ++k) {
+        std::string data = openings[o];
+        for (int i = 0; i < k; ++i) data += static_cast<char>('0' + (i * 7 + k) % 10);
+        std::uint16_t err = 0;
+        const PdfCcSymbol s = Encode(data, linears[l].type, linears[l].flags, &err);
+        h = Fnv(h, err);
+        h = Fnv(h, static_cast<std::uint64_t>(s.kind));
+        h = Fnv(h, static_cast<std::uint64_t>(s.size.columns * 1000 + s.size.rows));
+        for (std::uint16_t cw : s.codewords) h = Fnv(h, cw);
+      }
+      EXPECT_EQ(h, want[o][l]) << "opening " << o << " linear " << linears[l].type << " flags " << linears[l].flags;
+    }
+}
+
+}  // namespace

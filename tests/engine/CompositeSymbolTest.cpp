@@ -211,3 +211,49 @@ TEST_F(CompositeSymbol, CompositesMatchZint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole composite symbols as they were drawn when every measure and draw encoded the
+// component afresh, in every orientation; the same component data goes over several
+// linear types in turn, so that an encoding kept from one request cannot serve another.
+TEST_F(CompositeSymbol, DrawnSymbolsStayAsBefore) {
+  struct D {
+    int linear;
+    std::string data, cc;
+    std::uint32_t flags;
+    int barHeight;
+    std::uint64_t want[4];  // by orientation
+  };
+  const std::string F = "\x80";
+  const D cases[] = {
+      {kCodeEan13, "3312345678903", "211234", 0, 120, {0x475934797ca88ac5ull, 0x5ec7530e22461195ull, 0x0c1c27884ae5bcc5ull, 0x78644815f5efb695ull}},
+      {kCodeEan8, "12345670", "211234", 0, 120, {0xbaa92896e380feb5ull, 0xe3784e6d297f9295ull, 0x611b4724cd2b96c5ull, 0x5468dbde1de9fc35ull}},
+      {kCodeRss14, "0331234567890", "211234", kCodeFlagStacked, 120, {0xcf546728cfd23a75ull, 0xe91c4e9629652849ull, 0x69655145d36dd535ull, 0xa9faa6a474507ad9ull}},
+      {kCodeRss14, "0331234567890", "211234", 0, 120, {0x92c47cf301706ee5ull, 0x78b1ab664b308b55ull, 0x2a68747c7056a945ull, 0x4ef4a088855baf3dull}},
+      {kCodeEan128, "0103312345678903", "211234", 0, 120, {0xc26cf2ca4dc33d2dull, 0x55d2cf9a46a11d11ull, 0x5e8ac4b3beb179bdull, 0xf288036d3bcca5f5ull}},
+      {kCodeRssx, "0103312345678903", "211234", 0, 120, {0xee681757f62b15d5ull, 0xa3e7bf096ecaca49ull, 0x3caa6405a29d2c41ull, 0x934806de14193a55ull}},
+      {kCodeEan13, "3312345678903", "10ABC123" + F + "21XYZ", kCodeFlagQuietLeft | kCodeFlagQuietRight, 120, {0x353f62013abca31dull, 0xc16a616da96b2705ull, 0xaa3d891d13c2677dull, 0x06eee40b1ab68c65ull}},
+      {kCodeEan8, "12345670", "10ABCDEFGHIJKLMNOPQRST" + F + "21Lot 4711 of the day", 0, 160, {0xb6131b1d96fbde25ull, 0x8568c86e46fbe775ull, 0x9d2dd4182c8b320dull, 0xab691c651d289b05ull}},
+      {kCodeEan128, "0103312345678903", "21" + std::string(300, 'x'), 0, 600, {0x17b160f41b4581e9ull, 0x734adbb62bb7563dull, 0xa5f6416f73322dcdull, 0x2e76d18a49414301ull}},
+      {kCodeEan13, "3312345678903", "1712123010ABC1", 0, 120, {0xa3aa12c693bce2fdull, 0xd0c0f4ac55a15245ull, 0xf4122993c06e95bdull, 0x1e1a84e25d1046e5ull}},
+      {kCodeRss14, "0331234567890", "3103000123", 0, 120, {0xa0f9fc5a53e43535ull, 0x99444c6e6e26d031ull, 0x92dc6562f790c9d5ull, 0xe96c82a38f151ae9ull}},
+      {kCodeEan13, "3312345678903", "211234", 0, 120, {0x475934797ca88ac5ull, 0x5ec7530e22461195ull, 0x0c1c27884ae5bcc5ull, 0x78644815f5efb695ull}},
+  };
+  for (const D& c : cases)
+    for (int o = 0; o < 4; ++o) {
+      SCOPED_TRACE(c.cc + " over " + std::to_string(c.linear) + " orientation " + std::to_string(o));
+      CodeRequest r = Composite(c.linear, c.data, c.cc, 2, c.barHeight, c.flags);
+      Canvas canvas(1000, 1000);
+      r.rect = grtest::R(0, 0, 1000, 1000);
+      ASSERT_EQ(MeasureAndDraw(canvas, r, o, 3, 5), 0);
+      const qeltest::Bitmap1View v = canvas.View();
+      std::uint64_t h = 0xCBF29CE484222325ull;
+      for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x)
+          if (v.dot(x, y)) h = (h ^ static_cast<std::uint64_t>(y * 1000 + x)) * 0x100000001B3ull;
+      EXPECT_EQ(h, c.want[o]);
+    }
+}
+
+}  // namespace

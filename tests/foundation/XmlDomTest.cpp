@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/TextConv.h"
 #include "support/TempDir.h"
 
@@ -139,6 +141,92 @@ TEST(XmlDom, SaveIsAtomicAndReportsFailure) {
 TEST(XmlDom, ErrorTexts) {
   EXPECT_EQ(XmlErrorMessageText(0x80004005u), u"Unspecified error");
   EXPECT_EQ(XmlErrorMessageText(0x12345678u), u"Unknown error 0x12345678");
+}
+
+}  // namespace
+
+namespace {
+
+// A document written with slots is byte for byte the document into which the supplied nodes
+// were appended, whatever the nodes hold and wherever the slots stand; and each supplier is
+// asked only while the document is written.
+TEST(XmlDom, SlotsWriteWhatAppendingWrites) {
+  struct Part {
+    std::u16string text;  // its own document; the supplied node is its first element named "part"
+    bool none = false;    // the supplier gives nothing
+  };
+  struct Case {
+    const char* what;
+    std::u16string skeleton;  // where a "here" element stands, a slot (or the appended node) goes
+    std::vector<Part> parts;
+  };
+  const std::u16string deep = u"<a><b><c><d><e><f><g><h><i><j><k><l><m><n><o><p><q><r><s><t><u><v><w><x><y><z>"
+                              u"<a1><b1><c1><d1><e1><here/><after/></e1></d1></c1></b1></a1>"
+                              u"</z></y></x></w></v></u></t></s></r></q></p></o></n></m></l></k></j></i></h></g></f></e></d></c></b></a>";
+  const std::vector<Case> cases = {
+      {"beside other children", u"<root><top/><res><opts a=\"1\"/><here/><parents/></res><res><here/><x/></res></root>",
+       {{u"<part n=\"1\"><f a=\"\u00e4\u20ac &amp; &lt;\u00a0\"><g>Text \u00fc &gt; x</g></f><e/></part>"},
+        {u"<doc><part n=\"2\" v=\"line\nbreak\ttab\"><empty/><![CDATA[<raw>]]></part></doc>"}}},
+      {"namespaces above the part", u"<root><res><here/><z/></res></root>",
+       {{u"<doc xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" xmlns:q=\"urn:q\"><part><DATA dt:dt=\"bin.base64\">QUJD</DATA>"
+         u"<q:e q:at=\"1\"/></part></doc>"}}},
+      {"inside text, unindented", u"<root><res>lead<here/><k/></res><res><o>tail</o><here/><k/></res></root>",
+       {{u"<part><a><b/></a></part>"}, {u"<part>x</part>", true}}},
+      {"nothing supplied", u"<root><res><o/><here/><p/></res><res><here/><q/></res></root>",
+       {{u"<part/>", true}, {u"<part><a/></part>"}}},
+      {"deeper than the indentation goes", deep, {{u"<part><a><b><c/></b></a></part>"}}},
+      {"the only child", u"<root><res><here/></res><res><o/><here/></res></root>",
+       {{u"<part><a/></part>", true}, {u"<part><b/></part>"}}},
+      {"a stand-in's name in a comment", u"<root><!-- <qel-slot-0/> --><res><here/><o/></res></root>",
+       {{u"<part><a/></part>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<XmlDocument> docs;
+    for (const Part& p : c.parts) {
+      docs.push_back(XmlDocument::Create());
+      ASSERT_TRUE(docs.back().LoadXml(p.text));
+    }
+    auto supplied = [&](std::size_t i) {
+      XmlNodeList found;
+      XmlDomError err;
+      if (c.parts[i].none || !docs[i].SelectAll(u"part", found, err) || found.Length() == 0) return XmlNode();
+      return found.Item(0);
+    };
+    // The same skeleton twice: the nodes appended in one, slots in the other.
+    XmlDocument appended = XmlDocument::Create(), slotted = XmlDocument::Create();
+    ASSERT_TRUE(appended.LoadXml(c.skeleton));
+    ASSERT_TRUE(slotted.LoadXml(c.skeleton));
+    XmlDomError err;
+    XmlNodeList a, s;
+    ASSERT_TRUE(appended.SelectAll(u"here", a, err));
+    ASSERT_TRUE(slotted.SelectAll(u"here", s, err));
+    ASSERT_EQ(static_cast<std::size_t>(a.Length()), c.parts.size());
+    int asked = 0;
+    // Right behind each "here": what follows it is moved behind the node or the slot.
+    const auto behind = [&](const XmlNode& here, const std::function<bool(XmlNode&)>& append) {
+      XmlNode parent = here.Parent();
+      std::vector<XmlNode> after;
+      for (XmlNode k = here.NextSibling(); k; k = k.NextSibling()) after.push_back(k);
+      ASSERT_TRUE(append(parent));
+      for (XmlNode& k : after) ASSERT_TRUE(parent.AppendChild(k, err));
+    };
+    for (std::size_t i = 0; i < c.parts.size(); ++i) {
+      const auto index = static_cast<std::int32_t>(i);
+      behind(a.Item(index), [&](XmlNode& parent) {
+        const XmlNode n = supplied(i);
+        return !n || static_cast<bool>(parent.AppendChild(n, err));
+      });
+      behind(s.Item(index), [&](XmlNode& parent) {
+        return static_cast<bool>(parent.AppendSlot([&, i] { ++asked; return supplied(i); }, err));
+      });
+    }
+    EXPECT_EQ(asked, 0);
+    const std::string want = appended.ToUtf8();
+    EXPECT_EQ(slotted.ToUtf8(), want);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(slotted.ToUtf8(), want);  // written twice, the same twice
+  }
 }
 
 }  // namespace
