@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "FakeCombination.h"
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornFont.h"
 #include "devres/resources/HalvornResource.h"
 #include "foundation/TextConv.h"
 
@@ -167,6 +169,44 @@ TEST(ResourceArchive, LogoRecord) {
 TEST(ResourceArchive, FontRecord) {
   TYFontArchive r{u"fnt00060", 3, u"Arial", 24, 5, 700, 1};
   ExpectRecordForm(r, Expected().T(u"fnt00060").I(3).T(u"Arial").I(24).I(5).I(700).I(1).bytes());
+}
+
+// An archive names a logo's or a font's file in the device folder only: a folder part or a
+// name of the folder itself is not taken, so a later delete cannot reach outside.
+TEST(ResourceArchive, ArchivedFileNamesStayInTheDeviceFolder) {
+  struct Case {
+    const char16_t* archived;
+    const char16_t* name;
+  } cases[] = {{u"icn00012", u"icn00012"},
+               {u"../../victim/doc.txt", u"doc.txt"},
+               {u"/etc/passwd", u"passwd"},
+               {u"..\\bild.bmp", u"bild.bmp"},
+               {u"..", u""},
+               {u".", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qel::Utf16ToUtf8(c.archived));
+    TestResource base(kResourceLogo);
+    CArchive w;
+    ASSERT_TRUE(base.CHalvornResource::Serialize(w));
+    TYLogoArchive logoRecord{c.archived, 16, 4, 0, 0};
+    ASSERT_TRUE(logoRecord.Serialize(w));
+    const Bytes logoBytes = w.TakeBuffer();
+    CArchive logoIn(logoBytes);
+    CHalvornLogo logo;
+    ASSERT_TRUE(logo.Serialize(logoIn));
+    EXPECT_EQ(logo.GetFileName(), c.name);
+
+    TestResource fontBase(kResourceFont);
+    CArchive f;
+    ASSERT_TRUE(fontBase.CHalvornResource::Serialize(f));
+    TYFontArchive fontRecord{c.archived, 0, u"", 0, 0, 0, 0};
+    ASSERT_TRUE(fontRecord.Serialize(f));
+    const Bytes fontBytes = f.TakeBuffer();
+    CArchive fontIn(fontBytes);
+    CHalvornFont font;
+    ASSERT_TRUE(font.Serialize(fontIn));
+    EXPECT_EQ(font.GetFileName(), c.name);
+  }
 }
 
 TEST(ResourceArchive, CodeRecord) {
