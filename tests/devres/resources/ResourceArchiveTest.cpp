@@ -171,6 +171,20 @@ TEST(ResourceArchive, FontRecord) {
   ExpectRecordForm(r, Expected().T(u"fnt00060").I(3).T(u"Arial").I(24).I(5).I(700).I(1).bytes());
 }
 
+// The file name a resource of type R reads back from a base record and then the record.
+template <class R, class Record>
+std::u16string ArchivedFileName(ResourceKind kind, Record record) {
+  TestResource base(kind);
+  CArchive w;
+  EXPECT_TRUE(base.CHalvornResource::Serialize(w));
+  EXPECT_TRUE(record.Serialize(w));
+  const Bytes bytes = w.TakeBuffer();
+  CArchive in(bytes);
+  R back;
+  EXPECT_TRUE(back.Serialize(in));
+  return back.GetFileName();
+}
+
 // An archive names a logo's or a font's file in the device folder only: a folder part or a
 // name of the folder itself is not taken, so a later delete cannot reach outside.
 TEST(ResourceArchive, ArchivedFileNamesStayInTheDeviceFolder) {
@@ -185,27 +199,8 @@ TEST(ResourceArchive, ArchivedFileNamesStayInTheDeviceFolder) {
                {u".", u""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(qel::Utf16ToUtf8(c.archived));
-    TestResource base(kResourceLogo);
-    CArchive w;
-    ASSERT_TRUE(base.CHalvornResource::Serialize(w));
-    TYLogoArchive logoRecord{c.archived, 16, 4, 0, 0};
-    ASSERT_TRUE(logoRecord.Serialize(w));
-    const Bytes logoBytes = w.TakeBuffer();
-    CArchive logoIn(logoBytes);
-    CHalvornLogo logo;
-    ASSERT_TRUE(logo.Serialize(logoIn));
-    EXPECT_EQ(logo.GetFileName(), c.name);
-
-    TestResource fontBase(kResourceFont);
-    CArchive f;
-    ASSERT_TRUE(fontBase.CHalvornResource::Serialize(f));
-    TYFontArchive fontRecord{c.archived, 0, u"", 0, 0, 0, 0};
-    ASSERT_TRUE(fontRecord.Serialize(f));
-    const Bytes fontBytes = f.TakeBuffer();
-    CArchive fontIn(fontBytes);
-    CHalvornFont font;
-    ASSERT_TRUE(font.Serialize(fontIn));
-    EXPECT_EQ(font.GetFileName(), c.name);
+    EXPECT_EQ(ArchivedFileName<CHalvornLogo>(kResourceLogo, TYLogoArchive{c.archived, 16, 4, 0, 0}), c.name);
+    EXPECT_EQ(ArchivedFileName<CHalvornFont>(kResourceFont, TYFontArchive{c.archived, 0, u"", 0, 0, 0, 0}), c.name);
   }
 }
 
