@@ -357,6 +357,16 @@ class ProjectChanges : public ProjectShell {
     ASSERT_TRUE(update.enabled) << id;
     ASSERT_TRUE(frame().GetSolutionPane()->OnCmdMsg(id, nullptr)) << id;
   }
+  // The question about a label number the project has: "Ja" with "Automatisch ID ändern"
+  // gives the label a new one.
+  static void AnswerNewNumber() {
+    uitest::WhenShown<CDlgAskQuestion>([](CDlgAskQuestion& q) {
+      q.GetCheckBox(1)->SetValue(true);
+      wxCommandEvent e(wxEVT_BUTTON, q.GetYesButton()->GetId());
+      e.SetEventObject(q.GetYesButton());
+      q.GetYesButton()->ProcessWindowEvent(e);
+    });
+  }
   // A picture for the decorative label.
   std::string Picture() {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
@@ -593,17 +603,23 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
          uitest::WhenShown<CDlgRscImportFrom>([&](CDlgRscImportFrom& d) {
            d.WholeFolderBox()->SetValue(false);
            d.PathEdit()->SetPath(file);
-           uitest::WhenShown<CDlgAskQuestion>([](CDlgAskQuestion& q) {
-             q.GetCheckBox(1)->SetValue(true);
-             wxCommandEvent e(wxEVT_BUTTON, q.GetYesButton()->GetId());
-             e.SetEventObject(q.GetYesButton());
-             q.GetYesButton()->ProcessWindowEvent(e);
-           });
+           AnswerNewNumber();
            EXPECT_TRUE(d.Import());
            EXPECT_EQ(d.GetImportedCount(), 1);
            d.EndModal(wxID_CANCEL);
          });
          Execute(cmd::kImportLabels);
+         ResourceList labels;
+         ASSERT_EQ(project().Doc().ListResources(labels, kResourceLabel, false), 2u);
+       }},
+      {"import a VyNet label file", kDeviceVy,
+       [this] {
+         const std::u16string file = Utf8ToUtf16(dir.file("p@l1.txt"));
+         ASSERT_TRUE(SaveVyNetFile(*Doc()->GetLabel(), file, false));
+         qeltest::AnswerFileDialogs files;
+         files.Choose(file);
+         AnswerNewNumber();
+         Execute(cmd::kOpenVyLabel);
          ResourceList labels;
          ASSERT_EQ(project().Doc().ListResources(labels, kResourceLabel, false), 2u);
        }},
