@@ -648,6 +648,24 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
          ASSERT_TRUE(pane->Grid()->ChangePropertyValue(name, wxString("Brot")));
          ASSERT_TRUE(WaitFor([&] { return LabelResource()->GetName() == u"Brot"; }));
        }},
+      {"renumber a logo in the properties pane", kDeviceVy,
+       [this] {
+         const std::string in = dir.file("logos/");
+         std::filesystem::create_directories(in);
+         std::ofstream(in + "icn00012", std::ios::binary) << uitest::kDeviceLogo;
+         ASSERT_EQ(project().Doc().GetSolution().AddLogosFromFolder(Utf8ToUtf16(in), false, nullptr), 1);
+         ASSERT_TRUE(app().SaveProject());
+         ASSERT_TRUE(plat::ReadWholeFile(ProjectFile(), before));
+         CHalvornResource* logo = project().Doc().GetCombination()->FindResource(kResourceLogo, 12);
+         ASSERT_NE(logo, nullptr);
+         frame().UpdateProjectTree(logo);
+         frame().ActivateProjectPane();
+         CPropertiesPane* pane = frame().GetPropertiesPane();
+         ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->Find(kPropNumber); }));
+         CGridItem* g = pane->Group();
+         ASSERT_TRUE(pane->Grid()->ChangePropertyValue(pane->PropertyAt(g->IndexOf(g->Find(kPropNumber))), wxString("20")));
+         ASSERT_TRUE(WaitFor([&] { return project().Doc().GetCombination()->FindResource(kResourceLogo, 20) != nullptr; }));
+       }},
       {"label properties from the project pane", kDeviceVy,
        [this] {
          InstallLabelDialogs(project(), [this]() -> wxWindow* { return &frame(); });
