@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/File.h"
@@ -202,13 +203,20 @@ DwuResult dwu_tmp(const char* dataFile, int mode) {
   std::string name = dwu_openpath(dataFile) + ".tmp";
   if (mode == 1) {
     dwu_debug(5, "dwu_tmp: Create tmp file: %s\n", name.c_str());
-    FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return DWU_E_MARKER;
-    std::fclose(f);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+    } else {
+      // A marker a killed run left is empty and serves again; a file with something in it
+      // (or no file at all) is not ours to empty or to remove.
+      struct stat st {};
+      if (errno != EEXIST || ::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        return DWU_E_MARKER;
+    }
     g_marker = name;
   } else if (mode == 2) {
     dwu_debug(5, "dwu_tmp: Remove tmp file: %s\n", name.c_str());
-    std::remove(name.c_str());
+    if (g_marker == name) std::remove(name.c_str());
     g_marker.clear();
   }
   return 0;

@@ -105,6 +105,7 @@ bool open_temp(const std::string& path, TransferJob* job) {
   }
   std::snprintf(g_datapath, sizeof g_datapath, "%s", t.data());
   g_datatemp = true;
+  g_datafault = false;
   return true;
 }
 
@@ -122,9 +123,10 @@ bool copy_into(const std::string& path) {
 }
 
 // The temporary file replaces the data file (keep), or goes (not keep). An empty one
-// always goes.
-void finish_temp(const std::string& path, bool keep) {
-  if (!g_datafile && !g_datapath[0]) return;
+// always goes, and so does one that could not be written whole: false then, and the data
+// file stays as it was.
+bool finish_temp(const std::string& path, bool keep) {
+  if (!g_datafile && !g_datapath[0]) return true;
   bool empty = true;
   if (g_datafile) {
     std::fflush(g_datafile);
@@ -136,15 +138,28 @@ void finish_temp(const std::string& path, bool keep) {
   } else {
     g_datapath[0] = '\0';
     g_datatemp = false;
-    return;
+    return !g_datafault;
   }
-  if (keep && !empty) {
-    if (std::rename(g_datapath, path.c_str()) != 0) std::remove(g_datapath);
+  bool whole = !g_datafault;
+  if (keep && !empty && whole) {
+    if (std::rename(g_datapath, path.c_str()) != 0) {
+      std::remove(g_datapath);
+      whole = false;
+    }
   } else {
     std::remove(g_datapath);
   }
   g_datapath[0] = '\0';
   g_datatemp = false;
+  return whole;
+}
+
+// The step fails because its data file could not be written; the old one is untouched.
+uint16_t write_failed(TransferJob* job, const std::string& path) {
+  job->_E_Status = DWU_E_FILEWRITE;
+  job->_E_level = 3;
+  std::snprintf(job->errtext, sizeof job->errtext, "fname=%.200s", path.c_str());
+  return 3;
 }
 
 bool read_head(const std::string& path, std::vector<uint8_t>& head) {
@@ -230,7 +245,10 @@ bool fetch_simulation(TransferJob* job) {
   // device is asked and the old file stays until it answers.
   bool copied = copy_into(src) && std::fflush(g_datafile) == 0;
   int32_t n = copied ? dwu_reccount(g_datapath) : 0;
-  finish_temp(path, n > 0);
+  if (!finish_temp(path, n > 0) && n > 0) {
+    write_failed(job, path);
+    return true;
+  }
   if (n <= 0) {
     job->_E_Status = job->_E_level = 0;
     return false;
@@ -612,16 +630,18 @@ void keep_partial(const std::string& path, const FetchState& st) {
 uint16_t fetch_end(TransferJob* job, const FetchState& st) {
   job_from_tel(job);
   job->blocks = st.blocks;
-  bool keep = job->_E_level < 2 || job->append;
+  // Records the disk did not take make the fetch a broken one.
+  if (g_datafile && (std::fflush(g_datafile) != 0 || std::ferror(g_datafile))) g_datafault = true;
+  if (g_datafault && job->dataletter == 'D' && job->_E_level < 2) write_failed(job, st.path);
+  bool keep = (job->_E_level < 2 || job->append) && !g_datafault;
   if (!keep && st.blocks > 0 && job->dataletter == 'D' && g_datapath[0]) {
     keep_partial(st.path, st);
-  } else {
-    finish_temp(st.path, keep);
+  } else if (!finish_temp(st.path, keep) && keep) {
+    write_failed(job, st.path);
+  } else if (job->_E_level < 2 && job->dataletter == 'D') {
     // A whole fetch makes an earlier broken one's part stale.
-    if (job->_E_level < 2 && job->dataletter == 'D') {
-      std::remove(dwu_partialname(st.path).c_str());
-      g_partial.clear();
-    }
+    std::remove(dwu_partialname(st.path).c_str());
+    g_partial.clear();
   }
   if ((st.boks || st.boka) && job->_E_level > 1) dwu_chkstyp(boka_name(job), st.styp);
   job->done = g_tel._arec;
@@ -640,7 +660,7 @@ uint32_t tel_parameters(const TransferJob* job) {
 
 uint16_t fetch(TransferJob* job) {
   fetch_setup(job);
-  if (fetch_simulation(job)) return 0;
+  if (fetch_simulation(job)) return job->_E_level;
   if (dwu_run.prot == PROT_HDLC && job->parf[0] && dwu_chkhead(job) != 0) return end_step(job, job->_E_Status, 3);
   tel_parameters(job);
   FetchState st;
@@ -702,14 +722,11 @@ uint16_t single(TransferJob* job) {
         PCgetlen(&sum, 1);
         job->reclen = static_cast<uint16_t>(sum);
       }
-      if (table_is("FILTER") || table_is("WARE  ")) std::remove(path.c_str());
-      if (open_temp(path, job)) {
-        std::vector<uint8_t> head;
-        dwu_mkhead(head, &filed, 1);
-        finish_temp(path, true);
-      } else {
-        return job->_E_level;
-      }
+      // The answer replaces the old file only once it is written whole beside it.
+      if (!open_temp(path, job)) return job->_E_level;
+      std::vector<uint8_t> head;
+      dwu_mkhead(head, &filed, 1);
+      if (!finish_temp(path, true)) return write_failed(job, path);
     }
   }
   job_from_tel(job);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/ByteOrder.h"
+#include "platform/File.h"
 
 
 int tf_error = 0;
@@ -497,16 +498,10 @@ int tf_truncate(const char* path) {
   }
   std::fclose(f);
   plat::PutLe32(hb.data() + tab_countofs(size), 0);
-  // Header alone, written beside and renamed, so a failure leaves the old table whole.
-  std::string tmp = std::string(path) + ".tf~";
-  FILE* o = std::fopen(tmp.c_str(), "wb");
-  if (!o) return fail(TF_E_OPEN);
-  bool ok = std::fwrite(hb.data(), 1, size, o) == size;
-  ok = std::fclose(o) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), path) != 0) {
-    std::remove(tmp.c_str());
+  // Header alone, written beside under a name of its own and renamed, so a failure leaves
+  // the old table whole and no file of the user's is touched.
+  if (!plat::WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(hb.data()), size)))
     return fail(TF_E_OPEN);
-  }
   std::remove(tab_indexname(path).c_str());
   return 0;
 }

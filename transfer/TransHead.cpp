@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/ByteOrder.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
@@ -12,6 +14,7 @@
 FILE* g_datafile = nullptr;
 char g_datapath[512];
 bool g_datatemp = false;
+bool g_datafault = false;
 
 namespace {
 
@@ -144,12 +147,17 @@ bool dwu_form26() {
 }
 
 void dwu_datclose() {
-  if (g_datafile) std::fclose(g_datafile);
+  if (g_datafile) {
+    // A temporary file replaces the user's only when all of it reached the disk.
+    if (std::ferror(g_datafile) || std::fflush(g_datafile) != 0) g_datafault = true;
+    if (g_datatemp && ::fsync(::fileno(g_datafile)) != 0) g_datafault = true;
+    if (std::fclose(g_datafile) != 0) g_datafault = true;
+  }
   g_datafile = nullptr;
   if (!g_datatemp) g_datapath[0] = '\0';
 }
 
-DataFileAside::DataFileAside() : file(g_datafile), temp(g_datatemp) {
+DataFileAside::DataFileAside() : file(g_datafile), temp(g_datatemp), fault(g_datafault) {
   std::memcpy(path, g_datapath, sizeof path);
   g_datafile = nullptr;
   g_datapath[0] = '\0';
@@ -160,6 +168,7 @@ DataFileAside::~DataFileAside() {
   g_datafile = file;
   std::memcpy(g_datapath, path, sizeof path);
   g_datatemp = temp;
+  g_datafault = fault;
 }
 
 DwuResult dwu_mkhead(std::vector<uint8_t>& head, TransferJob* job, int mode) {

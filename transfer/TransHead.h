@@ -43,6 +43,8 @@ extern char g_datapath[512];  // the path g_datafile was opened under
 // g_datapath names a temporary file this step writes (a fetch's new data), not a file of the
 // user's: only such a file may be removed when the run ends early.
 extern bool g_datatemp;
+// A write to the data file failed since it was opened (set on closing it too).
+extern bool g_datafault;
 // Closes the data file; the name of a file that was only read is forgotten with it.
 void dwu_datclose();
 // The open data file put aside while another table file is read, and given back at the end.
@@ -50,6 +52,7 @@ struct DataFileAside {
   FILE* file;
   char path[sizeof g_datapath];
   bool temp;
+  bool fault;
   DataFileAside();
   ~DataFileAside();
   DataFileAside(const DataFileAside&) = delete;

@@ -34,7 +34,8 @@ bool CHalvornLogo::Serialize(qel::CArchive& ar) {
   TYLogoArchive record{m_fileName, m_width, m_height, m_compression, m_dataSize};
   if (!record.Serialize(ar)) return false;
   if (ar.IsLoading()) {
-    m_fileName = std::move(record.fileName);
+    // Only a name in the device folder: an archive cannot point the file elsewhere.
+    m_fileName = ResourceFileName(record.fileName);
     m_width = record.width;
     m_height = record.height;
     m_compression = record.LOGOCOMPRE;

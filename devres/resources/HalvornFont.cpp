@@ -38,7 +38,8 @@ bool CHalvornFont::Serialize(qel::CArchive& ar) {
   TYFontArchive record{m_fileName, VEKT_TBL, WNDFNT_NAME, WNDFNT_SIZE, WNDFNT_FMT, WNDFNT_WEIGHT, m_tzaFormat};
   if (!record.Serialize(ar)) return false;
   if (ar.IsLoading()) {
-    m_fileName = std::move(record.fileName);
+    // Only a name in the device folder: an archive cannot point the file elsewhere.
+    m_fileName = ResourceFileName(record.fileName);
     VEKT_TBL = record.VEKT_TBL;
     WNDFNT_NAME = std::move(record.WNDFNT_NAME);
     WNDFNT_SIZE = record.WNDFNT_SIZE;

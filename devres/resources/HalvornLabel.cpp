@@ -147,6 +147,8 @@ void CHalvornLabel::ImportFrom(const CHalvornLabel* source, int32_t number, Devi
   label->ApplyLayoutAttrs(attrs);
   label->ChangeDeviceType(type);
   WriteXml(*label);
+  // The project file writes the label's number from this copy too.
+  m_attrs = label->GetLayoutAttrs();
 }
 
 bool CHalvornLabel::LinkUsedResource(ResourceKind kind, int32_t number) {
@@ -357,6 +359,7 @@ bool CHalvornLabel::Rename(std::u16string_view name, int32_t index) {
   }
   label->ApplyLayoutAttrs(attrs);
   WriteXml(*label);
+  m_attrs = label->GetLayoutAttrs();
   if (CLabelResourceHost* host = GetLabelResourceHost()) host->AttachLabelResource(openNumber, *this);
   return result;
 }

@@ -12,6 +12,8 @@ constexpr size_t kMaxNamePart = 256;  // of the file name and of its extension
 std::u16string ResourceFileName(std::u16string_view path) {
   const size_t slash = path.find_last_of(u"/\\");
   const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+  // "." and ".." would name the device folder or the one above it.
+  if (name == u"." || name == u"..") return {};
   const size_t dot = name.find_last_of(u'.');
   const std::u16string_view stem = name.substr(0, dot);
   const std::u16string_view extension = dot == std::u16string_view::npos ? std::u16string_view{} : name.substr(dot);

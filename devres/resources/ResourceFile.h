@@ -8,7 +8,7 @@
 
 #include "devres/resources/ResourceOwner.h"
 
-// Name and extension of a path, each cut to 256 code units.
+// Name and extension of a path, each cut to 256 code units; none for "." and "..".
 std::u16string ResourceFileName(std::u16string_view path);
 // The file name; with the folder, the owner's device folder and a separator before it.
 std::u16string ResourceFilePath(const CResourceOwner* owner, const std::u16string& fileName, bool withFolder);

@@ -371,7 +371,12 @@ bool CExportManager::WriteTransferFile(const std::u16string& path) {
   }
   m_confirmed.clear();
   // The transfer program never sees a half-written file: written beside it, then renamed.
-  const std::u16string beside = path + u".1";
+  // The name beside is one of its own, so that no file of the user's is replaced or deleted.
+  std::string unique = file + ".1XXXXXX";
+  const int fd = ::mkstemp(unique.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  const std::u16string beside = Utf8ToUtf16(unique);
   if (!m_commands.WriteFile(beside, true)) {
     ::unlink(Native(beside).c_str());
     return false;

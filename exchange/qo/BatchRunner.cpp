@@ -137,6 +137,18 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return !p.empty() && p[0] == '/' ? p : plat::PathJoin(folder, p);
 }
 
+// The folder the path's file lies in is the batch's folder or inside it, links resolved: a
+// linked subfolder must not lead a copy or a delete out of it.
+bool StaysInFolder(const std::string& folder, const std::string& path) {
+  std::error_code ec;
+  const std::string root = std::filesystem::canonical(folder, ec).string();
+  if (ec) return false;
+  const std::string parent = std::filesystem::canonical(std::filesystem::path(path).parent_path(), ec).string();
+  if (ec) return false;
+  return parent == root ||
+         (parent.size() > root.size() && parent.compare(0, root.size(), root) == 0 && parent[root.size()] == '/');
+}
+
 bool IsExecutableFile(const std::string& path) { return plat::FileExists(path) && ::access(path.c_str(), X_OK) == 0; }
 
 // The real path of an executable file; empty for none.
@@ -234,10 +246,11 @@ BatchRunResult RunBatchPlan(const BatchPlan& plan, const std::string& folder) {
     switch (s.command) {
       case BatchCommand::kCopy:
         // As the interpreter does, a failed copy does not end the batch.
-        plat::CopyFileAtomic(InFolder(folder, s.args[0]), InFolder(folder, s.args[1]));
+        if (StaysInFolder(folder, InFolder(folder, s.args[1])))
+          plat::CopyFileAtomic(InFolder(folder, s.args[0]), InFolder(folder, s.args[1]));
         break;
       case BatchCommand::kDelete:
-        ::unlink(InFolder(folder, s.args[0]).c_str());
+        if (StaysInFolder(folder, InFolder(folder, s.args[0]))) ::unlink(InFolder(folder, s.args[0]).c_str());
         break;
       case BatchCommand::kProgram: {
         // What was resolved (and, for another program, agreed to) runs; nothing looked up again.

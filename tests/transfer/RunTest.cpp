@@ -164,6 +164,25 @@ TEST_F(Run, LinkCommandsEndAsALineThatCannotBeOpened) {
   EXPECT_NE(errfile().find("Q25212"), std::string::npos) << "a dotted address is a TCP device: " << errfile();
 }
 
+// The marker beside the data file: a file of the user's of its name is neither emptied nor
+// removed; an empty one a killed run left goes with the run's own.
+TEST_F(Run, MarkerFileTakesNoFileOfTheUsers) {
+  std::string dev = device({{LOZE, 0}});
+  std::string data = dir.file("etst.dat"), marker = data + ".tmp";
+  struct Case {
+    const char* what;
+    const char* before;  // nullptr: no file
+    bool kept;
+  } cases[] = {{"a file of the user's", "mine", true}, {"a killed run's marker", "", false}, {"none", nullptr, false}};
+  for (const Case& c : cases) {
+    if (c.before) dwutest::spit(marker, c.before);
+    EXPECT_EQ(run({"/devf" + dev, "/cmdS", "/tabETST", "/tid0", "/datf" + data}), 8) << c.what;
+    EXPECT_EQ(fs::exists(marker), c.kept) << c.what;
+    if (c.kept) EXPECT_EQ(slurp(marker), c.before) << c.what;
+    fs::remove(marker);
+  }
+}
+
 TEST_F(Run, ConsoleTextLinesByLoze) {
   std::string dev = device({{LOZE, 1}});
   EXPECT_EQ(run({"/devf" + dev, "/cmdS", "/tabETST", "/tid0"}), 8);

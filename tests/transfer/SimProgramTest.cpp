@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <thread>
@@ -196,6 +197,89 @@ TEST_P(SimProgramLines, BrokenFetchKeepsItsPartBesideTheOldFile) {
   EXPECT_NE(log.find("Saetze in big.partial"), std::string::npos) << log;
   EXPECT_EQ(log.find("#M4294967295"), std::string::npos) << "the log counts what came";
   EXPECT_NE(term.text().find("received part kept in big.partial"), std::string::npos) << term.text();
+}
+
+// dwuwin on a disk that takes files of at most `bytes`: its writes beyond fail (EFBIG, the
+// signal ignored), as on a full disk.
+int run_on_small_disk(const std::string& folder, const std::map<std::string, std::string>& env,
+                      const std::vector<std::string>& args, const std::string& out, rlim_t bytes) {
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = bytes;
+  auto* before = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const pid_t pid = dwutest::dwuwin_start(folder, env, args, out);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, before);
+  return pid < 0 ? -2 : dwutest::dwuwin_wait(pid, 60000);
+}
+
+// A table of one answer (WARE) replaces its old data file only when the new one is written
+// whole beside it: a disk that is full, a device that is gone or frozen and a break leave
+// the old file byte for byte, and nothing of the run beside it.
+TEST_P(SimProgramLines, SingleAnswerReplacesTheOldFileOnlyWhenWritten) {
+  start({GetParam(), "--table", "ARTI=3"});
+  env["DWU_RCMD"] = "0";
+  const std::vector<std::string> ware{"/devfdev", "/cmdN", "/tabWARE", "/tid0", "/datfware"};
+  dwutest::spit(dir.file("ware"), "the user's own file");
+  ASSERT_EQ(dwuwin_run(dir.str(), env, ware, dir.file("out.txt")), 0) << out();
+  const std::string fetched = slurp(dir.file("ware"));
+  ASSERT_GE(fetched.size(), 1346u) << "a table file with its header";
+  EXPECT_FALSE(own_files_left("ware"));
+  struct Case {
+    const char* what;
+    std::function<int()> run;
+  };
+  const Case cases[] = {
+      {"a full disk",
+       [&] {
+         for (const char* log : {"dwu_bat.log", "dwu_err.log", "out.txt"}) fs::remove(dir.file(log));
+         return run_on_small_disk(dir.str(), env, ware, dir.file("out.txt"), 1024);
+       }},
+      {"broken off while the device is frozen",
+       [&] {
+         ::kill(sim, SIGSTOP);
+         pid_t pid = dwutest::dwuwin_start(dir.str(), env, ware, dir.file("out.txt"));
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         ::kill(pid, SIGINT);
+         const int rc = dwutest::dwuwin_wait(pid, 20000);
+         ::kill(sim, SIGCONT);
+         return rc;
+       }},
+      {"no device",
+       [&] {
+         EXPECT_EQ(stop(), 0);
+         return dwuwin_run(dir.str(), env, ware, dir.file("out.txt"));
+       }},
+  };
+  for (const Case& c : cases) {
+    const int rc = c.run();
+    EXPECT_NE(rc, 0) << c.what;
+    EXPECT_NE(rc, -1) << c.what << ": the run ends by itself";
+    const std::string now = slurp(dir.file("ware"));
+    EXPECT_TRUE(now == fetched) << c.what << ": " << now.size() << " bytes of " << fetched.size();
+    EXPECT_FALSE(own_files_left("ware")) << c.what;
+  }
+}
+
+// A fetch of many records on a disk that fills up in the middle: the old file stays as it
+// was, and the run says it failed.
+TEST_P(SimProgramLines, FetchOnAFullDiskKeepsTheOldFile) {
+  start({GetParam(), "--table", "ARTI=3", "--table", "BIG=400"});
+  ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
+  const std::string before = slurp(dir.file("big"));
+  for (const char* log : {"dwu_bat.log", "dwu_err.log", "out.txt"}) fs::remove(dir.file(log));
+  const int rc = run_on_small_disk(dir.str(), env, {"/devfdev", "/cmdH", "/tabBIG", "/tid0", "/datfbig"},
+                                   dir.file("out.txt"), 8192);
+  EXPECT_NE(rc, 0) << out();
+  EXPECT_NE(rc, -1);
+  const std::string now = slurp(dir.file("big"));
+  EXPECT_TRUE(now == before) << "the old file is untouched: " << now.size() << " bytes of " << before.size();
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n.rfind("big.", 0) != 0 || n == "big.partial") << "left behind: " << n;
+  }
 }
 
 // Ctrl+C ends the run in every state with exit code 6, in a second, with the break's log

@@ -501,7 +501,9 @@ TEST_F(TabLib, DamagedAndTruncatedFiles) {
 
 TEST_F(TabLib, TruncateKeepsTheHeaderOnly) {
   std::string path = table(4, TAB_HEAD_HE922);
+  spit(path + ".tf~", "a file of the user's");  // the name it once wrote beside
   ASSERT_EQ(tf_truncate(path.c_str()), 0);
+  EXPECT_EQ(slurp(path + ".tf~"), "a file of the user's");
   std::string b = slurp(path);
   ASSERT_EQ(b.size(), TAB_HEAD_HE922);
   EXPECT_EQ(plat::GetLe32(reinterpret_cast<const uint8_t*>(b.data()) + 1342), 0u);

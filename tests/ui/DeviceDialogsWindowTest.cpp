@@ -37,8 +37,7 @@ using uitest::Expect;
 using uitest::Shell;
 using uitest::WaitFor;
 
-// A device logo of 16 x 4 dots.
-const std::string kLogo{0, 16, 0, 4, '\xFF', '\xFF', '\x80', '\x01', '\x80', '\x01', '\xFF', '\xFF'};
+const std::string& kLogo = uitest::kDeviceLogo;
 
 std::u16string U16(const std::string& s) { return Utf8ToUtf16(s); }
 std::string U8s(const wxString& s) { return s.utf8_string(); }

@@ -362,19 +362,7 @@ TEST_F(LabelDialogs, RyLabelOptionsEditTheRegistrationCode) {
   EXPECT_EQ(AsLabel(Labels().front())->GetLabelNumber(), 43);
 }
 
-// Selects the item of the variable as a user would; false when the tree lacks it.
-bool SelectInTree(wxTreeCtrl* tree, VariableId id, const wxTreeItemId& under = wxTreeItemId()) {
-  const wxTreeItemId parent = under.IsOk() ? under : tree->GetRootItem();
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie)) {
-    if (CUtilsDlgItems::TreeItemNumber(tree, c) == id) {
-      tree->SelectItem(c);
-      return true;
-    }
-    if (SelectInTree(tree, id, c)) return true;
-  }
-  return false;
-}
+using uitest::SelectInTree;
 
 // The variable dialogs on a Vy label with its own field database.
 class FieldDialogs : public LabelDialogs {

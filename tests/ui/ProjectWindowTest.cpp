@@ -7,6 +7,9 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/propgrid/propgrid.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,17 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DlgVarView.h"
+#include "app/ui/DlgRscImportFromProject.h"
+#include "app/ui/LabelDialogs.h"
+#include "app/ui/PropertiesPane.h"
+#include "app/ui/SolutionViewPane.h"
+#include "app/PropertyGroup.h"
+#include "app/SolutionPane.h"
+#include "devres/resources/HalvornLabel.h"
+#include "exchange/ui/DlgRscImportFrom.h"
+#include "label/LayoutField.h"
+#include "label/ui/DlgLabelOptions.h"
+#include "label/ui/FieldDialogs.h"
 #include "devres/ui/DlgCodestructure.h"
 #include "devres/ui/DlgCodestructureNew.h"
 #include "devres/ui/DlgFontConvert.h"
@@ -324,6 +338,44 @@ class ProjectChanges : public ProjectShell {
   std::string ProjectFile() const { return dir.file("proj/p.qel"); }
   CQelDoc* Doc() { return app().Documents().At(0); }
   CQelView* View() { return frame().ChildOf(Doc())->GetView(); }
+  ::CHalvornLabel* LabelResource() {
+    ResourceList labels;
+    project().Doc().ListResources(labels, kResourceLabel, false);
+    return labels.empty() ? nullptr : static_cast<::CHalvornLabel*>(labels.front());
+  }
+  // The label selected in the project pane, which is the active pane then.
+  void ShowLabelInPane() {
+    ASSERT_NE(LabelResource(), nullptr);
+    frame().UpdateProjectTree(LabelResource());
+    frame().ActivateProjectPane();
+    ASSERT_TRUE(WaitFor([&] { return frame().GetSolutionPane()->Tree().GetSelectedResource() == LabelResource(); }));
+  }
+  // A project-pane command, enabled, carried out.
+  void Pane(int id) {
+    CommandUi update;
+    ASSERT_TRUE(frame().GetSolutionPane()->OnCmdMsg(id, &update)) << id;
+    ASSERT_TRUE(update.enabled) << id;
+    ASSERT_TRUE(frame().GetSolutionPane()->OnCmdMsg(id, nullptr)) << id;
+  }
+  // The question about a label number the project has: "Ja" with "Automatisch ID ändern"
+  // gives the label a new one.
+  static void AnswerNewNumber() {
+    uitest::WhenShown<CDlgAskQuestion>([](CDlgAskQuestion& q) {
+      q.GetCheckBox(1)->SetValue(true);
+      wxCommandEvent e(wxEVT_BUTTON, q.GetYesButton()->GetId());
+      e.SetEventObject(q.GetYesButton());
+      q.GetYesButton()->ProcessWindowEvent(e);
+    });
+  }
+  // A picture for the decorative label.
+  std::string Picture() {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxImage image(40, 20);
+    image.SetRGB(wxRect(0, 0, 40, 20), 200, 200, 200);
+    const std::string path = dir.file("schmuck.png");
+    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    return path;
+  }
   std::string before;
 };
 
@@ -447,6 +499,193 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
                          EXPECT_TRUE(n->Confirm());
                          return wxID_OK;
                        }));
+       }},
+      {"align the text to the guides", kDeviceVy, alone(0, 32828)},
+      {"snap the text to the grid", kDeviceVy, alone(0, 32780)},
+      {"distribute the fields", kDeviceVy,
+       [this, view] {
+         CLabel* label = Doc()->GetLabel();
+         ASSERT_TRUE(label->CreateField(902, Rect{60000, 40000, 70000, 45000}));
+         label->RedoCommands();
+         ASSERT_TRUE(plat::ReadWholeFile(ProjectFile(), before));
+         label->SelectAll(true);
+         view(32876)();
+       }},
+      {"move the text by mouse", kDeviceVy,
+       [this] {
+         CLabel* label = Doc()->GetLabel();
+         CLayoutField* text = label->GetFieldAt(0);
+         label->SelectOnly(text);
+         const Rect dots = text->GetRectDots();
+         const Rect was = text->GetRect();
+         const Point inside = View()->LabelToClientPoint(Point{(dots.left + dots.right) / 2, (dots.top + dots.bottom) / 2});
+         const wxPoint from = View()->ClientToScreen(wxPoint(inside.x, inside.y));
+         wxUIActionSimulator sim;
+         sim.MouseMove(from);
+         uitest::Pump(20);
+         sim.MouseDown();
+         uitest::Pump(20);
+         sim.MouseMove(from + wxPoint(15, 10));
+         uitest::Pump(20);
+         sim.MouseMove(from + wxPoint(30, 20));
+         uitest::Pump(20);
+         sim.MouseUp();
+         ASSERT_TRUE(WaitFor([&] { return text->GetRect().left != was.left; }));
+       }},
+      {"move the text by arrow key", kDeviceVy,
+       [this] {
+         CLabel* label = Doc()->GetLabel();
+         CLayoutField* text = label->GetFieldAt(0);
+         label->SelectOnly(text);
+         const int was = text->GetRect().left;
+         View()->SetFocus();
+         wxUIActionSimulator sim;
+         sim.Char(WXK_RIGHT);
+         ASSERT_TRUE(WaitFor([&] { return text->GetRect().left != was; }));
+       }},
+      {"change the text's field type", kDeviceVy,
+       [this] {
+         CLabel* label = Doc()->GetLabel();
+         CLayoutField* text = label->GetFieldAt(0);
+         std::vector<CLayoutFieldVar*> vars;
+         label->ListVariables(&vars);
+         CLayoutFieldVar* other = nullptr;
+         for (CLayoutFieldVar* v : vars)
+           if (v->GetVariableId() < 900 && v->GetKind() == 4 && v != text->GetVariable()) {
+             other = v;
+             break;
+           }
+         ASSERT_NE(other, nullptr);
+         label->SelectOnly(text);
+         wxTEST_DIALOG(Execute(cmd::kChangeFieldType), Expect<CDlgFieldAttr>([&](CDlgFieldAttr* d) {
+                         EXPECT_TRUE(uitest::SelectInTree(d->Tree(), other->GetVariableId()));
+                         return wxID_OK;
+                       }));
+         bool changed = false;
+         for (int i = 0; i < label->GetFieldCount(true); ++i) changed |= label->GetFieldAt(i)->GetVariable() == other;
+         ASSERT_TRUE(changed);
+       }},
+      {"decorative label picture", kDeviceVy,
+       [this, view] {
+         const std::string picture = Picture();
+         qeltest::AnswerFileDialogs files;
+         files.Choose(Utf8ToUtf16(picture));
+         view(cmd::kLoadDecorative)();
+         ASSERT_EQ(Doc()->GetLabel()->GetDecorativeLabelFile(), Utf8ToUtf16(picture));
+       }},
+      {"decorative label shown", kDeviceVy,
+       [this, view] {
+         const std::string picture = Picture();
+         qeltest::AnswerFileDialogs files;
+         files.Choose(Utf8ToUtf16(picture));
+         messages->Answer(IDOK);  // "no picture yet: choose one?"
+         view(cmd::kShowDecorative)();
+         ASSERT_EQ(Doc()->GetLabel()->GetShowDecorativeLabel(), 1);
+       }},
+      {"import logos from a folder", kDeviceVy,
+       [this] {
+         const std::string in = dir.file("in/");
+         std::filesystem::create_directories(in);
+         for (const char* name : {"icn00012", "icn00013"}) std::ofstream(in + name, std::ios::binary) << uitest::kDeviceLogo;
+         wxTEST_DIALOG(Execute(cmd::kImportGofLogos), Expect<CDlgRscImportFrom>([&](CDlgRscImportFrom* d) {
+                         d->WholeFolderBox()->SetValue(true);
+                         d->PathEdit()->SetPath(Utf8ToUtf16(in));
+                         EXPECT_TRUE(d->Import());
+                         EXPECT_EQ(d->GetImportedCount(), 2);
+                         return wxID_CANCEL;
+                       }));
+       }},
+      {"import a label file", kDeviceVy,
+       [this] {
+         const std::u16string file = Utf8ToUtf16(dir.file("one.lay"));
+         ASSERT_TRUE(Doc()->GetLabel()->SaveFile(file));
+         // The file's label number is taken: "Ja" with "Automatisch ID ändern" gives it a new one.
+         uitest::WhenShown<CDlgRscImportFrom>([&](CDlgRscImportFrom& d) {
+           d.WholeFolderBox()->SetValue(false);
+           d.PathEdit()->SetPath(file);
+           AnswerNewNumber();
+           EXPECT_TRUE(d.Import());
+           EXPECT_EQ(d.GetImportedCount(), 1);
+           d.EndModal(wxID_CANCEL);
+         });
+         Execute(cmd::kImportLabels);
+         ResourceList labels;
+         ASSERT_EQ(project().Doc().ListResources(labels, kResourceLabel, false), 2u);
+       }},
+      {"import a VyNet label file", kDeviceVy,
+       [this] {
+         const std::u16string file = Utf8ToUtf16(dir.file("p@l1.txt"));
+         ASSERT_TRUE(SaveVyNetFile(*Doc()->GetLabel(), file, false));
+         qeltest::AnswerFileDialogs files;
+         files.Choose(file);
+         AnswerNewNumber();
+         Execute(cmd::kOpenVyLabel);
+         ResourceList labels;
+         ASSERT_EQ(project().Doc().ListResources(labels, kResourceLabel, false), 2u);
+       }},
+      {"import from another project", kDeviceVy,
+       [this] {
+         const std::string other = dir.file("other.qel");
+         std::filesystem::copy_file(ProjectFile(), other, std::filesystem::copy_options::overwrite_existing);
+         wxTEST_DIALOG(Execute(cmd::kImportFromProject),
+                       Expect<CDlgRscImportFromProject>([&](CDlgRscImportFromProject* d) {
+                         d->OpenSourceFile(Utf8ToUtf16(other));
+                         EXPECT_TRUE(d->SourceTree().SelectItem(kResourceLabel, 32));
+                         EXPECT_TRUE(d->CopySelected());
+                         d->Confirm();
+                         return wxID_OK;
+                       }));
+         ASSERT_NE(project().Doc().GetCombination()->FindResource(kResourceLabel, 33), nullptr);
+       }},
+      {"rename the label in the properties pane", kDeviceVy,
+       [this] {
+         ShowLabelInPane();
+         CPropertiesPane* pane = frame().GetPropertiesPane();
+         ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->Find(kPropName); }));
+         CGridItem* g = pane->Group();
+         wxPGProperty* name = pane->PropertyAt(g->IndexOf(g->Find(kPropName)));
+         ASSERT_NE(name, nullptr);
+         ASSERT_TRUE(pane->Grid()->ChangePropertyValue(name, wxString("Brot")));
+         ASSERT_TRUE(WaitFor([&] { return LabelResource()->GetName() == u"Brot"; }));
+       }},
+      {"renumber a logo in the properties pane", kDeviceVy,
+       [this] {
+         const std::string in = dir.file("logos/");
+         std::filesystem::create_directories(in);
+         std::ofstream(in + "icn00012", std::ios::binary) << uitest::kDeviceLogo;
+         ASSERT_EQ(project().Doc().GetSolution().AddLogosFromFolder(Utf8ToUtf16(in), false, nullptr), 1);
+         ASSERT_TRUE(app().SaveProject());
+         ASSERT_TRUE(plat::ReadWholeFile(ProjectFile(), before));
+         CHalvornResource* logo = project().Doc().GetCombination()->FindResource(kResourceLogo, 12);
+         ASSERT_NE(logo, nullptr);
+         frame().UpdateProjectTree(logo);
+         frame().ActivateProjectPane();
+         CPropertiesPane* pane = frame().GetPropertiesPane();
+         ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->Find(kPropNumber); }));
+         CGridItem* g = pane->Group();
+         ASSERT_TRUE(pane->Grid()->ChangePropertyValue(pane->PropertyAt(g->IndexOf(g->Find(kPropNumber))), wxString("20")));
+         ASSERT_TRUE(WaitFor([&] { return project().Doc().GetCombination()->FindResource(kResourceLogo, 20) != nullptr; }));
+       }},
+      {"label properties from the project pane", kDeviceVy,
+       [this] {
+         InstallLabelDialogs(project(), [this]() -> wxWindow* { return &frame(); });
+         ShowLabelInPane();
+         wxTEST_DIALOG(Pane(solutioncmd::kProperties), Expect<CDlgLabelOptions>([](CDlgLabelOptions* d) {
+                         d->CopiesEdit()->SetValue("3");
+                         d->Confirm();
+                         return wxID_OK;
+                       }));
+         ASSERT_EQ(LabelResource()->PRINTCOUNT, 3);
+       }},
+      {"paste a label copied in the project pane", kDeviceVy,
+       [this] {
+         ShowLabelInPane();
+         Pane(solutioncmd::kCopy);
+         wxTreeCtrl* tree = frame().GetSolutionPane()->TreeCtrl();
+         tree->SelectItem(tree->GetItemParent(tree->GetSelection()));
+         Pane(solutioncmd::kPaste);
+         ResourceList labels;
+         ASSERT_EQ(project().Doc().ListResources(labels, kResourceLabel, false), 2u);
        }},
       {"variable overview", kDeviceRy,
        [this] {

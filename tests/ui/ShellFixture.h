@@ -3,6 +3,7 @@
 // built-in language, message boxes of the model answered by the test.
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/treectrl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "app/ui/QelWxApp.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
+#include "foundation/UtilsDlgItems.h"
 #include "platform/File.h"
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
@@ -32,6 +34,23 @@ namespace uitest {
 using namespace qel;
 
 inline wxString U8(const char *s) { return wxString::FromUTF8(s); }
+
+// A device logo of 16 x 4 dots, as a GOF logo file holds it.
+inline const std::string kDeviceLogo{0, 16, 0, 4, '\xFF', '\xFF', '\x80', '\x01', '\x80', '\x01', '\xFF', '\xFF'};
+
+// Selects the item of the variable as a user would; false when the tree lacks it.
+inline bool SelectInTree(wxTreeCtrl *tree, std::int64_t id, const wxTreeItemId &under = wxTreeItemId()) {
+  const wxTreeItemId parent = under.IsOk() ? under : tree->GetRootItem();
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie)) {
+    if (CUtilsDlgItems::TreeItemNumber(tree, c) == id) {
+      tree->SelectItem(c);
+      return true;
+    }
+    if (SelectInTree(tree, id, c)) return true;
+  }
+  return false;
+}
 
 class Shell : public ::testing::Test {
 protected:

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "FakeCombination.h"
+#include "devres/logos/HalvornLogo.h"
+#include "devres/resources/HalvornFont.h"
 #include "devres/resources/HalvornResource.h"
 #include "foundation/TextConv.h"
 
@@ -167,6 +169,39 @@ TEST(ResourceArchive, LogoRecord) {
 TEST(ResourceArchive, FontRecord) {
   TYFontArchive r{u"fnt00060", 3, u"Arial", 24, 5, 700, 1};
   ExpectRecordForm(r, Expected().T(u"fnt00060").I(3).T(u"Arial").I(24).I(5).I(700).I(1).bytes());
+}
+
+// The file name a resource of type R reads back from a base record and then the record.
+template <class R, class Record>
+std::u16string ArchivedFileName(ResourceKind kind, Record record) {
+  TestResource base(kind);
+  CArchive w;
+  EXPECT_TRUE(base.CHalvornResource::Serialize(w));
+  EXPECT_TRUE(record.Serialize(w));
+  const Bytes bytes = w.TakeBuffer();
+  CArchive in(bytes);
+  R back;
+  EXPECT_TRUE(back.Serialize(in));
+  return back.GetFileName();
+}
+
+// An archive names a logo's or a font's file in the device folder only: a folder part or a
+// name of the folder itself is not taken, so a later delete cannot reach outside.
+TEST(ResourceArchive, ArchivedFileNamesStayInTheDeviceFolder) {
+  struct Case {
+    const char16_t* archived;
+    const char16_t* name;
+  } cases[] = {{u"icn00012", u"icn00012"},
+               {u"../../victim/doc.txt", u"doc.txt"},
+               {u"/etc/passwd", u"passwd"},
+               {u"..\\bild.bmp", u"bild.bmp"},
+               {u"..", u""},
+               {u".", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qel::Utf16ToUtf8(c.archived));
+    EXPECT_EQ(ArchivedFileName<CHalvornLogo>(kResourceLogo, TYLogoArchive{c.archived, 16, 4, 0, 0}), c.name);
+    EXPECT_EQ(ArchivedFileName<CHalvornFont>(kResourceFont, TYFontArchive{c.archived, 0, u"", 0, 0, 0, 0}), c.name);
+  }
 }
 
 TEST(ResourceArchive, CodeRecord) {

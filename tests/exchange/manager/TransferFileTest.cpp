@@ -1,4 +1,4 @@
-// Delivery through a transfer file: written beside as "<path>.1" and renamed onto the path, so
+// Delivery through a transfer file: written beside as "<path>.1..." and renamed onto the path, so
 // that the transfer program never sees half a file; an existing file is replaced only after
 // the question, a file another program holds is left alone, and a path that came from a
 // project file is used only when it lies in a trusted folder or the user agrees. Path
@@ -53,17 +53,26 @@ class TransferFile : public ::testing::Test {
     ResourceList resources = p.Resources(kResourceLabel), devices{d};
     qel::CExportManager manager(&resources, &devices);
     Page page;
+    const std::vector<std::string> before = Beside();
     manager.Export(&page);
     // What the file must hold when written: the records as a VyNet file.
     const std::string expected = dir.file("expected.txt");
     manager.GetCommands().WriteFile(qel::U16(expected), true);
     plat::ReadWholeFile(expected, written);
     EXPECT_FALSE(written.empty());
-    EXPECT_FALSE(plat::FileExists(path + ".1")) << "never left beside";
+    EXPECT_EQ(Beside(), before) << "never left beside";
     // The delivery's own line; what did not arrive follows it.
     for (auto it = page.lines.rbegin(); it != page.lines.rend(); ++it)
       if (it->rfind("Schreibe Datei", 0) == 0) return *it;
     return "";
+  }
+  // The names in the transfer file's folder other than the transfer file's own.
+  std::vector<std::string> Beside() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("kib")))
+      if (e.path().filename() != "vy.txt") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::string Content() const {
     std::string s;
@@ -109,6 +118,18 @@ TEST_F(TransferFile, WrittenReplacedOrLeftAlone) {
   EXPECT_EQ(Content(), "busy");
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.text(0), "Übertragung ist aktiv! Bitte versuchen Sie es später wieder!");
+}
+
+// A file of the user's with the name the delivery once wrote beside stays as it is, and
+// nothing of the delivery is left beside the transfer file.
+TEST_F(TransferFile, FilesBesideTheTransferFileStay) {
+  ASSERT_TRUE(plat::WriteFileAtomic(path + ".1", "mine"));
+  EXPECT_EQ(Send(false), "Schreibe Datei " + path + "...OK");
+  EXPECT_EQ(Content(), written);
+  std::string mine;
+  ASSERT_TRUE(plat::ReadWholeFile(path + ".1", mine));
+  EXPECT_EQ(mine, "mine");
+  EXPECT_EQ(Beside(), std::vector<std::string>{"vy.txt.1"});
 }
 
 TEST_F(TransferFile, PathFromAProjectFileIsConfirmedFirst) {

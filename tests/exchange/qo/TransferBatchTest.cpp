@@ -126,6 +126,23 @@ TEST_F(BatchRunner, RefusesWhatOnlyAShellCouldDo) {
   }
 }
 
+// A subfolder that is a link to elsewhere: a copy into it and a delete in it do nothing there.
+TEST_F(BatchRunner, LinkedSubfoldersDoNotLeadOutOfTheFolder) {
+  fs::create_directories(dir.file("outside"));
+  std::ofstream(dir.file("outside/keep.txt")) << "K";
+  fs::create_directories(dir.file("batch/real"));
+  fs::create_directory_symlink(dir.file("outside"), dir.file("batch/out"));
+  std::ofstream(dir.file("batch/a.txt")) << "A";
+  std::ofstream(dir.file("batch/real/gone.txt")) << "G";
+  std::ofstream(dir.file("batch/run.bat"), std::ios::binary)
+      << Join({"del out/keep.txt", "copy a.txt out/new.txt", "del real/gone.txt", "copy a.txt real/b.txt"});
+  EXPECT_EQ(RunTransferBatch(u"run.bat", U16(dir.file("batch"))), 1) << (messages.empty() ? "" : messages.text(0));
+  EXPECT_EQ(Slurp(dir.file("outside/keep.txt")), "K");
+  EXPECT_FALSE(fs::exists(dir.file("outside/new.txt")));
+  EXPECT_FALSE(Exists("batch/real/gone.txt")) << "a real subfolder is the batch's";
+  EXPECT_EQ(Slurp(dir.file("batch/real/b.txt")), "A");
+}
+
 TEST_F(BatchRunner, OtherProgramsRunOnlyWhenTheUserAgrees) {
   const std::string batch = Join({"copy a.txt marker.txt", "touch made.txt", "qoascii /seed etst_d.if etst"});
   messages.Answer(IDNO);
