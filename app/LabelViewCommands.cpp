@@ -181,8 +181,12 @@ bool CLabelViewCommands::AttributeCommand(CLabel& label, int id, CommandUi* upda
 bool CLabelViewCommands::GeometryCommand(CLabel& label, int id, CommandUi* update) {
   for (const auto& c : kGeometryCommands) {
     if (c.id != id) continue;
-    if (update) update->enabled = Enabled(label, c.needs);
-    else {
+    if (update) {
+      // An entry that would move or resize nothing is off.
+      update->enabled = Enabled(label, c.needs) &&
+                        (c.op != Op::kLayer || label.CanChangeSelectedFieldsLayer(c.arg)) &&
+                        (c.op != Op::kAutoSize || label.CanAutoSizeSelectedFields());
+    } else {
       RunLabelEdit(label, [&c](CLabel& l) { return RunOp(l, c.op, c.arg); });
       Changed();
     }

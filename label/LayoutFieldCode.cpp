@@ -261,6 +261,11 @@ int CLayoutFieldCode::ExportVyNetCodeData() {
   return record && exchange && GetVariable() && GetLabel() ? exchange->ExportCodeData(*this) : 0;
 }
 
+bool CLayoutFieldCode::HasVyNetCodeData() {
+  CCodeFieldExchange* exchange = GetCodeFieldExchange();
+  return GetData() && exchange && GetVariable() && GetLabel() && exchange->HasCodeData(*this);
+}
+
 int CLayoutFieldCode::GetVyNetCodeDefinition(int programVersion, std::u16string& out) {
   auto* record = dynamic_cast<CGofLayFieldCodeData*>(GetData());
   CLayoutFieldOwner* owner = GetLabel();

@@ -29,6 +29,8 @@ class CLayoutFieldCode : public CLayoutField {
 
   // Through the device exchange: 0 without it, content record, variable or owner.
   virtual int ExportVyNetCodeData();
+  // Whether ExportVyNetCodeData has anything to save.
+  virtual bool HasVyNetCodeData();
   virtual int GetVyNetCodeDefinition(int programVersion, std::u16string& out);
   // The strings of the data's code structure (by its code field and project number, else
   // the standard one) built from the contents into the data; empty without structure.
