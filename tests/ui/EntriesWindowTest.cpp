@@ -84,22 +84,16 @@ class Entries : public Shell {
   // A Vy project with one resource of every kind and label 1 open, holding a text and a
   // barcode, the text selected.
   void Prepare() {
-    // Whether to keep the last state: no.
+    // Asked whether to keep the last state: no.
     messages->clear();
-    messages->Answer(IDNO);
+    if (project().IsModified() || app().Documents().AnyModified()) messages->Answer(IDNO);
     app().NewProject(kDeviceVy);
-    for (size_t i = 0; !project().Doc().GetCombination() && i < messages->count(); ++i)
-      ADD_FAILURE() << "a new project was refused after: " << messages->text(i);
-    if (!project().Doc().GetCombination())
-      ADD_FAILURE() << "no combination: frame " << (app().GetMainFrame() != nullptr) << " modified "
-                    << project().IsModified() << " docs " << app().Documents().AnyModified() << " count "
-                    << project().Doc().GetSolution().GetCombinations().size();
+    CCombination* c = project().Doc().GetCombination();
+    ASSERT_NE(c, nullptr) << (messages->count() ? messages->text(0) : std::string("no question asked"));
     messages->clear();
     // The project items' clipboard empty at each start.
     projectClipboard = std::make_unique<CMemoryClipboard>();
     project().Doc().GetSolution().SetClipboard(projectClipboard.get());
-    CCombination* c = project().Doc().GetCombination();
-    ASSERT_NE(c, nullptr);
     // A logo of 16 x 4 dots, a frame, and a converted font.
     static const std::uint8_t kFrame[] = {0, 16, 0, 4, 0xFF, 0xFF, 0x80, 0x01, 0x80, 0x01, 0xFF, 0xFF};
     auto* logo = new CHalvornLogo;
@@ -243,7 +237,6 @@ class Entries : public Shell {
       const Effect e = Observe(id, [&] { run(id); });
       EXPECT_TRUE(e.done) << where << ": entry " << id << " \"" << Name(id) << "\" is enabled and does nothing";
       ++judged;
-      if (std::getenv("QEL_ENTRIES_LOG")) std::printf("%s %d %s: %s\n", where, id, Name(id).c_str(), e.what.c_str());
       Restore(ready);
     }
   }
