@@ -185,6 +185,7 @@ class Entries : public Shell {
   struct Effect {
     bool done = false;
     std::string what;
+    bool chosenBefore = false;  // a choice whose value was in force
   };
   // Carries out the entry (run) and says what it did.
   Effect Observe(int id, const std::function<void()>& run) {
@@ -214,7 +215,8 @@ class Entries : public Shell {
     if (!frame().ActiveChild() || Snapshot() != before) e.what += "state ";
     if (Update(id).checked != wasChecked) e.what += "check ";
     // A choice of a value that is in force already (its mark set) has nothing to do.
-    if (e.what.empty() && wasChecked && IsChoice(id)) e.what = "chosen already";
+    e.chosenBefore = wasChecked && IsChoice(id);
+    if (e.what.empty() && e.chosenBefore) e.what = "chosen already";
     e.done = !e.what.empty();
     return e;
   }
@@ -236,6 +238,9 @@ class Entries : public Shell {
       const std::string ready = Snapshot();
       const Effect e = Observe(id, [&] { run(id); });
       EXPECT_TRUE(e.done) << where << ": entry " << id << " \"" << Name(id) << "\" is enabled and does nothing";
+      if (e.chosenBefore)
+        EXPECT_EQ(e.what, "chosen already") << where << ": entry " << id << " \"" << Name(id)
+                                            << "\" chose the value in force and changed something";
       ++judged;
       Restore(ready);
     }

@@ -379,8 +379,9 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
        }},
       {"align the fields left", kDeviceVy, view(32778)},
       {"text to the right", kDeviceVy, alone(0, 32770)},
-      {"frame of the rectangle", kDeviceVy, alone(1, 32821)},
-      {"fill of the rectangle", kDeviceVy, alone(1, 32818)},
+      // Values other than those in force: choosing the one in force changes nothing.
+      {"frame of the rectangle", kDeviceVy, alone(1, 32822)},
+      {"fill of the rectangle", kDeviceVy, alone(1, 32817)},
       {"pattern of the rectangle", kDeviceVy, alone(1, 32845)},
       {"cut the fields", kDeviceVy, view(cmd::kEditCut)},
       {"paste copied fields", kDeviceVy,
