@@ -224,7 +224,8 @@ class Entries : public Shell {
   void Restore(const std::string& ready) {
     if (!frame().ActiveChild() || Snapshot() != ready) Prepare();
   }
-  // The entries of a menu, judged while the state is the prepared one; ids in skip are left.
+  // The entries of a menu, each judged in the state setState makes; closing the program is
+  // judged on its own.
   void Walk(const char* where, const std::vector<int>& ids, const std::function<void()>& setState,
             const std::function<CommandUi(int)>& update, const std::function<void(int)>& run) {
     std::set<int> seen;
@@ -277,7 +278,11 @@ TEST_F(Entries, MenuBarAndToolbarEntriesDoWhatTheySay) {
   const auto state = [&] { View()->SetFocus(); };
   Walk("menu bar", ids, state, [&](int id) { return Update(id); }, [&](int id) { frame().Router().Execute(id); });
   EXPECT_GT(judged, 60);
-  EXPECT_FALSE(Update(cmd::kCloseOtherLabels).enabled) << "one label open: no other to close";
+  // What could do nothing here is off: no other label to close, the saved project unchanged,
+  // no help file, no window arrangement of the tabs, no list of outside software shipped.
+  for (const int id : {cmd::kCloseOtherLabels, cmd::kSaveProject, cmd::kHelpFinder, cmd::kWindowCascade,
+                       cmd::kWindowTile, cmd::kWindowArrange, cmd::kThirdParty})
+    EXPECT_FALSE(Update(id).enabled) << id;
 
   // Closing the program with a change asks first; cancelled, it stays.
   ASSERT_TRUE(Update(cmd::kAppExit).enabled);
