@@ -159,17 +159,19 @@ bool CLabelViewCommands::AttributeCommand(CLabel& label, int id, CommandUi* upda
   for (const auto& c : kAttributeCommands)
     if (c.id == id) def = &c;
   if (!def) return false;
+  CLayoutFieldCaps caps;
+  CLayoutFieldAttrs selected;
+  const bool selection = label.GetFirstSelectedField() != nullptr;
+  if (selection) label.GetSelectionAttrs(caps, selected);
+  const std::int32_t now = *selected.AttrAt(def->attr);
   if (update) {
-    CLayoutFieldCaps caps;
-    CLayoutFieldAttrs attrs;
-    const bool selection = label.GetFirstSelectedField() != nullptr;
-    if (selection) label.GetSelectionAttrs(caps, attrs);
-    const std::int32_t now = *attrs.AttrAt(def->attr);
     const std::uint32_t bit = def->attr == kFieldAttrPattern ? 1u : static_cast<std::uint32_t>(def->value);
     update->checked = selection && now == def->value;
     update->enabled = selection && now != ATTR_MIXED && (caps.GetMask(def->caps) & bit);
     return true;
   }
+  // The value in force already: no undo step that changes nothing, the label unmodified.
+  if (selection && now == def->value) return true;
   // Every other attribute stays ATTR_MIXED and so untouched.
   CLayoutFieldAttrs attrs;
   *attrs.AttrAt(def->attr) = def->value;
@@ -181,8 +183,12 @@ bool CLabelViewCommands::AttributeCommand(CLabel& label, int id, CommandUi* upda
 bool CLabelViewCommands::GeometryCommand(CLabel& label, int id, CommandUi* update) {
   for (const auto& c : kGeometryCommands) {
     if (c.id != id) continue;
-    if (update) update->enabled = Enabled(label, c.needs);
-    else {
+    if (update) {
+      // An entry that would move or resize nothing is off.
+      update->enabled = Enabled(label, c.needs) &&
+                        (c.op != Op::kLayer || label.CanChangeSelectedFieldsLayer(c.arg)) &&
+                        (c.op != Op::kAutoSize || label.CanAutoSizeSelectedFields());
+    } else {
       RunLabelEdit(label, [&c](CLabel& l) { return RunOp(l, c.op, c.arg); });
       Changed();
     }

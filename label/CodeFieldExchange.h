@@ -26,6 +26,8 @@ class CCodeFieldExchange {
   // list and lets the user save it, an empty line after each entry; the result of the save,
   // or 0. The field, not the record alone: the record goes out under its variable's code.
   virtual int ExportCodeData(CLayoutFieldCode& field) = 0;
+  // Whether ExportCodeData would have code data to offer for saving.
+  virtual bool HasCodeData(CLayoutFieldCode& field) = 0;
 
  protected:
   CCodeFieldExchange() = default;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codes/structures/CodeStructureError.h"
 #include "codes/structures/SymbologyTable.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
 #include "devres/fielddata/GofLayFieldData.h"
@@ -9,6 +10,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "label/LayoutField.h"
+#include "label/LayoutFieldCode.h"
 #include "label/LayoutFieldAttrs.h"
 
 namespace qel {
@@ -69,8 +71,13 @@ std::u16string DrawResultText(const CLayoutField& field) {
         return Fill(kIdsFontMissing, Number(attrs ? attrs->FONT : 0));
       }
       break;
-    case kCodeBadLength: return Fill(kIdsCodeBadLength, CodeName(field));
-    case kCodeBadData: return Fill(kIdsCodeBadData, CodeName(field));
+    case kCodeBadLength:
+    case kCodeBadData: {
+      // What the engine refuses is what the code structure failed to build: its reason.
+      const auto* code = dynamic_cast<const CLayoutFieldCode*>(&field);
+      if (code && code->GetStructureError()) return CodeName(field) + u": " + CodeStructureStatusText(code->GetStructureError());
+      return Fill(result == kCodeBadData ? kIdsCodeBadData : kIdsCodeBadLength, CodeName(field));
+    }
     case kCodeBadCheckDigit: return Fill(kIdsCodeCheckDigit, CodeName(field));
     case kCodeTooSmall: return Fill(kIdsCodeTooSmall, CodeName(field));
     case kGofNoContent: return LoadQelString(kIdsNoContent);

@@ -306,6 +306,11 @@ class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListe
   bool SnapSelectedFieldsToGrid();
   // Each field to the extent the engine drew, at least its minimum size, inside the label.
   bool AutoSizeSelectedFields();
+  // Whether that would change a selected field's rectangle.
+  bool CanAutoSizeSelectedFields() const;
+  // Whether a selected field has another visible field on the side the layer mode moves it
+  // past (the fields that stay lowest not counted).
+  bool CanChangeSelectedFieldsLayer(int layerMode) const;
   // Orientation 1 horizontal, 2 vertical: equal gaps over the selection rectangle.
   bool DistributeSelectedFields(int orientation);
   // New attributes, every field moved inside the new size; true when any field moved.
@@ -371,6 +376,8 @@ class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListe
   // Editing, notification and drawing.
   CommandGroup GroupOrNew(CommandGroup group) const { return group ? group : NewCommandGroup(); }
   std::vector<CLayoutField*> SelectedFields() const;
+  // The micrometre rectangle AutoSizeSelectedFields gives the field; empty when none.
+  Rect AutoSizedRect(const CLayoutField& f) const;
   // Moves the field by a dot offset in one rectangle command; false for no offset.
   bool AddFieldOffset(CommandGroup group, CLayoutField* field, Point dots);
   // Carries out the group (forward or back) and renders what it changed.

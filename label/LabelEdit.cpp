@@ -242,26 +242,61 @@ bool CLabel::SnapSelectedFieldsToGrid() {
   return any;
 }
 
-bool CLabel::AutoSizeSelectedFields() {
+Rect CLabel::AutoSizedRect(const CLayoutField& f) const {
   const Rect a = GetLabelRectDots();
+  Rect r = f.GetDeviceRect();
+  // Without an engine field there is no drawn extent to fit to.
+  if (IsRectEmpty(r)) return {};
+  const Size m = f.GetMinSizeDots();
+  if (r.Width() < m.cx) {
+    r.left = r.right - m.cx;
+    if (r.left < a.left) r.right += a.left - r.left;
+  }
+  if (r.Height() < m.cy) {
+    r.bottom = r.top + m.cy;
+    if (r.bottom > a.bottom) r.top -= r.bottom - a.bottom;
+  }
+  return RectDotsToMicrometres(IntersectRects(r, a));
+}
+
+bool CLabel::AutoSizeSelectedFields() {
   const CommandGroup g = NewCommandGroup();
   bool any = false;
   for (CLayoutField* f : SelectedFields()) {
-    Rect r = f->GetDeviceRect();
-    // Without an engine field there is no drawn extent to fit to.
-    if (IsRectEmpty(r)) continue;
-    const Size m = f->GetMinSizeDots();
-    if (r.Width() < m.cx) {
-      r.left = r.right - m.cx;
-      if (r.left < a.left) r.right += a.left - r.left;
-    }
-    if (r.Height() < m.cy) {
-      r.bottom = r.top + m.cy;
-      if (r.bottom > a.bottom) r.top -= r.bottom - a.bottom;
-    }
-    any = SetFieldRect(g, f, RectDotsToMicrometres(IntersectRects(r, a)));
+    const Rect r = AutoSizedRect(*f);
+    if (!IsRectEmpty(r)) any = SetFieldRect(g, f, r);
   }
   return any;
+}
+
+bool CLabel::CanAutoSizeSelectedFields() const {
+  for (const CLayoutField* f : SelectedFields()) {
+    const Rect r = AutoSizedRect(*f);
+    if (!IsRectEmpty(r) && r != f->GetFieldAttrs()->rect) return true;
+  }
+  return false;
+}
+
+bool CLabel::CanChangeSelectedFieldsLayer(int layerMode) const {
+  const bool down = layerMode == CCmdLayoutChangeLayerPos::kToBottom || layerMode == CCmdLayoutChangeLayerPos::kDown;
+  const auto counts = [](const CLayoutField* f) {
+    const CLayoutFieldVar* v = f->GetVariable();
+    const VariableId id = v ? v->GetVariableId() : 0;
+    return !f->IsHidden() && id != kVariableZevLogo && id != kVariableUvStrip;
+  };
+  // Bottom layer first: moving down needs an unselected field before a selected one.
+  bool unselectedSeen = false, selectedSeen = false;
+  for (const auto& f : m_fields) {
+    if (!counts(f.get())) continue;
+    if (f->IsSelected()) {
+      if (down && unselectedSeen) return true;
+      selectedSeen = true;
+    } else {
+      if (!down && selectedSeen) return true;
+      unselectedSeen = true;
+    }
+  }
+  return false;
 }
 
 bool CLabel::DistributeSelectedFields(int orientation) {

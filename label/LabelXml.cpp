@@ -304,7 +304,8 @@ void CXmlLabel::IterateLabel(XmlNode layout, CLabel* label) {
       IterateField(child, field.get());
       // What was read into the field reaches its engine side, when it has one.
       field->ApplyAttrs(nullptr);
-      label->InsertField(65535, field);  // a refused field (empty rectangle) goes with the pointer
+      // A refused field (empty dot rectangle) goes with the pointer; its caller is told.
+      if (!label->InsertField(65535, field)) m_refused.push_back(info);
     } else if (Is(child, kVarList)) {
       IterateVariables(child, label);
     }

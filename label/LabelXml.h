@@ -58,6 +58,9 @@ class CXmlLabel : public CXmlWrapper {
   virtual bool IterateVariables(XmlNode varList, CLabel* label);
   virtual void AddVariable(XmlNode varList, const CLayoutFieldVar* variable);
   virtual std::uint32_t GetAttrVariable(XmlNode variable, CLayoutFieldVar* out);
+  // The fields the labels read so far refused: their rectangle is less than a dot at the
+  // label's resolution. A reader that must lose nothing asks for them.
+  const std::vector<LabelXmlFieldInfo>& RefusedFields() const { return m_refused; }
 
  private:
   // The document of the file form with the label below its "LAYOUT".
@@ -67,6 +70,7 @@ class CXmlLabel : public CXmlWrapper {
 
   CXmlFieldData m_fieldData;
   CLabelEnvironment* m_environment;
+  std::vector<LabelXmlFieldInfo> m_refused;
 };
 
 }  // namespace qel

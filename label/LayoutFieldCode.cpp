@@ -96,7 +96,9 @@ bool CLayoutFieldCode::FillCodeStrings(CCodeFieldData* data, CCedListFieldData* 
   if (!manager || !data) return false;
   CCodeStructure* cs = FindStructure(*manager, *data);
   std::u16string code, composite, plain;
-  const bool built = cs && cs->BuildCodeString(contents, code, composite, plain);
+  std::int32_t error = 0;
+  const bool built = cs && cs->BuildCodeString(contents, code, composite, plain, &error);
+  m_structureError = built ? 0 : error;
   // A character above U+00FF takes its byte in the label's font page or leaves no string.
   const CLayoutAttrs& a = GetLabel()->GetLayoutAttrs();
   auto put = [&](const std::u16string& text, std::size_t (CCodeFieldData::*set)(const std::uint8_t*, std::size_t)) {
@@ -259,6 +261,11 @@ int CLayoutFieldCode::ExportVyNetCodeData() {
   auto* record = dynamic_cast<CGofLayFieldCodeData*>(GetData());
   CCodeFieldExchange* exchange = GetCodeFieldExchange();
   return record && exchange && GetVariable() && GetLabel() ? exchange->ExportCodeData(*this) : 0;
+}
+
+bool CLayoutFieldCode::HasVyNetCodeData() {
+  CCodeFieldExchange* exchange = GetCodeFieldExchange();
+  return GetData() && exchange && GetVariable() && GetLabel() && exchange->HasCodeData(*this);
 }
 
 int CLayoutFieldCode::GetVyNetCodeDefinition(int programVersion, std::u16string& out) {

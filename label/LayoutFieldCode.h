@@ -29,6 +29,8 @@ class CLayoutFieldCode : public CLayoutField {
 
   // Through the device exchange: 0 without it, content record, variable or owner.
   virtual int ExportVyNetCodeData();
+  // Whether ExportVyNetCodeData has anything to save.
+  virtual bool HasVyNetCodeData();
   virtual int GetVyNetCodeDefinition(int programVersion, std::u16string& out);
   // The strings of the data's code structure (by its code field and project number, else
   // the standard one) built from the contents into the data; empty without structure.
@@ -38,6 +40,9 @@ class CLayoutFieldCode : public CLayoutField {
   // Why the last content update gave the engine no code bytes (0: it did): a built string
   // the symbol cannot take, or a character without a byte on the device.
   GofError GetContentError() const { return m_contentError; }
+  // Why the last build of the field's code structure failed (a CodeStructureError; 0: it
+  // did not): what the engine then refuses is the structure's fault.
+  std::int32_t GetStructureError() const { return m_structureError; }
   // The record of the last draw, with the bar height it was drawn at.
   const CGofLayFieldCodeData* GetDrawingCopy() const { return m_drawCopy.get(); }
   // The engine draws the last fit to the field's height took.
@@ -55,6 +60,7 @@ class CLayoutFieldCode : public CLayoutField {
 
   std::unique_ptr<CGofLayFieldCodeData> m_drawCopy;
   GofError m_contentError = kGofOk;
+  std::int32_t m_structureError = 0;
   int m_fitDraws = 0;
   std::int32_t m_fittedHeight = 0;
 };

@@ -206,7 +206,12 @@ bool CSolution::ExamineLabels(const ResourceList* labels) {
     if (r->GetKind() != kResourceLabel) continue;
     g_dialogs->SetStatusText(examining + u" " + r->GetName());
     g_dialogs->SetProgress(++step, static_cast<int>(list.size()));
-    changed = static_cast<CHalvornLabel*>(r)->VerifyResourceUse(nullptr, true) || changed;
+    // A label that is not open is examined from its stored layout: else the entry would do
+    // nothing for every closed label.
+    auto* label = static_cast<CHalvornLabel*>(r);
+    CLabelResourceHost* host = GetLabelResourceHost();
+    const bool open = host && host->FindOpenLabel(label->GetNumber());
+    changed = label->VerifyResourceUse(nullptr, open) || changed;
   }
   g_dialogs->SetProgress(0, static_cast<int>(list.size()));
   g_dialogs->ShowProgress(false);

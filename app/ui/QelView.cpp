@@ -1277,9 +1277,15 @@ bool CQelView::OnCmdMsg(int id, CommandUi *update) {
        [](CQelView &v) { v.LoadDecorativeLabel(); }},
       {cmd::kShowDecorative, always,
        [](CQelView &v) { v.ToggleDecorativeLabel(); }},
-      {cmd::kEditCodeStructure, always,
+      // Off where there is no structure to edit or no code data to save.
+      {cmd::kEditCodeStructure,
+       [](CQelView &v) { return v.SelectedCodeResource() != nullptr; },
        [](CQelView &v) { v.EditSelectedCodeStructure(); }},
-      {cmd::kSaveCodeAsVyNet, always,
+      {cmd::kSaveCodeAsVyNet,
+       [](CQelView &v) {
+         CLayoutFieldCode *code = v.SelectedBarcode();
+         return code && code->HasVyNetCodeData();
+       },
        [](CQelView &v) { v.SaveSelectedCodeAsVyNet(); }},
       // The overview of this label's variables; a terminal's only.
       {cmd::kVariableView,
@@ -1551,11 +1557,11 @@ void CQelView::ChangeSelectedFieldType() {
     LabelChanged();
 }
 
-bool CQelView::EditSelectedCodeStructure() {
+::CHalvornCode *CQelView::SelectedCodeResource() const {
   CLayoutField *first = m_label ? m_label->GetFirstSelectedField() : nullptr;
   const CLayoutFieldVar *var = first ? first->GetVariable() : nullptr;
   if (!var || first->GetKind() != kBarcodeKind)
-    return false;
+    return nullptr;
   // A field without a project structure of its own uses its variable's
   // standard structure.
   std::int32_t number = static_cast<std::int32_t>(var->GetCodeStructureNumber());
@@ -1564,18 +1570,27 @@ bool CQelView::EditSelectedCodeStructure() {
   CLabelHost *host = GetLabelHost();
   auto *combination = dynamic_cast<CResourceOwner *>(
       host ? host->GetCurrentEnvironment() : nullptr);
-  auto *code = combination ? dynamic_cast<CHalvornCode *>(combination->FindResource(
-                                 kResourceCode, number))
-                           : nullptr;
+  return combination ? dynamic_cast<CHalvornCode *>(combination->FindResource(
+                           kResourceCode, number))
+                     : nullptr;
+}
+
+bool CQelView::EditSelectedCodeStructure() {
+  CHalvornCode *code = SelectedCodeResource();
   const bool edited = code && code->EditProperties();
   Refresh();
   return edited;
 }
 
-bool CQelView::SaveSelectedCodeAsVyNet() {
+CLayoutFieldCode *CQelView::SelectedBarcode() const {
   auto *code = dynamic_cast<CLayoutFieldCode *>(
       m_label ? m_label->GetFirstSelectedField() : nullptr);
-  return code && code->GetKind() == kBarcodeKind && code->ExportVyNetCodeData() != 0;
+  return code && code->GetKind() == kBarcodeKind ? code : nullptr;
+}
+
+bool CQelView::SaveSelectedCodeAsVyNet() {
+  CLayoutFieldCode *code = SelectedBarcode();
+  return code && code->ExportVyNetCodeData() != 0;
 }
 
 wxMenu *CQelView::CreateContextMenu() {

@@ -17,9 +17,12 @@
 #include "label/CommandList.h"
 #include "label/LabelView.h"
 
+class CHalvornCode;
+
 namespace qel {
 
 class CLabel;
+class CLayoutFieldCode;
 class CLayoutField;
 class CQelDoc;
 class CQelTracker;
@@ -139,6 +142,9 @@ public:
   // a VyNet file. Both for barcodes only.
   bool EditSelectedCodeStructure();
   bool SaveSelectedCodeAsVyNet();
+  // The first selected field when it is a barcode, and the code structure resource it uses.
+  CLayoutFieldCode *SelectedBarcode() const;
+  ::CHalvornCode *SelectedCodeResource() const;
   // The field context menu with the states of its commands; what a right click shows.
   wxMenu *CreateContextMenu();
   static void SetVariableChoosers(VariableChoosers choosers);

@@ -256,16 +256,15 @@ bool CQelWxApp::OnCmdMsg(int id, CommandUi* update) {
       if (update) update->enabled = true;
       else if (m_frame) m_frame->Close();
       return true;
-    case cmd::kThirdParty:
-      if (update) {
-        update->enabled = true;
-      } else {
-        // The list of outside software beside the program's data; nothing when it is missing.
-        const std::u16string file = GetDataFolder() + u"/3rd_party.txt";
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(Utf16ToUtf8(file), ec)) wxLaunchDefaultApplication(ToWx(file));
-      }
+    case cmd::kThirdParty: {
+      // The list of outside software beside the program's data; without it the entry is off.
+      const std::u16string file = GetDataFolder() + u"/3rd_party.txt";
+      std::error_code ec;
+      const bool there = std::filesystem::is_regular_file(Utf16ToUtf8(file), ec);
+      if (update) update->enabled = there;
+      else if (there) wxLaunchDefaultApplication(ToWx(file));
       return true;
+    }
     case cmd::kFileNew:  // the shell's own "new" creates no document
       if (update) update->enabled = true;
       return true;

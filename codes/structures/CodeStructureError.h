@@ -1,6 +1,7 @@
 #pragma once
 // The error number of a code-structure build; 0 for none.
 #include <cstdint>
+#include <string>
 
 enum CodeStructureError : std::int32_t {
   kCsErrNone = 0,
@@ -16,3 +17,6 @@ enum CodeStructureError : std::int32_t {
   kCsErrNotNumeric = 10,       // AI data that must be numeric holds another character
   kCsErrDecimalsTwice = 11,    // more than one line has decimals
 };
+
+// The status text of a CodeStructureError; empty for none.
+std::u16string CodeStructureStatusText(std::int32_t error);

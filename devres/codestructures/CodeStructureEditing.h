@@ -138,8 +138,6 @@ class CCodeStructureEditing {
 void SortCsNames(std::vector<std::u16string>& names);
 // The last index of the name; -1 when it is not there.
 int FindCsName(const std::vector<std::u16string>& names, std::u16string_view name);
-// The status text of a CodeStructureError.
-std::u16string CodeStructureStatusText(std::int32_t error);
 
 // The new-structure dialog's lists and checks.
 // Every symbology, for the Ry family only 300, 301, 303, 304 and 305.

@@ -35,8 +35,17 @@ class CVyNetCodeFieldExchange : public CCodeFieldExchange {
   }
   int ExportCodeData(CLayoutFieldCode& field) override {
     CVyNetCommands commands;
+    return Write(field, commands) && commands.SaveAs(true);
+  }
+  bool HasCodeData(CLayoutFieldCode& field) override {
+    CVyNetCommands commands;
+    return Write(field, commands);
+  }
+
+ private:
+  static bool Write(CLayoutFieldCode& field, CVyNetCommands& commands) {
     CParserVyLayout writer(kVyNetWriterByDevice, &commands, kVyNetFileVersion);
-    return writer.WriteCodeData(&field) && commands.GetCount() > 0 && commands.SaveAs(true);
+    return writer.WriteCodeData(&field) && commands.GetCount() > 0;
   }
 };
 

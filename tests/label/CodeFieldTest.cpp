@@ -12,6 +12,7 @@
 #include "engine/code/CodeMgr.h"
 #include "foundation/Archive.h"
 #include "foundation/TextConv.h"
+#include "label/DrawResultText.h"
 #include "label/LayoutFieldCode.h"
 #include "label/LayoutFieldFactory.h"
 #include "support/BarcodeReader.h"
@@ -128,6 +129,39 @@ TEST_F(CodeField, EverySymbologyFromItsStructureReadsBack) {
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.format, c.format);
     EXPECT_EQ(d.text, c.text);
+  }
+}
+
+// GS1-128 content is element strings: a structure that begins with an AI element draws and
+// reads back as a GS1 symbol; one that begins with a plain constant ("1234", or an AI only
+// written into the text) builds nothing, and the field says why in the structure's words
+// rather than as characters the symbol refused.
+TEST_F(CodeField, Gs1128NamesAStructureWithoutAiFirst) {
+  const struct {
+    CCodeStructure cs;
+    const char* read;  // empty: not drawn
+  } cases[] = {
+      {cstest::Make(302, {{cstest::kAi10}, {kKonstante, -1, -1, u"AB-1"}}), "10AB-1"},
+      {cstest::Make(302, {{kKonstante, -1, -1, u"1234"}}), ""},
+      {cstest::Make(302, {{kKonstante, -1, -1, u"(10)AB-1"}}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    Make(c.cs, kCodeEan128, 0);
+    field_->UpdateContent();
+    const std::int32_t drawn = field_->RenderDeviceField();
+    if (*c.read) {
+      ASSERT_EQ(drawn, kGofOk);
+      EXPECT_EQ(Code().GetStructureError(), 0);
+      EXPECT_EQ(qel::Utf16ToUtf8(DrawResultText(*field_)), "");
+      const qeltest::Decoded d = Read();
+      EXPECT_EQ(d.symbology, "]C1");
+      EXPECT_EQ(d.text, c.read);
+    } else {
+      EXPECT_NE(drawn, kGofOk);
+      EXPECT_EQ(Code().GetStructureError(), kCsErrNoAiFirst);
+      EXPECT_EQ(qel::Utf16ToUtf8(DrawResultText(*field_)), "GS1-128 (EAN 128): Kein AI an erster Stelle");
+    }
   }
 }
 

@@ -234,7 +234,9 @@ TEST_F(LabelEditing, AutoSizeToTheDrawnExtent) {
   ASSERT_EQ(text->GetLastDrawResult(), 0);
   const Rect drawn = text->GetDeviceRect();
   ASSERT_FALSE(IsRectEmpty(drawn));
+  EXPECT_TRUE(label_->CanAutoSizeSelectedFields());
   EXPECT_EQ(Run([&] { return label_->AutoSizeSelectedFields(); }), 1u);
+
   // "AB" in a 7-dot font is smaller than the variable's minimum size.
   const Size min = text->GetMinSizeDots();
   ASSERT_LT(drawn.Width(), min.cx);
@@ -252,6 +254,44 @@ TEST_F(LabelEditing, AutoSizeToTheDrawnExtent) {
   EXPECT_EQ(text->GetRectDots().left, 0);
   EXPECT_GE(text->GetRectDots().Width(), min.cx);
   EXPECT_GE(text->GetRectDots().right, atEdge.right);
+  // Fitting again changes the field exactly when the check says it would.
+  const bool can = label_->CanAutoSizeSelectedFields();
+  const Rect fitted = text->GetRect();
+  Run([&] { return label_->AutoSizeSelectedFields(); });
+  EXPECT_EQ(text->GetRect() != fitted, can);
+}
+
+// A layer command can move a selection only past a field on that side: to the front or up
+// needs an unselected field above a selected one, to the back or down one below it.
+TEST_F(LabelEditing, LayerCommandsKnowWhenTheyCanMove) {
+  std::vector<CLayoutField*> f;  // bottom layer first
+  for (int i = 0; i < 3; ++i) f.push_back(PutDots(kRect, Rect{10 + 60 * i, 10, 60 + 60 * i, 60}));
+  using M = CCmdLayoutChangeLayerPos;
+  const struct {
+    std::vector<int> selected;
+    bool top, up, down, bottom;
+  } cases[] = {
+      {{0}, true, true, false, false},     {{2}, false, false, true, true},   {{1}, true, true, true, true},
+      {{0, 1}, true, true, false, false},  {{1, 2}, false, false, true, true}, {{0, 2}, true, true, true, true},
+      {{0, 1, 2}, false, false, false, false}, {{}, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<CLayoutField*> chosen;
+    for (int i : c.selected) chosen.push_back(f[i]);
+    Select(chosen);
+    SCOPED_TRACE(::testing::PrintToString(c.selected));
+    EXPECT_EQ(label_->CanChangeSelectedFieldsLayer(0), c.top);
+    EXPECT_EQ(label_->CanChangeSelectedFieldsLayer(M::kToTop), c.top);
+    EXPECT_EQ(label_->CanChangeSelectedFieldsLayer(M::kUp), c.up);
+    EXPECT_EQ(label_->CanChangeSelectedFieldsLayer(M::kDown), c.down);
+    EXPECT_EQ(label_->CanChangeSelectedFieldsLayer(M::kToBottom), c.bottom);
+  }
+  // Moved where it can go no further, a field's command is off.
+  Select({f[0]});
+  Run([&] { return label_->ChangeSelectedFieldsLayer(M::kToTop); });
+  EXPECT_EQ(label_->GetFieldAt(2), f[0]);
+  EXPECT_FALSE(label_->CanChangeSelectedFieldsLayer(M::kToTop));
+  EXPECT_TRUE(label_->CanChangeSelectedFieldsLayer(M::kToBottom));
 }
 
 TEST_F(LabelEditing, RotateTheLabel) {

@@ -204,6 +204,22 @@ TEST_F(SolutionDevice, FolderImportOfLogosExaminesTheLabels) {
   EXPECT_EQ(dialogs.progress, (std::vector<std::string>{"show", "hide"}));
 }
 
+// A label that is not open is examined from its stored layout: logos added after it are
+// linked to it, and a second examination finds nothing more to change.
+TEST_F(SolutionDevice, ExaminingAClosedLabelLinksWhatItsLayoutUses) {
+  ExchangeProject p(kDeviceVy);
+  CHalvornLabel* label = p.AddLabel(LabelXml(kDeviceVy));
+  ASSERT_NE(label, nullptr);
+  p.AddLogo(1, 4, u"Rahmen");
+  p.AddLogo(2, 6, u"Hoch");
+  const ResourceList logos = p.Resources(kResourceLogo);
+  ASSERT_EQ(logos.size(), 2u);
+  for (const CHalvornResource* logo : logos) ASSERT_FALSE(logo->IsUsedBy(label));
+  EXPECT_TRUE(p.solution.ExamineLabels(nullptr));
+  for (const CHalvornResource* logo : logos) EXPECT_TRUE(logo->IsUsedBy(label)) << logo->GetNumber();
+  EXPECT_FALSE(p.solution.ExamineLabels(nullptr));
+}
+
 // An open label with unsaved changes goes as it is open; the stored label does not change.
 TEST_F(SolutionDevice, SendTakesOpenLabelsAsTheyAre) {
   SetSolutionExchange(&exchange);

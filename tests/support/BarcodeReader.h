@@ -17,6 +17,7 @@ struct Decoded {
   std::string format;  // reader's name of the symbology, e.g. "EAN-13"
   std::string text;   // content as the reader presents it (GS1 data with "(01)" style AIs etc.)
   std::string bytes;  // raw content bytes
+  std::string symbology;  // the symbology identifier, "]C1" for GS1-128
 };
 
 inline Decoded DecodeBitmap(const Bitmap1View& bm, ZXing::BarcodeFormats formats = {},
@@ -35,6 +36,7 @@ inline Decoded DecodeBitmap(const Bitmap1View& bm, ZXing::BarcodeFormats formats
   d.text = result.text();
   const auto& raw = result.bytes();
   d.bytes.assign(raw.begin(), raw.end());
+  d.symbology = result.symbologyIdentifier();
   return d;
 }
 

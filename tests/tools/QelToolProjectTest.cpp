@@ -412,6 +412,16 @@ std::string AttrsOf(const std::string& project, const std::string& id) {
   return attrs == std::string::npos ? std::string() : project.substr(attrs, project.find('>', attrs) - attrs);
 }
 
+// A label of 60 x 40 mm with that number and resolution.
+void SetLabelPage(qel::CLabel& label, std::int32_t id, std::int32_t dpm) {
+  qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
+  attrs.ID = id;
+  attrs.DPM = dpm;
+  attrs.LABEL_X = attrs.SIZE_X = 60000;
+  attrs.LABEL_Y = attrs.SIZE_Y = 40000;
+  label.ApplyLayoutAttrs(attrs);
+}
+
 // A label file read while no engine runs keeps its fields' attributes: a text of font 4,
 // right-aligned, and a rectangle of inset 1 and line width 3 come into the project as they
 // are, and the label draws its text.
@@ -422,12 +432,7 @@ TEST(QelToolProject, AddedLabelFileKeepsItsFieldAttributes) {
   {
     CCombination env(u"", u"e", kDeviceVy);
     qel::CLabel label(kDeviceVy, &env);
-    qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
-    attrs.ID = 32;
-    attrs.DPM = 8000;
-    attrs.LABEL_X = attrs.SIZE_X = 60000;
-    attrs.LABEL_Y = attrs.SIZE_Y = 40000;
-    label.ApplyLayoutAttrs(attrs);
+    SetLabelPage(label, 32, 8000);
     auto text = qel::CLayoutFieldFactory::CreateField(&label, 904, qel::Rect{2000, 2000, 58000, 12000});
     auto rect = qel::CLayoutFieldFactory::CreateField(&label, 902, qel::Rect{2000, 16000, 58000, 38000});
     ASSERT_TRUE(text && rect);
@@ -463,6 +468,59 @@ TEST(QelToolProject, AddedLabelFileKeepsItsFieldAttributes) {
   }
   EXPECT_LE(width, 4) << "a thin frame";
   EXPECT_GT(width, 0);
+}
+
+// A Qo label of 120 lines at 200 um steps: lines of two tenths of a millimetre come in whole;
+// lines of one tenth are less than a dot at some of those positions, which the project's label
+// XML could not keep, and the run says so instead of adding a label without them. The same
+// holds for a label archive, whose reader keeps such a field.
+TEST(QelToolProject, AddedLabelKeepsEveryFieldOrFails) {
+  qeltest::TempDir dir;
+  const auto lines = [&dir](const char* name, int height) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"1\" DPM=\"8000\" LABEL_X=\"60000\" "
+                      "LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" ID=\"3\" NAME=\"Linien\">";
+    for (int i = 0; i < 120; ++i)
+      xml += "<FIELD ID=\"901\" POS_X=\"1000\" POS_Y=\"" + std::to_string(1000 + 200 * i) + "\" WIDTH=\"40000\" HEIGHT=\"" +
+             std::to_string(height) + "\"><ATTRS/></FIELD>";
+    return Write(dir, name, xml + "</LAYOUT></dataroot>\n");
+  };
+  const std::string archive = dir.file("thin.lay");
+  {
+    // One dot (rows 8 to 9) at 8000 dots per metre, none at 7500 (7.5 and 8.25 both round to 8).
+    CCombination env(u"", u"e", kDeviceQo);
+    qel::CLabel label(kDeviceQo, &env);
+    SetLabelPage(label, 3, 8000);
+    auto line = qel::CLayoutFieldFactory::CreateField(&label, 901, qel::Rect{1000, 1000, 41000, 1100});
+    ASSERT_TRUE(line && label.InsertField(65535, line));
+    SetLabelPage(label, 3, 7500);
+    ASSERT_TRUE(label.SaveFile(qel::U16(archive)));
+  }
+  struct Case {
+    std::string file;
+    int code;
+    std::string said;
+  };
+  const Case cases[] = {
+      {lines("whole.xml", 200), 0, ""},
+      {lines("thin.xml", 100), 2, "24 fields are less than one dot"},
+      {archive, 2, "a field is less than one dot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string project = dir.file(std::filesystem::path(c.file).filename().string() + ".qel");
+    ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "1"}).code, 0);
+    const std::string before = Read(project);
+    const ToolResult r = qeltest::RunQelTool(dir, "add", {project, c.file});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.code) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+      EXPECT_EQ(Read(project), before);
+      continue;
+    }
+    const ToolResult drawn = qeltest::RunQelTool(dir, "render", {project, "3", dir.file("whole.pbm")});
+    EXPECT_EQ(drawn.code, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, "120 fields, 120 drawn, 480 x 320 dots\n");
+  }
 }
 
 // A device font added numbers itself as an import does: the number its file asks for while

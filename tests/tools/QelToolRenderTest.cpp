@@ -164,6 +164,34 @@ TEST(QelToolRender, Code128TakesEveryPrintableCharacter) {
   }
 }
 
+// A GS1-128 field's stored code string is drawn as it stands, its AIs written in brackets
+// or not; a reader finds a GS1 symbol ("]C1") of the element strings, with the group
+// separator after a variable-length element that another follows.
+TEST(QelToolRender, Gs1128TakesElementStringsWithOrWithoutBrackets) {
+  qeltest::TempDir dir;
+  const struct {
+    std::string content, read;
+  } cases[] = {
+      {"1234", "1234"},
+      {"10AB-1", "10AB-1"},
+      {"(10)AB-1", "10AB-1"},
+      {"(10)AB(21)X", "10AB\x1d" "21X"},
+      {"(17)261231(10)L7", "1726123110L7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const std::string xml = WriteFile(dir, "gs1.xml", CodeLabelXml(2, c.content));
+    const std::string pbm = dir.file("gs1.pbm");
+    const ToolResult r = Render(dir, {xml, pbm});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Picture p = ReadPicture(pbm);
+    const qeltest::Decoded d = qeltest::DecodeBitmap(p.view);
+    EXPECT_EQ(d.format, "Code128");
+    EXPECT_EQ(d.symbology, "]C1");
+    EXPECT_EQ(d.text, c.read);
+  }
+}
+
 // A field the engine cannot draw is named with the reason, and the run fails.
 TEST(QelToolRender, FieldsNotDrawnAreNamedWithTheReason) {
   qeltest::TempDir dir;

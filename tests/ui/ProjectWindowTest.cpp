@@ -325,6 +325,11 @@ class ProjectChanges : public ProjectShell {
       label->RedoCommands();
       ASSERT_TRUE(label->CreateField(902, Rect{12500, 12500, 22500, 20000}));
       label->RedoCommands();
+      // A barcode wider than it draws: fitting the fields has something to do.
+      if (type == kDeviceVy) {
+        ASSERT_TRUE(label->CreateField(31, Rect{2000, 22000, 58000, 38000}));
+        label->RedoCommands();
+      }
       label->SelectAll(true);
     }
     std::filesystem::create_directories(dir.file("proj"));
@@ -407,7 +412,7 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
       {"rotate the label", kDeviceVy, view(32772)},
       {"rotate the text", kDeviceVy, alone(0, 32771)},
       {"fit the fields", kDeviceVy, view(32776)},
-      {"field to the back", kDeviceVy, view(32838)},
+      {"text to the front", kDeviceVy, alone(0, 32838)},
       {"delete the fields", kDeviceVy, view(cmd::kEditClear)},
       {"undo a saved change", kDeviceVy,
        [this] {
@@ -426,8 +431,9 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
        }},
       {"align the fields left", kDeviceVy, view(32778)},
       {"text to the right", kDeviceVy, alone(0, 32770)},
-      {"frame of the rectangle", kDeviceVy, alone(1, 32821)},
-      {"fill of the rectangle", kDeviceVy, alone(1, 32818)},
+      // Values other than those in force: choosing the one in force changes nothing.
+      {"frame of the rectangle", kDeviceVy, alone(1, 32822)},
+      {"fill of the rectangle", kDeviceVy, alone(1, 32817)},
       {"pattern of the rectangle", kDeviceVy, alone(1, 32845)},
       {"cut the fields", kDeviceVy, view(cmd::kEditCut)},
       {"paste copied fields", kDeviceVy,

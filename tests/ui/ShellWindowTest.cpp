@@ -551,24 +551,10 @@ TEST_F(Shell, HintAndQuestionResults) {
   EXPECT_EQ(RunAndPress<CDlgUserHint>(escaped, [](CDlgUserHint& d) { Escape(d); }), 1);
 }
 
-// Counts the modal dialogs wx would show and answers them at once.
-class CountModal : public wxModalDialogHook {
- public:
-  int shown = 0;
-
- protected:
-  int Enter(wxDialog*) override {
-    ++shown;
-    return wxID_OK;
-  }
-  void Exit(wxDialog*) override {}
-};
-
 TEST_F(Shell, NoMessageBoxFromInsideAPaint) {
   Start();
   messages.reset();  // the program's own handler, which shows wx boxes
-  CountModal hook;
-  hook.Register();
+  uitest::AnswerEveryDialog hook(wxID_OK);
   int answer = 0;
   {
     CPaintScope painting;
@@ -580,7 +566,6 @@ TEST_F(Shell, NoMessageBoxFromInsideAPaint) {
   // Outside a paint the box is shown at once.
   QelMessageBox(u"Danach", u"Test", MB_OK);
   EXPECT_EQ(hook.shown, 2);
-  hook.Unregister();
 }
 
 }  // namespace

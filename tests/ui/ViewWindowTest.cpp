@@ -871,6 +871,8 @@ TEST_F(View, ContextMenuOnAFieldWithItsStates) {
   if (!fieldsWork)
     GTEST_SKIP() << "the label takes no fields in the stand-in project";
   CLayoutField *f = Put(Rect{40, 40, 120, 100});
+  // A field above it, elsewhere: bringing f to the front has something to do.
+  ASSERT_NE(Put(Rect{200, 40, 260, 100}), nullptr);
   view->SetZoom(100);
   view->ScrollToPosition(Point{0, 0});
   std::map<int, CommandUi> shown;
@@ -901,7 +903,8 @@ TEST_F(View, ContextMenuOnAFieldWithItsStates) {
   // Chosen from the menu, a command reaches the view as from the main menu.
   wxCommandEvent delete_(wxEVT_MENU, ToWxId(cmd::kEditClear));
   view->GetEventHandler()->ProcessEvent(delete_);
-  EXPECT_EQ(label->GetFieldCount(true), 0);
+  EXPECT_EQ(label->GetFieldCount(true), 1) << "the selected field gone, the other kept";
+  EXPECT_TRUE(f->IsHidden());
   // Outside the layout area no menu.
   RightClick(Point{CQelViewRuler::kRulerSize + 5, CQelViewRuler::kRulerSize + 5});
   EXPECT_EQ(menus, 1);

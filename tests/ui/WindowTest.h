@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/testing.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -51,6 +52,24 @@ class Expect : public wxExpectModalBase<T, Expect<T>> {
 
  private:
   std::function<int(T*)> m_answer;
+};
+
+// Every modal dialog wx would show, answered at once with answer and counted, while it lives.
+class AnswerEveryDialog : public wxModalDialogHook {
+ public:
+  explicit AnswerEveryDialog(int answer) : m_answer(answer) { Register(); }
+  ~AnswerEveryDialog() override { Unregister(); }
+  int shown = 0;
+
+ protected:
+  int Enter(wxDialog*) override {
+    ++shown;
+    return m_answer;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  int m_answer;
 };
 
 // The shown top-level window of type T, if any.

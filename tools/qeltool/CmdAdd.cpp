@@ -20,6 +20,7 @@
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 #include "label/Label.h"
+#include "label/LayoutField.h"
 #include "label/LabelArchive.h"
 #include "label/LabelXml.h"
 #include "platform/File.h"
@@ -48,6 +49,16 @@ int32_t FreeNumber(CCombination& c, ResourceKind kind, int32_t wanted) {
 }
 
 
+// What a label read from the file lost or would lose when the project is read again: fields
+// that come to less than a dot at the label's resolution, or lie outside it.
+std::string LostFields(const std::string& file, std::size_t count, const qel::LabelXmlFieldInfo& first) {
+  return file + ": " + (count == 1 ? std::string("a field is") : std::to_string(count) + " fields are") +
+         " less than one dot at the label's resolution or outside the label, and the label cannot keep "
+         "them (the first: field " + std::to_string(first.ID) + " at " + std::to_string(first.POS_X) + ", " +
+         std::to_string(first.POS_Y) + " \u00b5m, " + std::to_string(first.WIDTH) + " x " +
+         std::to_string(first.HEIGHT) + " \u00b5m)";
+}
+
 std::string AddLabelFile(CCombination& c, const std::string& file, bool archive) {
   CollectMessages messages;
   const auto said = [&messages] { return messages.FirstLine().empty() ? "" : ": " + messages.FirstLine(); };
@@ -57,8 +68,10 @@ std::string AddLabelFile(CCombination& c, const std::string& file, bool archive)
     return AddLabelResource(c, label, file);
   }
   std::list<std::unique_ptr<qel::CLabel>> labels;
-  if (!qel::CXmlLabel(&c).LoadFile(qel::Utf8ToUtf16(file), &labels) || labels.empty())
+  qel::CXmlLabel reader(&c);
+  if (!reader.LoadFile(qel::Utf8ToUtf16(file), &labels) || labels.empty())
     return file + ": the label XML does not read" + said();
+  if (!reader.RefusedFields().empty()) return LostFields(file, reader.RefusedFields().size(), reader.RefusedFields().front());
   for (auto it = labels.rbegin(); it != labels.rend(); ++it)
     if (std::string error = AddLabelResource(c, **it, file); !error.empty()) return error;
   return {};
@@ -176,6 +189,20 @@ std::string AddLabelResource(CCombination& c, qel::CLabel& label, const std::str
   if (attrs.DEVICE_TYPE != c.GetDeviceType())
     return file + ": a label of device type " + std::to_string(attrs.DEVICE_TYPE) + ", the project's is " +
            std::to_string(c.GetDeviceType());
+  // The archive keeps such fields, the label XML of the project would not.
+  std::vector<qel::CLayoutField*> fields;
+  label.GetFieldList(fields, false, false);
+  std::size_t empty = 0;
+  qel::LabelXmlFieldInfo first;
+  for (const qel::CLayoutField* f : fields) {
+    if (f->IsHidden() || !qel::IsRectEmpty(f->GetRectDots())) continue;
+    if (!empty++) {
+      const qel::Rect r = f->GetRect();
+      const CLayoutFieldVar* var = f->GetVariable();
+      first = {r.left, r.top, r.right - r.left, r.bottom - r.top, 0, var ? static_cast<std::int32_t>(var->GetVariableId()) : 0};
+    }
+  }
+  if (empty) return LostFields(file, empty, first);
   const int32_t number = FreeNumber(c, kResourceLabel, attrs.ID & 0xFFFF);
   if (number == kNoFreeNumber) return file + ": no free label number";
   attrs.ID = number;
