@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <pthread.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,8 +47,15 @@ const char kHelp[] =
     "  --help              this text\n"
     "Exit code 0, 1 for a usage error, 2 when the line or a table cannot be set up.\n";
 
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
+// Ctrl+C and SIGTERM, blocked in every thread and taken by the main thread alone: a signal
+// that a line thread received would otherwise leave the main thread waiting for ever.
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
 
 enum class LineKind { TcpText, TcpHdlc, Pty };
 
@@ -234,7 +242,10 @@ int run(const Options& o) {
   std::printf("%s %s\n", o.line == LineKind::Pty ? "terminal" : "port", end.c_str());
   std::fflush(stdout);
   if (!o.ready.empty() && !plat::WriteFileAtomic(o.ready, end + "\n")) return fail(o.ready + ": cannot be written");
-  while (!g_stop) ::pause();
+  const sigset_t stop = StopSignals();
+  int signal = 0;
+  while (sigwait(&stop, &signal) != 0) {
+  }
   for (const auto& [name, spec] : o.tables)
     std::printf("table %s: %zu records\n", name.c_str(), device->table(name).records.size());
   std::fflush(stdout);
@@ -251,10 +262,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (p != 0) return p;
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  // Blocked before any line thread starts, so that each thread inherits the mask.
+  const sigset_t stop = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   return run(o);
 }
