@@ -326,8 +326,10 @@ TEST_F(Entries, ProjectPaneContextMenuEntriesDoWhatTheySay) {
     const char* group;
   } kinds[] = {{kResourceLabel, "Etiketten"}, {kResourceLogo, "Logos"}, {kResourceFont, "Schriften"},
                {kResourceCode, "Codestrukturen"}, {kResourceDevice, "Geräte"}};
-  for (const auto& [kind, group] : kinds)
+  for (const auto& k : kinds)
     for (const bool onGroup : {false, true}) {
+    const ResourceKind kind = k.kind;
+    const char* const group = k.group;
     SCOPED_TRACE(std::string(group) + (onGroup ? " (group)" : ""));
     const auto state = [&] {
       ResourceList list;
