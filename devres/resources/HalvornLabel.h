@@ -51,7 +51,7 @@ class CHalvornLabel : public CHalvornResource {
   virtual bool VerifyResourceUse(qel::CLabel* label, bool useOpenDocument);
   virtual void SetFromLabel(const qel::CLabel* label);
   virtual void RefreshLayoutXml(const qel::CLabel* label);
-  virtual std::u16string GetLayoutXml() const { return m_layoutXml; }
+  virtual const std::u16string& GetLayoutXml() const { return m_layoutXml; }
   virtual std::u16string GetSendLayoutXml() const { return m_sendXml; }
   virtual int32_t GetDependence() const { return DEPENDENCE; }
   virtual int32_t GetFieldCount() const { return FIELD_CNT; }

@@ -447,7 +447,7 @@ void CXmlSolution::AddLabel(XmlNode element, CHalvornLabel* label) {
   AddAttribute(options, u"PRINTIMMED", static_cast<std::uint32_t>(label->PRINTIMMED));
   AddAttribute(options, u"PRINTSENDD", static_cast<std::uint32_t>(label->PRINTSENDD));
   AddAttribute(options, u"PRINTCOUNT", static_cast<std::uint32_t>(label->PRINTCOUNT));
-  AppendFirst(element, [label] { return label->GetLayoutXml(); }, u"LAYOUT", u"CXmlSolution::AddLabel()");
+  AppendFirst(element, label->GetLayoutXml(), u"LAYOUT", u"CXmlSolution::AddLabel()");
   AddParents(element, label);
 }
 
@@ -480,16 +480,16 @@ void CXmlSolution::AddDevice(XmlNode element, CHalvornDevice* device) {
   AddParents(element, device);
 }
 
-void CXmlSolution::AppendFirst(XmlNode element, std::function<std::u16string()> text, std::u16string_view name,
+void CXmlSolution::AppendFirst(XmlNode element, const std::u16string& text, std::u16string_view name,
                                std::u16string_view caption) {
-  if (text().empty()) return;
+  if (text.empty()) return;
   // The text is parsed only when the document is written, one resource at a time, so that a
   // project never stands in memory as one tree.
   qel::XmlDomError err;
   const XmlNode slotted = element.AppendSlot(
-      [this, text = std::move(text), wanted = std::u16string(name)]() -> XmlNode {
+      [this, text = &text, wanted = std::u16string(name)]() -> XmlNode {
         std::int32_t count = 0;
-        const qel::XmlNodeList found = GetNode(text(), wanted, count);
+        const qel::XmlNodeList found = GetNode(*text, wanted, count);
         return found && found.Length() > 0 ? found.Item(0) : XmlNode();
       },
       err);
@@ -498,7 +498,7 @@ void CXmlSolution::AppendFirst(XmlNode element, std::function<std::u16string()> 
 
 void CXmlSolution::AddCode(XmlNode element, CHalvornCode* code) {
   AddResourceAttributes(element, code);
-  AppendFirst(element, [code] { return code->GetXml(); }, u"CODESTRUCTURE", u"CXmlSolution::AddCode()");
+  AppendFirst(element, code->GetXml(), u"CODESTRUCTURE", u"CXmlSolution::AddCode()");
   AddParents(element, code);
 }
 

@@ -84,8 +84,8 @@ class CXmlSolution : public qel::CXmlWrapper {
   // holds already takes the next free number; then it is added. Null when refused (deleted).
   CHalvornResource* AddRead(std::unique_ptr<CHalvornResource> resource, CCombination* combination);
   // Appends the first element of that name in the text (a document of its own) to element,
-  // as the document is written: the text is asked for then.
-  void AppendFirst(qel::XmlNode element, std::function<std::u16string()> text, std::u16string_view name,
+  // as the document is written: the text, the resource's own, is parsed only then.
+  void AppendFirst(qel::XmlNode element, const std::u16string& text, std::u16string_view name,
                    std::u16string_view caption);
 
   std::int32_t m_build = 0;
