@@ -219,11 +219,17 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
   EXPECT_EQ(waage->GetSendSelect(), 1);
   EXPECT_FALSE(logAfterRun.empty());
   EXPECT_EQ(logAfterRun.find("NIRGENDS"), std::string::npos) << "no run to the unchecked device";
-  // The log names each resource sent, and no telegram.
+  // The log names each resource sent, and keeps the VyNet commands that went to the device,
+  // each followed by its data.
   EXPECT_NE(logAfterRun.find("Sende Etikett 'Preis'"), std::string::npos) << logAfterRun;
   EXPECT_NE(logAfterRun.find("Sende Logo 'Rahmen'"), std::string::npos) << logAfterRun;
-  for (const char* telegram : {"A!", "A?", "|EL", "@0"})
-    EXPECT_EQ(logAfterRun.find(telegram), std::string::npos) << telegram << " in " << logAfterRun;
+  size_t commands = 0;
+  for (size_t at = logAfterRun.find("\r\nA!"); at != std::string::npos; at = logAfterRun.find("\r\nA!", at + 1)) {
+    ++commands;
+    const size_t end = logAfterRun.find("\r\n", at + 2);
+    EXPECT_NE(end, std::string::npos) << "a command without its data at the end of " << logAfterRun;
+  }
+  EXPECT_GE(commands, 3u) << "the label and its two logos: " << logAfterRun;
   const std::vector<std::string> held = DeviceHolds();
   EXPECT_TRUE(Holds(held, LabelEntry(32, "Preis"))) << ::testing::PrintToString(held);
   EXPECT_TRUE(Holds(held, std::to_string(kResourceLogo) + ":1:Rahmen")) << ::testing::PrintToString(held);
@@ -292,30 +298,40 @@ TEST_F(ExchangeWindows, ProgressPageShowsRangesAndTheLog) {
   page->SetCurrentRange(0xFFFF);
   EXPECT_EQ(page->CurrentBar()->GetValue(), page->CurrentBar()->GetRange());
 
-  // The log holds the steps; a telegram (command and data) only turns the spinner.
-  const std::u16string a = u"Sende Etikett", cmd = u"A!EV00", data = std::u16string(120, u'x');
+  // The log keeps all three texts of every entry, long data whole; past 100 characters the
+  // window shows the steps and a spinner for each telegram, and the whole log when asked.
+  const std::u16string a = u"Sende Etikett", cmd = u"A!EV00", data = std::u16string(20000, u'x');
   const std::u16string step = u"Sende Logo '" + std::u16string(100, u'L') + u"'";
   page->AddLog(&a, nullptr, nullptr);
   EXPECT_EQ(Text(page->LogWindow()->GetValue()), "Sende Etikett");
   EXPECT_EQ(Text(page->CurrentLine()->GetLabel()), "Sende Etikett");
   const std::u16string none;
-  page->AddLog(&none, &cmd, &data);
-  EXPECT_EQ(Text(page->LogWindow()->GetValue()), "Sende Etikett") << "no telegram in a short log";
-  EXPECT_EQ(page->Log(), a);
+  page->AddLog(&none, &cmd, nullptr);
+  EXPECT_EQ(page->Log(), a + u"\r\n" + cmd) << "an empty step adds no line";
+  EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log())) << "a short log is shown whole";
+  const wxString shortShown = page->LogWindow()->GetValue();
   page->AddLog(&step, &cmd, &data);  // past 100 characters: the new step and a spinner
   const std::string spun = Text(page->LogWindow()->GetValue());
-  EXPECT_EQ(spun, Text(ToWx(a + u"\r\n" + step + u"-")));
+  EXPECT_EQ(spun, Text(shortShown + ToWx(u"\r\n" + step + u"-")));
   page->AddLog(&a, nullptr, nullptr);
   EXPECT_EQ(Text(page->LogWindow()->GetValue()), spun) << "without text 2 the window stays";
   page->AddLog(nullptr, &cmd, nullptr);
-  EXPECT_EQ(Text(page->LogWindow()->GetValue()), Text(ToWx(a + u"\r\n" + step + u"\\")))
+  EXPECT_EQ(Text(page->LogWindow()->GetValue()), Text(shortShown + ToWx(u"\r\n" + step + u"\\")))
       << "the spinner turns in place";
   page->ShowLog();
   EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log()));
-  EXPECT_EQ(page->Log(), a + u"\r\n" + step + u"\r\n" + a);
+  EXPECT_EQ(page->Log(), a + u"\r\n" + cmd + u"\r\n" + step + u"\r\n" + cmd + u"\r\n" + data + u"\r\n" + a +
+                             u"\r\n" + cmd);
   // After the whole log the window ends with the log's own text: the spinner goes behind it.
+  const wxString whole = page->LogWindow()->GetValue();
   page->AddLog(nullptr, &cmd, nullptr);
-  EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log() + u"|"));
+  EXPECT_EQ(page->LogWindow()->GetValue(), whole + "|");
+  // A worker's entry reaches the log whole as well.
+  const size_t before = page->Log().size();
+  std::thread worker([&] { page->AddLog(&a, &cmd, &data); });
+  worker.join();
+  ASSERT_TRUE(WaitFor([&] { return page->Log().size() == before + 3 * 2 + a.size() + cmd.size() + data.size(); }, 5000));
+  EXPECT_TRUE(page->Log().ends_with(u"\r\n" + a + u"\r\n" + cmd + u"\r\n" + data));
 }
 
 // Chosen resources from the device into another project, then deleted in the device.
