@@ -1359,9 +1359,11 @@ void CQelView::CreateFieldInRect(Rect dots) {
   const CDefaultAttributes &defaults = QelGetDefaults();
   dots = NormalizedRect(dots);
   if (defaults.AlignToGrid) {
-    const Size a = m_label->GetLabelSizeDots();
-    CUtilsGeneral::SnapRectToGrid(
-        dots, m_label->MicrometresToDots(defaults.GridWidth), 0, 0, a.cx, a.cy);
+    // Snapped within the layout area, where the field can live.
+    const Rect area = m_label->GetLabelRectDots();
+    CUtilsGeneral::SnapRectToGrid(dots,
+                                  m_label->MicrometresToDots(defaults.GridWidth),
+                                  area.left, area.top, area.right, area.bottom);
   }
   const Rect um = m_label->RectDotsToMicrometres(dots);
   // Too small a rectangle keeps the insert mode: the user draws again.

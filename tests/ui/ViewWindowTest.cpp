@@ -813,6 +813,22 @@ TEST_F(View, FieldsCreatedInADraggedRectangle) {
   EXPECT_EQ(log.preselected.size(), asked + 1);
   ASSERT_EQ(label->GetFieldCount(true), 2);
   EXPECT_EQ(Dots(Visible(1)), (Rect{150, 20, 250, 60}));
+
+  // With the grid on, the new field's corners snap to the grid within the layout area.
+  QelGetDefaults().AlignToGrid = true;
+  QelGetDefaults().GridWidth = 5000; // 40 dots
+  const Rect area = label->GetLabelRectDots();
+  const Point corner = view->LabelToClientPoint(area.BottomRight());
+  ASSERT_TRUE(wxRect(view->GetClientSize()).Contains(corner.x, corner.y)) << "the layout area in sight";
+  Execute(cmd::kNewField);
+  drag(Rect{area.right - 90, area.bottom - 90, area.right - 1, area.bottom - 1});
+  ASSERT_EQ(label->GetFieldCount(true), 3);
+  const Rect snapped = Dots(Visible(2));
+  EXPECT_EQ(snapped.left % 40, 0);
+  EXPECT_EQ(snapped.top % 40, 0);
+  EXPECT_TRUE(snapped.right % 40 == 0 || snapped.right == area.right) << snapped.right;
+  EXPECT_TRUE(snapped.bottom % 40 == 0 || snapped.bottom == area.bottom) << snapped.bottom;
+  EXPECT_EQ(IntersectRects(snapped, area), snapped) << "inside the layout area";
 }
 
 TEST_F(View, ClipboardCarriesFieldsInItsOwnFormat) {
