@@ -412,6 +412,7 @@ TEST_F(SimProgram, HelpAndUsageErrors) {
       {{"--table", "TOOLONGNAME=3"}, 1, "--table needs NAME=N or NAME=FILE"},
       {{"--bogus"}, 1, "unknown or incomplete option --bogus"},
       {{"--table", "ARTI=/no/such/file"}, 2, "/no/such/file: no table file"},
+      {{"--table", "ARTI=100001"}, 2, "100001: a sample table holds at most 100000 records"},
   };
   for (const Case& c : cases) {
     fs::remove(dir.file("o.txt"));
