@@ -124,11 +124,8 @@ wxString HelpPageOfFrame(int paneId, bool labelWindow) {
 
 CHelpBook::CHelpBook(wxWindow* frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
 
-CHelpBook::~CHelpBook() {
-  wxEvtHandler::RemoveFilter(this);
-  // The help window goes with the main window.
-  if (wxWindow* w = Window()) w->Destroy();
-}
+// The controller takes its help window with it.
+CHelpBook::~CHelpBook() { wxEvtHandler::RemoveFilter(this); }
 
 bool CHelpBook::Load(wxHtmlHelpController& help) {
   const std::u16string book = HelpBookPath(QelGetDefaults().LanguageDLL);

@@ -279,9 +279,9 @@ TEST_F(Entries, MenuBarAndToolbarEntriesDoWhatTheySay) {
   Walk("menu bar", ids, state, [&](int id) { return Update(id); }, [&](int id) { frame().Router().Execute(id); });
   EXPECT_GT(judged, 60);
   // What could do nothing here is off: no other label to close, the saved project unchanged,
-  // no help file, no window arrangement of the tabs, no list of outside software shipped.
-  for (const int id : {cmd::kCloseOtherLabels, cmd::kSaveProject, cmd::kHelpFinder, cmd::kWindowCascade,
-                       cmd::kWindowTile, cmd::kWindowArrange, cmd::kThirdParty})
+  // no window arrangement of the tabs, no list of outside software shipped.
+  for (const int id : {cmd::kCloseOtherLabels, cmd::kSaveProject, cmd::kWindowCascade, cmd::kWindowTile,
+                       cmd::kWindowArrange, cmd::kThirdParty})
     EXPECT_FALSE(Update(id).enabled) << id;
 
   // Closing the program with a change asks first; cancelled, it stays.

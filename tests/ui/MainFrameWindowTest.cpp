@@ -16,7 +16,9 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,22 @@ TEST_F(MainFrameTest, HelpOpensAtItsContentsAndAtThePageOfTheWindowInFront) {
   ASSERT_FALSE(book.empty());
   EXPECT_EQ(std::filesystem::path(Utf16ToUtf8(book)).filename(), "fenar.hhp");
   EXPECT_EQ(HelpBookPath(u"/anywhere/qel_nirgends.cat"), book) << "a language without a book of its own";
+  {
+    // A language's own book, by the file title of its setting, before the German one.
+    const std::filesystem::path data = std::filesystem::path(dir.str()) / "data";
+    std::filesystem::create_directories(data / "help");
+    for (const char* name : {"fenar.hhp", "qel_en.hhp"}) std::ofstream(data / "help" / name) << "[OPTIONS]\n";
+    const char* before = std::getenv(kDataFolderVariable);
+    const std::string kept = before ? before : "";
+    setenv(kDataFolderVariable, data.c_str(), 1);
+    EXPECT_EQ(Utf16ToUtf8(HelpBookPath(u"qel_en")), (data / "help" / "qel_en.hhp").string());
+    EXPECT_EQ(Utf16ToUtf8(HelpBookPath(u"/x/qel_en.cat")), (data / "help" / "qel_en.hhp").string());
+    EXPECT_EQ(Utf16ToUtf8(HelpBookPath(u"qel_deutsch")), (data / "help" / "fenar.hhp").string());
+    std::filesystem::remove(data / "help" / "fenar.hhp");
+    EXPECT_EQ(HelpBookPath(u"qel_deutsch"), u"") << "no book";
+    if (before) setenv(kDataFolderVariable, kept.c_str(), 1);
+    else unsetenv(kDataFolderVariable);
+  }
 
   Menu(cmd::kHelpFinder);
   wxHtmlHelpController* help = nullptr;
