@@ -148,6 +148,8 @@ TEST_F(MainFrameTest, HelpOpensAtItsContentsAndAtThePageOfTheWindowInFront) {
     EXPECT_NE(std::find(pages.begin(), pages.end(), page), pages.end()) << page;
   // Searchable: a word of one page is found, a word of none is not.
   EXPECT_TRUE(helpWindow()->KeywordSearch(U8("Registrierungscode"), wxHELP_SEARCH_ALL));
+  EXPECT_TRUE(helpWindow()->KeywordSearch(U8("Mindestbreite"), wxHELP_SEARCH_ALL));
+  EXPECT_TRUE(helpWindow()->KeywordSearch(U8("Geräteschriften"), wxHELP_SEARCH_ALL)) << "the pages read as UTF-8";
   EXPECT_FALSE(helpWindow()->KeywordSearch("Zyxwvutsrq", wxHELP_SEARCH_ALL));
 
   // F1 in a label window: the label view's page; in the project pane: the pane's.
