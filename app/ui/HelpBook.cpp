@@ -9,6 +9,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +87,33 @@ std::string ClassName(const std::type_info& type) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// wx's help window reads the help data of the controller that made it, and wx destroys it
+// only later, on idle: the controller deletes its window at once, before it goes itself.
+class CHelpController : public wxHtmlHelpController {
+ public:
+  using wxHtmlHelpController::wxHtmlHelpController;
+  ~CHelpController() override {
+    wxTopLevelWindow* window = m_window.get();
+    SetHelpWindow(nullptr);  // the base then leaves the window alone
+    delete window;
+  }
+
+ protected:
+  wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    m_window = frame;
+    return frame;
+  }
+  wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override {
+    wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
+    m_window = dialog;
+    return dialog;
+  }
+
+ private:
+  wxWeakRef<wxTopLevelWindow> m_window;
+};
+
 bool IsHelpWindow(const wxWindow* w) {
   return dynamic_cast<const wxHtmlHelpFrame*>(w) || dynamic_cast<const wxHtmlHelpDialog*>(w);
 }
@@ -139,13 +167,13 @@ bool CHelpBook::Load(wxHtmlHelpController& help) {
 }
 
 bool CHelpBook::ShowContents() {
-  if (!m_help) m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, m_frame);
+  if (!m_help) m_help = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE, m_frame);
   if (!m_loaded && !(m_loaded = Load(*m_help))) return false;
   return m_help->DisplayContents();
 }
 
 bool CHelpBook::ShowPage(const wxString& page) {
-  if (!m_help) m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, m_frame);
+  if (!m_help) m_help = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE, m_frame);
   if (!m_loaded && !(m_loaded = Load(*m_help))) return false;
   return m_help->Display(page);
 }
@@ -170,7 +198,7 @@ int CHelpBook::FilterEvent(wxEvent& event) {
   // The main window's F1 is its accelerator's; the help answers its own keys.
   if (!top || top == m_frame || IsHelpWindow(top)) return Event_Skip;
   if (auto* dialog = dynamic_cast<wxDialog*>(top)) {
-    wxHtmlHelpController help(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL, dialog);
+    CHelpController help(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL, dialog);
     if (Load(help)) help.Display(HelpPageOfWindow(*dialog));
   } else {
     ShowPage(HelpPageOfWindow(*top));

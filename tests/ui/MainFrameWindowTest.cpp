@@ -152,6 +152,12 @@ TEST_F(MainFrameTest, HelpOpensAtItsContentsAndAtThePageOfTheWindowInFront) {
   EXPECT_TRUE(helpWindow()->KeywordSearch(U8("Geräteschriften"), wxHELP_SEARCH_ALL)) << "the pages read as UTF-8";
   EXPECT_FALSE(helpWindow()->KeywordSearch("Zyxwvutsrq", wxHELP_SEARCH_ALL));
 
+  // Closed by the user, the help comes again at the next call.
+  frame().Help().Window()->Close();
+  ASSERT_TRUE(WaitFor([&] { return helpWindow() == nullptr; }));
+  Menu(cmd::kHelpFinder);
+  ASSERT_TRUE(WaitFor([&] { return helpWindow() && Opened(helpWindow()) == "index.html"; }));
+
   // F1 in a label window: the label view's page; in the project pane: the pane's.
   ProjectWithLabels(1);
   PressF1(frame().ActiveChild()->GetView());
