@@ -338,7 +338,7 @@ DwuResult dwu_ilog(const DeviceRecord* rec) {
   if (g_cmdpar.err[0]) name = g_cmdpar.err;
   else if (rec && rec->ELOG[0]) name = rec->ELOG;
   else if (derr && *derr) name = derr;
-  else if (log && *log) name = dwu_joinpath(log, "DWU_ERR.LOG");
+  else if (log && *log) name = dwu_joinpath(log, "dwu_err.log");
   if (name.empty()) return 0;
   dwu_settext(dwu_conf._errlog, sizeof dwu_conf._errlog, name.c_str());
   DwuResult r = dwu_err_open(name.c_str());

@@ -853,16 +853,19 @@ Stop open_send_file(TransferJob* job, SendState& st) {
   if (lv >= 2 || !g_datafile) return job->_E_level ? job->_E_level : 3;
   long start = std::ftell(g_datafile);
   if (st.hv == 0) start = 0;
-  st.total = head_count(st.head);
-  if (st.total == 0) {
-    uint16_t err = 0;
-    int32_t n = dwu_chkblk(g_datafile, start, &err);
-    if (n < 0) {
-      dwu_datclose();
-      return end_step(job, err, 3);
-    }
-    st.total = static_cast<uint32_t>(n);
+  // The records are walked even when the header counts them: a file whose header and
+  // length disagree is damaged and goes nowhere, so that a device never gets more records
+  // than the file holds.
+  uint16_t err = 0;
+  int32_t n = dwu_chkblk(g_datafile, start, &err);
+  const uint32_t counted = head_count(st.head);
+  if (n < 0 || (counted != 0 && counted != static_cast<uint32_t>(n))) {
+    dwu_datclose();
+    std::snprintf(job->errtext, sizeof job->errtext, "fname=%.200s, records=%lu/%ld", job->_D_Name,
+                  static_cast<unsigned long>(counted), static_cast<long>(n));
+    return end_step(job, n < 0 ? err : DWU_E_DATAEMPTY, 3);
   }
+  st.total = static_cast<uint32_t>(n);
   return resume_point(job, st, start);
 }
 
@@ -1090,11 +1093,14 @@ int32_t dwu_chkblk(FILE* f, long start, uint16_t* err) {
   if (std::fseek(f, start, SEEK_SET) != 0) return *err = DWU_E_DATAEMPTY, -1;
   int32_t n = 0;
   uint8_t lw[2];
-  while (std::fread(lw, 1, 2, f) == 2) {
+  long at = start;
+  while (at < size) {
+    // A length word or a record cut short by the end of the file is damage, not a record.
+    if (size - at < 2 || std::fread(lw, 1, 2, f) != 2) return *err = DWU_E_DATAEMPTY, -1;
     uint16_t l = plat::GetLe16(lw);
     if (l > REC_MAXLEN || l < 2) return *err = EDV_BLKLEN, -1;
-    // A record cut short by the end of the file is no record to send.
-    if (std::ftell(f) + l - 2 > size || std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
+    if (at + l > size || std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
+    at += l;
     ++n;
   }
   std::fseek(f, start, SEEK_SET);

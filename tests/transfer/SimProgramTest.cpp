@@ -11,6 +11,7 @@
 
 #include "DwuSpawn.h"
 #include "platform/ByteOrder.h"
+#include "transfer/TabFormat.h"
 #include "TelFixture.h"
 
 namespace {
@@ -420,6 +421,75 @@ TEST_F(SimProgram, HelpAndUsageErrors) {
     EXPECT_EQ(dwutest::dwuwin_wait(p, 20000), c.rc) << c.args[0];
     EXPECT_NE(slurp(dir.file("o.txt")).find(c.text), std::string::npos) << slurp(dir.file("o.txt"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A line that spoils one frame in five, ten or twenty: a send heals where a fetch heals, on
+// the pseudo-terminal and over TCP, and the device ends with every record once.
+class SimProgramFaultyLine
+    : public SimProgram, public ::testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {};
+
+TEST_P(SimProgramFaultyLine, FetchAndSendEveryRecord) {
+  const auto [line, rate, seed] = GetParam();
+  start({line, "--table", "ARTI=100", "--table", "COPY=0", "--faults", rate, "--seed", seed});
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  const sim::SimTable want = sim::sim_sample_table(100);
+  EXPECT_TRUE(dwutest::read_table(dir.file("arti"), want.fields) == want.records);
+  EXPECT_EQ(run("S", "COPY", "arti"), 0) << out();
+  EXPECT_EQ(stop(), 0);
+  EXPECT_NE(slurp(dir.file("sim.txt")).find("table COPY: 100 records"), std::string::npos) << out();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SimProgramFaultyLine,
+                         ::testing::Combine(::testing::Values("--tcp-hdlc", "--pty"), ::testing::Values("5", "10", "20"),
+                                            ::testing::Values("3", "9")),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param) + 2 == std::string("pty") ? "Pty" : "TcpHdlc") +
+                                  "OneIn" + std::get<1>(i.param) + "Seed" + std::get<2>(i.param);
+                         });
+
+// A table file whose header counts other records than it holds is refused before anything
+// goes out, with its result in the error log; the device keeps what it had.
+TEST_F(SimProgram, DamagedTableFileIsNotSent) {
+  start({"--tcp-hdlc", "--table", "ARTI=100", "--table", "COPY=0"});
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  std::string good = slurp(dir.file("arti"));
+  const uint16_t headsize = plat::GetLe16(reinterpret_cast<const uint8_t*>(good.data()));
+  struct Damage {
+    const char* what;
+    size_t at;
+    uint8_t bit;
+    bool cut;
+  } damages[] = {
+      {"count 228", tab_countofs(headsize), 0x80, false},
+      {"count 0x10064", tab_countofs(headsize) + 2, 0x01, false},
+      {"last record cut short", 0, 0, true},
+  };
+  for (const Damage& d : damages) {
+    std::string bad = good;
+    if (d.cut) bad.pop_back();
+    else bad[d.at] = static_cast<char>(bad[d.at] ^ d.bit);
+    dwutest::spit(dir.file("bad"), bad);
+    fs::remove(dir.file("dwu_err.log"));
+    const int rc = run("S", "COPY", "bad");
+    EXPECT_NE(rc, 0) << d.what;
+    EXPECT_NE(rc, -1) << d.what;
+    EXPECT_NE(slurp(dir.file("dwu_err.log")).find("Q25135"), std::string::npos) << d.what << out();
+  }
+  EXPECT_EQ(stop(), 0);
+  EXPECT_NE(slurp(dir.file("sim.txt")).find("table COPY: 0 records"), std::string::npos) << out();
+}
+
+// The error log has one name, whatever failed: a device file that cannot be read too.
+TEST_F(SimProgram, ErrorLogHasOneName) {
+  dwutest::spit(dir.file("dev"), "no device file\r\n");
+  EXPECT_NE(run("H", "ARTI", "arti"), 0);
+  EXPECT_TRUE(fs::exists(dir.file("dwu_err.log"))) << out();
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string(), "DWU_ERR.LOG");
 }
 
 }  // namespace
