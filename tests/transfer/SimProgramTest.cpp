@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <thread>
@@ -168,6 +169,10 @@ TEST_P(SimProgramLines, BrokenFetchKeepsItsPartBesideTheOldFile) {
   start({GetParam(), "--table", "ARTI=3", "--table", "BIG=" + std::to_string(records)});
   ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
   const std::string before = slurp(dir.file("big"));
+  // A file of the user's under the name a broken fetch would choose first is left alone.
+  dwutest::spit(dir.file("big.partial"), "the user's own\n");
+  ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
+  EXPECT_EQ(slurp(dir.file("big.partial")), "the user's own\n") << "a whole fetch deletes no file it did not make";
   env["DWU_RCMD"] = "0";
   devkey("LOZE", 5);  // the status line, where the run's end is told, on the terminal below
   dwutest::Terminal term;
@@ -182,22 +187,23 @@ TEST_P(SimProgramLines, BrokenFetchKeepsItsPartBesideTheOldFile) {
   EXPECT_NE(rc, 0);
   EXPECT_NE(rc, -1);
   EXPECT_EQ(slurp(dir.file("big")), before) << "the old file is untouched";
+  EXPECT_EQ(slurp(dir.file("big.partial")), "the user's own\n") << "a broken fetch overwrites no file";
   const sim::SimTable want = sim::sim_sample_table(records);
-  const auto got = dwutest::read_table(dir.file("big.partial"), want.fields);
+  const auto got = dwutest::read_table(dir.file("big.partial.1"), want.fields);
   ASSERT_GT(got.size(), 0u) << out();
   ASSERT_LT(got.size(), static_cast<size_t>(records));
   const bool text = std::string(GetParam()) == "--tcp-text";
   for (size_t i = 0; i < got.size(); i += 97)
     for (size_t k = 0; k < want.fields.size(); ++k)
       if (!text || want.fields[k].typ != 7) EXPECT_TRUE(got[i][k] == want.records[i][k]) << i << " " << k;
-  TabHandle* h = tf_open(dir.file("big.partial").c_str());
+  TabHandle* h = tf_open(dir.file("big.partial.1").c_str());
   ASSERT_TRUE(h);
   EXPECT_EQ(static_cast<size_t>(tf_reccount(h)), got.size()) << "the header counts what is there";
   tf_close(h);
   const std::string log = slurp(dir.file("dwu_bat.log"));
-  EXPECT_NE(log.find("Saetze in big.partial"), std::string::npos) << log;
+  EXPECT_NE(log.find("Saetze in big.partial.1"), std::string::npos) << log;
   EXPECT_EQ(log.find("#M4294967295"), std::string::npos) << "the log counts what came";
-  EXPECT_NE(term.text().find("received part kept in big.partial"), std::string::npos) << term.text();
+  EXPECT_NE(term.text().find("received part kept in big.partial.1"), std::string::npos) << term.text();
 }
 
 // dwuwin on a disk that takes files of at most `bytes`: its writes beyond fail (EFBIG, the
@@ -315,6 +321,67 @@ TEST_P(SimProgramLines, BreakEndsEveryState) {
   };
   brk("logging in at a frozen device", true, false);
   brk("in the middle of a fetch", false, true);
+}
+
+// A fetch replaces the data file's records only: its mode and owner stay, and a data file
+// reached through a symbolic link is written through the link, which stays a link.
+TEST_P(SimProgramLines, FetchKeepsModeOwnerAndLink) {
+  start({GetParam(), "--table", "ARTI=3", "--table", "BIG=5"});
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  ASSERT_EQ(::chmod(dir.file("arti").c_str(), 0664), 0);
+  fs::create_directory(dir.file("real"));
+  fs::create_symlink("real/target", dir.file("link"));  // a link whose target is not there yet
+  ASSERT_EQ(run("H", "BIG", "arti"), 0) << out();
+  ASSERT_EQ(run("H", "ARTI", "link"), 0) << out();
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("arti").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+  EXPECT_EQ(dwutest::read_table(dir.file("arti"), sim::sim_sample_table(5).fields).size(), 5u);
+  ASSERT_EQ(run("H", "BIG", "link"), 0) << out();
+  EXPECT_TRUE(fs::is_symlink(dir.file("link")));
+  EXPECT_EQ(dwutest::read_table(dir.file("real/target"), sim::sim_sample_table(5).fields).size(), 5u);
+  EXPECT_FALSE(own_files_left("link")) << "nothing of the run beside the link";
+}
+
+// A data file that cannot be made ends the fetch with 25133 before the device is asked, and
+// not with a line's or a command line's result after asking it again and again.
+TEST_P(SimProgramLines, DataFileThatCannotBeMadeEndsWith25133) {
+  start({GetParam(), "--table", "ARTI=3"});
+  const int rc = run("H", "ARTI", "nodir/arti");
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(rc, 10) << "no command line fault";
+  const std::string log = slurp(dir.file("dwu_bat.log"));
+  EXPECT_NE(log.find("Q25133 L3"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Q25091"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Q25093"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir.file("dwu_err.log")));
+}
+
+// A fetch killed while it receives leaves its receiving file; the next run on that data file
+// removes it, as its marker names it, and leaves every file of the user's alone.
+TEST_P(SimProgramLines, KilledFetchIsClearedByTheNextRun) {
+  const int records = std::string(GetParam()) == "--tcp-text" ? 60000 : 4000;
+  start({GetParam(), "--table", "ARTI=3", "--table", "BIG=" + std::to_string(records)});
+  dwutest::spit(dir.file("big.user01"), "the user's own\n");  // named as a receiving file is
+  pid_t pid = dwutest::dwuwin_start(dir.str(), env, {"/devfdev", "/cmdH", "/tabBIG", "/tid0", "/datfbig"}, dir.file("out.txt"));
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(fetch_running("big", 20000)) << out();
+  ::kill(pid, SIGKILL);
+  dwutest::dwuwin_wait(pid, 5000);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("big.", 0) == 0) left.push_back(e.path().filename().string());
+  ASSERT_EQ(left.size(), 3u) << "the receiving file, the marker and the user's file";
+  ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
+  EXPECT_EQ(slurp(dir.file("big.user01")), "the user's own\n");
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("big.", 0) == 0) {
+      EXPECT_EQ(n, "big.user01") << "left over";
+    }
+  }
+  EXPECT_EQ(dwutest::read_table(dir.file("big"), sim::sim_sample_table(3).fields).size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SimProgramLines, ::testing::Values("--tcp-text", "--tcp-hdlc", "--pty"),
