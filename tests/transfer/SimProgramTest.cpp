@@ -518,6 +518,29 @@ INSTANTIATE_TEST_SUITE_P(Rates, SimProgramFaultyLine,
                                   "OneIn" + std::get<1>(i.param) + "Seed" + std::get<2>(i.param);
                          });
 
+// A line too bad to heal: the run ends with the line's own result (an answer of a letter the
+// dialogue did not expect is no fault of the command line) and always writes its error log,
+// also when the last pass only set the connection up again.
+class SimProgramBrokenLine
+    : public SimProgram, public ::testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {};
+
+TEST_P(SimProgramBrokenLine, EndsWithTheLinesResultAndItsErrorLog) {
+  const auto [line, rate, seed] = GetParam();
+  start({line, "--table", "ARTI=100", "--faults", rate, "--seed", seed});
+  const int rc = run("H", "ARTI", "arti");
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(rc, -1);
+  EXPECT_NE(rc, 10) << "no command line fault: " << slurp(dir.file("dwu_bat.log"));
+  EXPECT_NE(slurp(dir.file("dwu_err.log")).find("H   ARTI"), std::string::npos) << slurp(dir.file("dwu_bat.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SimProgramBrokenLine,
+                         ::testing::Values(std::make_tuple("--pty", "3", "5"), std::make_tuple("--tcp-hdlc", "2", "1")),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param) + 2 == std::string("pty") ? "Pty" : "TcpHdlc") +
+                                  "OneIn" + std::get<1>(i.param) + "Seed" + std::get<2>(i.param);
+                         });
+
 // A table file whose header counts other records than it holds is refused before anything
 // goes out, with its result in the error log; the device keeps what it had.
 TEST_F(SimProgram, DamagedTableFileIsNotSent) {
