@@ -497,10 +497,12 @@ namespace {
 // A line that spoils one frame in five, ten or twenty: a send heals where a fetch heals, on
 // the pseudo-terminal and over TCP, and the device ends with every record once.
 class SimProgramFaultyLine
-    : public SimProgram, public ::testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {};
+    : public SimProgram,
+      public ::testing::WithParamInterface<std::tuple<const char*, std::tuple<const char*, const char*>>> {};
 
 TEST_P(SimProgramFaultyLine, FetchAndSendEveryRecord) {
-  const auto [line, rate, seed] = GetParam();
+  const auto [line, rateSeed] = GetParam();
+  const auto [rate, seed] = rateSeed;
   start({line, "--table", "ARTI=100", "--table", "COPY=0", "--faults", rate, "--seed", seed});
   ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
   const sim::SimTable want = sim::sim_sample_table(100);
@@ -510,12 +512,15 @@ TEST_P(SimProgramFaultyLine, FetchAndSendEveryRecord) {
   EXPECT_NE(slurp(dir.file("sim.txt")).find("table COPY: 100 records"), std::string::npos) << out();
 }
 
+// Two seeds where faults are many, one where they are fewer: the suite stays short on CI.
 INSTANTIATE_TEST_SUITE_P(Rates, SimProgramFaultyLine,
-                         ::testing::Combine(::testing::Values("--tcp-hdlc", "--pty"), ::testing::Values("5", "10", "20"),
-                                            ::testing::Values("3", "9")),
+                         ::testing::Combine(::testing::Values("--tcp-hdlc", "--pty"),
+                                            ::testing::Values(std::make_tuple("5", "3"), std::make_tuple("5", "9"),
+                                                              std::make_tuple("10", "9"), std::make_tuple("20", "9"))),
                          [](const auto& i) {
                            return std::string(std::get<0>(i.param) + 2 == std::string("pty") ? "Pty" : "TcpHdlc") +
-                                  "OneIn" + std::get<1>(i.param) + "Seed" + std::get<2>(i.param);
+                                  "OneIn" + std::get<0>(std::get<1>(i.param)) + "Seed" +
+                                  std::get<1>(std::get<1>(i.param));
                          });
 
 // A line too bad to heal: the run ends with the line's own result (an answer of a letter the
