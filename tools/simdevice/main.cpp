@@ -173,11 +173,14 @@ bool write_devfile(const Options& o, const std::string& end, uint16_t port, std:
   tf_putint(h, "RCMD", 1);
   tf_putint(h, "MTMO", 0);
   if (o.line != LineKind::TcpText) {
-    // This device answers at once: a lost answer is asked for again after about a second
-    // (PFTI counts reads of 100 ms on a socket, of 20 ms on a terminal), and a telegram is
-    // awaited half a second (TOUT, in ms), which its repetitions every 300 ms fit into.
-    tf_putint(h, "PFTI", tcp ? 10 : 50);
+    // This device answers at once: a lost answer is asked for again after 300 ms (PFTI
+    // counts reads of 100 ms on a socket, of 20 ms on a terminal), and a telegram is awaited
+    // half a second (TOUT, in ms), which its repetitions every 300 ms fit into. The PC
+    // repeats a frame as often as the device repeats its own (RETR), so that a send heals
+    // on a line where a fetch does.
+    tf_putint(h, "PFTI", tcp ? 3 : 15);
     tf_putint(h, "TOUT", 500);
+    tf_putint(h, "RETR", sim::kSimRepeats);
   }
   tf_close(h);
   return true;
