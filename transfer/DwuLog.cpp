@@ -310,7 +310,8 @@ uint16_t dwu_hdlcstat(DwuResult* status) {
 }
 
 void elog_failed(const TransferJob& job, const char* text) {
-  if (!g_files.err || g_files.err_written) return;
+  // Level 1 is a note (a table with nothing to send), not a failure of the run.
+  if (!g_files.err || g_files.err_written || job._E_level < 2) return;
   elog_clear();
   elog_from_job(job);
   elog.kind = 2;
