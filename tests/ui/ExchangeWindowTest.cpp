@@ -114,6 +114,11 @@ class ExchangeWindows : public Shell {
 
 TEST_F(ExchangeWindows, CtrlEInALabelWindowOffersThatLabelForTheDevices) {
   ProjectWithLabels(2);
+  // Sending needs a device to send to.
+  auto* device = new CHalvornDeviceVy;
+  device->SetNumber(1);
+  device->SetName(u"Waage");
+  ASSERT_TRUE(project().Doc().GetCombination()->AddResource(device, nullptr));
   CChildFrame* child = frame().ActiveChild();
   ASSERT_NE(child, nullptr);
   const std::uint32_t number = child->GetDocument()->GetNumber();
