@@ -1,5 +1,8 @@
 #include "app/ui/MainFrame.h"
 
+#include "devres/resources/ResourceKind.h"
+#include "project/Combination.h"
+
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
 #include <wx/gauge.h>
@@ -117,10 +120,12 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   m_router.application = &m_app;
   m_router.projectState = [this] {
     ProjectState s;
-    if (CProjectDocument* p = m_app.GetSolutionDoc()) {
+    if (CSolutionProject* p = m_app.GetSolutionDoc()) {
       s.hasCombination = p->HasCombination();
       s.deviceType = p->GetDeviceType();
       s.modified = p->IsModified() || m_app.AnyLabelModified();
+      const CCombination* c = p->Combination();
+      s.hasDevices = c && c->CountResources(kResourceDevice, true) > 0;
     }
     return s;
   };
@@ -674,11 +679,29 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
   if (!IsQelCommand(id) || !m_router.Execute(id)) event.Skip();
 }
 
+bool AnyEntryEnabled(const wxMenu& menu, CCommandRouter& router,
+                     const std::function<bool(int, CommandUi*)>& first) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    if (const wxMenu* sub = item->GetSubMenu()) {
+      if (AnyEntryEnabled(*sub, router, first)) return true;
+      continue;
+    }
+    const int id = FromWxId(item->GetId());
+    CommandUi ui;
+    if (!first || !first(id, &ui)) ui = router.Update(id);
+    if (ui.enabled) return true;
+  }
+  return false;
+}
+
 void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
   const int id = FromWxId(event.GetId());
   // Only the command ids: controls of the panes and the tab strip have ids of wx's own.
   if (!IsQelCommand(id)) {
+    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetId()) : nullptr;
     if (id == cmd::kFieldList && m_fieldList) event.Enable(m_fieldList->GetCount() > 0);
+    else if (item && item->GetSubMenu()) event.Enable(AnyEntryEnabled(*item->GetSubMenu(), m_router));
     else event.Skip();
     return;
   }

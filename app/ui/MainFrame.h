@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxGauge;
 class CHalvornResource;
+
+class wxMenu;
 
 namespace qel {
 
@@ -64,6 +67,12 @@ class CPaneWindow : public wxPanel, public CCommandStop {
   int m_id;
   CCommandStop* m_content = nullptr;
 };
+
+
+// A submenu that holds no enabled entry is off: opened, it could do nothing. first asks a
+// stop before the router (a view for its own menu), and says whether it answered.
+bool AnyEntryEnabled(const wxMenu& menu, CCommandRouter& router,
+                     const std::function<bool(int, CommandUi*)>& first = {});
 
 class CMainFrame : public wxFrame, public CCommandStop {
  public:

@@ -43,6 +43,7 @@
 #include "label/LayoutField.h"
 #include "label/LayoutFieldCode.h"
 #include "devres/resources/HalvornCode.h"
+#include "project/Combination.h"
 #include "project/SolutionDoc.h"
 #include "label/QelTracker.h"
 #include "label/ui/FieldDialogs.h"
@@ -1198,6 +1199,14 @@ void SendLabelToDevices(const CLabel &label) {
     project->Doc().SendToDevices(ResourceList{resource}, true);
 }
 
+// Whether the project has a device to send to.
+bool ProjectHasDevices() {
+  auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
+  CSolutionProject *project = app ? app->GetSolutionDoc() : nullptr;
+  const CCombination *c = project ? project->Combination() : nullptr;
+  return c && c->CountResources(kResourceDevice, true) > 0;
+}
+
 } // namespace
 
 void CQelView::SetVariableChoosers(VariableChoosers choosers) {
@@ -1297,7 +1306,7 @@ bool CQelView::OnCmdMsg(int id, CommandUi *update) {
          if (CMainFrame *frame = app ? app->GetMainFrame() : nullptr)
            frame->ShowVariableView(&v);
        }},
-      {cmd::kExportToDevices, always,
+      {cmd::kExportToDevices, [](CQelView &) { return ProjectHasDevices(); },
        [](CQelView &v) { SendLabelToDevices(*v.m_label); }},
   };
   for (const ViewCommand &c : kViewCommands) {
@@ -1614,6 +1623,8 @@ void CQelView::UpdateMenuItems(wxMenu &menu) {
   for (wxMenuItem *item : menu.GetMenuItems()) {
     if (wxMenu *sub = item->GetSubMenu()) {
       UpdateMenuItems(*sub);
+      if (frame)
+        item->Enable(AnyEntryEnabled(*sub, frame->Router(), [this](int id, CommandUi *ui) { return OnCmdMsg(id, ui); }));
       continue;
     }
     if (item->IsSeparator())

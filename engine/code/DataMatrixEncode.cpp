@@ -1,5 +1,6 @@
 #include "engine/code/DataMatrixEncode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/code/CodeRsGenerator.h"
@@ -204,12 +205,15 @@ Scheme Encoder::LookAhead(int pos) const {
   for (int k = 0;; ++k) {
     if (pos + k >= n_) {
       a = Ceil12(a), b = Ceil12(b), c = Ceil12(c), t = Ceil12(t), x = Ceil12(x), e = Ceil12(e);
-      const Scheme order[] = {kAscii, kBase256, kEdifact, kText, kX12, kC40};
-      Scheme best = kAscii;
-      int bestCount = a;
-      for (Scheme s : order)
-        if (*current[s] < bestCount) best = s, bestCount = *current[s];
-      return best;
+      // ASCII on any tie it takes part in; another scheme only where it alone is cheapest;
+      // C40 otherwise (Annex P).
+      const int least = std::min({a, b, c, t, x, e});
+      if (a == least) return kAscii;
+      Scheme alone = kC40;
+      int cheapest = 0;
+      for (Scheme s : {kBase256, kEdifact, kText, kX12, kC40})
+        if (*current[s] == least) alone = s, ++cheapest;
+      return cheapest == 1 ? alone : kC40;
     }
     const std::uint8_t ch = d_[pos + k];
     const bool high = ch >= 128;
@@ -226,7 +230,9 @@ Scheme Encoder::LookAhead(int pos) const {
     if (e + 12 < a && e + 12 < b && e + 12 < c && e + 12 < t && e + 12 < x) return kEdifact;
     if (t + 12 < a && t + 12 < b && t + 12 < c && t + 12 < e && t + 12 < x) return kText;
     if (x + 12 < a && x + 12 < b && x + 12 < c && x + 12 < e && x + 12 < t) return kX12;
-    if (c < a && c < b && c < e && c < t) {
+    // Annex P wants C40 a whole codeword ahead of these as well; without it a C40 run
+    // that saves nothing is latched (and some readers stumble on its ending).
+    if (c + 12 < a && c + 12 < b && c + 12 < e && c + 12 < t) {
       if (c < x) return kC40;
       if (c == x) {
         for (int p = pos + k + 1; p < n_; ++p) {

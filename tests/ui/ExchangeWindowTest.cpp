@@ -75,6 +75,14 @@ class ExchangeWindows : public Shell {
     Shell::TearDown();
   }
   void Serve(const std::string& config) { ASSERT_TRUE(server.Start(config, dir.str())); }
+  // The device VY1 served, holding one label sent from a project of its own.
+  void ServeWithLabel(std::int32_t number, const char* name) {
+    Serve("[device VY1]\ncategory=2\nversion=20.00\n");
+    ExchangeProject source(kDeviceVy);
+    source.AddLabel(LabelXml(kDeviceVy, number, name));
+    ResourceList labels = source.Resources(kResourceLabel), devices{AddServed(source, u"Waage")};
+    CExportManager(&labels, &devices).Export(nullptr);
+  }
   // A Vy project with label 32 and its two logos, and devices reached through the server.
   static CHalvornDeviceVy* AddServed(ExchangeProject& p, const std::u16string& name, std::int32_t version = 2000) {
     auto* d = p.AddDevice<CHalvornDeviceVy>(name);
@@ -106,6 +114,11 @@ class ExchangeWindows : public Shell {
 
 TEST_F(ExchangeWindows, CtrlEInALabelWindowOffersThatLabelForTheDevices) {
   ProjectWithLabels(2);
+  // Sending needs a device to send to.
+  auto* device = new CHalvornDeviceVy;
+  device->SetNumber(1);
+  device->SetName(u"Waage");
+  ASSERT_TRUE(project().Doc().GetCombination()->AddResource(device, nullptr));
   CChildFrame* child = frame().ActiveChild();
   ASSERT_NE(child, nullptr);
   const std::uint32_t number = child->GetDocument()->GetNumber();
@@ -424,16 +437,39 @@ TEST_F(ExchangeWindows, ImportWizardFetchesChosenLabelsAndDeletesThem) {
   EXPECT_EQ(reg.ReadDwordOr(kSettings, u"LastSelectedImport", 0), 2u) << "kept from the import run only";
 }
 
+// Cancel on the replace question takes nothing in: the finish page says that nothing was
+// imported (neither success nor failure), and the project keeps its own label.
+TEST_F(ExchangeWindows, ImportWizardSaysWhenNothingWasImported) {
+  ServeWithLabel(32, "Preis");
+  CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 1);
+  ExchangeProject target(kDeviceVy);
+  target.AddLabel(LabelXml(kDeviceVy, 32, "Zwei"));
+  AddServed(target, u"Waage");
+  messages->Answer(IDCANCEL);
+  CPshImport* sheet = nullptr;
+  script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); }, [&] {
+    EXPECT_TRUE(Active<CPpgImportDevice>(sheet)->LoadAllButton()->GetValue());
+    sheet->PressNext();
+  });
+  script.Then("result", [&] { return Active<CPpgImportFinish>(sheet) != nullptr; }, [&] {
+    EXPECT_EQ(Text(Active<CPpgImportFinish>(sheet)->ResultEdit()->GetValue()),
+              "Import beendet: es wurde nichts importiert.");
+    sheet->PressFinish();
+  });
+  script.Begin();
+  EXPECT_TRUE(target.solution.ImportFromDevices());
+  EXPECT_TRUE(script.Done());
+  ASSERT_FALSE(messages->empty());
+  EXPECT_EQ(messages->text(0), "Etikett mit Nummer 1 existiert schon (Zwei), jetzt ersetzen?");
+  ResourceList labels = target.Resources(kResourceLabel);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->GetName(), u"Zwei");
+}
+
 // Load all skips the resource page; Back and choosing puts it in again. A device that cannot
 // hand out its resources offers no option and no way on.
 TEST_F(ExchangeWindows, ImportWizardLoadAllAndUnusableDevices) {
-  Serve("[device VY1]\ncategory=2\nversion=20.00\n");
-  {
-    ExchangeProject source(kDeviceVy);
-    source.AddLabel(LabelXml(kDeviceVy, 32, "Preis"));
-    ResourceList labels = source.Resources(kResourceLabel), devices{AddServed(source, u"Waage")};
-    CExportManager(&labels, &devices).Export(nullptr);
-  }
+  ServeWithLabel(32, "Preis");
   CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 1);
   ExchangeProject target(kDeviceVy);
   AddServed(target, u"Waage");
