@@ -171,16 +171,17 @@ void RssSetBit(std::uint8_t* row, int i, bool bar) {
 }
 
 int RssPutElements(std::uint8_t* row, int at, const std::uint8_t* widths, int count, bool firstBar) {
+  // The whole stretch cleared at once, then the bars set.
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += widths[i];
+  if (total) grrow::ClearSpan(row, at, at + total);
   int pos = at;
-  bool bar = firstBar;
-  for (int i = 0; i < count; ++i, bar = !bar) {
-    const int w = widths[i];
-    if (w == 0) continue;
-    if (bar) grrow::SetSpan(row, pos, pos + w);
-    else grrow::ClearSpan(row, pos, pos + w);
-    pos += w;
+  for (int i = firstBar ? 0 : 1; i < count; i += 2) {
+    if (i > 0) pos += widths[i - 1];
+    if (widths[i]) grrow::SetSpan(row, pos, pos + widths[i]);
+    pos += widths[i];
   }
-  return pos - at;
+  return total;
 }
 
 void RssComplement(const std::uint8_t* row, std::uint8_t* sep, int from, int to) {
