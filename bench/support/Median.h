@@ -16,17 +16,27 @@ inline double Median(std::vector<double> samples) {
   return (*std::max_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(mid)) + upper) / 2;
 }
 
-// Times of one side, in seconds.
+// Times of one side, in seconds: the last kKept of them, in room taken (and touched) before
+// the first, so that keeping a sample never grows memory between two timed calls and leaves
+// the caches as they were.
 class Samples {
  public:
   using Clock = std::chrono::steady_clock;
-  void Add(Clock::duration d) { times_.push_back(std::chrono::duration<double>(d).count()); }
-  void Add(double seconds) { times_.push_back(seconds); }
-  double Median() const { return qelbench::Median(times_); }
-  std::size_t size() const { return times_.size(); }
+  static constexpr std::size_t kKept = 1 << 16;
+  Samples() : times_(kKept, 0.0) {}
+  void Add(Clock::duration d) { Add(std::chrono::duration<double>(d).count()); }
+  void Add(double seconds) {
+    times_[count_ % kKept] = seconds;
+    ++count_;
+  }
+  double Median() const {
+    return qelbench::Median(std::vector<double>(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(size())));
+  }
+  std::size_t size() const { return count_ < kKept ? count_ : kKept; }
 
  private:
   std::vector<double> times_;
+  std::size_t count_ = 0;
 };
 
 // ours / peer of the two medians; 0 when either has none.
