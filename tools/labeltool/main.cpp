@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -229,14 +230,20 @@ int main(int argc, char** argv) {
     Usage(stderr);
     return 1;
   }
-  // Every description is read before the first page is drawn: a usage error draws nothing.
-  std::vector<LabelDescription> pages(static_cast<std::size_t>(argc - 2) / 2);
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    if (int status = Read(argv[2 + 2 * i], &pages[i])) return status;
+  // Every description is read before the first page is drawn, so that a usage error draws
+  // nothing; one named again is read once.
+  std::map<std::string, LabelDescription> read;
+  std::vector<const LabelDescription*> pages;
+  for (int i = 2; i < argc; i += 2) {
+    auto [at, added] = read.try_emplace(argv[i]);
+    if (added)
+      if (int status = Read(argv[i], &at->second)) return status;
+    pages.push_back(&at->second);
+  }
   GofSetResourcePath(argv[1]);
   GofInit();
   int status = 0;
-  for (std::size_t i = 0; i < pages.size() && !status; ++i) status = Draw(pages[i], argv[3 + 2 * i]);
+  for (std::size_t i = 0; i < pages.size() && !status; ++i) status = Draw(*pages[i], argv[3 + 2 * i]);
   GofExit();
   return status;
 }
