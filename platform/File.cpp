@@ -73,6 +73,13 @@ bool WriteAll(int fd, std::string_view data) {
 // Writes a new file beside path through fill, flushes it (when sync) and renames it over
 // path. mode < 0 keeps the mode of the file replaced (else 0666 less umask).
 bool WriteBeside(const std::string& path, int mode, bool sync, const std::function<bool(int)>& fill) {
+  // Only a file (or a link) is replaced: a rename would put the new file in the place of a
+  // device, a pipe or a socket (/dev/null for a root user).
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
   std::string dir = PathDirName(path);
   std::string tmpl = PathJoin(dir.empty() ? "." : dir, "." + PathBaseName(path) + ".XXXXXX");
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);

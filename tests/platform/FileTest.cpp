@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/TempDir.h"
 
@@ -44,6 +45,18 @@ TEST(File, RebuildableFilesReplaceWholeAndNeverAFolder) {
   EXPECT_FALSE(plat::WriteRebuildableFile(dir.file("folder"), "x"));
   EXPECT_TRUE(plat::DirectoryExists(dir.file("folder")));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);
+}
+
+// A write never takes the place of what is not a file: a pipe stays a pipe.
+TEST(File, WritesNeverReplaceAPipe) {
+  namespace fs = std::filesystem;
+  qeltest::TempDir dir;
+  const std::string pipe = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(plat::WriteFileAtomic(pipe, "x"));
+  EXPECT_FALSE(plat::WriteRebuildableFile(pipe, "x"));
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(File, FailedWriteKeepsOldFile) {
