@@ -137,13 +137,17 @@ public:
         NormalizedRect(area), Rect{0, 0, std::min(b.width, m_img.GetWidth()),
                                    std::min(b.height, m_img.GetHeight())});
     unsigned char *data = m_img.GetData();
+    const size_t width = static_cast<size_t>(m_img.GetWidth());
     for (int y = r.top; y < r.bottom; ++y) {
       const std::uint8_t *row = b.bits + static_cast<size_t>(y) * b.stride;
       for (int x = r.left; x < r.right; ++x) {
+        if (!row[x / 8]) {
+          x |= 7;  // a byte without dots: on to the next
+          continue;
+        }
         if (!(row[x / 8] & (0x80 >> (x % 8))))
           continue;
-        unsigned char *p =
-            data + (static_cast<size_t>(y) * m_img.GetWidth() + x) * 3;
+        unsigned char *p = data + (static_cast<size_t>(y) * width + x) * 3;
         p[0] ^= 0xFF;
         p[1] ^= 0xFF;
         p[2] ^= 0xFF;
@@ -680,14 +684,16 @@ void CQelView::PaintTo(wxDC &dc) {
     // one dot.
     wxImage out(std::max(client.x, 1), std::max(client.y, 1), false);
     const wxColour bg = WorkspaceColour();
+    const unsigned char bgPixel[3] = {bg.Red(), bg.Green(), bg.Blue()};
     const int lw = logical.GetWidth(), lh = logical.GetHeight();
-    std::vector<int> cols(out.GetWidth());
-    for (int x = 0; x < out.GetWidth(); ++x)
+    const int ow = out.GetWidth(), oh = out.GetHeight();
+    std::vector<int> cols(ow);
+    for (int x = 0; x < ow; ++x)
       cols[x] = DeviceToLogicalX(x);
     const unsigned char *src = logical.GetData();
     unsigned char *dst = out.GetData();
-    const size_t outRow = static_cast<size_t>(out.GetWidth()) * 3;
-    for (int y = 0; y < out.GetHeight(); ++y) {
+    const size_t outRow = static_cast<size_t>(ow) * 3;
+    for (int y = 0; y < oh; ++y) {
       const int ly = DeviceToLogicalY(y);
       unsigned char *d = dst + static_cast<size_t>(y) * outRow;
       // Zoomed in, several client rows show one logical row.
@@ -696,23 +702,14 @@ void CQelView::PaintTo(wxDC &dc) {
         continue;
       }
       if (ly < 0 || ly >= lh) {
-        for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
-          d[0] = bg.Red();
-          d[1] = bg.Green();
-          d[2] = bg.Blue();
-        }
+        for (int x = 0; x < ow; ++x, d += 3)
+          std::memcpy(d, bgPixel, 3);
         continue;
       }
       const unsigned char *row = src + static_cast<size_t>(ly) * lw * 3;
-      for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
+      for (int x = 0; x < ow; ++x, d += 3) {
         const int lx = cols[x];
-        if (lx < 0 || lx >= lw) {
-          d[0] = bg.Red();
-          d[1] = bg.Green();
-          d[2] = bg.Blue();
-        } else {
-          std::copy_n(row + lx * 3, 3, d);
-        }
+        std::memcpy(d, lx < 0 || lx >= lw ? bgPixel : row + lx * 3, 3);
       }
     }
     m_scaled = wxBitmap(out);
