@@ -115,9 +115,7 @@ protected:
   // The view's pixels as the screen shows them.
   wxImage Pixels() { return uitest::ClientPixels(view); }
   void Shot(const wxImage &img, const std::string &name) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-      wxImage::AddHandler(new wxPNGHandler);
-    img.SaveFile(std::string(QEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    uitest::SavePng(img, std::string(QEL_SHOT_DIR) + "/" + name);
   }
   // Pixels that differ from the view's picture at one pixel per dot, each
   // client pixel taken from the one dot under it (no smoothing); the rulers are
@@ -1007,10 +1005,8 @@ TEST_F(View, DecorativePictureLoadedShownAndRefused) {
   // white.
   wxImage dark(8, 8);
   dark.SetRGB(wxRect(0, 0, 8, 8), 40, 40, 40);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-    wxImage::AddHandler(new wxPNGHandler);
   const std::string path = dir.file("dark.png");
-  ASSERT_TRUE(dark.SaveFile(path, wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(uitest::SavePng(dark, path));
   files.Choose(Utf8ToUtf16(path));
   Execute(cmd::kLoadDecorative);
   EXPECT_EQ(Utf16ToUtf8(label->GetDecorativeLabelFile()), path);
