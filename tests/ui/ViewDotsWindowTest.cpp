@@ -334,22 +334,25 @@ TEST_F(ViewDots, EveryFieldKindInTwoFonts) {
 }
 
 // The outline of the designer lay over the field's own edge: a frame printed was not shown.
+// Two labels of one project, five fields each, side by side in two columns.
 TEST_F(ViewDots, EveryFrameAndFillShowsAsItPrints) {
-  const struct {
-    const char* name;
-    std::vector<int> commands;
-  } rows[] = {
-      {"Normaler Rahmen", {kFrameNormal}},   {"Runder Rahmen", {kFrameRound}},   {"Doppelter Rahmen", {kFrameDouble}},
-      {"Dicker Rahmen", {kFrameThick}},      {"Schatten", {kFrameShadow}},       {"Invertiert", {kFillInverted}},
-      {"Grau füllen", {kFillGrey}},          {"Schrift grauen", {kFontGrey}},    {"Durchstreichen", {kFillStrike}},
-      {"Invertiert mit Rahmen", {kFillInverted, kFrameNormal}},
+  const std::vector<std::vector<int>> labels[] = {
+      {{kFrameNormal}, {kFrameRound}, {kFrameDouble}, {kFrameThick}, {kFrameShadow}},
+      {{kFillInverted}, {kFillGrey}, {kFontGrey}, {kFillStrike}, {kFillInverted, kFrameNormal}},
   };
-  for (const auto& row : rows) {
+  std::vector<std::uint32_t> numbers;
+  for (const auto& commands : labels) {
     LabelMade made;
-    made.fields = {TextWith(row.commands)};
-    MakeOpenCompare(made, row.name);
-    Restart();
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const std::int32_t top = 2500 + static_cast<std::int32_t>(i % 3) * 11000;
+      const std::int32_t left = i < 3 ? 2500 : 25500;
+      made.fields.push_back({kText, Rect{left, top, left + 22000, top + 9000}, commands[i]});
+    }
+    numbers.push_back(MakeLabel(made, "rahmen.qel", numbers.empty()));
   }
+  OpenProject("rahmen.qel");
+  ExpectViewShowsDevice(OpenFromTree(numbers[0]), Render("rahmen.qel", numbers[0]), "frames");
+  ExpectViewShowsDevice(OpenFromTree(numbers[1]), Render("rahmen.qel", numbers[1]), "fills");
 }
 
 TEST_F(ViewDots, FourRotations) {
