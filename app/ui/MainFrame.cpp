@@ -857,9 +857,13 @@ void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event) {
   // The properties show the activated label's first selected field, or the label.
   if (CChildFrame* child = ActiveChild(); child && m_properties)
     if (CLabel* label = child->GetDocument()->GetLabel()) m_properties->ShowFieldProperties(label->GetFirstSelectedField(), label);
-  // The project tree follows the active label, which checks what it uses.
+  // The project tree follows the active label, which checks what it uses; the label is
+  // drawn on the resources of its own resolution, whichever label was active before.
   if (CChildFrame* child = ActiveChild())
-    if (CLabel* label = child->GetDocument()->GetLabel()) SelectLabelInTree(label, true);
+    if (CLabel* label = child->GetDocument()->GetLabel()) {
+      SelectLabelInTree(label, true);
+      if (m_app.GetSolutionDoc()) m_app.GetSolutionDoc()->UseLabelResources(*label);
+    }
   UpdateMenuBar();
   m_app.UpdateMainTitle();
   event.Skip();

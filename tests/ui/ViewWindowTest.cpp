@@ -115,9 +115,7 @@ protected:
   // The view's pixels as the screen shows them.
   wxImage Pixels() { return uitest::ClientPixels(view); }
   void Shot(const wxImage &img, const std::string &name) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-      wxImage::AddHandler(new wxPNGHandler);
-    img.SaveFile(std::string(QEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    uitest::SavePng(img, std::string(QEL_SHOT_DIR) + "/" + name);
   }
   // Pixels that differ from the view's picture at one pixel per dot, each
   // client pixel taken from the one dot under it (no smoothing); the rulers are
@@ -376,19 +374,33 @@ TEST_F(View, TrackerHandlesAndDragsAsTheHandExpects) {
   EXPECT_EQ(Dots(a), (Rect{20, 20, 60, 60}));
   EXPECT_EQ(Dots(b), (Rect{100, 20, 140, 60}));
 
-  // The handles: green squares of 6 pixels inside the frame, the frame one pixel outside.
+  // The handles: green squares of 6 pixels inside the frame, the frame one pixel outside;
+  // the field's printed dots stay black over them.
   label->SelectOnly(a);
   wxImage img = Pixels();
   const Point tl = view->LabelToClientPoint(Point{20, 20});
-  const Point br = view->LabelToClientPoint(Point{60, 60});
   auto green = [&](int x, int y) {
     return img.GetRed(x, y) == 0 && img.GetGreen(x, y) == 255 && img.GetBlue(x, y) == 0;
   };
-  EXPECT_TRUE(green(tl.x + 1, tl.y + 1));
-  EXPECT_TRUE(green(br.x - 2, br.y - 2));
-  EXPECT_FALSE(green(tl.x + 5, tl.y + 5)); // the handle's black border, then the field
-  EXPECT_FALSE(green(tl.x + 7, tl.y + 7));
-  EXPECT_TRUE(green((tl.x + br.x) / 2, tl.y + 1)); // 40 pixels wide: centre handles
+  const wxImage &logical = view->GetLogicalImage();
+  // Inside its black border a handle is green wherever the device left the dot white, and
+  // black where it prints.
+  auto handleShows = [&](int hit) {
+    const Rect h = a->GetTracker()->GetHandleRect(hit);
+    int wrong = 0;
+    for (int y = h.top + 1; y < h.bottom - 1; ++y)
+      for (int x = h.left + 1; x < h.right - 1; ++x) {
+        const int lx = view->DeviceToLogicalX(x), ly = view->DeviceToLogicalY(y);
+        const bool printed = !logical.GetRed(lx, ly) && !logical.GetGreen(lx, ly) && !logical.GetBlue(lx, ly);
+        const bool black = !img.GetRed(x, y) && !img.GetGreen(x, y) && !img.GetBlue(x, y);
+        wrong += printed ? !black : !green(x, y);
+      }
+    return h.Width() == 6 && h.Height() == 6 && wrong == 0;
+  };
+  EXPECT_TRUE(handleShows(0));
+  EXPECT_TRUE(handleShows(2));
+  EXPECT_FALSE(green(tl.x + 7, tl.y + 7)); // past the handle, the field
+  EXPECT_TRUE(handleShows(4)); // 40 pixels wide: centre handles
   Shot(img, "qel-view-handles.png");
 
   // A field of 4 x 4 dots keeps an inside: a drag from its middle moves it.
@@ -1009,10 +1021,8 @@ TEST_F(View, DecorativePictureLoadedShownAndRefused) {
   // white.
   wxImage dark(8, 8);
   dark.SetRGB(wxRect(0, 0, 8, 8), 40, 40, 40);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-    wxImage::AddHandler(new wxPNGHandler);
   const std::string path = dir.file("dark.png");
-  ASSERT_TRUE(dark.SaveFile(path, wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(uitest::SavePng(dark, path));
   files.Choose(Utf8ToUtf16(path));
   Execute(cmd::kLoadDecorative);
   EXPECT_EQ(Utf16ToUtf8(label->GetDecorativeLabelFile()), path);
