@@ -39,7 +39,7 @@ class Modem : public dwutest::TelTest {
     g_device.TOUT = 1500;
     g_device.PFTI = 10;
     g_device.RCMD = 0;
-    g_device.MTMO = 1;
+    g_device.MTMO = 5;  // the default: room for a loaded machine, the answers come at once
     g_device.FLOW = 0;
     g_device.MOTY = static_cast<int16_t>(type);
     g_device.IAKT[0] = ' ';

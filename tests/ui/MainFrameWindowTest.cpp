@@ -59,8 +59,14 @@ class MainFrameTest : public Shell {
   static wxString Opened(wxHtmlHelpWindow* w) {
     return w && w->GetHtmlWindow() ? wxFileName(w->GetHtmlWindow()->GetOpenedPage()).GetFullName() : wxString();
   }
+  // The key goes where the focus is: on a loaded machine it arrives only after a while.
   static void PressF1(wxWindow* focus) {
     focus->SetFocus();
+    uitest::WaitFor([&] {
+      for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == focus) return true;
+      return false;
+    });
     uitest::Pump(50);
     wxUIActionSimulator().Char(WXK_F1);
   }
