@@ -134,6 +134,51 @@ TEST(QelToolDamagedInput, LabelsOfImpossibleSizeAreRefused) {
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
+// n attributes "a0" to "a(n-1)", each with a value of one digit.
+std::string Attributes(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += " a" + std::to_string(i) + "=\"1\"";
+  return out;
+}
+
+// An element with more attributes than any element of the formats has is refused with the
+// parse error's message before libxml2 compares each with all before it (minutes for 200 000),
+// in a project and in a label file; markup that only looks like such a tag reads.
+TEST(QelToolDamagedInput, AnElementOfTooManyAttributesIsRefusedBeforeItIsParsed) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  const std::string text = Read(project);
+  const std::size_t verbund = text.find("<VERBUND") + 8;
+  ASSERT_NE(verbund, std::string::npos + 8);
+  struct Case {
+    const char* what;
+    std::string text;
+    int code;
+  };
+  const Case cases[] = {
+      {"200 000 on one element", text.substr(0, verbund) + Attributes(200000) + text.substr(verbund), 2},
+      {"257 on one element", text.substr(0, verbund) + Attributes(257) + text.substr(verbund), 2},
+      {"240 on one element", text.substr(0, verbund) + Attributes(240) + text.substr(verbund), 0},
+      {"in a comment", text.substr(0, verbund - 8) + "<!-- <X" + Attributes(1000) + "> -->" + text.substr(verbund - 8), 0},
+      {"in a CDATA section",
+       text.substr(0, verbund - 8) + "<Y><![CDATA[<X" + Attributes(1000) + ">]]></Y>" + text.substr(verbund - 8), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolResult r = qeltest::RunQelTool(dir, "info", {Write(dir, "big.qel", c.text)});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.code == 2)
+      EXPECT_TRUE(Has(r.err, "Error on line 3, position 3 Error (0xdd1): The element 'VERBUND' has more than 256 "
+                             "attributes.")) << r.err;
+  }
+  const std::string label = LabelXml(Attributes(300));
+  const ToolResult r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", label)});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(Has(r.err, "The element 'LAYOUT' has more than 256 attributes.")) << r.err;
+  EXPECT_EQ(Read(project), text);
+}
+
 // A label file that does not read, given by name or found in a folder, fails the import with
 // its message before anything is added; an empty file is no label.
 TEST(QelToolDamagedInput, UnreadableLabelFilesFailTheImport) {

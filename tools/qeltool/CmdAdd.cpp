@@ -174,6 +174,9 @@ std::string AddFile(CCombination& c, const std::string& file) {
       if (!qel::FindLayoutElements(doc).empty()) return AddLabelFile(c, file, false);
       return AddCode(c, qel::Utf8ToUtf16(data), file);
     }
+    // XML refused before it was parsed is no other kind of file either.
+    if (doc && doc.ParseError().errorCode == qel::kXmlErrorTooManyAttributes)
+      return file + ": the XML does not read: " + qel::Utf16ToUtf8(doc.ParseError().reason);
   }
   if (IsTzaFontFile(bytes.data(), bytes.size())) return AddFont(c, bytes, true, file);
   if (CVyFont().LoadFromBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return AddFont(c, bytes, false, file);
