@@ -179,6 +179,59 @@ TEST(QelToolDamagedInput, AnElementOfTooManyAttributesIsRefusedBeforeItIsParsed)
   EXPECT_EQ(Read(project), text);
 }
 
+// The LABEL elements' IDs of a project file, in the order of the file.
+std::vector<std::string> LabelIds(const std::string& project) {
+  std::vector<std::string> ids;
+  for (std::size_t at = project.find("<LABEL "); at != std::string::npos; at = project.find("<LABEL ", at + 1)) {
+    const std::size_t id = project.find(" ID=\"", at) + 5;
+    ids.push_back(project.substr(id, project.find('"', id) - id));
+  }
+  return ids;
+}
+
+// A label whose number in the project file can be no resource number is not read as 65535 or 0
+// in silence: it is given its layout's own number (or the next free one) and the
+// user is told which label and why; the next save keeps it apart from a label added then. A
+// label file of such a number is added under the next free one, and says so.
+TEST(QelToolDamagedInput, LabelNumbersOutOfRangeAreRenumberedAndSaidSo) {
+  const char* numbers[] = {"-1", "4294967296", "1234567890123456789012345678901234567890", "../../x", "0", "65568"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    qeltest::TempDir dir;
+    const std::string project = dir.file("p.qel");
+    ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+    ASSERT_EQ(qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", LabelXml())}).code, 0);
+    std::string text = Read(project);
+    const std::size_t id = text.find("<LABEL NAME=\"Preis\" ID=\"32\"");
+    ASSERT_NE(id, std::string::npos);
+    text.replace(id + std::string("<LABEL NAME=\"Preis\" ID=\"").size(), 2, number);
+    Write(dir, "p.qel", text);
+    std::string shown = number;
+    if (shown.size() > 24) shown = shown.substr(0, 24) + "...";
+    ToolResult r = qeltest::RunQelTool(dir, "info", {project});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "qeltool: Etikett 'Preis': die Nummer '" + shown +
+                         "' ist keine Etikettennummer; es hat jetzt die Nummer 32.\n");
+    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n");
+    r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", LabelXml())});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LabelIds(Read(project)), (std::vector<std::string>{"32", "33"}));
+    r = qeltest::RunQelTool(dir, "info", {project});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n  label 33 Preis\n");
+  }
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  std::string label = LabelXml();
+  label.replace(label.find("ID=\"32\""), 7, "ID=\"-1\"");
+  const ToolResult r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "m.xml", label)});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "qeltool: " + dir.file("m.xml") +
+                       ": label 'Preis': the number -1 is no label number; it is number 32 now\n");
+  EXPECT_EQ(LabelIds(Read(project)), std::vector<std::string>{"32"});
+}
+
 // A label file that does not read, given by name or found in a folder, fails the import with
 // its message before anything is added; an empty file is no label.
 TEST(QelToolDamagedInput, UnreadableLabelFilesFailTheImport) {

@@ -206,8 +206,14 @@ std::string AddLabelResource(CCombination& c, qel::CLabel& label, const std::str
     }
   }
   if (empty) return LostFields(file, empty, first);
-  const int32_t number = FreeNumber(c, kResourceLabel, attrs.ID & 0xFFFF);
+  // A number that can be no resource number (0, negative, more than 16 bits) is no wish: the
+  // label takes the next free one.
+  const bool ownNumber = attrs.ID > 0 && attrs.ID <= 0xFFFF;
+  const int32_t number = FreeNumber(c, kResourceLabel, ownNumber ? attrs.ID : 0);
   if (number == kNoFreeNumber) return file + ": no free label number";
+  if (!ownNumber)
+    std::fprintf(stderr, "qeltool: %s: label '%s': the number %d is no label number; it is number %d now\n",
+                 file.c_str(), qel::Utf16ToUtf8(attrs.NAME).c_str(), attrs.ID, number);
   attrs.ID = number;
   label.ApplyLayoutAttrs(attrs);
   std::u16string xml;
