@@ -208,7 +208,8 @@ bool CUtilsSystemOps::CreateTempFolder(std::u16string& path, const std::u16strin
       path = name;
       return true;
     }
-    if (errno == EEXIST) continue;  // another instance took this name meanwhile
+    // Another instance took this name meanwhile, or its mark's name has something not ours.
+    if (errno == EEXIST) continue;
     ShowLastError(name);
     std::u16string message = u"Can't create temporary folder (%s)! Please restart QEL!";
     message.replace(message.find(u"%s"), 2, name);

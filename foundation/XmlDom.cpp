@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "foundation/TextConv.h"
+#include "foundation/XmlAttributeCount.h"
 #include "foundation/XmlBase64.h"
 #include "platform/File.h"
 
@@ -632,7 +633,11 @@ bool XmlDocument::Parse(const std::string& utf8, const std::string& url, bool de
   EnsureParserReady();
   ParseCapture capture;
   xmlDocPtr parsed = nullptr;
-  if (!utf8.empty()) {
+  if (const std::optional<XmlCrowdedTag> crowded = FindCrowdedTag(utf8)) {
+    capture.Set(kXmlErrorTooManyAttributes, crowded->line, crowded->column,
+                u"The element '" + Utf8ToUtf16(crowded->name) + u"' has more than " +
+                    Utf8ToUtf16(std::to_string(kXmlMaxAttributes)) + u" attributes.");
+  } else if (!utf8.empty()) {
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) {
       capture.Set(kXmlEOutOfMemory, 0, 0, XmlErrorMessageText(kXmlEOutOfMemory));

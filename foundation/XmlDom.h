@@ -20,7 +20,9 @@
 // hold (controls other than TAB, LF and CR; U+FFFE; U+FFFF).
 // Input is parsed without network access, without loading a DTD and without expanding
 // entities; a document with a document type declaration is refused as a parse error
-// (kXmlErrorDtdProhibited), so that no entity is ever declared.
+// (kXmlErrorDtdProhibited), so that no entity is ever declared; one with an element of more
+// attributes than any of our formats has is refused before it is parsed
+// (kXmlErrorTooManyAttributes).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -58,6 +60,9 @@ inline constexpr std::uint32_t kXmlEInsufficientBuffer = 0x8007007Au;
 inline constexpr std::uint32_t kXmlEObjectNotFound = 0x800C0006u;  // a file to load is missing
 // Parse error codes are libxml2's (xmlParserErrors), and this one of ours:
 inline constexpr std::uint32_t kXmlErrorDtdProhibited = 0x0DD0u;
+// An element with more attributes than any of our formats has (kXmlMaxAttributes), refused
+// before the parser spends its time on it.
+inline constexpr std::uint32_t kXmlErrorTooManyAttributes = 0x0DD1u;
 
 inline constexpr char16_t kXmlDataTypesNamespace[] = u"urn:schemas-microsoft-com:datatypes";
 inline constexpr char16_t kXmlBase64Type[] = u"bin.base64";

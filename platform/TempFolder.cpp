@@ -60,13 +60,31 @@ std::map<std::string, int>& HeldMarks() {
 
 std::string MarkPath(const std::string& folder) { return folder + ".lock"; }
 
-// Opens and locks the mark file without waiting; -1 (EWOULDBLOCK) when another holds it.
-// The lock is only good while the file we locked is still the one under that name: a deleter
-// may have unlinked it between our open and our lock.
+// A mark is ours when it is a plain file of this user with no other name: anything else of
+// that name (a link, a folder, a pipe, someone else's file) was put there by another.
+bool IsOwnMark(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && st.st_nlink == 1;
+}
+
+// Opens and locks the mark file without waiting; -1 (EWOULDBLOCK) when another holds it,
+// (ENOTEMPTY) when what has that name is not a mark of ours, which is never followed or
+// changed. The lock is only good while the file we locked is still the one under that name:
+// a deleter may have unlinked it between our open and our lock.
 int LockMark(const std::string& mark) {
   for (int tries = 0; tries < 10; ++tries) {
-    int fd = ::open(mark.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
+    int fd = ::open(mark.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const int e = errno;
+      struct stat st {};
+      errno = e != ENOENT && ::lstat(mark.c_str(), &st) == 0 ? ENOTEMPTY : e;
+      return -1;
+    }
+    if (!IsOwnMark(fd)) {
+      ::close(fd);
+      errno = ENOTEMPTY;
+      return -1;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int e = errno;
       ::close(fd);
@@ -106,7 +124,7 @@ bool CreateOwnedFolder(const std::string& path) {
   }
   int fd = LockMark(MarkPath(path));
   if (fd < 0) {
-    if (errno == EWOULDBLOCK) errno = EEXIST;
+    if (errno == EWOULDBLOCK || errno == ENOTEMPTY) errno = EEXIST;
     return false;
   }
   // Holding the mark, nobody deletes what we now create; mkdir fails if someone got here first.
@@ -137,7 +155,8 @@ OwnedDeleteResult DeleteOwnedFolder(const std::string& path) {
   ReleaseHeld(path);
   std::string mark = MarkPath(path);
   int fd = LockMark(mark);
-  if (fd < 0) return errno == EWOULDBLOCK ? OwnedDeleteResult::InUse : OwnedDeleteResult::Failed;
+  // A folder whose mark another holds, or whose mark is not ours, is not ours to delete.
+  if (fd < 0) return errno == EWOULDBLOCK || errno == ENOTEMPTY ? OwnedDeleteResult::InUse : OwnedDeleteResult::Failed;
   bool ok = DeletePath(path);
   // Unlink the mark while still holding it; LockMark's name check keeps a racing creator safe.
   ::unlink(mark.c_str());

@@ -14,15 +14,17 @@ std::string UserTempFolder(std::string* refused = nullptr);
 std::string PrivateTempFolder(const std::string& parent);
 
 // Creates the folder and marks it as used by this process for as long as the process lives
-// (a lock on "<path>.lock" beside it). False with EEXIST when the name is taken or another
-// live process holds its mark. Programs started through StartProcess do not inherit the mark;
+// (a lock on "<path>.lock" beside it). False with EEXIST when the name is taken, when what
+// has the mark's name is not a plain file of ours (a link, a folder: never followed), or when
+// another live process holds the mark. Programs started through StartProcess do not inherit the mark;
 // a child forked without exec shares it until it ends.
 bool CreateOwnedFolder(const std::string& path);
 
 enum class OwnedDeleteResult { Deleted, InUse, Failed };
 
-// Deletes the folder tree and its mark unless another live process holds the mark. A folder
-// of this process is released first; one whose owner has ended (a crash) is deleted.
+// Deletes the folder tree and its mark unless another live process holds the mark or the mark
+// is not ours (both InUse). A folder of this process is released first; one whose owner has
+// ended (a crash) is deleted.
 OwnedDeleteResult DeleteOwnedFolder(const std::string& path);
 
 // True when this process created the folder with CreateOwnedFolder and still holds it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "codes/fielddb/FieldDbFiles.h"
 #include "devres/logos/HalvornLogo.h"
@@ -251,15 +252,23 @@ int32_t CCombination::GetNextFreeNumber(ResourceKind kind, bool warn) {
     first = 60;
     last = 78;
   }
+  // The numbers held, gathered once: a search of the resources per candidate made a project
+  // file of many labels take minutes.
+  std::vector<int32_t> held;
+  held.reserve(m_resources.size());
+  for (const CHalvornResource* r : m_resources)
+    if (r->GetKind() == kind) held.push_back(r->GetNumber());
+  std::sort(held.begin(), held.end());
+  const auto isHeld = [&held](int32_t n) { return std::binary_search(held.begin(), held.end(), n); };
   int32_t candidate = first;
   bool taken = true;
   for (int32_t passes = 0; taken && passes < 999 && passes <= last; ++passes) {
-    taken = FindResource(kind, candidate) != nullptr;
+    taken = isHeld(candidate);
     if (taken) candidate = m_deviceType == kDeviceRy && kind == kResourceLabel ? NextRyLabelNumber(candidate) : candidate + 1;
   }
   // A candidate past the range or still held is no free number: say so rather than hand out
   // a number that another resource has.
-  if (candidate > last || FindResource(kind, candidate)) {
+  if (candidate > last || isHeld(candidate)) {
     if (warn) qel::QelAppMessageBox(qel::LoadQelString(kIdsNoFreeNumber));
     return kNoFreeNumber;
   }

@@ -1,7 +1,10 @@
 #include "foundation/ui/MessageBoxes.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 #include <wx/toplevel.h>
 
 #include <cstdio>
@@ -48,9 +51,22 @@ int AnswerOf(int result, uint32_t flags) {
   }
 }
 
+// The window a box may stand over: the program's window once it is on the screen; before
+// (at start-up) and while it goes, none. A window that is made but not yet shown, or half
+// gone, has no GTK window a dialog could belong to.
+wxWindow* ParentOnScreen() {
+  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  return top && !top->IsBeingDeleted() && top->GetHandle() && top->IsShownOnScreen() ? top : nullptr;
+}
+
+// A box needs the user-interface thread and an open display.
+bool CanShowBox() { return wxTheApp && wxIsMainThread() && gdk_display_get_default() != nullptr; }
+
 int ShowBox(const Message& m) {
-  wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  wxMessageDialog box(parent, ToWx(m.text), ToWx(m.caption.empty() ? kAppCaption : m.caption), StyleOf(m.flags));
+  wxWindow* parent = ParentOnScreen();
+  // Without one, wx must not pick a window of its own either.
+  const long style = StyleOf(m.flags) | (parent ? 0 : wxDIALOG_NO_PARENT);
+  wxMessageDialog box(parent, ToWx(m.text), ToWx(m.caption.empty() ? kAppCaption : m.caption), style);
   // The buttons wx lacks wear the labels of those they stand for.
   if ((m.flags & MB_TYPEMASK) == MB_RETRYCANCEL)
     box.SetOKCancelLabels(_("Wiederholen"), _("Abbrechen"));
@@ -68,7 +84,7 @@ bool CPaintScope::Painting() { return g_painting > 0; }
 
 void InstallWxMessageHandler() {
   SetMessageHandler([](const Message& m) -> int {
-    if (!wxTheApp || !wxTheApp->GetTopWindow()) {
+    if (!CanShowBox() || !wxTheApp->GetTopWindow()) {
       std::fprintf(stderr, "%s\n", Utf16ToUtf8(m.text).c_str());
       return DefaultAnswer(m.flags);
     }

@@ -26,6 +26,9 @@ namespace {
 constexpr VariableId kFixtextVariable = 131;
 constexpr std::uint32_t kMsgLogoFileDamaged = 39131;  // "Logo %1!d!: eingebettete Datei beschädigt"
 constexpr std::uint32_t kMsgFontFileDamaged = 39132;  // "Schrift %1!d!: ..."
+constexpr std::uint32_t kMsgLabelRenumbered = 39133;  // "Etikett '%1!s!': die Nummer '%2!s!' ..."
+constexpr std::uint32_t kMsgLabelNotKept = 39134;     // "... und keine andere ist frei ..."
+constexpr std::size_t kShownNumberLength = 24;        // of a number text in a message
 
 std::uint32_t Number(std::u16string_view text) { return qel::ParseUnsigned32(text); }
 std::int32_t Int(std::u16string_view text) { return static_cast<std::int32_t>(qel::ParseUnsigned32(text)); }
@@ -68,6 +71,7 @@ CXmlSolution::CXmlSolution() { m_fieldData.SetEncoding(u"UTF-8"); }
 
 bool CXmlSolution::Load(const std::u16string& path, CombinationList* list) {
   m_damaged.clear();
+  m_renumbered.clear();
   if (!FileExists(path)) return false;
   m_name.clear();
   m_deviceType = 0;
@@ -88,9 +92,10 @@ bool CXmlSolution::Load(const std::u16string& path, CombinationList* list) {
   } catch (...) {
     return false;
   }
-  if (!m_damaged.empty()) {
+  if (!m_damaged.empty() || !m_renumbered.empty()) {
     std::u16string text;
     for (const std::u16string& line : m_damaged) text += (text.empty() ? u"" : u"\n") + line;
+    for (const std::u16string& line : m_renumbered) text += (text.empty() ? u"" : u"\n") + line;
     qel::QelAppMessageBox(text, qel::MB_OK | qel::MB_ICONWARNING);
   }
   return true;
@@ -182,7 +187,38 @@ CHalvornResource* CXmlSolution::CreateLabel(XmlNode element, CCombination* combi
     qel::CXmlLabel().GetAttrLayout(first, attrs, decorative, show);
   }
   label->SetStoredLayoutAttrs(attrs);
+  if (!RenumberOutOfRange(element, label.get(), combination)) return nullptr;
   return AddRead(std::move(label), combination);
+}
+
+bool CXmlSolution::RenumberOutOfRange(XmlNode element, CHalvornLabel* label, CCombination* combination) {
+  std::u16string written;
+  bool given = false;
+  for (const qel::XmlAttribute& a : element.Attributes())
+    if (Is(a.name, u"ID")) written = a.value, given = true;
+  // The whole number as read: its low 16 bits alone would make -1 (all ones) 65535 and 65568
+  // look like 32; no digits read as 0.
+  const std::uint32_t read = Number(written);
+  if (!given || (read > 0 && read <= 0xFFFF)) return true;
+  std::int32_t first = 0, last = 0;
+  qel::CUtilsGeneral::GetLabelNumberRange(m_deviceType, &first, &last);
+  const auto inRange = [&](std::int64_t n) { return n >= first && n <= last; };
+  qel::CLayoutAttrs attrs = label->GetLayoutAttrs();
+  std::int32_t number = attrs.ID;
+  if (!inRange(number) || combination->FindResource(kResourceLabel, number))
+    number = combination->GetNextFreeNumber(kResourceLabel, false);
+  std::u16string shown = written.substr(0, kShownNumberLength);
+  if (shown.size() < written.size()) shown += u"...";
+  if (number == kNoFreeNumber) {
+    m_renumbered.push_back(FormatMessageInserts(qel::LoadQelString(kMsgLabelNotKept), {label->GetName(), shown}));
+    return false;
+  }
+  label->SetNumber(number);
+  attrs.ID = number;
+  label->SetStoredLayoutAttrs(attrs);
+  m_renumbered.push_back(FormatMessageInserts(qel::LoadQelString(kMsgLabelRenumbered),
+                                              {label->GetName(), shown, std::int64_t{number}}));
+  return true;
 }
 
 DeviceType CXmlSolution::GetTypeOfDevice(XmlNode element) {

@@ -75,6 +75,10 @@ class CXmlSolution : public qel::CXmlWrapper {
   // The resources of the last load whose embedded file was damaged and left out, one line
   // each ("Logo 4: eingebettete Datei beschädigt"); the user is told them once per load.
   const std::vector<std::u16string>& GetDamagedFiles() const { return m_damaged; }
+  // The labels of the last load whose number could be no resource number and that were
+  // given another (or left out when none was free), one line each with the number as written;
+  // the user is told them with the damaged files.
+  const std::vector<std::u16string>& GetRenumberedLabels() const { return m_renumbered; }
 
  protected:
   // The resource's embedded file was damaged: the resource stays, without a file.
@@ -93,6 +97,13 @@ class CXmlSolution : public qel::CXmlWrapper {
   std::u16string m_name;
   DeviceType m_deviceType = 0;
   std::vector<std::u16string> m_damaged;
+  std::vector<std::u16string> m_renumbered;
+
+ private:
+  // A label whose ID in the file can be no resource number (0, no digits, more than 16 bits)
+  // takes its layout's own number when that is one of the device type's and free, else the
+  // next free one; false when none is.
+  bool RenumberOutOfRange(qel::XmlNode element, CHalvornLabel* label, CCombination* combination);
 };
 
 // Child elements of a node, names compared ignoring case; every element when name is empty.

@@ -134,6 +134,104 @@ TEST(QelToolDamagedInput, LabelsOfImpossibleSizeAreRefused) {
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
+// n attributes "a0" to "a(n-1)", each with a value of one digit.
+std::string Attributes(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += " a" + std::to_string(i) + "=\"1\"";
+  return out;
+}
+
+// An element with more attributes than any element of the formats has is refused with the
+// parse error's message before libxml2 compares each with all before it (minutes for 200 000),
+// in a project and in a label file; markup that only looks like such a tag reads.
+TEST(QelToolDamagedInput, AnElementOfTooManyAttributesIsRefusedBeforeItIsParsed) {
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  const std::string text = Read(project);
+  const std::size_t verbund = text.find("<VERBUND") + 8;
+  ASSERT_NE(verbund, std::string::npos + 8);
+  struct Case {
+    const char* what;
+    std::string text;
+    int code;
+  };
+  const Case cases[] = {
+      {"200 000 on one element", text.substr(0, verbund) + Attributes(200000) + text.substr(verbund), 2},
+      {"257 on one element", text.substr(0, verbund) + Attributes(257) + text.substr(verbund), 2},
+      {"240 on one element", text.substr(0, verbund) + Attributes(240) + text.substr(verbund), 0},
+      {"in a comment", text.substr(0, verbund - 8) + "<!-- <X" + Attributes(1000) + "> -->" + text.substr(verbund - 8), 0},
+      {"in a CDATA section",
+       text.substr(0, verbund - 8) + "<Y><![CDATA[<X" + Attributes(1000) + ">]]></Y>" + text.substr(verbund - 8), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolResult r = qeltest::RunQelTool(dir, "info", {Write(dir, "big.qel", c.text)});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.code == 2)
+      EXPECT_TRUE(Has(r.err, "Error on line 3, position 3 Error (0xdd1): The element 'VERBUND' has more than 256 "
+                             "attributes.")) << r.err;
+  }
+  const std::string label = LabelXml(Attributes(300));
+  const ToolResult r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", label)});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(Has(r.err, "The element 'LAYOUT' has more than 256 attributes.")) << r.err;
+  EXPECT_EQ(Read(project), text);
+}
+
+// The LABEL elements' IDs of a project file, in the order of the file.
+std::vector<std::string> LabelIds(const std::string& project) {
+  std::vector<std::string> ids;
+  for (std::size_t at = project.find("<LABEL "); at != std::string::npos; at = project.find("<LABEL ", at + 1)) {
+    const std::size_t id = project.find(" ID=\"", at) + 5;
+    ids.push_back(project.substr(id, project.find('"', id) - id));
+  }
+  return ids;
+}
+
+// A label whose number in the project file can be no resource number is not read as 65535 or 0
+// in silence: it is given its layout's own number (or the next free one) and the
+// user is told which label and why; the next save keeps it apart from a label added then. A
+// label file of such a number is added under the next free one, and says so.
+TEST(QelToolDamagedInput, LabelNumbersOutOfRangeAreRenumberedAndSaidSo) {
+  const char* numbers[] = {"-1", "4294967296", "1234567890123456789012345678901234567890", "../../x", "0", "65568"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    qeltest::TempDir dir;
+    const std::string project = dir.file("p.qel");
+    ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+    ASSERT_EQ(qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", LabelXml())}).code, 0);
+    std::string text = Read(project);
+    const std::size_t id = text.find("<LABEL NAME=\"Preis\" ID=\"32\"");
+    ASSERT_NE(id, std::string::npos);
+    text.replace(id + std::string("<LABEL NAME=\"Preis\" ID=\"").size(), 2, number);
+    Write(dir, "p.qel", text);
+    std::string shown = number;
+    if (shown.size() > 24) shown = shown.substr(0, 24) + "...";
+    ToolResult r = qeltest::RunQelTool(dir, "info", {project});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "qeltool: Etikett 'Preis': die Nummer '" + shown +
+                         "' ist keine Etikettennummer; es hat jetzt die Nummer 32.\n");
+    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n");
+    r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", LabelXml())});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LabelIds(Read(project)), (std::vector<std::string>{"32", "33"}));
+    r = qeltest::RunQelTool(dir, "info", {project});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n  label 33 Preis\n");
+  }
+  qeltest::TempDir dir;
+  const std::string project = dir.file("p.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {project, "2"}).code, 0);
+  std::string label = LabelXml();
+  label.replace(label.find("ID=\"32\""), 7, "ID=\"-1\"");
+  const ToolResult r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "m.xml", label)});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "qeltool: " + dir.file("m.xml") +
+                       ": label 'Preis': the number -1 is no label number; it is number 32 now\n");
+  EXPECT_EQ(LabelIds(Read(project)), std::vector<std::string>{"32"});
+}
+
 // A label file that does not read, given by name or found in a folder, fails the import with
 // its message before anything is added; an empty file is no label.
 TEST(QelToolDamagedInput, UnreadableLabelFilesFailTheImport) {

@@ -174,6 +174,9 @@ std::string AddFile(CCombination& c, const std::string& file) {
       if (!qel::FindLayoutElements(doc).empty()) return AddLabelFile(c, file, false);
       return AddCode(c, qel::Utf8ToUtf16(data), file);
     }
+    // XML refused before it was parsed is no other kind of file either.
+    if (doc && doc.ParseError().errorCode == qel::kXmlErrorTooManyAttributes)
+      return file + ": the XML does not read: " + qel::Utf16ToUtf8(doc.ParseError().reason);
   }
   if (IsTzaFontFile(bytes.data(), bytes.size())) return AddFont(c, bytes, true, file);
   if (CVyFont().LoadFromBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return AddFont(c, bytes, false, file);
@@ -203,8 +206,14 @@ std::string AddLabelResource(CCombination& c, qel::CLabel& label, const std::str
     }
   }
   if (empty) return LostFields(file, empty, first);
-  const int32_t number = FreeNumber(c, kResourceLabel, attrs.ID & 0xFFFF);
+  // A number that can be no resource number (0, negative, more than 16 bits) is no wish: the
+  // label takes the next free one.
+  const bool ownNumber = attrs.ID > 0 && attrs.ID <= 0xFFFF;
+  const int32_t number = FreeNumber(c, kResourceLabel, ownNumber ? attrs.ID : 0);
   if (number == kNoFreeNumber) return file + ": no free label number";
+  if (!ownNumber)
+    std::fprintf(stderr, "qeltool: %s: label '%s': the number %d is no label number; it is number %d now\n",
+                 file.c_str(), qel::Utf16ToUtf8(attrs.NAME).c_str(), attrs.ID, number);
   attrs.ID = number;
   label.ApplyLayoutAttrs(attrs);
   std::u16string xml;

@@ -22,11 +22,17 @@ namespace qeltool {
 bool IsProjectFile(const std::string& path) { return plat::EqualsNoCase(plat::PathExtension(path), "qel"); }
 
 std::unique_ptr<qel::CLabel> LoadProjectLabel(CCombination& c, std::int32_t number, const std::string& path,
-                                              std::string& error) {
+                                              const CollectMessages& loadMessages, std::string& error) {
   const std::string name = path + ": label " + std::to_string(number);
   const auto* resource = dynamic_cast<const CHalvornLabel*>(c.FindResource(kResourceLabel, number));
   if (!resource) {
     error = path + ": no label " + std::to_string(number);
+    return nullptr;
+  }
+  // Without its working folder the engine has no resources; what the load said names why.
+  if (!plat::DirectoryExists(qel::Utf16ToUtf8(c.GetFolder()))) {
+    const std::string why = loadMessages.FirstLine();
+    error = path + ": no working folder for the device resources" + (why.empty() ? "" : ": " + why);
     return nullptr;
   }
   if (!c.BuildDeviceResources(true, resource->GetLayoutAttrs().DPM, resource->GetLayoutAttrs().GetFontpage(true))) {
@@ -58,7 +64,7 @@ int RenderProjectLabel(const std::string& path, const std::string& numberText, c
   std::string error;
   CCombination* c = project.LoadCurrent(path, error);
   if (!c) return Fail(error);
-  std::unique_ptr<qel::CLabel> label = LoadProjectLabel(*c, number, path, error);
+  std::unique_ptr<qel::CLabel> label = LoadProjectLabel(*c, number, path, messages, error);
   if (!label) return Fail(error);
   const qel::LabelBitmap& bitmap = label->GetComposedBitmap();
   const qel::Size dots = label->GetLabelSizeDots();

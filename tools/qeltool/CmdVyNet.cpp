@@ -53,7 +53,7 @@ int RunExportVyNet(int argc, char** argv) {
   std::string error;
   CCombination* c = project.LoadCurrent(path, error);
   if (!c) return Fail(error);
-  std::unique_ptr<qel::CLabel> label = LoadProjectLabel(*c, number, path, error);
+  std::unique_ptr<qel::CLabel> label = LoadProjectLabel(*c, number, path, messages, error);
   if (!label) return Fail(error);
   qel::CVyNetCommands commands;
   if (!qel::ExportLabelVyNet(*label, commands, 1, true, false, qel::ProgramVersion(version), c->GetDeviceType(),

@@ -26,6 +26,9 @@ bool ToolProject::Load(const std::string& path, std::string& error) {
   CXmlSolutionRsc reader;
   const bool read = reader.Load(qel::Utf8ToUtf16(path), &m_list);
   m_damaged = reader.GetDamagedFiles();
+  // No failure, but the user should see it: the next save keeps the new numbers.
+  for (const std::u16string& line : reader.GetRenumberedLabels())
+    std::fprintf(stderr, "qeltool: %s\n", qel::Utf16ToUtf8(line).c_str());
   if (!read) {
     error = path + ": not a project file that can be read";
     return false;

@@ -8,6 +8,7 @@
 #include "label/Label.h"
 #include "project/Combination.h"
 #include "project/file/XmlSolutionRsc.h"
+#include "tools/qeltool/ToolText.h"
 
 namespace qeltool {
 
@@ -53,8 +54,9 @@ bool IsProjectFile(const std::string& path);
 // combination, drawn by the engine on the combination's rebuilt folder.
 int RenderProjectLabel(const std::string& project, const std::string& number, const std::string& out);
 // The label resource of that number, loaded into a label with its engine side on the
-// combination's rebuilt folder; none with the reason when it fails.
+// combination's rebuilt folder; none with the reason when it fails (loadMessages: what the
+// project's load said, which names why a combination has no working folder).
 std::unique_ptr<qel::CLabel> LoadProjectLabel(CCombination& c, std::int32_t number, const std::string& path,
-                                              std::string& error);
+                                              const CollectMessages& loadMessages, std::string& error);
 
 }  // namespace qeltool

@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "transfer/TabFile.h"
 
 namespace qoascii {
@@ -162,6 +166,50 @@ bool TextToTable(const Description& d, const std::string& text, const std::strin
   const int err = tf_error;
   if (tf_close(h) != 0) ok = false;
   return ok || Fail(error, table + ": the records could not be written (error " + std::to_string(err) + ")");
+}
+
+namespace {
+
+// A new empty file beside the table for the work copy; its name has no dot, so that the index
+// file the table library makes beside it ("NAME.idx") is its own too.
+std::string WorkFileBeside(const std::string& table) {
+  const std::string dir = plat::PathDirName(table);
+  std::string name = plat::PathJoin(dir.empty() ? "." : dir, "qoascii-XXXXXX");
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return std::string();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);  // the mode a new table file gets; a copy takes the table's own
+  ::close(fd);
+  return name;
+}
+
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool TextIntoTableFile(const Description& d, const std::string& text, const std::string& table, std::string* error) {
+  const std::string work = WorkFileBeside(table);
+  if (work.empty()) return Fail(error, table + ": " + std::strerror(errno));
+  const bool existing = plat::FileExists(table);
+  bool ok = existing ? plat::CopyFileAtomic(table, work) : WriteSeed(d, work);
+  if (!ok) Fail(error, table + ": " + std::strerror(errno));
+  if (ok && !TextToTable(d, text, work, error)) {
+    if (error->compare(0, work.size(), work) == 0) error->replace(0, work.size(), table);  // name the user's file
+    ok = false;
+  }
+  if (ok && !(SyncFile(work) && std::rename(work.c_str(), table.c_str()) == 0)) ok = Fail(error, table + ": " + std::strerror(errno));
+  if (!ok) {
+    std::remove(work.c_str());
+    std::remove(tab_indexname(work).c_str());
+    return false;
+  }
+  return true;
 }
 
 bool TableToText(const Description& d, const std::string& table, std::string* text, std::string* error) {

@@ -45,6 +45,10 @@ bool WriteSeed(const Description& d, const std::string& path);
 // Text lines to records of the table file (appended), and records to text lines (CR LF).
 // False with a message.
 bool TextToTable(const Description& d, const std::string& text, const std::string& table, std::string* error);
+// TextToTable whole or not at all: the records go into a copy of the table file (or, when there
+// is none, of the description's empty table) that replaces it only when every record is
+// written; a failure leaves the table file as it was, or absent.
+bool TextIntoTableFile(const Description& d, const std::string& text, const std::string& table, std::string* error);
 bool TableToText(const Description& d, const std::string& table, std::string* text, std::string* error);
 
 }  // namespace qoascii

@@ -60,9 +60,7 @@ int main(int argc, char** argv) {
   if (d.toTable) {
     std::string text;
     if (!plat::ReadWholeFile(input, text)) return Failed(input + ": " + std::strerror(errno));
-    if (!plat::FileExists(output) && !qoascii::WriteSeed(d, output))
-      return Failed(output + ": " + std::strerror(errno));
-    return qoascii::TextToTable(d, text, output, &error) ? 0 : Failed(error);
+    return qoascii::TextIntoTableFile(d, text, output, &error) ? 0 : Failed(error);
   }
   std::string text;
   if (!qoascii::TableToText(d, input, &text, &error)) return Failed(error);

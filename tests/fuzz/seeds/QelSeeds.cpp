@@ -2,6 +2,7 @@
 // them (fonts, logos, archives, hives, table texts, field data) and as small texts elsewhere.
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <list>
@@ -22,6 +23,7 @@
 #include "engine/logo/Logo.h"
 #include "exchange/qo/ParserDwuTables.h"
 #include "exchange/qo/TableTextFile.h"
+#include "exchange/qo/TransferBatch.h"
 #include "foundation/Archive.h"
 #include "foundation/TextConv.h"
 #include "foundation/XmlDom.h"
@@ -186,6 +188,30 @@ std::string ZipPackage(const std::string& folder, bool withEntry) {
 }
 
 }  // namespace
+
+// A gettext catalogue as msgfmt writes it (little-endian, no hash table): originals sorted.
+static std::string MoCatalogue(std::vector<std::pair<std::string, std::string>> texts) {
+  std::sort(texts.begin(), texts.end());
+  const std::uint32_t n = static_cast<std::uint32_t>(texts.size());
+  std::string head, tables, strings;
+  const auto u32 = [](std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  const std::uint32_t stringsAt = 28 + 16 * n;
+  std::string originals, translations;
+  for (const auto& [from, to] : texts) {
+    u32(originals, static_cast<std::uint32_t>(from.size()));
+    u32(originals, stringsAt + static_cast<std::uint32_t>(strings.size()));
+    strings += from + '\0';
+  }
+  for (const auto& [from, to] : texts) {
+    u32(translations, static_cast<std::uint32_t>(to.size()));
+    u32(translations, stringsAt + static_cast<std::uint32_t>(strings.size()));
+    strings += to + '\0';
+  }
+  for (std::uint32_t v : {0x950412DEu, 0u, n, 28u, 28 + 8 * n, 0u, stringsAt}) u32(head, v);
+  return head + originals + translations + strings;
+}
 
 int main(int argc, char** argv) {
   if (argc != 2) return 1;
@@ -377,5 +403,14 @@ int main(int argc, char** argv) {
   w.Put("wire", "nux", "\x00"s + "\x00\x00\x00\x01" "0\x00\x00\x00\x01" "1\x00\x00\x00\x03" "abc"s);
   w.Put("wire", "pym", "\x01OK\ts:Preis\\t1\ti:42\tb:1\to:7\tn:\n"s);
   w.Put("instance", "args", "QELARGS 1\n/home/anna/p.qel\0--print\0"s);
+  w.Put("qobatch", "upload", qel::UploadBatchText(0xC0A80001));
+  w.Put("qobatch", "download", qel::DownloadBatchText(0x0A000002));
+  w.Put("qodescription", "etst",
+        seeds::Parts({"table ETST\ndirection to-table\nfield ETFL dec 1\nfield ETNU dec 2\nfield ETNA raw 20\n"
+                      "field ETLO hex 4 3\n",
+                      "0|03|Preis\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0A5B6C7  \r\n"s}));
+  w.Put("qodescription", "to-text", seeds::Parts({"table LOST\r\ndirection to-text\r\nfield LONU dec 4\r\n", "0012\r\n"}));
+  w.Put("transferlog", "lines", ">DWU_GO Dateifehler, Name,Pfad,etc. devtcp\r\n>EDV_HDLC Fehler beim \xD6""ffnen der Leitung\r\n"s);
+  w.Put("catalogue", "one", MoCatalogue({{"39131\x04Logo %1!d!: eingebettete Datei besch\xC3\xA4""digt", "Logo %1!d!: embedded file damaged"}}));
   return 0;
 }
