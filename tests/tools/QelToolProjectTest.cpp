@@ -602,6 +602,48 @@ TEST(QelToolProject, OlderProjectsFolderKeepsTheUsersFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("old.rsc/icn00009"))) << "an unused device file of the folder goes";
 }
 
+// An older project whose folder beside it is a link: the next save embeds the files behind
+// the link with the new ones, and the folder behind the link stays as it was.
+TEST(QelToolProject, OlderProjectThroughALinkKeepsItsLogos) {
+  qeltest::TempDir dir;
+  const std::string made = dir.file("made.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {made, "2"}).code, 0);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "add", {made, Write(dir, "label.xml", kLabel), Write(dir, "frame.icn", kLogo)}).code, 0);
+  std::string old = Read(made);
+  const std::size_t build = old.find("BUILD=\"");
+  ASSERT_NE(build, std::string::npos);
+  old.replace(build, old.find('"', build + 7) - build + 1, "BUILD=\"146\"");
+  // Before files were embedded the project held none: they lay in the folder beside it.
+  for (std::size_t at = old.find("<FILE "); at != std::string::npos; at = old.find("<FILE ", at)) {
+    const std::size_t end = old.find("</FILE>", at);
+    ASSERT_NE(end, std::string::npos);
+    old.erase(at, end + 7 - at);
+  }
+  ASSERT_EQ(old.find("FILENAME=\"icn00001\" SIZE="), std::string::npos);
+  Write(dir, "old.qel", old);
+  std::filesystem::create_directories(dir.file("shared"));
+  Write(dir, "shared/icn00001", kLogo);
+  Write(dir, "shared/notes", "mine");
+  std::filesystem::create_directory_symlink("shared", dir.file("old.rsc"));
+
+  const std::string second{0, 16, 0, 2, '\xFF', '\xFF', '\xFF', '\xFF'};
+  const ToolResult r = qeltest::RunQelTool(dir, "add", {dir.file("old.qel"), Write(dir, "second.icn", second)});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string saved = Read(dir.file("old.qel"));
+  EXPECT_NE(saved.find("<FILE FILENAME=\"icn00001\" SIZE=\"12\""), std::string::npos) << "the logo behind the link";
+  EXPECT_NE(saved.find("<FILE FILENAME=\"icn00002\""), std::string::npos) << "the new logo";
+  EXPECT_EQ(Read(dir.file("shared/icn00001")), kLogo);
+  EXPECT_EQ(Read(dir.file("shared/notes")), "mine");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("shared"))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"icn00001", "notes"})) << "nothing written behind the link";
+
+  // Opened again, now without the link, the label draws its logo from the project.
+  std::filesystem::remove(dir.file("old.rsc"));
+  EXPECT_EQ(qeltest::RunQelTool(dir, "render", {dir.file("old.qel"), "32", dir.file("o.pbm")}).code, 0);
+}
+
 }  // namespace
 
 namespace {
