@@ -172,18 +172,20 @@ TEST(QelToolProject, VyNetExportAndImport) {
   ASSERT_EQ(qeltest::RunQelTool(dir, "add", {to, Write(dir, "frame.icn", kLogo)}).code, 0);
   ASSERT_EQ(qeltest::RunQelTool(dir, "render", {from, "32", dir.file("a.pbm")}).code, 0);
   r = qeltest::RunQelTool(dir, "render", {to, "32", dir.file("b.pbm")});
-  // The line and the logo come back where they were. (The barcode's variable has no VyNet
-  // code in the provisional field database, so it returns as a generic barcode field
-  // without its content, which the run names.)
-  ASSERT_EQ(r.code, 2) << r.err;
-  EXPECT_EQ(r.out, "3 fields, 2 drawn, 480 x 320 dots\n");
-  EXPECT_EQ(r.err, "qeltool: field 2 (Strichcode (frei)): EAN 13: falsche Länge\n");
+  // Every field comes back where it was, the barcode on its variable (found by its VyNet
+  // code), drawing the same bars.
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "3 fields, 3 drawn, 480 x 320 dots\n");
   std::string a, b;
   const qeltest::Bitmap1View va = qeltest::ReadPbm(Read(dir.file("a.pbm")), a);
   const qeltest::Bitmap1View vb = qeltest::ReadPbm(Read(dir.file("b.pbm")), b);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 480; ++x) ASSERT_EQ(va.dot(x, y), vb.dot(x, y)) << x << "," << y;
-  EXPECT_EQ(Ink(vb, 16, 272, 48, 288), Ink(va, 16, 272, 48, 288));
+  const std::string bars = qeltest::DecodeBitmap(va).text;
+  EXPECT_FALSE(bars.empty());
+  EXPECT_EQ(qeltest::DecodeBitmap(vb).text, bars);
+  EXPECT_EQ(Ink(vb, 16, 272, 48, 288), Ink(va, 16, 272, 48, 288)) << "the logo";
+  EXPECT_GT(Ink(vb, 16, 272, 48, 288), 0) << "the logo";
 
   struct Case {
     std::vector<std::string> args;
