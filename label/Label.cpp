@@ -191,9 +191,15 @@ std::unique_ptr<CLayoutField> CLabel::RemoveField(CLayoutField* field) {
 }
 
 bool CLabel::SetFieldLayer(int from, int to) {
-  if (to < 0 || to >= static_cast<int>(m_fields.size())) return false;
-  std::unique_ptr<CLayoutField> f = RemoveField(GetFieldAt(from));
-  return f && InsertField(to, f);
+  const int count = static_cast<int>(m_fields.size());
+  if (to < 0 || to >= count || from < 0 || from >= count) return false;
+  // A move, not a new field: a field outside the label (an empty rectangle in dots) keeps its
+  // place in the list, where an insertion would refuse it and lose it.
+  std::unique_ptr<CLayoutField> f = TakeFieldAt(static_cast<std::size_t>(from));
+  PlaceField(static_cast<std::size_t>(to), std::move(f));
+  KeepTtiFieldsLowest();
+  m_fieldListChanged = true;
+  return true;
 }
 
 void CLabel::SelectField(CLayoutField* field, bool select) {

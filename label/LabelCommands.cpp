@@ -76,7 +76,11 @@ void RedoLayer(CLabelModel& label, CCmdLayoutChangeLayerPos& c) {
     case CCmdLayoutChangeLayerPos::kDown: c.newIndex = c.oldIndex - 1; break;
     default: c.newIndex = label.GetFieldCount(false) - 1; break;
   }
-  if (c.oldIndex >= 0 && c.newIndex >= 0) label.SetFieldLayer(c.oldIndex, c.newIndex);
+  if (c.oldIndex >= 0 && c.newIndex >= 0 && label.SetFieldLayer(c.oldIndex, c.newIndex))
+    // Where the field really went: the lowest layers may have pushed it up one.
+    c.newIndex = label.GetFieldIndex(c.field);
+  else
+    c.newIndex = c.oldIndex;  // refused: the undo has nothing to move
   label.SetFieldListChanged();
 }
 
@@ -123,7 +127,8 @@ void UndoLabelCommand(CLabelModel& label, CCommand* command) {
     case kCmdLayoutChangeVar: UndoChangeVar(label, *static_cast<CCmdLayoutChangeVar*>(command)); break;
     case kCmdLayoutChangeLayerPos: {
       auto* c = static_cast<CCmdLayoutChangeLayerPos*>(command);
-      if (c->newIndex >= 0 && c->oldIndex >= 0) label.SetFieldLayer(c->newIndex, c->oldIndex);
+      const int now = label.GetFieldIndex(c->field);
+      if (now >= 0 && c->oldIndex >= 0 && now != c->oldIndex) label.SetFieldLayer(now, c->oldIndex);
       label.SetFieldListChanged();
       break;
     }

@@ -474,7 +474,8 @@ void CLabel::RunCommands(bool forward) {
     if (m_document && !m_commands.CanUndo()) m_document->SetModified(false);
     if (host) host->SetProjectModified();
   }
-  if (m_engineLabel && NeedsNewDeviceLayout(before)) CreateDeviceLayout();
+  // Also a label without an engine side: the size it was refused for may be undone.
+  if (NeedsNewDeviceLayout(before)) CreateDeviceLayout();
   else if (local && m_engineLabel) RenderRect(changed);
   else RenderFields(true);
   if (m_document) m_document->InvalidateViews(&m_changedRect);

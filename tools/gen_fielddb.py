@@ -9,8 +9,8 @@
 
 The names are those of the string table (foundation/strings/codes.inc). Field kinds, groups,
 lengths, minimum sizes, defaults, alignments and which family gets which variable are our own
-choices (data/README says so); VyNet codes, standard values and versions are not known and
-stay 0. Run from the top of the tree and commit the output:
+choices (data/README says so); standard values and versions are not known and stay 0; the
+VyNet codes are provisional ones of our own (vynet_code). Run from the top of the tree and commit the output:
 
     python3 tools/gen_fielddb.py
 """
@@ -105,6 +105,21 @@ GENERIC = [
     (CLOCK, "Uhr (frei)", DATE, ""),
 ]
 
+# Our provisional VyNet codes (the maker's are not known): a variable of a kind that the
+# VyNet layout names by code alone (line, rectangle, barcode, logo, region, clock) has the
+# code of a text record ("GT", high byte 0x07) plus its number, so that a label sent to a
+# device and fetched back, or saved as VyNet and opened again, finds the field's variable and
+# its content record again. Texts and simple texts keep 0 (no code): the layout names them
+# by their number and carries the field's own text. The generic variables keep 0 as well:
+# their fields carry their own data and come back by their kind or number.
+VYNET_TEXT = 0x0700
+VYNET_KINDS = (LINE, RECT, CODE, LOGO, REGION, CLOCK)
+
+
+def vynet_code(v, kind):
+    return VYNET_TEXT + v if kind in VYNET_KINDS else 0
+
+
 ROW_ORDER = ["VAR_ID", "PRODUCT_GROUP", "PRINTER", "VARIABLE", "CATEGORY", "DATA_IN_FIELD", "VYNET_CODE",
              "LENGTH", "FIELD_TYPE", "SG_STD", "MIN_HEIGHT", "MIN_WIDTH", "DEFAULT_VALUE", "VERSION", "ALIGNMENT"]
 
@@ -132,7 +147,7 @@ def fenar(names):
                 size = SIZES[kind]
                 rows.append(row({
                     "VAR_ID": v, "PRODUCT_GROUP": family, "PRINTER": f[2], "VARIABLE": name, "CATEGORY": group,
-                    "DATA_IN_FIELD": 0, "VYNET_CODE": 0, "LENGTH": size[0] if length is None else length,
+                    "DATA_IN_FIELD": 0, "VYNET_CODE": vynet_code(v, kind), "LENGTH": size[0] if length is None else length,
                     "FIELD_TYPE": kind, "SG_STD": 0, "MIN_HEIGHT": size[2], "MIN_WIDTH": size[1],
                     "DEFAULT_VALUE": name if default is None else default, "VERSION": 0, "ALIGNMENT": align}))
         for kind, name, group, default in GENERIC:

@@ -11,12 +11,7 @@
 #include "devres/folder/FamilyResources.h"
 #include "devres/folder/GofZgr.h"
 #include "devres/resources/ResourceOwner.h"
-
-// The engine wrapper's base: only a virtual destructor.
-class CGofWrapper {
- public:
-  virtual ~CGofWrapper() = default;
-};
+#include "engine/lay/GofWrapper.h"
 
 // RscFileKind
 inline constexpr std::int32_t kRscLogo = 1;

@@ -82,6 +82,34 @@ std::u16string CurrencyText(const TYLandRecord& land, const CParserVy& codec) {
   return sign;
 }
 
+bool SameStructure(CCodeStructure& received, const CCodeStructure& held) {
+  received.SetNumber(held.GetNumber());
+  received.SetName(held.GetName());
+  received.SetComment(held.GetComment());
+  std::u16string a, b;
+  return received.GetXml(a) && held.GetXml(b) && a == b;
+}
+
+// The structure the variable's field uses for the received one: 0 when it is the variable's
+// standard structure, else the project's equal to it, else the received one itself under the
+// next free number (0 when none is free).
+std::int32_t KeepReceivedStructure(CCsManager& manager, VariableId id, CCodeStructure received) {
+  const std::u16string name = received.GetName(), comment = received.GetComment();
+  if (const CCodeStructure* standard = manager.GetCodeStructure(id, 0); standard && SameStructure(received, *standard))
+    return 0;
+  CodeStructurePointers held;
+  manager.ListCodeStructures(&held);
+  for (CCodeStructure* cs : held)
+    if (SameStructure(received, *cs)) return cs->GetNumber();
+  received.SetName(name);
+  received.SetComment(comment);
+  const std::int32_t number = manager.GetFreeNumber();
+  if (number <= 0) return 0;
+  received.SetNumber(number);
+  if (!manager.StoreCodeStructure(0, &received) || !manager.SaveToProject()) return 0;
+  return number;
+}
+
 }  // namespace
 
 bool CParserVyLayout::ReadLayout(CLabel* label, std::int32_t* length) {
@@ -347,6 +375,7 @@ bool CParserVyLayout::ApplyDataRecord(std::u16string_view letters, std::uint8_t 
       return true;
     case kLayCode: {
       bool ok = true;
+      std::int32_t kept = 0;
       auto* record = dynamic_cast<CGofLayFieldCodeData*>(data);
       auto* manager = dynamic_cast<CCsManager*>(label->GetCodeStructureManager());
       if (record && manager) {
@@ -354,10 +383,16 @@ bool CParserVyLayout::ApplyDataRecord(std::u16string_view letters, std::uint8_t 
         codeData.SetDeviceType(attrs.DEVICE_TYPE);
         codeData.SetCodeFieldNumber(var->GetVariableId());
         codeData.SetProjectStructureNumber(static_cast<std::int32_t>(var->GetCodeStructureNumber()));
-        ok = CVyNetCodeInterpreter(manager).ParseCodeDefinition(text, &codeData);
+        CCodeStructure parsed;
+        ok = CVyNetCodeInterpreter(manager).ParseCodeDefinition(text, &codeData, &parsed);
+        // The received structure becomes one of the project's: put over the variable's
+        // standard structure it would change every label of the combination for this run
+        // and be gone with the next save.
+        if (ok) kept = KeepReceivedStructure(*manager, var->GetVariableId(), parsed);
+        codeData.SetProjectStructureNumber(kept);
         codeData.ToDeviceData(record, attrs.DPM);
       }
-      var->SetCodeStructureNumber(0);
+      var->SetCodeStructureNumber(static_cast<std::uint32_t>(kept));
       return ok;
     }
     default:
@@ -414,6 +449,11 @@ bool ReadVyNetLayout(CLabel& label, CVyNetCommands& commands, CProgressControl* 
   CParserVyLayout reader(kVyNetReaderMode, &commands, kVyNetFileVersion, progress);
   std::int32_t length = 0;
   if (!reader.ReadLayout(&label, &length)) return false;
+  // The contents of the label's variables travel beside its layout (a label printer's data
+  // records, in a file or in what a device hands back): without them every variable came
+  // back with its default and every barcode without its structure.
+  std::int32_t dataLength = 0;
+  if (reader.ReadData(&label, &dataLength) && dataLength > length) length = dataLength;
   label.ExtendLabelLength(length);
   label.ClipFieldsToLabel();
   label.UpdateFieldContents();

@@ -310,7 +310,8 @@ bool CVyNetCodeInterpreter::ParseElementDefinitions(std::u16string_view text, st
   return true;
 }
 
-bool CVyNetCodeInterpreter::ParseCodeDefinition(std::u16string_view text, CCodeFieldData* data) {
+bool CVyNetCodeInterpreter::ParseCodeDefinition(std::u16string_view text, CCodeFieldData* data,
+                                                 CCodeStructure* parsed) {
   if (!m_manager || !data) return false;
   CCodeStructure cs;
   cs.SetNumber(0);
@@ -328,6 +329,10 @@ bool CVyNetCodeInterpreter::ParseCodeDefinition(std::u16string_view text, CCodeF
     if (!Parse2DParams(text, pos, width, *data)) return false;
   }
   if (!ParseElementDefinitions(text, pos, *data, cs, vyNetFlags)) return false;
+  if (parsed) {
+    *parsed = cs;
+    return true;
+  }
   // Number 0: the code field's standard structure, which the field then uses.
   return m_manager->StoreCodeStructure(data->GetCodeFieldNumber(), &cs);
 }

@@ -27,7 +27,9 @@ class CVyNetCodeInterpreter {
                                    std::u16string& out);
   // Fills data from the definition and stores the new structure under the data's
   // code-structure number; false without manager or data, or for a malformed definition.
-  virtual bool ParseCodeDefinition(std::u16string_view text, CCodeFieldData* data);
+  // With parsed, the structure goes there instead and the manager keeps what it has.
+  virtual bool ParseCodeDefinition(std::u16string_view text, CCodeFieldData* data,
+                                   CCodeStructure* parsed = nullptr);
 
   // The inner steps over the text at pos (moved past what they read).
   virtual bool ParseCodeHeader(std::u16string_view text, std::size_t& pos, CCodeFieldData& data,

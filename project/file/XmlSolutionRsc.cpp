@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "devres/fonts/FontConverterException.h"
@@ -15,6 +16,8 @@
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"
 #include "project/Combination.h"
+#include "platform/File.h"
+#include "platform/Path.h"
 #include "project/file/ProjectFileNames.h"
 
 using qel::XmlNode;
@@ -36,6 +39,24 @@ bool IsLink(const std::u16string& path) {
   struct stat st {};
   const std::string native = qel::Utf16ToUtf8(qel::CUtilsSystemOps::RemoveTrailingSlash(path));
   return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The files of an older project's folder that is a link, copied into the folder the
+// combination works in: read through the link, never written, renamed or deleted there.
+// Only regular files at its top: a link or folder inside could lead anywhere.
+void CopyLinkedFolder(const std::u16string& linked, const std::u16string& folder) {
+  const std::string from = qel::Utf16ToUtf8(qel::CUtilsSystemOps::RemoveTrailingSlash(linked));
+  const std::string to = qel::Utf16ToUtf8(qel::CUtilsSystemOps::RemoveTrailingSlash(folder));
+  DIR* dir = ::opendir(from.c_str());
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    struct stat st {};
+    if (name == "." || name == ".." || ::lstat(plat::PathJoin(from, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    plat::CopyFileAtomic(plat::PathJoin(from, name), plat::PathJoin(to, name));
+  }
+  ::closedir(dir);
 }
 
 std::uint32_t ChunkCount(std::uint32_t size) { return size / qel::kXmlDataChunkSize + (size % qel::kXmlDataChunkSize ? 1 : 0); }
@@ -213,8 +234,14 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
 
 std::unique_ptr<CCombination> CXmlSolutionRsc::IterateCombination(XmlNode element, const std::u16string& rscPath) {
   // An older project works in the folder beside it, but never through a link: the
-  // combination then takes a temporary folder of its own.
-  if (m_build < kEmbeddedFilesBuild) return CXmlSolution::IterateCombination(element, IsLink(rscPath) ? u"" : rscPath);
+  // combination then takes a temporary folder of its own, with a copy of the files behind
+  // the link, so that the next save embeds them all.
+  if (m_build < kEmbeddedFilesBuild) {
+    if (!IsLink(rscPath)) return CXmlSolution::IterateCombination(element, rscPath);
+    std::unique_ptr<CCombination> combination = CXmlSolution::IterateCombination(element, u"");
+    if (combination) CopyLinkedFolder(rscPath, combination->GetDeviceFolder());
+    return combination;
+  }
   std::unique_ptr<CCombination> combination = CXmlSolution::IterateCombination(element, u"");
   if (combination) GetFile(element, combination->GetDeviceFolder(), nullptr);
   return combination;

@@ -51,7 +51,11 @@ TEST(ShippedFieldDb, EveryTypeGetsItsVariablesAndGroups) {
       EXPECT_TRUE(groupIds.count(v->GetGroup())) << type << " " << id;
       EXPECT_NE(std::find(std::begin(kKinds), std::end(kKinds), v->GetKind()), std::end(kKinds)) << id;
       EXPECT_EQ(v->GetDefaultData() != nullptr, v->GetDataInField() == 0) << id;
-      EXPECT_EQ(v->GetStoredVyNetCode(), -1) << id;  // not known: none
+      // Our provisional codes: a text record under the number of a variable that the VyNet
+      // layout names by its code alone; texts, simple texts and the generic variables none.
+      const bool coded = id < kFirstGenericVariable && v->GetKind() != kLayText && v->GetKind() != kLaySimpleText;
+      EXPECT_EQ(v->GetStoredVyNetCode(), coded ? 0x0700 + id : -1) << id;
+      if (coded) EXPECT_EQ(db.FindVariableByVyNetCode(static_cast<std::uint16_t>(0x0700 + id), type), v) << id;
       EXPECT_GT(v->GetMinWidth(), 0u) << id;
       if (id <= 236) {
         EXPECT_EQ(v->GetName(), qel::LoadQelString(VariableNameStringId(type, id))) << id;

@@ -294,6 +294,57 @@ TEST_F(LabelEditing, LayerCommandsKnowWhenTheyCanMove) {
   EXPECT_TRUE(label_->CanChangeSelectedFieldsLayer(M::kToBottom));
 }
 
+// A layer change moves a field, whatever its rectangle: one that lies outside the label (its
+// dots empty) keeps its place among the fields, and undo and redo move it back and forth.
+TEST_F(LabelEditing, LayerChangeNeverLosesAField) {
+  using M = CCmdLayoutChangeLayerPos;
+  for (int mode : {int(M::kToBottom), int(M::kDown), int(M::kUp), int(M::kToTop)}) {
+    SCOPED_TRACE(mode);
+    Fresh();
+    std::vector<CLayoutField*> f;  // bottom layer first
+    for (int i = 0; i < 3; ++i) f.push_back(PutDots(kRect, Rect{10 + 60 * i, 10, 60 + 60 * i, 60}));
+    CLayoutField* moved = mode == M::kToBottom || mode == M::kDown ? f[2] : f[0];
+    // Typed coordinates may put a field beyond the label's edge.
+    label_->SetFieldRect(0, moved, Rect{90000, 70000, 95000, 75000});
+    label_->RedoCommands();
+    ASSERT_TRUE(IsRectEmpty(moved->GetRectDots()));
+    Select({moved});
+    ASSERT_TRUE(label_->CanChangeSelectedFieldsLayer(mode));
+    Run([&] { return label_->ChangeSelectedFieldsLayer(mode); });
+    ASSERT_EQ(label_->GetFieldCount(false), 3);
+    EXPECT_EQ(label_->GetFieldCount(true), 3);
+    const int expected = mode == M::kToBottom ? 0 : mode == M::kDown ? 1 : mode == M::kUp ? 1 : 2;
+    EXPECT_EQ(label_->GetFieldIndex(moved), expected);
+    EXPECT_EQ(moved->GetFieldAttrs()->rect, (Rect{90000, 70000, 95000, 75000}));
+    label_->UndoCommands();
+    EXPECT_EQ(label_->GetFieldCount(true), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(label_->GetFieldAt(i), f[i]) << i;
+    label_->RedoCommands();
+    EXPECT_EQ(label_->GetFieldIndex(moved), expected);
+    EXPECT_EQ(label_->GetFieldCount(true), 3);
+  }
+}
+
+// A label whose size the engine cannot take has no engine side; an edit to a size it can
+// take builds it, and the fields draw.
+TEST_F(LabelEditing, EngineSideBuiltOnceTheSizeAllowsIt) {
+  label_.reset();
+  // 5 m: more dots than the engine's 16-bit rectangle holds.
+  label_ = std::make_unique<CLabel>(LabelAttrs(5000000, 60000), &combination_);
+  ASSERT_EQ(label_->GetDeviceLayout(), nullptr);
+  Put(kRect, Rect{1000, 1000, 20000, 20000});
+  label_->SetLayoutAttrs(0, LabelAttrs(80000, 60000));
+  label_->RedoCommands();
+  ASSERT_NE(label_->GetDeviceLayout(), nullptr);
+  EXPECT_EQ(label_->GetBitmapSize(), (Size{640, 480}));
+  EXPECT_EQ(label_->GetFieldAt(0)->GetLastDrawResult(), 0);
+  label_->UndoCommands();
+  EXPECT_EQ(label_->GetLayoutAttrs().LABEL_X, 5000000);
+  label_->RedoCommands();
+  ASSERT_NE(label_->GetDeviceLayout(), nullptr);
+  EXPECT_EQ(label_->GetFieldAt(0)->GetLastDrawResult(), 0);
+}
+
 TEST_F(LabelEditing, RotateTheLabel) {
   CLayoutField* f = Put(kText, Rect{0, 0, 10000, 5000});
   CLayoutField* hidden = Put(kRect, Rect{20000, 10000, 30000, 20000});

@@ -172,18 +172,20 @@ TEST(QelToolProject, VyNetExportAndImport) {
   ASSERT_EQ(qeltest::RunQelTool(dir, "add", {to, Write(dir, "frame.icn", kLogo)}).code, 0);
   ASSERT_EQ(qeltest::RunQelTool(dir, "render", {from, "32", dir.file("a.pbm")}).code, 0);
   r = qeltest::RunQelTool(dir, "render", {to, "32", dir.file("b.pbm")});
-  // The line and the logo come back where they were. (The barcode's variable has no VyNet
-  // code in the provisional field database, so it returns as a generic barcode field
-  // without its content, which the run names.)
-  ASSERT_EQ(r.code, 2) << r.err;
-  EXPECT_EQ(r.out, "3 fields, 2 drawn, 480 x 320 dots\n");
-  EXPECT_EQ(r.err, "qeltool: field 2 (Strichcode (frei)): EAN 13: falsche Länge\n");
+  // Every field comes back where it was, the barcode on its variable (found by its VyNet
+  // code), drawing the same bars.
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "3 fields, 3 drawn, 480 x 320 dots\n");
   std::string a, b;
   const qeltest::Bitmap1View va = qeltest::ReadPbm(Read(dir.file("a.pbm")), a);
   const qeltest::Bitmap1View vb = qeltest::ReadPbm(Read(dir.file("b.pbm")), b);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 480; ++x) ASSERT_EQ(va.dot(x, y), vb.dot(x, y)) << x << "," << y;
-  EXPECT_EQ(Ink(vb, 16, 272, 48, 288), Ink(va, 16, 272, 48, 288));
+  const std::string bars = qeltest::DecodeBitmap(va).text;
+  EXPECT_FALSE(bars.empty());
+  EXPECT_EQ(qeltest::DecodeBitmap(vb).text, bars);
+  EXPECT_EQ(Ink(vb, 16, 272, 48, 288), Ink(va, 16, 272, 48, 288)) << "the logo";
+  EXPECT_GT(Ink(vb, 16, 272, 48, 288), 0) << "the logo";
 
   struct Case {
     std::vector<std::string> args;
@@ -600,6 +602,48 @@ TEST(QelToolProject, OlderProjectsFolderKeepsTheUsersFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("old.rsc/") + kept)) << kept;
   EXPECT_EQ(Read(dir.file("old.rsc/brief.txt")), "mine: brief.txt");
   EXPECT_FALSE(std::filesystem::exists(dir.file("old.rsc/icn00009"))) << "an unused device file of the folder goes";
+}
+
+// An older project whose folder beside it is a link: the next save embeds the files behind
+// the link with the new ones, and the folder behind the link stays as it was.
+TEST(QelToolProject, OlderProjectThroughALinkKeepsItsLogos) {
+  qeltest::TempDir dir;
+  const std::string made = dir.file("made.qel");
+  ASSERT_EQ(qeltest::RunQelTool(dir, "new", {made, "2"}).code, 0);
+  ASSERT_EQ(qeltest::RunQelTool(dir, "add", {made, Write(dir, "label.xml", kLabel), Write(dir, "frame.icn", kLogo)}).code, 0);
+  std::string old = Read(made);
+  const std::size_t build = old.find("BUILD=\"");
+  ASSERT_NE(build, std::string::npos);
+  old.replace(build, old.find('"', build + 7) - build + 1, "BUILD=\"146\"");
+  // Before files were embedded the project held none: they lay in the folder beside it.
+  for (std::size_t at = old.find("<FILE "); at != std::string::npos; at = old.find("<FILE ", at)) {
+    const std::size_t end = old.find("</FILE>", at);
+    ASSERT_NE(end, std::string::npos);
+    old.erase(at, end + 7 - at);
+  }
+  ASSERT_EQ(old.find("FILENAME=\"icn00001\" SIZE="), std::string::npos);
+  Write(dir, "old.qel", old);
+  std::filesystem::create_directories(dir.file("shared"));
+  Write(dir, "shared/icn00001", kLogo);
+  Write(dir, "shared/notes", "mine");
+  std::filesystem::create_directory_symlink("shared", dir.file("old.rsc"));
+
+  const std::string second{0, 16, 0, 2, '\xFF', '\xFF', '\xFF', '\xFF'};
+  const ToolResult r = qeltest::RunQelTool(dir, "add", {dir.file("old.qel"), Write(dir, "second.icn", second)});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string saved = Read(dir.file("old.qel"));
+  EXPECT_NE(saved.find("<FILE FILENAME=\"icn00001\" SIZE=\"12\""), std::string::npos) << "the logo behind the link";
+  EXPECT_NE(saved.find("<FILE FILENAME=\"icn00002\""), std::string::npos) << "the new logo";
+  EXPECT_EQ(Read(dir.file("shared/icn00001")), kLogo);
+  EXPECT_EQ(Read(dir.file("shared/notes")), "mine");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("shared"))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"icn00001", "notes"})) << "nothing written behind the link";
+
+  // Opened again, now without the link, the label draws its logo from the project.
+  std::filesystem::remove(dir.file("old.rsc"));
+  EXPECT_EQ(qeltest::RunQelTool(dir, "render", {dir.file("old.qel"), "32", dir.file("o.pbm")}).code, 0);
 }
 
 }  // namespace

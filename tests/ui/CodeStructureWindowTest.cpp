@@ -28,6 +28,7 @@
 #include "devres/ui/DlgCodestructureRy.h"
 #include "devres/codestructures/CsManager.h"
 #include "devres/resources/HalvornCode.h"
+#include "foundation/TextConv.h"
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/ui/EditControls.h"
 #include "label/Label.h"
@@ -36,6 +37,7 @@
 #include "project/Combination.h"
 #include "project/ui/DlgSolutionNew.h"
 #include "support/AnswerFileDialogs.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -268,11 +270,15 @@ TEST_F(CodeStructures, ContextCommandOfABarcodeOpensTheEditor) {
                   return wxID_CANCEL;
                 }));
   EXPECT_EQ(opened, 1);
-  // The VyNet command reaches the field's export; the provisional variables have no VyNet
-  // code, so it writes nothing and asks for no file.
+  // The VyNet command reaches the field's export, which asks for the file and writes the
+  // barcode's data there.
+  qeltest::TempDir out;
   qeltest::AnswerFileDialogs files;
+  files.Choose(qel::Utf8ToUtf16(out.file("code.txt")));
   EXPECT_TRUE(view->OnCmdMsg(cmd::kSaveCodeAsVyNet, nullptr));
-  EXPECT_TRUE(files.requests().empty());
+  EXPECT_EQ(files.requests().size(), 1u);
+  ASSERT_TRUE(std::filesystem::exists(out.file("code.txt")));
+  EXPECT_GT(std::filesystem::file_size(out.file("code.txt")), 0u);
   // Not a barcode: the commands do nothing.
   ASSERT_TRUE(label->CreateField(902, label->RectDotsToMicrometres(Rect{20, 200, 100, 260})));
   label->RedoCommands();

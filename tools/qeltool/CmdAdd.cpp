@@ -2,6 +2,7 @@
 // device fonts and code-structure XML files to the project's current combination (the last
 // of the file) and writes the project back. A file that is none of these, or not of the
 // combination's family, fails the whole run and the project file stays as it was.
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <span>
@@ -237,8 +238,17 @@ int RunAdd(int argc, char** argv) {
   if (!project.Load(argv[0], error)) return Fail(error);
   CCombination* current = project.Current();
   if (!current) return Fail(std::string(argv[0]) + ": a project without combination");
+  ResourceList before;
+  current->ListResources(before, kResourceLabel, false);
   for (int i = 1; i < argc; ++i)
     if (std::string why = AddFile(*current, argv[i]); !why.empty()) return Fail(why);
+  // A new label links the logos, fonts and code structures it uses, as the designer's own
+  // import does, once every file of the command is in: a send takes them along by the links.
+  ResourceList labels;
+  current->ListResources(labels, kResourceLabel, false);
+  for (CHalvornResource* r : labels)
+    if (std::find(before.begin(), before.end(), r) == before.end())
+      static_cast<CHalvornLabel*>(r)->VerifyResourceUse(nullptr, false);
   if (!project.Save(argv[0])) return Fail("cannot write " + std::string(argv[0]));
   return project.Finish(kExitOk);
 }

@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "devres/DeviceFontFixture.h"
@@ -14,6 +16,7 @@
 #include "devres/folder/ResourceFolder.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornFont.h"
+#include "engine/lay/GofWrapper.h"
 #include "foundation/TextConv.h"
 #include "support/CaptureMessages.h"
 #include "support/TempDir.h"
@@ -155,6 +158,19 @@ TEST_F(ResourceSet, TheListFileNamesLogosAndRegions) {
   vy.AddEntry(kDeviceQo, kRscLogo, 8, 0, false);
   vy.WriteResourceInf(kDeviceVy);
   EXPECT_EQ(fonttest::ReadBytes(dir_.file("resource.inf")), "icn00007\r\nrgn00001\r\n");
+}
+
+// The resource set is the engine's wrapper, one class in both headers: held and ended
+// through the engine's base.
+static_assert(std::is_base_of_v<CGofWrapper, CGofResource>);
+static_assert(std::has_virtual_destructor_v<CGofWrapper>);
+
+TEST_F(ResourceSet, EndsThroughTheEnginesWrapper) {
+  std::unique_ptr<CGofWrapper> held = std::make_unique<CGofResourceVy>(&owner_, 8000);
+  auto* vy = dynamic_cast<CGofResourceVy*>(held.get());
+  ASSERT_NE(vy, nullptr);
+  EXPECT_NE(vy->AddEntry(kDeviceVy, kRscLogo, 12, 0, false), nullptr);
+  held.reset();
 }
 
 TEST(TzaFontFile, TheMarkDecides) {

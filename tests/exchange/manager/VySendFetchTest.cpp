@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ExchangeProject.h"
+#include "VyExchangeTest.h"
 #include "exchange/manager/ExportManager.h"
 #include "exchange/manager/ImportManager.h"
 #include "exchange/nux/NuxServerFixture.h"
@@ -20,22 +21,6 @@ namespace {
 using namespace managertest;
 using qel::CExportManager;
 using qel::CImportManager;
-
-class VyExchange : public qeltest::NuxTest {
- protected:
-  void SetUp() override {
-    NuxTest::SetUp();
-    qel::InstallVyNetExchange();
-  }
-  void TearDown() override {
-    qel::UninstallVyNetExchange();
-    NuxTest::TearDown();
-  }
-  std::string File(const std::string& name) const { return dir_.file(name); }
-  qeltest::ToolResult Tool(const std::string& sub, std::vector<std::string> args) {
-    return qeltest::RunQelTool(dir_, sub, std::move(args));
-  }
-};
 
 std::vector<std::string> FirstElements(const qel::CVyNetCommands& commands) {
   std::vector<std::string> out;

@@ -368,10 +368,10 @@ TEST_F(StdLayouts, CatalogueWrittenOutReadsBack) {
         EXPECT_EQ(read.GetLabelSizeDots(), applied.GetLabelSizeDots());
         ASSERT_EQ(read.GetFieldCount(false), applied.GetFieldCount(false));
         for (int i = 0; i < read.GetFieldCount(false); ++i) {
-          // Without code structures a barcode travels without its content record and comes
-          // back as the free barcode.
+          // Every field comes back on its variable, found by its VyNet code; a barcode too,
+          // though without code structure it travels without its content record.
           const CLayoutField& a = *applied.GetFieldAt(i);
-          const VariableId id = a.GetKind() == kLayCode ? VariableId{906} : a.GetVariable()->GetVariableId();
+          const VariableId id = a.GetVariable()->GetVariableId();
           EXPECT_EQ(read.GetFieldAt(i)->GetKind(), a.GetKind()) << i;
           EXPECT_EQ(read.GetFieldAt(i)->GetVariable()->GetVariableId(), id) << i;
           EXPECT_EQ(read.GetFieldAt(i)->GetRectDots(), applied.GetFieldAt(i)->GetRectDots()) << i;

@@ -168,7 +168,8 @@ TEST_F(BarcodeLabel, DefinitionContentRecordAndData) {
   EXPECT_EQ(vynettest::Names(all[3])[0], "GL25");
   EXPECT_EQ(vynettest::Names(all[4])[0], "XX04");
 
-  // The definition read back from a data file becomes the code field's structure.
+  // The definition read back from a data file becomes a structure of the project, which the
+  // code field then uses; the combination's standard structure stays as it was.
   const std::string path = dir_.str() + "/data.txt";
   CVyNetCommands file;
   file.Add(u"!LV01|GT06|LX02", u"0001{300301000301000050}0002{42}");
@@ -177,10 +178,19 @@ TEST_F(BarcodeLabel, DefinitionContentRecordAndData) {
   ASSERT_TRUE(qel::LoadVyNetDataFile(*label_, U16(path), nullptr, true));
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.text(0), "Import erfolgreich beendet!");
-  const CCodeStructure* cs = combi_.manager->GetCodeStructure(kBarcode, 0);
+  const auto number = static_cast<std::int32_t>(label_->FindVariable(kBarcode)->GetCodeStructureNumber());
+  ASSERT_NE(number, 0);
+  const CCodeStructure* cs = combi_.manager->GetCodeStructure(kBarcode, number);
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(cs->GetName(), u"Importiert per VyNet");
   EXPECT_EQ(cs->GetLines(CCodeStructure::kPartFirst).at(0).WERT, u"42");
+  EXPECT_EQ(combi_.manager->GetCodeStructure(kBarcode, 0)->GetName(), u"Preiscode");
+  EXPECT_EQ(combi_.manager->GetCodeStructure(kBarcode, 0)->GetLines(CCodeStructure::kPartFirst).at(0).WERT, u"199");
+  // The same definition again takes the same structure.
+  ASSERT_TRUE(qel::LoadVyNetDataFile(*label_, U16(path), nullptr, false));
+  EXPECT_EQ(static_cast<std::int32_t>(label_->FindVariable(kBarcode)->GetCodeStructureNumber()), number);
+  CodeStructurePointers held;
+  EXPECT_EQ(combi_.manager->ListCodeStructures(&held), 1);
   // A file that cannot be read is no import that went wrong: the reader tells, the label not.
   EXPECT_FALSE(qel::LoadVyNetDataFile(*label_, U16(dir_.str() + "/missing.txt"), nullptr, true));
   for (std::size_t i = 1; i < messages.count(); ++i) EXPECT_NE(messages.text(i), "Import fehlerhaft beendet!");
