@@ -11,6 +11,7 @@
 #include "devres/codestructures/CsManager.h"
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/ui/WxText.h"
 #include "foundation/ui/Translate.h"
 

@@ -20,6 +20,7 @@
 #include "devres/resources/HalvornFont.h"
 #include "devres/ui/DialogRows.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
 #include "foundation/UtilsDlgItems.h"
