@@ -9,6 +9,7 @@
 #include "exchange/vynet/LabelVyNet.h"
 #include "foundation/FileDialog.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"

@@ -5,6 +5,7 @@
 #include "app/ProjectDocument.h"
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 
 namespace qel {

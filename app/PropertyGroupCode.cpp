@@ -25,9 +25,6 @@ enum : int {
   kPropCorrection = 76, kPropRatio = 77, kPropRows = 78, kPropColumns = 79, kPropMatrixSize = 80, kPropUpc = 81,
   kPropFlags = 82
 };
-// The look items in the order of the property-mask bits.
-constexpr int kLookIds[CGridItemCode::kLookCount] = {kPropHeight, kPropModule,      kPropRatio, kPropColumns,
-                                                    kPropCorrection, kPropRows, kPropUpc,   kPropMatrixSize};
 
 // Flag bits the rules name.
 enum : int {

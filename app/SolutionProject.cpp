@@ -14,6 +14,7 @@
 #include "exchange/vynet/VyNetCommands.h"
 #include "foundation/FileDialog.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/Translation.h"

@@ -51,27 +51,32 @@ class CTreeControl {
 // Case-insensitive order of item texts, as the sort of CTreeControl uses it.
 bool TreeTextLess(const std::u16string& a, const std::u16string& b);
 
+// The item operations, declared once for both tree controls: the memory tree below and the
+// window layer's.
+#define QEL_TREE_CONTROL_ITEM_OPERATIONS                                                          \
+  TreeHandle InsertItem(TreeHandle parent, const std::u16string& text, int image, void* data) override; \
+  void DeleteItem(TreeHandle item) override;                                                      \
+  void DeleteAllItems() override;                                                                 \
+  TreeHandle FirstChild(TreeHandle parent) const override;                                        \
+  TreeHandle NextSibling(TreeHandle item) const override;                                         \
+  TreeHandle Parent(TreeHandle item) const override;                                              \
+  std::u16string GetText(TreeHandle item) const override;                                         \
+  void SetText(TreeHandle item, const std::u16string& text) override;                             \
+  int GetImage(TreeHandle item) const override;                                                   \
+  void SetImage(TreeHandle item, int image) override;                                             \
+  void* GetData(TreeHandle item) const override;                                                  \
+  void SetBold(TreeHandle item, bool bold) override;                                              \
+  void SortChildren(TreeHandle parent) override;                                                  \
+  void Expand(TreeHandle item) override;                                                          \
+  bool IsExpanded(TreeHandle item) const override;
+
 // A tree control in memory.
 class CMemoryTree : public CTreeControl {
  public:
   CMemoryTree();
   ~CMemoryTree() override;
 
-  TreeHandle InsertItem(TreeHandle parent, const std::u16string& text, int image, void* data) override;
-  void DeleteItem(TreeHandle item) override;
-  void DeleteAllItems() override;
-  TreeHandle FirstChild(TreeHandle parent) const override;
-  TreeHandle NextSibling(TreeHandle item) const override;
-  TreeHandle Parent(TreeHandle item) const override;
-  std::u16string GetText(TreeHandle item) const override;
-  void SetText(TreeHandle item, const std::u16string& text) override;
-  int GetImage(TreeHandle item) const override;
-  void SetImage(TreeHandle item, int image) override;
-  void* GetData(TreeHandle item) const override;
-  void SetBold(TreeHandle item, bool bold) override;
-  void SortChildren(TreeHandle parent) override;
-  void Expand(TreeHandle item) override;
-  bool IsExpanded(TreeHandle item) const override;
+  QEL_TREE_CONTROL_ITEM_OPERATIONS
   TreeHandle GetSelection() const override { return m_selection; }
   void Select(TreeHandle item) override { m_selection = item; }
   void SetRedraw(bool) override {}

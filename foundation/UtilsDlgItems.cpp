@@ -254,7 +254,6 @@ LanguageLibraryList CUtilsDlgItems::ListLanguageLibraries(const std::u16string& 
   if (dir.empty() || (dir.back() != u'/' && dir.back() != u'\\')) dir += u'/';
   CFileInfoArray found;
   found.AddFolder(dir, u"qel_*.dll", false, CFileInfoArray::kSortPathAscending, false);
-  int userFile = -1;
   for (int i = 0; i < found.GetSize(); ++i) {
     const CFileInfo& file = found.GetAt(i);
     const std::u16string& path = file.GetPath();

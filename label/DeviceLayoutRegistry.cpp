@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "label/Label.h"
-
 namespace qel {
 
 namespace {
 
 struct Entry {
-  CLabel* label;
+  CDeviceLayoutHolder* label;
   const CLabelEnvironment* environment;  // whose tables the engine label uses
 };
 
@@ -25,26 +23,26 @@ Registry& TheRegistry() {
   return *r;
 }
 
-void Erase(std::vector<Entry>& list, const CLabel* label) {
+void Erase(std::vector<Entry>& list, const CDeviceLayoutHolder* label) {
   std::erase_if(list, [&](const Entry& e) { return e.label == label; });
 }
 
-bool Holds(const std::vector<Entry>& list, const CLabel* label) {
+bool Holds(const std::vector<Entry>& list, const CDeviceLayoutHolder* label) {
   return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.label == label; });
 }
 
 }  // namespace
 
-void CDeviceLayoutRegistry::Built(CLabel* label, const CLabelEnvironment* environment) {
+void CDeviceLayoutRegistry::Built(CDeviceLayoutHolder* label, const CLabelEnvironment* environment) {
   Registry& r = TheRegistry();
   Erase(r.waiting, label);
   Erase(r.live, label);
   r.live.push_back(Entry{label, environment});
 }
 
-void CDeviceLayoutRegistry::Dropped(CLabel* label) { Erase(TheRegistry().live, label); }
+void CDeviceLayoutRegistry::Dropped(CDeviceLayoutHolder* label) { Erase(TheRegistry().live, label); }
 
-void CDeviceLayoutRegistry::Gone(CLabel* label) {
+void CDeviceLayoutRegistry::Gone(CDeviceLayoutHolder* label) {
   Registry& r = TheRegistry();
   Erase(r.live, label);
   Erase(r.waiting, label);
@@ -62,7 +60,7 @@ void CDeviceLayoutRegistry::RebuildDropped() {
   Registry& r = TheRegistry();
   // One at a time: a rebuild may destroy or rebuild another waiting label.
   while (!r.waiting.empty()) {
-    CLabel* label = r.waiting.front().label;
+    CDeviceLayoutHolder* label = r.waiting.front().label;
     r.waiting.erase(r.waiting.begin());
     label->CreateDeviceLayout();
   }

@@ -7,15 +7,25 @@
 
 namespace qel {
 
-class CLabel;
 class CLabelEnvironment;
+
+// What the registry asks of a label: the label implements it, so that the registry needs no
+// more of the label than this.
+class CDeviceLayoutHolder {
+ public:
+  virtual bool CreateDeviceLayout() = 0;
+  virtual void DestroyDeviceLayout() = 0;
+
+ protected:
+  ~CDeviceLayoutHolder() = default;
+};
 
 class CDeviceLayoutRegistry {
  public:
   // The label's side: its engine label was built, dropped, or the label goes.
-  static void Built(CLabel* label, const CLabelEnvironment* environment);
-  static void Dropped(CLabel* label);
-  static void Gone(CLabel* label);
+  static void Built(CDeviceLayoutHolder* label, const CLabelEnvironment* environment);
+  static void Dropped(CDeviceLayoutHolder* label);
+  static void Gone(CDeviceLayoutHolder* label);
 
   // Every label with an engine label drops it and waits to be rebuilt.
   static void DropAll();

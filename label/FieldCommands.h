@@ -1,21 +1,21 @@
 #pragma once
 // The commands aimed at one layout field: rotate it, set its rectangle, its attributes or its
 // content. The field carries them out (CLayoutField::Redo, CLayoutField::Undo); a command
-// made for no field has no target and does nothing.
+// made for no field has no target and does nothing. The target is the field, known here only
+// as a command target, since the field includes this header.
 #include <cstdint>
 #include <memory>
 
 #include "devres/fielddata/GofLayFieldData.h"
 #include "foundation/Command.h"
 #include "foundation/Geometry.h"
-#include "label/LayoutField.h"
 #include "label/LayoutFieldAttrs.h"
 
 namespace qel {
 
 class CCmdFieldRotate : public CCommand {
  public:
-  CCmdFieldRotate(CommandGroup group, CLayoutField* field) : CCommand(group, field) {}
+  CCmdFieldRotate(CommandGroup group, CCommandTarget* field) : CCommand(group, field) {}
   CommandType GetType() const override { return kCmdFieldRotate; }
 
   std::int32_t steps = 1;
@@ -24,7 +24,7 @@ class CCmdFieldRotate : public CCommand {
 
 class CCmdFieldSetRect : public CCommand {
  public:
-  CCmdFieldSetRect(CommandGroup group, CLayoutField* field, const Rect& micrometres)
+  CCmdFieldSetRect(CommandGroup group, CCommandTarget* field, const Rect& micrometres)
       : CCommand(group, field), newRect(micrometres) {}
   CommandType GetType() const override { return kCmdFieldSetRect; }
 
@@ -35,7 +35,7 @@ class CCmdFieldSetRect : public CCommand {
 class CCmdFieldSetAttrs : public CCommand {
  public:
   // Attributes at ATTR_MIXED are left as the field has them; none: all of them.
-  CCmdFieldSetAttrs(CommandGroup group, CLayoutField* field, const CLayoutFieldAttrs* attrs)
+  CCmdFieldSetAttrs(CommandGroup group, CCommandTarget* field, const CLayoutFieldAttrs* attrs)
       : CCommand(group, field) {
     if (attrs) newAttrs.Assign(*attrs);
   }
@@ -48,7 +48,7 @@ class CCmdFieldSetAttrs : public CCommand {
 // Owns whichever record is out of the field at the moment.
 class CCmdFieldSetData : public CCommand {
  public:
-  CCmdFieldSetData(CommandGroup group, CLayoutField* field, std::unique_ptr<CGofLayFieldData> data)
+  CCmdFieldSetData(CommandGroup group, CCommandTarget* field, std::unique_ptr<CGofLayFieldData> data)
       : CCommand(group, field), newData(std::move(data)) {}
   CommandType GetType() const override { return kCmdFieldSetData; }
 

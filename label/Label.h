@@ -16,6 +16,7 @@
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LabelFieldQuery.h"
 #include "label/CommandList.h"
+#include "label/DeviceLayoutRegistry.h"
 #include "label/FieldGrid.h"
 #include "label/LabelHost.h"
 #include "label/LayoutField.h"
@@ -76,7 +77,7 @@ struct LabelBitmap {
 // Reasons CreateDeviceLayout fails.
 enum class DeviceLayoutParams { kOk, kNoSizeTable, kUnknownType };
 
-class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListener {
+class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListener, public CDeviceLayoutHolder {
  public:
   // A Ry label shares the combination's variables; any other keeps a copy of its own.
   CLabel(DeviceType type, CLabelEnvironment* environment);
@@ -333,8 +334,8 @@ class CLabel : public CLabelModel, public CLabelFieldQuery, public CTrackerListe
   const Rect& GetChangedRect() const { return m_changedRect; }
 
   // The engine side: a label context built from the attributes, one engine field per field.
-  bool CreateDeviceLayout();
-  void DestroyDeviceLayout();
+  bool CreateDeviceLayout() override;
+  void DestroyDeviceLayout() override;
   DeviceLayoutParams GetDeviceLayoutParams(LayCreateRequest& request, Size dots) const;
   // Every field drawn, bottom layer first; empty before the engine side exists.
   const LabelBitmap& GetComposedBitmap() const { return m_composed; }

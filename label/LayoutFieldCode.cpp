@@ -108,9 +108,11 @@ bool CLayoutFieldCode::FillCodeStrings(CCodeFieldData* data, CCedListFieldData* 
     (data->*set)(Bytes(bytes), bytes.size());
     return ok;
   };
-  const bool coded = put(code, &CCodeFieldData::SetCodeString) & put(composite, &CCodeFieldData::SetCompositeString) &
-                     put(plain, &CCodeFieldData::SetOcrString);
-  return built && coded;
+  // Each string is set, whether or not one before it could be coded.
+  const bool codeOk = put(code, &CCodeFieldData::SetCodeString);
+  const bool compositeOk = put(composite, &CCodeFieldData::SetCompositeString);
+  const bool plainOk = put(plain, &CCodeFieldData::SetOcrString);
+  return built && codeOk && compositeOk && plainOk;
 }
 
 GofError CLayoutFieldCode::TakeCodeBytes(CGofLayFieldCodeData& record, std::string_view code) const {

@@ -18,6 +18,7 @@
 #include "engine/font/FontRegistry.h"
 #include "engine/init/GofInit.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsDlgItems.h"

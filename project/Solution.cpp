@@ -8,6 +8,7 @@
 #include "foundation/Archive.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "project/file/XmlSolutionRsc.h"
 

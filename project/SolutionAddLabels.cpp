@@ -9,6 +9,7 @@
 #include "devres/resources/HalvornCode.h"
 #include "devres/resources/HalvornLabel.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/UtilsGeneral.h"
 #include "label/Label.h"

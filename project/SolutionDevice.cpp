@@ -11,6 +11,7 @@
 #include "devres/resources/LabelResourceHost.h"
 #include "foundation/DeviceType.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"

@@ -3,6 +3,7 @@
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/Registry.h"

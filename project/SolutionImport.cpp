@@ -14,6 +14,7 @@
 #include "devres/logos/GofLogo.h"
 #include "devres/logos/HalvornLogo.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "platform/File.h"

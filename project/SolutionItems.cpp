@@ -14,6 +14,7 @@
 #include "devres/resources/HalvornFont.h"
 #include "devres/resources/HalvornLabel.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"

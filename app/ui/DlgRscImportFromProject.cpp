@@ -69,7 +69,7 @@ bool CDlgRscImportFromProject::IsCopyable(const CHalvornResource* resource) {
 }
 
 CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, _("Import von Ressourcen")), m_current(current) {
+    : wxDialog(parent, wxID_ANY, _("Import von Ressourcen")) {
   wxBusyCursor busy;
   m_importFile = CRegistry(HKEY_CURRENT_USER).ReadStringOr(kPathes, kImportFile, u"");
   m_staging = std::make_unique<CImportStaging>(current);

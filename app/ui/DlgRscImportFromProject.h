@@ -77,7 +77,6 @@ class CDlgRscImportFromProject : public wxDialog {
   bool UpdateCopyButton();
   void UpdateRemoveButton();
 
-  CCombination& m_current;
   std::u16string m_importFile;
   std::unique_ptr<CImportStaging> m_staging;
   CombinationList m_loaded;

@@ -29,8 +29,6 @@ namespace {
 
 constexpr char16_t kVarFileValue[] = u"VarFile";
 
-wxString U8(const char* s) { return wxString::FromUTF8(s); }
-
 std::u16string DefaultText(const CLayoutFieldVar* v) {
   std::u16string text;
   if (v) v->GetDefaultText(text);

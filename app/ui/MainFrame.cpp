@@ -57,8 +57,6 @@ struct IndicatorDef {
 constexpr IndicatorDef kIndicators[] = {{cmd::kIndicatorZoom, 50}, {cmd::kIndicatorDevice, 125},
                                         {cmd::kIndicatorPosition, 90}, {-1, 45}, {-2, 45}, {-3, 45}};
 
-wxString U8Text(const char* text) { return wxString::FromUTF8(text); }
-
 std::u16string ReadLayout(const char16_t* key) {
   return CRegistry(HKEY_CURRENT_USER).ReadStringOr(key, u"Layout", u"");
 }
@@ -250,7 +248,7 @@ void CMainFrame::BuildToolbars() {
     bar->SetToolBitmapSize(wxSize(16, 16));
     if (def.resource == 153) {
       // "Neues Projekt" with the "new" items as its drop-down.
-      bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this, bar](wxAuiToolBarEvent& e) {
+      bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [bar](wxAuiToolBarEvent& e) {
         if (!e.IsDropDownClicked()) {
           e.Skip();
           return;

@@ -34,6 +34,7 @@
 #include "foundation/DefaultAttributes.h"
 #include "foundation/FileDialog.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"

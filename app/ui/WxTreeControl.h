@@ -25,21 +25,7 @@ class CWxTreeControl : public CTreeControl {
  public:
   explicit CWxTreeControl(CQelTreeCtrl* tree);
 
-  TreeHandle InsertItem(TreeHandle parent, const std::u16string& text, int image, void* data) override;
-  void DeleteItem(TreeHandle item) override;
-  void DeleteAllItems() override;
-  TreeHandle FirstChild(TreeHandle parent) const override;
-  TreeHandle NextSibling(TreeHandle item) const override;
-  TreeHandle Parent(TreeHandle item) const override;
-  std::u16string GetText(TreeHandle item) const override;
-  void SetText(TreeHandle item, const std::u16string& text) override;
-  int GetImage(TreeHandle item) const override;
-  void SetImage(TreeHandle item, int image) override;
-  void* GetData(TreeHandle item) const override;
-  void SetBold(TreeHandle item, bool bold) override;
-  void SortChildren(TreeHandle parent) override;
-  void Expand(TreeHandle item) override;
-  bool IsExpanded(TreeHandle item) const override;
+  QEL_TREE_CONTROL_ITEM_OPERATIONS
   TreeHandle GetSelection() const override;
   void Select(TreeHandle item) override;
   void SetRedraw(bool on) override;

@@ -1,10 +1,8 @@
 #include "codes/fielddb/CmdVariableSetData.h"
 
-#include "codes/fielddb/LayoutFieldVar.h"
-
 namespace qel {
 
-CCmdVariableSetData::CCmdVariableSetData(CommandGroup group, CLayoutFieldVar* variable,
+CCmdVariableSetData::CCmdVariableSetData(CommandGroup group, CCommandTarget* variable,
                                          std::unique_ptr<CGofLayFieldData> newData, std::uint32_t newNumber)
     : CCommand(group, variable), m_newData(std::move(newData)), m_newNumber(newNumber) {}
 

@@ -1,19 +1,18 @@
 #pragma once
 // Replaces the default content record and the code structure number of a device variable.
-// The command owns whichever records are out of the variable at the moment.
+// The command owns whichever records are out of the variable at the moment. The target is the
+// variable, known here only as a command target, since the variable includes this header.
 #include <cstdint>
 #include <memory>
 
 #include "devres/fielddata/GofLayFieldData.h"
 #include "foundation/Command.h"
 
-class CLayoutFieldVar;
-
 namespace qel {
 
 class CCmdVariableSetData : public CCommand {
  public:
-  CCmdVariableSetData(CommandGroup group, CLayoutFieldVar* variable, std::unique_ptr<CGofLayFieldData> newData,
+  CCmdVariableSetData(CommandGroup group, CCommandTarget* variable, std::unique_ptr<CGofLayFieldData> newData,
                       std::uint32_t newNumber);
   CommandType GetType() const override { return kCmdVariableSetData; }
 

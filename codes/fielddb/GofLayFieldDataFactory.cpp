@@ -1,6 +1,5 @@
 #include "codes/fielddb/GofLayFieldDataFactory.h"
 
-#include "codes/fielddb/LayoutFieldVar.h"
 #include "devres/fielddata/CodeTextBytes.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
 #include "devres/fielddata/GofLayFieldShapeData.h"
@@ -15,10 +14,9 @@ constexpr std::uint32_t kCodeFlagsQo = 513;
 constexpr std::uint32_t kBarHeightRy = 80;
 constexpr std::uint32_t kDotsPer10mm = 80;
 
-std::unique_ptr<CGofLayFieldData> MakeCode(const CLayoutFieldVar& v) {
+std::unique_ptr<CGofLayFieldData> MakeCode(const std::u16string& value, DeviceType type) {
   using C = CGofLayFieldCodeData;
   auto code = std::make_unique<C>();
-  const DeviceType type = v.GetDeviceType();
   const bool qo = GetDevicePlatform(type) == 1 && type != kDeviceFe2;
   code->SetValue(C::CODE_DOTS, 2);
   code->SetValue(C::CODE_FLAGS, qo ? kCodeFlagsQo : kCodeFlagsDefault);
@@ -28,7 +26,7 @@ std::unique_ptr<CGofLayFieldData> MakeCode(const CLayoutFieldVar& v) {
   // Characters above U+00FF take their codes in the first page of the device's set; a value
   // without codes there, or too long, leaves the strings empty.
   std::string bytes;
-  if (CodeTextToBytes(v.GetDefaultValue(), type, 0, &bytes)) {
+  if (CodeTextToBytes(value, type, 0, &bytes)) {
     const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
     code->SetCodeBytes(b, bytes.size());
     code->SetCompositeBytes(b, bytes.size());
@@ -41,9 +39,9 @@ std::unique_ptr<CGofLayFieldData> MakeCode(const CLayoutFieldVar& v) {
 }
 
 template <typename T>
-std::unique_ptr<CGofLayFieldData> MakeNumber(const CLayoutFieldVar& v) {
+std::unique_ptr<CGofLayFieldData> MakeNumber(const std::u16string& value) {
   auto data = std::make_unique<T>();
-  data->SetNumber(qel::ParseUnsigned32(v.GetDefaultValue()));
+  data->SetNumber(qel::ParseUnsigned32(value));
   return data;
 }
 
@@ -54,31 +52,29 @@ std::unique_ptr<CGofLayFieldData> MakeText(const std::u16string& text) {
   return data;
 }
 
-std::unique_ptr<CGofLayFieldData> MakeClock(const CLayoutFieldVar& v) {
+std::unique_ptr<CGofLayFieldData> MakeClock(const std::u16string& value) {
   auto clock = std::make_unique<CGofLayFieldClockData>();
   const plat::LocalTime now = plat::GetLocalTime();
   clock->SetTime(static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
                  static_cast<std::uint16_t>(now.second));
-  clock->SetText(v.GetDefaultValue());
+  clock->SetText(value);
   return clock;
 }
 
 }  // namespace
 
-std::unique_ptr<CGofLayFieldData> CGofLayFieldDataFactory::CreateFieldData(const CLayoutFieldVar* variable) {
-  if (!variable) return nullptr;
-  const CLayoutFieldVar& v = *variable;
-  const std::u16string& value = v.GetDefaultValue();
-  switch (v.GetKind()) {
+std::unique_ptr<CGofLayFieldData> CGofLayFieldDataFactory::CreateFieldData(std::int32_t kind, const std::u16string& value,
+                                                                           DeviceType type) {
+  switch (kind) {
     case kLayLine: return std::make_unique<CGofLayFieldLineData>();
     case kLayRect: return std::make_unique<CGofLayFieldRectData>();
     case kLayText: return MakeText<CGofLayFieldTextData>(value + u"\r\n" + value);
-    case kLayCode: return MakeCode(v);
-    case kLayLogo: return MakeNumber<CGofLayFieldIconData>(v);
-    case kLayRegion: return MakeNumber<CGofLayFieldRgnData>(v);
+    case kLayCode: return MakeCode(value, type);
+    case kLayLogo: return MakeNumber<CGofLayFieldIconData>(value);
+    case kLayRegion: return MakeNumber<CGofLayFieldRgnData>(value);
     case kLaySimpleText: return MakeText<CGofLayFieldSimpleTextData>(value);
     case kLayStatistics: return std::make_unique<CGofLayFieldStatData>();
-    case kLayClock: return MakeClock(v);
+    case kLayClock: return MakeClock(value);
     default: return nullptr;
   }
 }

@@ -151,3 +151,9 @@ CLayoutFieldVar* FindVariableInList(const std::vector<CLayoutFieldVar*>* list, V
     if (v && v->GetVariableId() == id) return v;
   return nullptr;
 }
+
+// Here rather than in the factory's unit: the factory knows field kinds and values only.
+std::unique_ptr<CGofLayFieldData> CGofLayFieldDataFactory::CreateFieldData(const CLayoutFieldVar* variable) {
+  if (!variable) return nullptr;
+  return CreateFieldData(variable->GetKind(), variable->GetDefaultValue(), variable->GetDeviceType());
+}

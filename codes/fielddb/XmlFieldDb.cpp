@@ -3,7 +3,7 @@
 #include <iterator>
 #include <memory>
 
-#include "codes/fielddb/FieldDbFiles.h"
+#include "codes/fielddb/FieldDbRead.h"
 #include "foundation/Message.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "codes/fielddb/FieldDbFiles.h"
+#include "codes/fielddb/FieldDbRead.h"
 #include "foundation/Numbers.h"
 #include "foundation/TextConv.h"
 

@@ -1,7 +1,6 @@
 #include "codes/structures/CodeStructure.h"
 
 #include "codes/structures/CurrentDeviceType.h"
-#include "codes/structures/XmlCodestructure.h"
 
 namespace {
 
@@ -48,16 +47,6 @@ CCodeStructure& CCodeStructure::Copy(const CCodeStructure& other) {
   m_first = other.m_first;
   m_second = other.m_second;
   return *this;
-}
-
-bool CCodeStructure::LoadXmlString(std::u16string_view xml) {
-  CXmlCodestructure reader;
-  return reader.LoadXmlString(xml, this);
-}
-
-bool CCodeStructure::GetXml(std::u16string& xml) const {
-  CXmlCodestructure writer;
-  return writer.GetXml(this, &xml);
 }
 
 CodeStructureLines& CCodeStructure::GetLines(int part) { return part == kPartSecond ? m_second : m_first; }

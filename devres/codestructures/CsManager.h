@@ -7,6 +7,7 @@
 
 #include "codes/structures/CodeDeviceMask.h"
 #include "codes/structures/CodeStructureSource.h"
+#include "devres/codestructures/CodeStructureStore.h"
 #include "devres/codestructures/DbCodestructures.h"
 #include "foundation/DeviceType.h"
 
@@ -14,7 +15,7 @@ class CCedListFieldData;
 class CCodeFieldData;
 class CComboSink;
 
-class CCsManager : public CCodeStructureSource {
+class CCsManager : public CCodeStructureSource, public CCodeStructureStore {
  public:
   // Works on that combination's code-structure resources, or without one on the current
   // combination's.
@@ -27,11 +28,11 @@ class CCsManager : public CCodeStructureSource {
   // Runs the editor of the field's structure (the Ry dialog for a Ry field). On OK with a
   // structure the structure is stored for the field's code field and the project saved;
   // otherwise every structure still unsaved is dropped. True when the editor ended with OK.
-  virtual bool EditCodeStructure(CCodeFieldData* field, CCedListFieldData* contents);
-  virtual bool DeleteCodeStructure(std::int32_t n, std::int32_t number);
+  bool EditCodeStructure(CCodeFieldData* field, CCedListFieldData* contents) override;
+  bool DeleteCodeStructure(std::int32_t n, std::int32_t number) override;
   // Project number 0: the standard structure of code field n.
   CCodeStructure* GetCodeStructure(std::int32_t n, std::int32_t number) override;
-  virtual bool StoreCodeStructure(std::int32_t n, const CCodeStructure* cs);
+  bool StoreCodeStructure(std::int32_t n, const CCodeStructure* cs) override;
   virtual std::int32_t GetFreeNumber();
   virtual bool SaveToProject();
   virtual CodeDeviceMask GetDeviceMask() const { return m_mask; }

@@ -8,6 +8,7 @@
 
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/fonts/DeviceFontGlyphReader.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "platform/Path.h"

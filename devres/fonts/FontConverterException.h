@@ -3,9 +3,9 @@
 // font is built and caught by the conversion, which shows the message and returns the code.
 #include <cstdint>
 #include <exception>
-#include <initializer_list>
 #include <string>
-#include <variant>
+
+#include "foundation/MessageInserts.h"
 
 inline constexpr std::uint32_t FontConvErrRange = 0xA0000001;
 inline constexpr std::uint32_t FontConvErrVector = 0xA0000002;
@@ -35,9 +35,3 @@ class CVyFontconverterException : public std::exception {
   mutable std::uint32_t m_stringId = 0;
   std::uint32_t m_code;
 };
-
-// Fills the inserts %1 to %9 of a message, each written "%n!format!" with a printf format
-// ('s' for text, d, u, x, X with flags and width for numbers); "%%" is one '%'. An insert
-// without a value is left as it stands.
-using MessageInsert = std::variant<std::int64_t, std::u16string>;
-std::u16string FormatMessageInserts(const std::u16string& pattern, std::initializer_list<MessageInsert> inserts);

@@ -1,5 +1,6 @@
 #include "devres/fonts/VyFontTables.h"
 
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "devres/fonts/BigEndian.h"
 #include "devres/fonts/FontConverterException.h"

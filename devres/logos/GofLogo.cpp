@@ -5,9 +5,9 @@
 #include <new>
 
 #include "foundation/StringTable.h"
-#include "devres/logos/HalvornLogo.h"
 #include "devres/logos/LogoExchange.h"
 #include "devres/logos/MirrorBitmap.h"
+#include "devres/resources/HalvornResource.h"
 #include "devres/resources/VyNetTargetDevice.h"
 #include "engine/logo/Logo.h"
 #include "foundation/BasicIO.h"
@@ -79,28 +79,6 @@ bool CGofLogo::SetData(const uint8_t* bytes, size_t length, int32_t number, std:
   m_info.size = static_cast<int32_t>(length - kFileHeaderSize);
   m_info.compression = kLogoUncompressed;
   return true;
-}
-
-bool CGofLogo::LoadFromResource(const CHalvornLogo* logo) {
-  if (!logo) return false;
-  m_info.number = logo->GetNumber();
-  m_info.name = logo->GetName();
-  m_info.compression = logo->GetLogoCompression();
-  const std::u16string path = logo->GetFileLocation();
-  if (path.empty()) return false;
-  try {
-    std::vector<uint8_t> bytes;
-    const int read = qel::CUtilsSystemOps::ReadFileData(path, &bytes, 0, true);
-    // The rows are gone from here on; the size must go with them.
-    m_rows.clear();
-    m_info.width = m_info.height = m_info.size = 0;
-    const bool ok = read > 0 && SetData(bytes.data(), static_cast<size_t>(read), NumberFromFileName(path), logo->GetName());
-    m_info.compression = logo->GetLogoCompression();
-    return ok;
-  } catch (const std::bad_alloc& e) {
-    qel::QelAppMessageBox(qel::Utf8ToUtf16(e.what()), qel::MB_OK | qel::MB_ICONERROR);
-    return false;
-  }
 }
 
 bool CGofLogo::ExportVyNet(qel::CVyNetCommands& commands, const CHalvornResource* device,

@@ -4,7 +4,7 @@
 #include "codes/structures/CodeFieldData.h"
 #include "codes/structures/CodeStructure.h"
 #include "devres/codestructures/CodeStructureHost.h"
-#include "devres/codestructures/CsManager.h"
+#include "devres/codestructures/CodeStructureStore.h"
 #include "devres/resources/ResourceArchive.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
@@ -57,7 +57,7 @@ bool CHalvornCode::Rename(std::u16string_view name, int32_t number) {
   }
   cs.GetXml(m_xml);
   CCodeStructureHost* host = HostOf(owner);
-  CCsManager* manager = host ? host->GetCodeStructureManager() : nullptr;
+  CCodeStructureStore* manager = host ? host->GetCodeStructureManager() : nullptr;
   if (ok && manager) {
     // A renumbered structure replaces its old entry rather than standing beside it, so
     // that the next save does not bring the old number back.
@@ -87,7 +87,7 @@ bool CHalvornCode::EditProperties() {
   CResourceOwner* owner = GetOwner();
   if (!owner) return false;
   CCodeStructureHost* host = HostOf(owner);
-  CCsManager* manager = host ? host->GetCodeStructureManager() : nullptr;
+  CCodeStructureStore* manager = host ? host->GetCodeStructureManager() : nullptr;
   if (!manager) return false;
   const DeviceType type = owner->GetDeviceType();
   CCedListFieldData contents;

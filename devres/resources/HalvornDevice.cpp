@@ -4,6 +4,7 @@
 #include "devres/resources/ResourceArchive.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"

@@ -13,6 +13,7 @@
 #include "devres/resources/LabelResourceHost.h"
 #include "devres/resources/ResourceArchive.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsGeneral.h"

@@ -23,12 +23,26 @@ constexpr EngineSet kEngineSets[] = {
 };
 constexpr int kMostPages = 5;
 constexpr int kPages256 = 3;
+constexpr int kSparsePages = 5;           // the last one empty
+constexpr int kSparseLettersTable = 1;    // set 2 keeps letters of the Vy family's pages
+
+// A page of set 2: ASCII, and of the engine's page the letters only.
+Page SparsePage(int page) {
+  Page p{};
+  const std::uint16_t* engine = CodeTablePage(kSparseLettersTable, page);
+  for (int b = 0; b < 0x80; ++b) p[b] = static_cast<std::uint16_t>(b);
+  for (int b = 0x80; b < 256 && engine; ++b)
+    if ((kSet2Letters[page][(b - 0x80) / 8] >> ((b - 0x80) % 8)) & 1) p[b] = engine[b];
+  return p;
+}
 
 struct Sets {
   const std::uint16_t* enginePages[std::size(kEngineSets)][kMostPages] = {};
   FontTypeTable engine[std::size(kEngineSets)] = {};
   const std::uint16_t* pages256[kPages256] = {kSet256Page, kSet256Page, kSet256Page};
-  FontTypeTable sparse{kSet2Pages, 5};
+  Page sparsePages[kSparsePages] = {};
+  const std::uint16_t* sparsePointers[kSparsePages] = {};
+  FontTypeTable sparse{sparsePointers, kSparsePages};
   FontTypeTable type256{pages256, kPages256};
 
   Sets() {
@@ -36,6 +50,10 @@ struct Sets {
       for (int p = 0; p < kEngineSets[s].pageCount; ++p)
         enginePages[s][p] = CodeTablePage(kEngineSets[s].engineTable, p);
       engine[s] = FontTypeTable{enginePages[s], kEngineSets[s].pageCount};
+    }
+    for (int p = 0; p < kSparsePages; ++p) {
+      if (p < static_cast<int>(std::size(kSet2Letters))) sparsePages[p] = SparsePage(p);
+      sparsePointers[p] = sparsePages[p].data();
     }
   }
 };

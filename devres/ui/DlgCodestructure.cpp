@@ -14,10 +14,6 @@
 
 namespace qel {
 
-namespace {
-wxString U8(const char* s) { return wxString::FromUTF8(s); }
-}  // namespace
-
 CDlgCodestructure::CDlgCodestructure(wxWindow* parent, CCsManager* manager, CCedListFieldData* contents,
                                      const CCodeFieldData& field)
     : wxDialog(parent, wxID_ANY, _("Codestrukturen"), wxDefaultPosition, wxDefaultSize,

@@ -11,6 +11,7 @@
 #include "devres/codestructures/CsManager.h"
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/ui/WxText.h"
 #include "foundation/ui/Translate.h"
 
@@ -21,7 +22,6 @@ constexpr std::uint32_t kIdsProposedName = 1016;  // "Codestruktur %1!d!"
 constexpr std::uint32_t kMsgNameTaken = 1031;
 constexpr std::uint32_t kIdsRenameCaption = 1057;
 constexpr std::uint32_t kIdsNewCaption = 1058;
-wxString U8(const char* s) { return wxString::FromUTF8(s); }
 }  // namespace
 
 CDlgCodestructureNew::CDlgCodestructureNew(wxWindow* parent, CCsManager* manager, std::int32_t codeField,

@@ -22,8 +22,6 @@ namespace qel {
 
 namespace {
 
-wxString U8(const char* s) { return wxString::FromUTF8(s); }
-
 // A typed number; what is not one counts as 0.
 std::int32_t Number(const wxTextCtrl* edit) {
   long value = 0;

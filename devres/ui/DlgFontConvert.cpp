@@ -20,6 +20,7 @@
 #include "devres/resources/HalvornFont.h"
 #include "devres/ui/DialogRows.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
 #include "foundation/UtilsDlgItems.h"
@@ -94,8 +95,9 @@ ChosenFont InitialFont() {
 
 }  // namespace
 
-CDlgFontConvert::CDlgFontConvert(DeviceType type, std::int32_t proposedNumber, CVyFont& font, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, _("Neue Schrift")), m_font(font), m_type(type) {
+// The dialog itself needs no device type.
+CDlgFontConvert::CDlgFontConvert(DeviceType /*type*/, std::int32_t proposedNumber, CVyFont& font, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, _("Neue Schrift")), m_font(font) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* chooseRow = new wxBoxSizer(wxHORIZONTAL);
   auto* choose = new wxButton(this, wxID_ANY, _("Wähle Schrift"));

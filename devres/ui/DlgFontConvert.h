@@ -75,7 +75,6 @@ class CDlgFontConvert : public wxDialog {
   void DrawPreview();
 
   CVyFont& m_font;
-  DeviceType m_type;
   ChosenFont m_chosen;
   FontConvertSettings m_advanced;
   wxChoice *m_number = nullptr, *m_resolution = nullptr;

@@ -5,6 +5,7 @@
 #include "devres/fonts/FontConverterException.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"

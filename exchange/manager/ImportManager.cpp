@@ -13,6 +13,7 @@
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/ParserVyResourcen.h"
 #include "exchange/vynet/VyNetExchange.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/ProgressControl.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"

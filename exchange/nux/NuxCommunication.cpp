@@ -10,6 +10,7 @@
 #include "engine/util/Challenge.h"
 #include "exchange/vynet/VyNetCommands.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 

@@ -5,6 +5,7 @@
 #include "exchange/nux/NuxThread.h"
 #include "foundation/FileDialog.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/ProgressControl.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "devres/fonts/FontConverterException.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 

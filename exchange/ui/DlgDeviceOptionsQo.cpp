@@ -52,7 +52,7 @@ std::int32_t ParseAddress(const std::u16string& text) {
 }
 
 CDlgDeviceOptionsQo::CDlgDeviceOptionsQo(const CHalvornDeviceQo& device, DeviceType type, wxWindow* parent)
-    : CDlgDeviceOptions(parent), m_copy(std::make_unique<CHalvornDeviceQo>()), m_type(type) {
+    : CDlgDeviceOptions(parent), m_copy(std::make_unique<CHalvornDeviceQo>()) {
   m_copy->Assign(device);
 
   auto pathRow = [this](wxSizer* box, CFilenameEdit*& edit, wxButton*& button) {

@@ -52,7 +52,6 @@ class CDlgDeviceOptionsQo : public CDlgDeviceOptions {
   void BrowseFolder(bool download);
 
   std::unique_ptr<CHalvornDeviceQo> m_copy;
-  DeviceType m_type;
   wxTextCtrl* m_name = nullptr;
   wxChoice* m_system = nullptr;
   CFilenameEdit *m_down = nullptr, *m_export = nullptr, *m_up = nullptr, *m_import = nullptr;

@@ -38,6 +38,8 @@ class CDlgDeviceOptionsVy : public CDlgDeviceOptions {
 
   // The user's actions, as the controls run them.
   void ChooseKind(int kind);
+  // The window's own Refresh stays callable beside this one.
+  using wxDialog::Refresh;
   void Refresh(int kind);
   void RefreshVyRecordDevices();
   void OnDeviceSelected(int kind);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "devres/fonts/FontConverterException.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/ui/GaugeProgress.h"
 #include "foundation/FileDialog.h"
 #include "foundation/Message.h"

@@ -24,8 +24,6 @@ namespace qel {
 
 namespace {
 
-wxString U8(const char* s) { return wxString::FromUTF8(s); }
-
 // What the labels of a list have in common, from which the dialogs start.
 struct LabelListState {
   int count = 0;
@@ -126,7 +124,7 @@ MicrometreCoord ClampRyLength(MicrometreCoord value, MicrometreCoord limit) {
 // --- CDlgLabelOptions ---
 
 CDlgLabelOptions::CDlgLabelOptions(const std::vector<CHalvornResource*>* labels, bool secondEntry, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, _("Etiketteneigenschaften")), m_labels(labels) {
+    : wxDialog(parent, wxID_ANY, _("Etiketteneigenschaften")) {
   const LabelListState s = ReadLabels(labels, secondEntry);
   deviceType = s.type;
   name = s.name;
@@ -214,7 +212,7 @@ void CDlgLabelOptions::Confirm() {
 
 CDlgLabelOptionsRy::CDlgLabelOptionsRy(const std::vector<CHalvornResource*>* labels, bool secondEntry,
                                        wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, _("Etiketteneigenschaften")), m_labels(labels) {
+    : wxDialog(parent, wxID_ANY, _("Etiketteneigenschaften")) {
   const LabelListState s = ReadLabels(labels, secondEntry);
   deviceType = s.type;
   name = s.name;

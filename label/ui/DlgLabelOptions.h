@@ -52,7 +52,6 @@ class CDlgLabelOptions : public wxDialog {
   void OnNameLeft();
 
  private:
-  const std::vector<CHalvornResource*>* m_labels;
   CComboCompletion* m_number = nullptr;
   wxTextCtrl* m_name = nullptr;
   wxCheckBox* m_send = nullptr;
@@ -78,7 +77,6 @@ class CDlgLabelOptionsRy : public wxDialog {
   wxCheckBox* ImmediateBox() const { return m_immediate; }
 
  private:
-  const std::vector<CHalvornResource*>* m_labels;
   wxChoice* m_application = nullptr;
   wxChoice* m_function = nullptr;
   wxTextCtrl* m_name = nullptr;

@@ -9,6 +9,7 @@
 #include "devres/resources/HalvornDevice.h"
 #include "devres/resources/HalvornFont.h"
 #include "devres/resources/HalvornLabel.h"
+#include "foundation/MessageInserts.h"
 #include "label/LabelXml.h"
 #include "foundation/Message.h"
 #include "foundation/Numbers.h"

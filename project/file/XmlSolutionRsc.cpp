@@ -11,6 +11,7 @@
 #include "devres/resources/HalvornFont.h"
 #include "foundation/Md5.h"
 #include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"

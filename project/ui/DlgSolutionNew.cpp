@@ -18,10 +18,6 @@
 
 namespace qel {
 
-namespace {
-wxString U8(const char* s) { return wxString::FromUTF8(s); }
-}  // namespace
-
 CDlgSolutionNew::CDlgSolutionNew(wxWindow* parent, DeviceTypeMask mask)
     : wxDialog(parent, wxID_ANY, _("Anlegen eines neuen Projektes")) {
   if (mask == 0) {

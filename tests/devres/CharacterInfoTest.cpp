@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FreeTypeGlyphs.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "devres/fonts/CharacterInfo.h"
 #include "devres/fonts/FontConverterException.h"

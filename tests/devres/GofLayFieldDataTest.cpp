@@ -98,7 +98,8 @@ TEST(GofLayFieldDataTest, CodeDataCopiesOwnTheirStrings) {
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(static_cast<const void*>(bytes), static_cast<const void*>(d->composite));
   }
-  assigned = assigned;
+  const CGofLayFieldCodeData& self = assigned;  // a self-assignment the compiler does not flag
+  assigned = self;
   EXPECT_EQ(Str(assigned.GetLayCodeData()->plain), "plain");
 }
 

@@ -163,7 +163,9 @@ TEST(QelToolProject, VyNetExportAndImport) {
   ASSERT_FALSE(text.empty());
   for (std::size_t i = 0; i < text.size(); ++i) {
     ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80u) << "7-bit at " << i;
-    if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "CR LF at " << i;
+    if (text[i] == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "CR LF at " << i;
+    }
   }
   ASSERT_EQ(qeltest::RunQelTool(dir, "new", {to, "2"}).code, 0);
   r = qeltest::RunQelTool(dir, "import-vynet", {txt, to});

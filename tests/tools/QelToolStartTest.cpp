@@ -27,7 +27,9 @@ TEST(QelToolStart, RemovesTheWorkingFoldersKilledRunsLeft) {
   auto folder = [&](const std::string& name, bool marked) {
     fs::create_directory(tmp + "/" + name);
     ASSERT_TRUE(plat::WriteFileAtomic(tmp + "/" + name + "/icn00001", "logo"));
-    if (marked) ASSERT_TRUE(plat::WriteFileAtomic(tmp + "/" + name + ".lock", ""));
+    if (marked) {
+      ASSERT_TRUE(plat::WriteFileAtomic(tmp + "/" + name + ".lock", ""));
+    }
   };
   // Left by killed runs: the folder and its mark, which nobody holds (and one without mark).
   folder("qel000", true);
@@ -53,7 +55,9 @@ TEST(QelToolStart, RemovesTheWorkingFoldersKilledRunsLeft) {
     EXPECT_FALSE(fs::exists(tmp + "/" + gone)) << gone;
   for (const char* kept : {"qel001/icn00001", "qel001.lock", "qel0001/icn00001", "qelzeug/icn00001", "qelzip000/icn00001"})
     EXPECT_TRUE(fs::exists(tmp + "/" + kept)) << kept;
-  if (otherUser) EXPECT_TRUE(fs::exists(tmp + "/qel002/icn00001"));
+  if (otherUser) {
+    EXPECT_TRUE(fs::exists(tmp + "/qel002/icn00001"));
+  }
   EXPECT_EQ(plat::DeleteOwnedFolder(tmp + "/qel001"), plat::OwnedDeleteResult::Deleted);
 }
 

@@ -178,7 +178,9 @@ TEST_F(Run, MarkerFileTakesNoFileOfTheUsers) {
     if (c.before) dwutest::spit(marker, c.before);
     EXPECT_EQ(run({"/devf" + dev, "/cmdS", "/tabETST", "/tid0", "/datf" + data}), 8) << c.what;
     EXPECT_EQ(fs::exists(marker), c.kept) << c.what;
-    if (c.kept) EXPECT_EQ(slurp(marker), c.before) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(slurp(marker), c.before) << c.what;
+    }
     fs::remove(marker);
   }
 }

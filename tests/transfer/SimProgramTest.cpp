@@ -195,7 +195,9 @@ TEST_P(SimProgramLines, BrokenFetchKeepsItsPartBesideTheOldFile) {
   const bool text = std::string(GetParam()) == "--tcp-text";
   for (size_t i = 0; i < got.size(); i += 97)
     for (size_t k = 0; k < want.fields.size(); ++k)
-      if (!text || want.fields[k].typ != 7) EXPECT_TRUE(got[i][k] == want.records[i][k]) << i << " " << k;
+      if (!text || want.fields[k].typ != 7) {
+        EXPECT_TRUE(got[i][k] == want.records[i][k]) << i << " " << k;
+      }
   TabHandle* h = tf_open(dir.file("big.partial.1").c_str());
   ASSERT_TRUE(h);
   EXPECT_EQ(static_cast<size_t>(tf_reccount(h)), got.size()) << "the header counts what is there";

@@ -72,7 +72,7 @@ class CodeStructures : public uitest::Shell {
   static void Type(wxWindow* editor, wxChar c) {
     wxKeyEvent key(wxEVT_CHAR);
     key.m_uniChar = c;
-    key.m_keyCode = c < 128 ? c : WXK_NONE;
+    key.m_keyCode = c < 128 ? static_cast<int>(c) : static_cast<int>(WXK_NONE);
     key.SetEventObject(editor);
     editor->ProcessWindowEvent(key);
   }

@@ -239,9 +239,10 @@ class Entries : public Shell {
       const std::string ready = Snapshot();
       const Effect e = Observe(id, [&] { run(id); });
       EXPECT_TRUE(e.done) << where << ": entry " << id << " \"" << Name(id) << "\" is enabled and does nothing";
-      if (e.chosenBefore)
+      if (e.chosenBefore) {
         EXPECT_EQ(e.what, "chosen already") << where << ": entry " << id << " \"" << Name(id)
                                             << "\" chose the value in force and changed something";
+      }
       ++judged;
       Restore(ready);
     }

@@ -125,7 +125,7 @@ TEST_F(QoExchange, LabelsGoWholeOrNotAtAll) {
     lines.push_back(fost.substr(at, lf - at));
   ASSERT_EQ(lines.size(), 120u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    char start[16];
+    char start[32];
     std::snprintf(start, sizeof start, "0|03|%02zu|", i + 1);
     EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i].substr(0, 20);
   }

@@ -350,7 +350,9 @@ TEST(ResourceListQueries, PerProgramVersion) {
     EXPECT_EQ(logos.size(), c.logos);
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_EQ(qel::Utf16ToUtf8(fonts[0]->data), "60|99");
-    if (c.lastLogo && !logos.empty()) EXPECT_EQ(qel::Utf16ToUtf8(logos.back()->data), c.lastLogo);
+    if (c.lastLogo && !logos.empty()) {
+      EXPECT_EQ(qel::Utf16ToUtf8(logos.back()->data), c.lastLogo);
+    }
     if (!logos.empty()) {
       EXPECT_EQ(qel::Utf16ToUtf8(logos[0]->data), "1|70");
       EXPECT_EQ(qel::Utf16ToUtf8(logos[0]->text), "Hole Logos mit IDs von 1 bis 69...");

@@ -67,7 +67,9 @@ TEST(QoVersionFile, PassesOnlyTheVersionsItNeeds) {
     std::ofstream(dir.file("VersionDeDozQel.txt"), std::ios::binary) << c.text;
     EXPECT_EQ(CQoExportPaths::CheckDeDozVersion(U16(dir.file("VersionDeDozQel.txt"))), c.result);
     EXPECT_EQ(messages.count(), c.result ? 0u : 1u);
-    if (!c.result) EXPECT_NE(messages.text(0).find("Falsche Version von DeDoz"), std::string::npos);
+    if (!c.result) {
+      EXPECT_NE(messages.text(0).find("Falsche Version von DeDoz"), std::string::npos);
+    }
   }
   qeltest::CaptureMessages messages;
   std::ofstream(dir.file("VersionDeDozQel.txt")) << "setup 7.765 dedoz 8.51 if 7.76\n";

@@ -1,0 +1,3 @@
+#include "a/A.h"
+
+#include "b/B.h"

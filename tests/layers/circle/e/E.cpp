@@ -1,0 +1,3 @@
+#include "e/E.h"
+
+#include "d/D.h"
