@@ -569,7 +569,7 @@ TEST_F(ViewDots, PrintPreviewShowsTheViewsDots) {
 }
 
 // A barcode of every symbology a code structure can have, 2-D codes among them, each field
-// given a structure of the project in the property grid. Four to a label of 90 x 60 mm.
+// given a structure of the project in the property grid. Up to four to a label of 90 x 60 mm.
 TEST_F(ViewDots, EveryBarcodeFamilyAndTwoDCode) {
   using namespace cstest;
   const struct {
