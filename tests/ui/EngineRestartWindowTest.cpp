@@ -91,29 +91,6 @@ class EngineRestart : public uitest::Shell {
     EXPECT_TRUE(WaitFor([&] { return view->PaintCount() > paints || view->IsFrozen(); })) << after;
   }
 
-  std::u16string Png(const std::string& name) {
-    wxImage image(64, 32);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const unsigned char v = (x / 8 + y / 8) % 2 ? 0 : 255;
-        image.SetRGB(x, y, v, v, v);
-      }
-    EXPECT_TRUE(uitest::SavePng(image, dir.file(name)));
-    return Utf8ToUtf16(dir.file(name));
-  }
-  void AddLogo() {
-    qeltest::AnswerFileDialogs files;
-    files.Choose(Png("logo.png"));
-    bool made = false;
-    wxTEST_DIALOG(made = project().Doc().NewItem(kResourceLogo, false),
-                  Expect<CDlgLogoConvert>([](CDlgLogoConvert* d) {
-                    d->OnLoadPicture();
-                    d->NameEdit()->SetValue("Kopf");
-                    d->Confirm();
-                    return wxID_OK;
-                  }));
-    ASSERT_TRUE(made);
-  }
   void AddFont() {
     bool made = false;
     wxTEST_DIALOG(made = project().Doc().NewItem(kResourceFont, false),
@@ -146,26 +123,10 @@ class EngineRestart : public uitest::Shell {
     ADD_FAILURE() << "no structure \"Matrix\"";
     return 0;
   }
-  void AddDevice() {
-    bool made = false;
-    wxTEST_DIALOG(made = project().Doc().NewItem(kResourceDevice, false),
-                  Expect<CDlgDeviceOptionsVy>([](CDlgDeviceOptionsVy* d) {
-                    d->Confirm();
-                    return wxID_OK;
-                  }));
-    ASSERT_TRUE(made);
-  }
   // The code structure of the field picked in the property grid, as the user commits it.
   void PickCodeStructure(CLabel* label, CLayoutField* code, std::int32_t number) {
-    CPropertiesPane* pane = frame().GetPropertiesPane();
-    label->SelectOnly(code);
-    pane->ShowFieldProperties(code, label);
-    CGridItem* group = pane->Group();
-    ASSERT_NE(group, nullptr);
-    wxPGProperty* structure = pane->PropertyAt(group->IndexOf(group->Find(71)));
-    ASSERT_NE(structure, nullptr);
-    ASSERT_TRUE(pane->Grid()->ChangePropertyValue(structure, WXVARIANT(static_cast<long>(number))));
-    ASSERT_TRUE(WaitFor([&] { return code->GetVariable()->GetCodeStructureNumber() == static_cast<std::uint32_t>(number); }));
+    ASSERT_TRUE(CommitProperty(label, code, 71, WXVARIANT(static_cast<long>(number))));
+    ASSERT_EQ(code->GetVariable()->GetCodeStructureNumber(), static_cast<std::uint32_t>(number));
   }
   // A project of two labels saved as `name`, the first with a text field.
   void SaveProjectWithTwoLabels(const std::string& name) {

@@ -3,6 +3,8 @@
 // built-in language, message boxes of the model answered by the test.
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
@@ -14,7 +16,11 @@
 #include "WindowTest.h"
 #include "app/CommandIds.h"
 #include "app/LanguageCatalogue.h"
+#include "app/PropertyGroup.h"
 #include "app/SolutionProject.h"
+#include "app/ui/PropertiesPane.h"
+#include "devres/ui/DlgLogoConvert.h"
+#include "exchange/ui/DlgDeviceOptionsVy.h"
 #include "devres/resources/HalvornLabel.h"
 #include "label/Label.h"
 #include "project/SolutionDoc.h"
@@ -25,6 +31,7 @@
 #include "foundation/TextConv.h"
 #include "foundation/UtilsDlgItems.h"
 #include "platform/File.h"
+#include "support/AnswerFileDialogs.h"
 #include "support/CaptureMessages.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -134,6 +141,58 @@ protected:
     mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
     mem.SelectObject(wxNullBitmap);
     EXPECT_TRUE(uitest::SavePng(shot.ConvertToImage(), path));
+  }
+
+  // A property of the field committed in the property grid, as the user commits it; true
+  // once the label has it (one more command).
+  bool CommitProperty(CLabel *label, CLayoutField *field, int id, const wxVariant &value) {
+    CPropertiesPane *pane = frame().GetPropertiesPane();
+    label->SelectOnly(field);
+    pane->ShowFieldProperties(field, label);
+    CGridItem *group = pane->Group();
+    wxPGProperty *property = group ? pane->PropertyAt(group->IndexOf(group->Find(id))) : nullptr;
+    if (!property) {
+      ADD_FAILURE() << "no property " << id;
+      return false;
+    }
+    const std::size_t commands = label->GetCommands().GetCount();
+    return pane->Grid()->ChangePropertyValue(property, value) &&
+           WaitFor([&] { return label->GetCommands().GetCount() > commands; });
+  }
+  // A picture of black and white squares of 8 pixels, 64 x 32.
+  std::u16string Png(const std::string &name) {
+    wxImage image(64, 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const unsigned char v = (x / 8 + y / 8) % 2 ? 0 : 255;
+        image.SetRGB(x, y, v, v, v);
+      }
+    EXPECT_TRUE(uitest::SavePng(image, dir.file(name)));
+    return Utf8ToUtf16(dir.file(name));
+  }
+  // "Neues Logo": the picture loaded into the conversion dialog, named and taken.
+  void AddLogo(const std::string &name = "Kopf") {
+    qeltest::AnswerFileDialogs files;
+    files.Choose(Png("logo.png"));
+    bool made = false;
+    wxTEST_DIALOG(made = project().Doc().NewItem(kResourceLogo, false),
+                  Expect<CDlgLogoConvert>([&](CDlgLogoConvert *d) {
+                    d->OnLoadPicture();
+                    d->NameEdit()->SetValue(wxString::FromUTF8(name));
+                    d->Confirm();
+                    return wxID_OK;
+                  }));
+    ASSERT_TRUE(made);
+  }
+  // A Vy device added with its dialog's defaults.
+  void AddDevice() {
+    bool made = false;
+    wxTEST_DIALOG(made = project().Doc().NewItem(kResourceDevice, false),
+                  Expect<CDlgDeviceOptionsVy>([](CDlgDeviceOptionsVy *d) {
+                    d->Confirm();
+                    return wxID_OK;
+                  }));
+    ASSERT_TRUE(made);
   }
 
   // What a change to the project saved at path must give: the project marked modified,

@@ -23,6 +23,18 @@
 #include "app/ui/PrintPreview.h"
 #include "app/ui/QelView.h"
 #include "app/ui/SolutionViewPane.h"
+#include "codes/structures/CodeDeviceMask.h"
+#include "codes/structures/StructureFixture.h"
+#include "codes/structures/SymbologyTable.h"
+#include "devres/codestructures/CsManager.h"
+#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devres/fielddata/GofLayFieldData.h"
+#include "devres/resources/HalvornDevice.h"
+#include "exchange/manager/ExportManager.h"
+#include "exchange/nux/NuxServerFixture.h"
+#include "exchange/ui/PshImport.h"
+#include "foundation/Registry.h"
+#include "project/Combination.h"
 #include "foundation/ui/WxText.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
@@ -42,19 +54,24 @@ constexpr int kFillInverted = 32817, kFillGrey = 32815, kFontGrey = 32816, kFill
 constexpr int kRotateField = 32771;
 
 // The free variables of the field database, one per kind.
-constexpr VariableId kLine = 901, kRectangle = 902, kText = 904, kRegion = 910,
-                     kSimpleText = 911;
+constexpr VariableId kLine = 901, kRectangle = 902, kText = 904, kLogo = 907, kRegion = 910,
+                     kSimpleText = 911, kClock = 940;
 
 // An EAN 13 of the Vy fields, by its standard structure.
 constexpr VariableId kBarcode = 31;
 
+// Properties of the grid: a barcode's code structure, a clock's time.
+constexpr int kPropStructure = 71, kPropLogoNumber = 43, kPropHour = 46, kPropMinute = 47, kPropSecond = 49;
+
 // A field as the user makes it: its variable in a rectangle (micrometres), then the commands
-// with the field selected; a font other than 0 is set through the properties' attribute edit.
+// with the field selected; a font other than 0 is set through the properties' attribute edit,
+// the properties listed are committed in the property grid.
 struct FieldMade {
   VariableId variable;
   Rect micrometres;
   std::vector<int> commands;
   std::int32_t font = 0;
+  std::vector<std::pair<int, long>> properties = {};
 };
 
 // A label of the type at the resolution (and raw font page, 0 keeps the type's own), with
@@ -65,6 +82,7 @@ struct LabelMade {
   std::int32_t fontpage = -1;
   std::vector<FieldMade> fields;
   std::string picture;
+  std::int32_t width = 50000, height = 36000;
 };
 
 // The device's dots as the PBM of qeltool render holds them.
@@ -95,6 +113,8 @@ class ViewDots : public uitest::Shell {
     QelGetDefaults().ShowGrid = true;
   }
   void TearDown() override {
+    server.Kill();
+    unsetenv("XDG_RUNTIME_DIR");
     QelGetDefaults() = saved;
     Shell::TearDown();
   }
@@ -129,8 +149,8 @@ class ViewDots : public uitest::Shell {
     // Small enough for the window at every resolution.
     CLayoutAttrs attrs = label->GetLayoutAttrs();
     attrs.DPM = made.dpm;
-    attrs.SIZE_X = attrs.LABEL_X = 50000;
-    attrs.SIZE_Y = attrs.LABEL_Y = 36000;
+    attrs.SIZE_X = attrs.LABEL_X = made.width;
+    attrs.SIZE_Y = attrs.LABEL_Y = made.height;
     attrs.POS_X = attrs.POS_Y = 0;
     if (made.fontpage >= 0) attrs.FONTPAGE = made.fontpage;
     label->ChangeLayoutAttrs(attrs);
@@ -152,6 +172,8 @@ class ViewDots : public uitest::Shell {
         label->RedoCommands();
       }
       for (int id : f.commands) Execute(id);
+      for (const auto& [id, value] : f.properties)
+        EXPECT_TRUE(CommitProperty(label, field, id, WXVARIANT(value))) << "property " << id;
     }
     label->SelectAll(false);
     if (!made.picture.empty()) {
@@ -309,6 +331,21 @@ class ViewDots : public uitest::Shell {
     ExpectViewShowsDevice(view, Render(file, number), what);
   }
   int made_ = 0;
+
+  // The project's device added and reached through the communication-server stand-in.
+  CHalvornDeviceVy* AddServedDevice() {
+    AddDevice();
+    ResourceList devices;
+    project().Doc().ListResources(devices, kResourceDevice, false);
+    auto* device = devices.size() == 1 ? dynamic_cast<CHalvornDeviceVy*>(devices[0]) : nullptr;
+    EXPECT_NE(device, nullptr);
+    if (!device) return nullptr;
+    device->NUX_NAME = u"VY1";
+    device->RVT = 2000;
+    device->COMMTYPE = 1;
+    return device;
+  }
+  qeltest::NuxServerProcess server;
 
   static constexpr unsigned char kPicture[3] = {200, 180, 150};
   CDefaultAttributes saved;
@@ -529,6 +566,171 @@ TEST_F(ViewDots, PrintPreviewShowsTheViewsDots) {
   EXPECT_EQ(printedWrong, 0);
   preview->Close();
   ASSERT_TRUE(WaitFor([&] { return !uitest::FindTop<CPrintPreviewFrame>(); }));
+}
+
+// A barcode of every symbology a code structure can have, 2-D codes among them, each field
+// given a structure of the project in the property grid. Up to four to a label of 90 x 60 mm.
+TEST_F(ViewDots, EveryBarcodeFamilyAndTwoDCode) {
+  using namespace cstest;
+  const struct {
+    const char* name;
+    CCodeStructure cs;
+    bool wide = false;  // a row of the label to itself
+  } families[] = {
+      {"EAN 13", Make(300, {{kKonstante, -1, -1, u"400638133393"}, {kPzOverAll}})},
+      {"EAN 8", Make(301, {{kKonstante, -1, -1, u"9638507"}, {kPzOverAll}})},
+      {"UPC", Make(306, {{kKonstante, -1, -1, u"001234567890"}})},
+      {"UPC AddOn 2", Make(319, {{kKonstante, -1, -1, u"12"}})},
+      {"UPC AddOn 5", Make(320, {{kKonstante, -1, -1, u"12345"}})},
+      {"EAN D3", Make(310, {{kKonstante, -1, -1, u"12345678901"}, {kKonstante, -1, -1, u"10987654321"}}), true},
+      {"GS1-128", Make(302, {{kAi01}, {kKonstante, -1, -1, u"0950110153000"}, {kAi10}, {kKonstante, -1, -1, u"AB-1"}}), true},
+      {"Code 128", Make(303, {{kKonstante, -1, -1, u"Abc 123-"}})},
+      {"Code 2/5 int.", Make(304, {{kKonstante, -1, -1, u"12345678"}})},
+      {"ITF-14", Make(308, {{kKonstante, -1, -1, u"1234567890123"}})},
+      {"Code 39", Make(305, {{kKonstante, -1, -1, u"CODE-39"}})},
+      {"GS1 DataBar", Make(315, {{kAi01}, {kKonstante, -1, -1, u"0950110153000"}})},
+      {"GS1 DataBar Expanded",
+       Make(316, {{kAi01}, {kKonstante, -1, -1, u"0950110153000"}, {kAi10}, {kKonstante, -1, -1, u"LOT42"}}), true},
+      {"Composite", Make(317, {{kKonstante, -1, -1, u"10ABC"}}, {{kAi01}, {kKonstante, -1, -1, u"0950110153000"}}, 302)},
+      {"PDF 417", Make(311, {{kKonstante, -1, -1, u"Käse 12"}})},
+      {"PDF 417 AI", Make(314, {{kAi01}, {kKonstante, -1, -1, u"0950110153000"}, {kAi10}, {kKonstante, -1, -1, u"AB"}})},
+      {"DataMatrix", Make(321, {{kKonstante, -1, -1, u"Data Matrix 0815"}})},
+      {"Maxicode", Make(322, {{kKonstante, -1, -1, u"MAXI 123"}})},
+  };
+  constexpr size_t kPerLabel = 4;
+  constexpr VariableId kCodes[kPerLabel] = {31, 32, 33, 34};  // "Code 01" to "Code 04"
+  app().NewProject(kDeviceVy);
+  auto* manager = dynamic_cast<CCsManager*>(project().Doc().GetCurrentCombination()->GetCodeStructureManager());
+  ASSERT_NE(manager, nullptr);
+  std::vector<std::int32_t> structures;
+  for (const auto& f : families) {
+    CCodeStructure cs = f.cs;
+    cs.SetNumber(manager->GetFreeNumber());
+    cs.SetName(Utf8ToUtf16(f.name));
+    cs.SetDeviceMask(CodeDeviceMaskOf(kDeviceVy));
+    ASSERT_TRUE(manager->StoreCodeStructure(kBarcode, &cs)) << f.name;
+    structures.push_back(cs.GetNumber());
+  }
+  ASSERT_TRUE(manager->SaveToProject());
+  // Two rows of two fields to a label, a wide one taking a row; each field a variable of its
+  // own (a field's structure is its variable's).
+  std::vector<std::uint32_t> labels;
+  std::vector<std::vector<size_t>> rowsOf;
+  for (size_t i = 0, slot = 0; i < std::size(families); ++i) {
+    if (families[i].wide && slot % 2) ++slot;
+    if (slot % kPerLabel == 0) rowsOf.emplace_back();
+    rowsOf.back().push_back(i);
+    slot += families[i].wide ? 2 : 1;
+  }
+  for (const std::vector<size_t>& rows : rowsOf) {
+    LabelMade made;
+    made.width = 90000;
+    made.height = 60000;
+    size_t slot = 0;
+    for (size_t i : rows) {
+      if (families[i].wide && slot % 2) ++slot;
+      const std::int32_t left = 2000 + static_cast<std::int32_t>(slot % 2) * 44000;
+      const std::int32_t top = 2000 + static_cast<std::int32_t>(slot / 2) * 29000;
+      const std::int32_t width = families[i].wide ? 86000 : 42000;
+      made.fields.push_back({kCodes[made.fields.size()], Rect{left, top, left + width, top + 27000}, {}, 0,
+                             {{kPropStructure, structures[i]}}});
+      slot += families[i].wide ? 2 : 1;
+    }
+    labels.push_back(MakeLabel(made, "codes.qel", false));
+  }
+  OpenProject("codes.qel");
+  for (size_t l = 0; l < labels.size(); ++l) {
+    CQelView* view = OpenFromTree(labels[l]);
+    ASSERT_NE(view, nullptr);
+    // Each field is of its structure's symbology, opened again.
+    for (size_t k = 0; k < rowsOf[l].size(); ++k) {
+      const size_t row = rowsOf[l][k];
+      SCOPED_TRACE(families[row].name);
+      CLayoutField* field = view->GetLabelObject()->GetFieldAt(static_cast<int>(k));
+      const auto* record = field ? dynamic_cast<const CGofLayFieldCodeData*>(field->GetData()) : nullptr;
+      ASSERT_NE(record, nullptr);
+      std::int32_t type = -1;
+      ASSERT_TRUE(SymbologyToCodeType(families[row].cs.GetSymbology(), type));
+      EXPECT_EQ(static_cast<std::int32_t>(record->GetValue(CGofLayFieldCodeData::CODE_ID)), type);
+      EXPECT_EQ(field->GetVariable()->GetCodeStructureNumber(), static_cast<std::uint32_t>(structures[row]));
+    }
+    ExpectViewShowsDevice(view, Render("codes.qel", labels[l]), families[rowsOf[l][0]].name);
+  }
+}
+
+// A logo made as the program makes one ("Neues Logo"), a clock at a time set in the property
+// grid (the clock draws the time of its record, kept in the project, so view and device agree
+// by construction), and the ellipse of the fields, a rectangle's round frame.
+TEST_F(ViewDots, ALogoAClockAndARoundFrame) {
+  app().NewProject(kDeviceVy);
+  AddLogo();
+  ResourceList logos;
+  project().Doc().GetCurrentCombination()->ListResources(logos, kResourceLogo, true);
+  const auto kopf = std::find_if(logos.begin(), logos.end(), [](const CHalvornResource* r) { return r->GetName() == u"Kopf"; });
+  ASSERT_NE(kopf, logos.end());
+  FieldMade logo{kLogo, Rect{3000, 3000, 20000, 14000}, {}};
+  // A new logo field shows logo 1.
+  if ((*kopf)->GetNumber() != 1) logo.properties = {{kPropLogoNumber, (*kopf)->GetNumber()}};
+  LabelMade made;
+  made.fields = {
+      logo,
+      {kClock, Rect{22000, 3000, 47000, 33000}, {}, 0, {{kPropHour, 10}, {kPropMinute, 8}, {kPropSecond, 37}}},
+      {kRectangle, Rect{3000, 17000, 20000, 33000}, {kFrameRound}},
+  };
+  const std::uint32_t number = MakeLabel(made, "uhr.qel", false);
+  OpenProject("uhr.qel");
+  CQelView* view = OpenFromTree(number);
+  ASSERT_NE(view, nullptr);
+  const auto* clock = dynamic_cast<const CGofLayFieldClockData*>(view->GetLabelObject()->GetFieldAt(1)->GetData());
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock->GetTime().hour, 10);
+  EXPECT_EQ(clock->GetTime().minute, 8);
+  EXPECT_EQ(clock->GetTime().second, 37);
+  ExpectViewShowsDevice(view, Render("uhr.qel", number), "logo, clock, round frame");
+}
+
+// A label sent to a device and fetched into another project through the communication-server
+// stand-in ("Import aus Geräten", everything loaded) shows as it prints.
+TEST_F(ViewDots, ALabelAfterAFetchFromADevice) {
+  setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
+  ASSERT_TRUE(server.Start("[device VY1]\ncategory=2\nversion=20.00\n", dir.str()));
+  LabelMade made;
+  made.fields = {TextWith({kFrameNormal, kFillInverted}), {kRectangle, Rect{3000, 17000, 47000, 33000}, {kFrameRound}},
+                 {kLine, Rect{5000, 25000, 45000, 26000}, {}}, {kSimpleText, Rect{28000, 3000, 47000, 14000}, {kRotateField}}};
+  MakeLabel(made, "quelle.qel");
+  {
+    CHalvornDeviceVy* device = AddServedDevice();
+    ASSERT_NE(device, nullptr);
+    ResourceList labels, devices{device};
+    project().Doc().ListResources(labels, kResourceLabel, false);
+    ASSERT_EQ(labels.size(), 1u);
+    CExportManager(&labels, &devices).Export(nullptr);
+  }
+  Restart();
+  app().NewProject(kDeviceVy);
+  ASSERT_NE(AddServedDevice(), nullptr);
+  CRegistry(HKEY_CURRENT_USER).WriteDword(u"SOFTWARE\\HALVORN\\Qelstudio\\Settings", u"LastSelectedImport", 1);
+  CWizardSheet* sheet = nullptr;
+  uitest::Script script;
+  script.Then("device to fetch from",
+              [&] { return (sheet = uitest::FindTop<CPshImport>()) && dynamic_cast<CPpgImportDevice*>(sheet->GetActivePage()); },
+              [&] { sheet->PressNext(); });
+  script.Then("fetched", [&] { return dynamic_cast<CPpgImportFinish*>(sheet->GetActivePage()) != nullptr; },
+              [&] { sheet->PressFinish(); });
+  script.Begin();
+  Execute(cmd::kImportFromDevices);
+  ASSERT_TRUE(script.Done());
+  ResourceList fetched;
+  project().Doc().ListResources(fetched, kResourceLabel, false);
+  ASSERT_EQ(fetched.size(), 1u);
+  const auto number = static_cast<std::uint32_t>(fetched[0]->GetNumber());
+  {
+    qeltest::AnswerFileDialogs files;
+    files.Choose(File("geholt.qel"));
+    Execute(cmd::kSaveProject);
+  }
+  OpenProject("geholt.qel");
+  ExpectViewShowsDevice(OpenFromTree(number), Render("geholt.qel", number), "fetched");
 }
 
 }  // namespace
