@@ -55,7 +55,9 @@ TEST(ShippedFieldDb, EveryTypeGetsItsVariablesAndGroups) {
       // layout names by its code alone; texts, simple texts and the generic variables none.
       const bool coded = id < kFirstGenericVariable && v->GetKind() != kLayText && v->GetKind() != kLaySimpleText;
       EXPECT_EQ(v->GetStoredVyNetCode(), coded ? 0x0700 + id : -1) << id;
-      if (coded) EXPECT_EQ(db.FindVariableByVyNetCode(static_cast<std::uint16_t>(0x0700 + id), type), v) << id;
+      if (coded) {
+        EXPECT_EQ(db.FindVariableByVyNetCode(static_cast<std::uint16_t>(0x0700 + id), type), v) << id;
+      }
       EXPECT_GT(v->GetMinWidth(), 0u) << id;
       if (id <= 236) {
         EXPECT_EQ(v->GetName(), qel::LoadQelString(VariableNameStringId(type, id))) << id;

@@ -400,7 +400,9 @@ TEST(UtilsBitmaps, RunLengthCodesPackAndComeBack) {
     EXPECT_EQ(Le32(*dib, 20), dib->size() - tableEnd) << "the image size is that of the codes";
     EXPECT_EQ((*dib)[dib->size() - 2], 0);
     EXPECT_EQ((*dib)[dib->size() - 1], 1) << "closed with the end of bitmap";
-    if (c.width >= 37) EXPECT_LT(Le32(*dib, 20), static_cast<std::uint32_t>((c.width * c.bits + 31) / 32 * 4 * 6));
+    if (c.width >= 37) {
+      EXPECT_LT(Le32(*dib, 20), static_cast<std::uint32_t>((c.width * c.bits + 31) / 32 * 4 * 6));
+    }
 
     // An outside reader sees the packed picture pixel for pixel as the plain one.
     auto plain = CUtilsBitmaps::BitmapToDib(&bm, CUtilsBitmaps::kCompressNone);

@@ -168,9 +168,10 @@ TEST(QelToolDamagedInput, AnElementOfTooManyAttributesIsRefusedBeforeItIsParsed)
     SCOPED_TRACE(c.what);
     const ToolResult r = qeltest::RunQelTool(dir, "info", {Write(dir, "big.qel", c.text)});
     EXPECT_EQ(r.code, c.code) << r.err;
-    if (c.code == 2)
+    if (c.code == 2) {
       EXPECT_TRUE(Has(r.err, "Error on line 3, position 3 Error (0xdd1): The element 'VERBUND' has more than 256 "
                              "attributes.")) << r.err;
+    }
   }
   const std::string label = LabelXml(Attributes(300));
   const ToolResult r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", label)});

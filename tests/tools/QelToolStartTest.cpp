@@ -130,7 +130,9 @@ TEST(QelToolStart, WhatIsNotTheProgramsOwnIsPassedOverNeverFollowed) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(outside)) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, fs::exists(outside + "/victim") ? std::vector<std::string>{"victim"} : std::vector<std::string>{});
-    if (fs::exists(outside + "/victim")) EXPECT_EQ(qeltest::Read(outside + "/victim"), "keep");
+    if (fs::exists(outside + "/victim")) {
+      EXPECT_EQ(qeltest::Read(outside + "/victim"), "keep");
+    }
   }
 }
 

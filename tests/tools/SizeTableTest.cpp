@@ -142,7 +142,9 @@ TEST(SizeTable, EveryReaderAnswersSixteenMegabytesOfItsWorstShape) {
     EXPECT_EQ(code, row.code) << qeltest::Read(dir.file("err")).substr(0, 400);
     std::filesystem::remove(dir.file("etst"));
     // A project that was only read or refused is as it was.
-    if (row.command(file)[1] != "add") EXPECT_EQ(qeltest::Read(project), before);
+    if (row.command(file)[1] != "add") {
+      EXPECT_EQ(qeltest::Read(project), before);
+    }
   }
 }
 

@@ -181,7 +181,9 @@ class ViewDots : public uitest::Shell {
       files.Choose(Utf8ToUtf16(Picture(made.picture)));
       Execute(cmd::kLoadDecorative);
       EXPECT_EQ(files.requests().size(), 1u);
-      if (!files.requests().empty()) EXPECT_EQ(Utf16ToUtf8(files.requests()[0].title), "Wähle Bild");
+      if (!files.requests().empty()) {
+        EXPECT_EQ(Utf16ToUtf8(files.requests()[0].title), "Wähle Bild");
+      }
       Execute(cmd::kShowDecorative);
       EXPECT_TRUE(label->GetShowDecorativeLabel()) << made.picture;
     }
@@ -242,7 +244,9 @@ class ViewDots : public uitest::Shell {
       return doc && doc != open && frame().ActiveChild() && frame().ActiveChild()->GetDocument() == doc;
     })) << "label " << number << " did not open";
     CQelView* view = View();
-    if (view) EXPECT_TRUE(WaitFor([&] { return view->PaintCount() > 0; }));
+    if (view) {
+      EXPECT_TRUE(WaitFor([&] { return view->PaintCount() > 0; }));
+    }
     return view;
   }
 
@@ -317,7 +321,9 @@ class ViewDots : public uitest::Shell {
       }
     EXPECT_EQ(checked, area.cx * area.cy) << "the label does not fit the window";
     EXPECT_EQ(hidden, 0) << "printed dots the view does not show; " << first;
-    if (!selection) EXPECT_EQ(invented, 0) << "dots the view shows black that do not print; " << first;
+    if (!selection) {
+      EXPECT_EQ(invented, 0) << "dots the view shows black that do not print; " << first;
+    }
   }
 
   // One label made, saved, opened again from the tree and compared.
