@@ -213,13 +213,14 @@ TEST(QelToolDamagedInput, LabelNumbersOutOfRangeAreRenumberedAndSaidSo) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "qeltool: Etikett 'Preis': die Nummer '" + shown +
                          "' ist keine Etikettennummer; es hat jetzt die Nummer 32.\n");
-    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n");
+    // The label's logo field brought its logo along when it was added.
+    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n  logo 1 Logo 1\n");
     r = qeltest::RunQelTool(dir, "add", {project, Write(dir, "l.xml", LabelXml())});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(LabelIds(Read(project)), (std::vector<std::string>{"32", "33"}));
     r = qeltest::RunQelTool(dir, "info", {project});
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n  label 33 Preis\n");
+    EXPECT_EQ(r.out, "combination 2 Projekt\n  label 32 Preis\n  label 33 Preis\n  logo 1 Logo 1\n");
   }
   qeltest::TempDir dir;
   const std::string project = dir.file("p.qel");

@@ -59,8 +59,13 @@ class MainFrameTest : public Shell {
   static wxString Opened(wxHtmlHelpWindow* w) {
     return w && w->GetHtmlWindow() ? wxFileName(w->GetHtmlWindow()->GetOpenedPage()).GetFullName() : wxString();
   }
-  // The key goes where the focus is: on a loaded machine it arrives only after a while.
-  static void PressF1(wxWindow* focus) {
+  // A key goes to the window under the pointer (Xvfb has no window manager to give a window
+  // the focus), so the help window that stands over the main window is put behind it and the
+  // pointer over the window that should have the key, as a user's click into it would.
+  void PressF1(wxWindow* focus) {
+    if (wxWindow* help = frame().Help().Window(); help && help != wxGetTopLevelParent(focus)) help->Lower();
+    wxUIActionSimulator sim;
+    sim.MouseMove(focus->GetScreenRect().GetPosition() + wxPoint(focus->GetSize().x / 2, focus->GetSize().y / 2));
     focus->SetFocus();
     uitest::WaitFor([&] {
       for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
@@ -68,7 +73,7 @@ class MainFrameTest : public Shell {
       return false;
     });
     uitest::Pump(50);
-    wxUIActionSimulator().Char(WXK_F1);
+    sim.Char(WXK_F1);
   }
   // The point in the middle of a docked pane's caption, on the screen.
   wxPoint CaptionOf(int paneId) {
@@ -177,7 +182,7 @@ TEST_F(MainFrameTest, HelpOpensAtItsContentsAndAtThePageOfTheWindowInFront) {
   Script script;
   wxString inDialog;
   script.Then("preferences open", [] { return FindTop<CPshPreferences>() != nullptr; },
-              [] { PressF1(FindTop<CPshPreferences>()); });
+              [this] { PressF1(FindTop<CPshPreferences>()); });
   script.Then("help in front of them", [] { return FindTop<wxHtmlHelpDialog>() != nullptr; }, [&] {
     auto* dlg = FindTop<wxHtmlHelpDialog>();
     WaitFor([&] { return !Opened(dlg->GetHelpWindow()).empty(); }, 3000);
