@@ -73,6 +73,22 @@ class CodeStructures : public uitest::Shell {
     key.SetEventObject(editor);
     editor->ProcessWindowEvent(key);
   }
+  // A project structure of the Vy family for the code field, stored in the project's manager;
+  // the field record that the editor opens on it.
+  CCodeFieldData StoreStructure(CCodeStructure& cs, const std::u16string& name, std::int32_t symbology,
+                                CodeStructureLines lines) {
+    cs.SetNumber(Manager()->GetFreeNumber());
+    cs.SetName(name);
+    cs.SetSymbology(symbology);
+    cs.SetDeviceMask(CodeDeviceMaskOf(kDeviceVy));
+    cs.GetLines(CCodeStructure::kPartFirst) = std::move(lines);
+    EXPECT_TRUE(Manager()->StoreCodeStructure(kField, &cs));
+    CCodeFieldData field;
+    field.SetCodeFieldNumber(kField);
+    field.SetProjectStructureNumber(cs.GetNumber());
+    field.SetDeviceType(kDeviceVy);
+    return field;
+  }
   static void Press(wxWindow* editor, int keyCode) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = keyCode;
@@ -83,19 +99,10 @@ class CodeStructures : public uitest::Shell {
 
 TEST_F(CodeStructures, CellsTypedInPlaceComeBackAsTheModelsXml) {
   CCodeStructure cs;
-  cs.SetNumber(Manager()->GetFreeNumber());
-  cs.SetName(u"Preiscode");
-  cs.SetSymbology(300);
-  cs.SetDeviceMask(CodeDeviceMaskOf(kDeviceVy));
   CCodeStructureLine constant;
   constant.CODEINHALT = 2;
   constant.WERT = u"9";
-  cs.GetLines(CCodeStructure::kPartFirst) = {constant, constant};
-  ASSERT_TRUE(Manager()->StoreCodeStructure(kField, &cs));
-  CCodeFieldData field;
-  field.SetCodeFieldNumber(kField);
-  field.SetProjectStructureNumber(cs.GetNumber());
-  field.SetDeviceType(kDeviceVy);
+  const CCodeFieldData field = StoreStructure(cs, u"Preiscode", 300, {constant, constant});
   CCedListFieldData contents;
 
   CDlgCodestructure dlg(&frame(), Manager(), &contents, field);
@@ -175,6 +182,41 @@ TEST_F(CodeStructures, CellsTypedInPlaceComeBackAsTheModelsXml) {
   ASSERT_TRUE(cs.GetXml(expected));
   ASSERT_TRUE(result.GetXml(got));
   EXPECT_EQ(Utf16ToUtf8(got), Utf16ToUtf8(expected));
+}
+
+// A row given another "Code-Inhalt" in its cell keeps nothing of its former element: no value
+// in a "Wert" cell that is then read-only, none counted in the code string.
+TEST_F(CodeStructures, ElementChosenInACellDropsTheFormerValue) {
+  CCodeStructure cs;
+  CCodeStructureLine first, gtin;
+  first.CODEINHALT = gtin.CODEINHALT = 2;
+  first.WERT = u"123456";
+  gtin.WERT = u"0950110153000";
+  const CCodeFieldData field = StoreStructure(cs, u"GS1", 302, {first, gtin});
+  CCedListFieldData contents;
+
+  CDlgCodestructure dlg(&frame(), Manager(), &contents, field);
+  CCedListCtrl* list = dlg.Lines();
+  ASSERT_EQ(list->GetItemCount(), 2);
+  bool done = false;
+  wxTheApp->CallAfter([&] {
+    ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    ASSERT_TRUE(list->EditCell(0, 1));
+    auto* names = dynamic_cast<CInPlaceList*>(list->GetInPlaceEditor());
+    ASSERT_NE(names, nullptr);
+    ASSERT_TRUE(names->SetStringSelection("AI01"));
+    Press(names, WXK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return list->GetItemText(0, 1) == "AI01"; }));
+    EXPECT_EQ(list->GetItemText(0, 4), "") << "the former value is gone";
+    EXPECT_EQ(dlg.Editing().Current()->GetLines(1)[0].WERT, u"");
+    EXPECT_EQ(dlg.Status()->GetLabel(), "") << "AI01 and its 13 digits";
+    EXPECT_FALSE(list->EditCell(0, 4)) << "AI01 takes no value of its own";
+    done = true;
+    dlg.EndModal(wxID_CANCEL);
+  });
+  dlg.ShowModal();
+  EXPECT_TRUE(done);
 }
 
 TEST_F(CodeStructures, NewStructureThroughTheDialogLandsInTheProject) {
