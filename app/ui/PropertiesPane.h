@@ -43,6 +43,8 @@ class CPropertiesPane : public wxPanel {
   void ShowResourceProperties(CHalvornResource* resource, std::int32_t kind);
   // The group reads its object again and every item shows its member.
   void RefreshProperties();
+  // Nothing shown: the objects of a project going away.
+  void ShowNothing() { Clear(); }
   // The unit of all lengths: 0 millimetres, 1 dots; stored with the application defaults.
   void SetUnit(int unit);
 
