@@ -21,7 +21,12 @@
 #include "app/ui/DlgLanguageSelection.h"
 #include "app/ui/LabelDialogs.h"
 #include "foundation/Message.h"
+#include "app/LabelDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "label/Label.h"
 #include "label/ui/DlgLabelNew.h"
+#include "label/ui/DlgLabelOptions.h"
+#include "label/ui/FieldDialogs.h"
 #include "app/ui/Menus.h"
 #include "app/ui/PshPreferences.h"
 #include "foundation/DefaultAttributes.h"
@@ -171,6 +176,20 @@ TEST_F(English, NewUserMeetsNoGermanStockButtonsOrKeyNames) {
                 }));
   EXPECT_EQ(cancel, "Cancel");
   EXPECT_EQ(ok, "OK");
+  // The label options and the field creation on a new label (made with the project's own
+  // defaults, without its dialog), as their commands build them.
+  project().askNewLabel = nullptr;
+  project().askLabelOptions = nullptr;
+  Execute(cmd::kNewLabel);
+  ASSERT_TRUE(WaitFor([&] { return frame().ActiveChild() != nullptr; }));
+  ResourceList labels;
+  project().Doc().ListResources(labels, kResourceLabel, false);
+  ASSERT_FALSE(labels.empty());
+  CDlgLabelOptions options(&labels, false, &frame());
+  EXPECT_EQ(ShownLabel(options.FindWindow(wxID_CANCEL)), "Cancel");
+  CLabel* label = frame().ActiveChild()->GetDocument()->GetLabel();
+  CDlgLayoutFieldCreation fields(0, label, nullptr, kDeviceVy, &frame());
+  EXPECT_EQ(ShownLabel(fields.FindWindow(wxID_CANCEL)), "Cancel");
 
   MessageBoxLabels boxes;
   QelAppMessageBox(u"?", MB_YESNOCANCEL | MB_ICONQUESTION);
