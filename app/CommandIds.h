@@ -34,6 +34,8 @@ inline constexpr int kMoreWindows = 32926, kCustomize = 35001;
 // Docking panes; their ids are commands as well (show and activate).
 inline constexpr int kPaneProject = 32897, kPaneProperties = 32898, kPaneLabels = 32899, kPaneTextEdit = 32901;
 inline constexpr int kPaneFirst = 32885, kPaneLast = 32901;
+// The pane menu (1397) of a pane's caption.
+inline constexpr int kPaneFloating = 32921, kPaneDockable = 32922, kPaneAutoHide = 32923, kPaneHide = 32924;
 
 // Status-bar indicators.
 inline constexpr int kIndicatorZoom = 32833, kIndicatorDevice = 32830, kIndicatorPosition = 32831;

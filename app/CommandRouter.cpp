@@ -44,7 +44,8 @@ bool FrameCommandEnabled(FrameEnable rule, const ProjectState& s) {
     case FrameEnable::kProject: return s.hasCombination;
     case FrameEnable::kVyProject: return s.hasCombination && (s.deviceType == 2 || s.deviceType == 6);
     case FrameEnable::kDeviceCommands:
-      return s.hasCombination && s.deviceType != 8 && s.deviceType != 16;
+      // Without a device there is nothing to fetch from or delete in.
+      return s.hasCombination && s.hasDevices && s.deviceType != 8 && s.deviceType != 16;
     case FrameEnable::kRyProject: return s.hasCombination && s.deviceType == 8;
     case FrameEnable::kNotPlatform1: return s.hasCombination && GetDevicePlatform(s.deviceType) != 1;
   }

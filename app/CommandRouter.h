@@ -30,6 +30,7 @@ struct ProjectState {
   bool hasCombination = false;  // a current combination exists
   DeviceType deviceType = 0;    // its type
   bool modified = false;        // the project document is modified
+  bool hasDevices = false;      // the current combination holds a device
 };
 
 enum class FrameEnable { kAlways, kModified, kProject, kVyProject, kDeviceCommands, kRyProject, kNotPlatform1 };

@@ -1,8 +1,10 @@
 #include "app/LabelViewCommands.h"
 
 #include <iterator>
+#include <vector>
 
 #include "app/CommandIds.h"
+#include "codes/fielddb/DbLayoutFields.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Registry.h"
 #include "label/Label.h"
@@ -98,6 +100,21 @@ constexpr struct {
   int type;
 } kInsertCommands[] = {{32801, 1}, {32797, 2}, {32791, 3}, {32790, 4}, {32798, 5}, {32799, 6},
                        {32795, 7}, {32796, 8}, {32793, 9}, {32800, 10}, {32794, 11}, {32866, 11}};
+
+// A graphic field needs a variable of the graphic group that draws a graphic: a Ry terminal's
+// group of that number holds its general data, texts all.
+bool HasGraphicVariable(const CLabel& label) {
+  CDbLayoutFields* db = label.GetFieldDatabase();
+  std::vector<CLayoutFieldVar*> variables;
+  if (!db) return false;
+  db->ListVariables(&variables, label.GetLayoutAttrs().DEVICE_TYPE);
+  for (const CLayoutFieldVar* v : variables) {
+    const std::int32_t k = v->GetKind();
+    if (v->GetGroup() == CLabelViewCommands::kInsertGraphic && (k == kLayLine || k == kLayRect || k == kLayLogo || k == kLayRegion))
+      return true;
+  }
+  return false;
+}
 
 // Rotating by a quarter needs the 90° value among the selection's rotations.
 constexpr std::uint32_t kRotate90Bit = 2;
@@ -213,7 +230,8 @@ bool CLabelViewCommands::EditCommand(CLabel& label, int id, CommandUi* update) {
     }
     case cmd::kEditSelectAll:
     case cmd::kEditSelectNone:
-      if (update) update->enabled = label.GetFieldCount(true) > 0;
+      // Nothing to take the mark from when nothing is selected.
+      if (update) update->enabled = id == cmd::kEditSelectAll ? label.GetFieldCount(true) > 0 : label.GetFirstSelectedField() != nullptr;
       else label.SelectAll(id == cmd::kEditSelectAll);
       break;
     default: return false;
@@ -246,6 +264,8 @@ bool CLabelViewCommands::InsertCommand(CLabel& label, int id, CommandUi* update)
   } else if (type == kInsertUserField) {
     update->enabled = userButtonVariable != 0 && label.FindVariable(userButtonVariable) != nullptr;
     update->checked = armed && update->enabled;
+  } else if (type == kInsertGraphic) {
+    update->enabled = HasGraphicVariable(label);
   } else {
     CDbLayoutFields* db = label.GetFieldDatabase();
     update->enabled = db && db->FindFirstInGroup(static_cast<FieldGroupId>(type), label.GetLayoutAttrs().DEVICE_TYPE);

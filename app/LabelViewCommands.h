@@ -31,7 +31,7 @@ class CLabelViewCommands {
  public:
   // Commands 30000 + VariableId arm the insert mode for that variable.
   static constexpr int kVariableCommandBase = 30000;
-  static constexpr int kInsertUserField = 10, kInsertNewField = 11;
+  static constexpr int kInsertGraphic = 9, kInsertUserField = 10, kInsertNewField = 11;
 
   // The per-user settings of the label view (0 when missing).
   static VariableId ReadSetting(const char16_t* name);

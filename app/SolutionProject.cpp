@@ -175,8 +175,15 @@ bool CSolutionProject::LoadLabel(std::uint32_t number, CLabel& label) {
     label.ApplyLayoutAttrs(attrs);
     r->SetFromLabel(&label);
   }
+  // The resources may still be those of a label of another resolution opened before.
+  c->OnLabelAttrsChanged(label.GetLayoutAttrs());
   label.CreateDeviceLayout();
   return true;
+}
+
+void CSolutionProject::UseLabelResources(CLabel& label) {
+  CCombination* c = Combination();
+  if (c && c->OnLabelAttrsChanged(label.GetLayoutAttrs())) label.CreateDeviceLayout();
 }
 
 bool CSolutionProject::StoreLabel(std::uint32_t number, CLabel& label) {

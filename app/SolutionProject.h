@@ -69,6 +69,10 @@ class CSolutionProject : public CProjectDocument, public CSolutionHost, public C
   std::uint32_t AddLabelResource() override;
   bool FindLabelResource(std::uint32_t number, LabelResourceInfo& info) const override;
   bool LoadLabel(std::uint32_t number, CLabel& label) override;
+  // The label is drawn, measured and printed on device resources of its own resolution
+  // and sub-model: the combination rebuilds them when they are another's, and the label
+  // its engine side then. Opening a label and activating its window ask for it.
+  void UseLabelResources(CLabel& label);
   bool StoreLabel(std::uint32_t number, CLabel& label) override;
   bool VerifyLabelResource(std::uint32_t number) override;
   // The label layout of a VyNet file as a label of the current combination (one of the same

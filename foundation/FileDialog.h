@@ -35,6 +35,10 @@ class CFileDialogs {
   CFileDialogs() = default;
 };
 
+// The filter with every pattern in both cases ("*.BMP;*.png" gives "*.BMP;*.bmp;*.png;*.PNG"):
+// a file name matches a pattern of its own case only, and the Windows files were named either way.
+std::u16string FilterOfEitherCase(std::u16string_view filter);
+
 // Borrowed; null takes them back.
 void SetFileDialogs(CFileDialogs* dialogs);
 

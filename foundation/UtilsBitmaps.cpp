@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/picture/DibRunLength.h"
 #include "platform/ByteOrder.h"
 
 namespace qel {
@@ -11,6 +12,10 @@ namespace {
 
 constexpr std::size_t kColourEntrySize = 4;
 constexpr std::size_t kBitFieldMasksSize = 12;
+
+// Run-length codes exist for one depth each: RLE8 for 8 bits, RLE4 for 4.
+bool RunLength(std::uint32_t compression) { return compression == CUtilsBitmaps::kCompressRle8 || compression == CUtilsBitmaps::kCompressRle4; }
+std::uint16_t RunLengthDepth(std::uint32_t compression) { return compression == CUtilsBitmaps::kCompressRle8 ? 8 : 4; }
 
 bool SupportedDepth(std::uint32_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -75,14 +80,17 @@ bool StandardMasks(const std::uint8_t* masks, std::uint16_t bits) {
 std::optional<std::vector<std::uint8_t>> CUtilsBitmaps::BitmapToDib(const PixelBitmap* bitmap,
                                                                     std::uint32_t compression,
                                                                     const std::vector<PaletteColour>* palette) {
-  if (!bitmap || compression != kCompressNone) return std::nullopt;
+  if (!bitmap || (compression != kCompressNone && !RunLength(compression))) return std::nullopt;
   const PixelBitmap& bm = *bitmap;
   if (bm.width <= 0 || bm.height <= 0 || !SupportedDepth(bm.bitsPerPixel)) return std::nullopt;
+  if (RunLength(compression) && bm.bitsPerPixel != RunLengthDepth(compression)) return std::nullopt;
   const std::int64_t rowBytes = RowBytes(bm.width, bm.bitsPerPixel);
   if (bm.stride < rowBytes || static_cast<std::int64_t>(bm.bits.size()) < std::int64_t{bm.stride} * bm.height)
     return std::nullopt;
   const std::int64_t stride = DibStride(bm.width, bm.bitsPerPixel);
-  const std::int64_t imageSize = stride * bm.height;
+  std::vector<std::uint8_t> packed;
+  if (RunLength(compression)) packed = EncodeDibRunLength(bm);
+  const std::int64_t imageSize = RunLength(compression) ? static_cast<std::int64_t>(packed.size()) : stride * bm.height;
   if (imageSize > 0xFFFFFFFFLL) return std::nullopt;
 
   const std::size_t colourCount = bm.bitsPerPixel <= 8 ? std::size_t{1} << bm.bitsPerPixel : 0;
@@ -104,6 +112,10 @@ std::optional<std::vector<std::uint8_t>> CUtilsBitmaps::BitmapToDib(const PixelB
     dib.push_back(c.green);
     dib.push_back(c.red);
     dib.push_back(0);
+  }
+  if (RunLength(compression)) {
+    dib.insert(dib.end(), packed.begin(), packed.end());
+    return dib;
   }
   for (std::int32_t y = bm.height - 1; y >= 0; --y) {
     const std::uint8_t* row = bm.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.stride);
@@ -128,6 +140,9 @@ std::optional<PixelBitmap> CUtilsBitmaps::DibToBitmap(const std::uint8_t* packed
     const std::size_t masksAt = kInfoHeaderSize;
     if (masksAt + kBitFieldMasksSize > size || !StandardMasks(packedDib + masksAt, h.bitCount)) return std::nullopt;
     if (h.size == kInfoHeaderSize) tableAt += kBitFieldMasksSize;
+  } else if (RunLength(h.compression)) {
+    // Run-length codes are bottom row first only, and each for its one depth.
+    if (h.bitCount != RunLengthDepth(h.compression) || h.height < 0) return std::nullopt;
   } else if (h.compression != kCompressNone) {
     return std::nullopt;
   }
@@ -140,8 +155,17 @@ std::optional<PixelBitmap> CUtilsBitmaps::DibToBitmap(const std::uint8_t* packed
   const std::uint64_t bitsAt = tableAt + tableEntries * kColourEntrySize;
   const std::int64_t height = h.height < 0 ? -std::int64_t{h.height} : h.height;
   const std::int64_t stride = DibStride(h.width, h.bitCount);
-  if (stride > INT32_MAX || bitsAt > size || static_cast<std::uint64_t>(stride * height) > size - bitsAt)
+  if (stride > INT32_MAX || bitsAt > size) return std::nullopt;
+  const std::uint64_t rowsSize = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
+  const std::uint64_t codes = size - bitsAt;
+  if (RunLength(h.compression)) {
+    // Two bytes of codes give at most one run of 255 pixels or a move of 255 rows: a header
+    // that claims more is damaged, and no block so small makes a huge bitmap.
+    if (rowsSize > (codes / 2 + 1) * 255 * static_cast<std::uint64_t>(stride) || rowsSize > (std::uint64_t{1} << 31))
+      return std::nullopt;
+  } else if (rowsSize > codes) {
     return std::nullopt;
+  }
 
   PixelBitmap bm;
   bm.width = h.width;
@@ -156,6 +180,11 @@ std::optional<PixelBitmap> CUtilsBitmaps::DibToBitmap(const std::uint8_t* packed
     }
   }
   bm.bits.resize(static_cast<std::size_t>(stride * height));
+  if (RunLength(h.compression)) {
+    if (DecodeDibRunLength({packedDib + bitsAt, static_cast<std::size_t>(codes)}, bm) != PictureError::kNone)
+      return std::nullopt;
+    return bm;
+  }
   const bool bottomUp = h.height > 0;
   for (std::int64_t y = 0; y < height; ++y) {
     const std::int64_t source = bottomUp ? height - 1 - y : y;

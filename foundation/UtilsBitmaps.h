@@ -21,14 +21,16 @@ class CUtilsBitmaps {
   virtual ~CUtilsBitmaps() = default;
 
   // The packed form of bitmap, its colour table taken from palette, else from the bitmap's
-  // own colours, else a grey ramp from black to white. Nothing for no bitmap, a bitmap that
-  // does not hold its rows, or a compression other than kCompressNone.
+  // own colours, else a grey ramp from black to white; its rows as they are, or run-length
+  // coded (kCompressRle8 for 8 bits per pixel, kCompressRle4 for 4). Nothing for no bitmap, a
+  // bitmap that does not hold its rows, bit fields, or run-length codes for another depth.
   static std::optional<std::vector<std::uint8_t>> BitmapToDib(const PixelBitmap* bitmap, std::uint32_t compression,
                                                               const std::vector<PaletteColour>* palette = nullptr);
 
   // The bitmap a packed DIB holds; its colour table becomes the bitmap's colours for 8 bits per
-  // pixel or fewer. Nothing for no input or a block that is cut short, damaged or compressed
-  // (bit fields only in the standard 5-5-5 and 8-8-8 layouts, which need no conversion).
+  // pixel or fewer. Run-length codes are decoded (what they skip stays 0). Nothing for no input
+  // or a block that is cut short or damaged (bit fields only in the standard 5-5-5 and 8-8-8
+  // layouts, which need no conversion).
   static std::optional<PixelBitmap> DibToBitmap(const std::uint8_t* packedDib, std::size_t size);
 };
 

@@ -160,15 +160,25 @@ int CUtilsSystemOps::ReadFileData(const std::u16string& path, std::vector<uint8_
   return static_cast<int>(data.size());
 }
 
-bool CUtilsSystemOps::WriteFileData(const std::u16string& path, const uint8_t* bytes, uint32_t count) {
+namespace {
+bool WriteData(const std::u16string& path, const uint8_t* bytes, uint32_t count, bool sync) {
   if (!bytes && count) {
     ReportFileError(path, EINVAL);
     return false;
   }
   std::string_view data(reinterpret_cast<const char*>(bytes), bytes ? count : 0);
-  if (plat::WriteFileAtomic(Native(path), data)) return true;
+  if (sync ? plat::WriteFileAtomic(Native(path), data) : plat::WriteRebuildableFile(Native(path), data)) return true;
   ReportFileError(path, errno);
   return false;
+}
+}  // namespace
+
+bool CUtilsSystemOps::WriteFileData(const std::u16string& path, const uint8_t* bytes, uint32_t count) {
+  return WriteData(path, bytes, count, true);
+}
+
+bool CUtilsSystemOps::WriteWorkFileData(const std::u16string& path, const uint8_t* bytes, uint32_t count) {
+  return WriteData(path, bytes, count, false);
 }
 
 std::u16string CUtilsSystemOps::GetTempPath() {

@@ -39,6 +39,9 @@ class CUtilsSystemOps {
                           bool report);
   // Replaces the file whole with count bytes (written beside it, then renamed over it).
   static bool WriteFileData(const std::u16string& path, const uint8_t* bytes, uint32_t count);
+  // The same for a file of a working folder, which is rebuilt from its project: not flushed
+  // to disk.
+  static bool WriteWorkFileData(const std::u16string& path, const uint8_t* bytes, uint32_t count);
 
   // Creates the next free working folder "<temp>/qel[pre][suffix]NNN" and marks it as this
   // run's. path gets it without a trailing separator.

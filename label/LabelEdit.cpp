@@ -4,6 +4,7 @@
 
 #include "codes/fielddb/CmdVariableSetData.h"
 #include "devres/fielddata/GofLayFieldCodeData.h"
+#include "engine/code/CodeMgr.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/UtilsCalcs.h"
 #include "foundation/UtilsGeneral.h"
@@ -368,7 +369,14 @@ bool CLabel::SetFieldProperties(CLayoutField* field, const Rect* micrometres, co
   if (micrometres) any = SetFieldRect(g, field, *micrometres);
   if (data) {
     CLayoutFieldVar* var = field->GetVariable();
-    const auto* code = dynamic_cast<const CGofLayFieldCodeData*>(data.get());
+    auto* code = dynamic_cast<CGofLayFieldCodeData*>(data.get());
+    // A field that becomes Code 128 starts with its check character: without it no reader
+    // takes the symbol. Unticked later, it stays off.
+    using CodeValue = CGofLayFieldCodeData::Value;
+    const auto* before = dynamic_cast<const CGofLayFieldCodeData*>(field->GetData());
+    if (code && code->GetValue(CodeValue::CODE_ID) == kCodeCode128 &&
+        (!before || before->GetValue(CodeValue::CODE_ID) != kCodeCode128))
+      code->SetValue(CodeValue::CODE_FLAGS, code->GetValue(CodeValue::CODE_FLAGS) | kCodeFlagCheckDigit);
     // A barcode's code structure is kept with its variable even where the data is the
     // field's own: without this a picked structure would be lost.
     if (var->GetDataInField() && code && var->GetCodeStructureNumber() != number)

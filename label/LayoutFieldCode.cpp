@@ -215,12 +215,21 @@ void CLayoutFieldCode::FitToHeight() {
 
 std::int32_t CLayoutFieldCode::RenderDeviceField() {
   if (IsHidden()) return -1;
-  if (auto* record = dynamic_cast<CGofLayFieldCodeData*>(GetData()))
+  bool resolutionChanged = false;
+  if (auto* record = dynamic_cast<CGofLayFieldCodeData*>(GetData())) {
+    // A new field and every stored form carry 80 dots per 10 mm; a symbol of fixed physical
+    // size (MaxiCode) is drawn for the label's own resolution.
+    if (const CLayoutFieldOwner* owner = GetLabel(); owner && owner->GetLayoutAttrs().DPM > 0) {
+      const auto dots = static_cast<std::uint32_t>(owner->GetLayoutAttrs().DPM / 100);
+      resolutionChanged = record->GetValue(C::CODE_DP10MM) != dots;
+      if (resolutionChanged) record->SetValue(C::CODE_DP10MM, dots);
+    }
     m_drawCopy = std::make_unique<CGofLayFieldCodeData>(*record);
+  }
   m_fittedHeight = 0;
   if (m_drawCopy && m_drawCopy->GetValue(C::CODE_HEIGHT) == 0) {
     FitToHeight();
-  } else if (m_drawCopy && m_drawCopy->GetValue(C::CODE_ID) == kCodeEanD3 && GetDeviceField()) {
+  } else if (m_drawCopy && (resolutionChanged || m_drawCopy->GetValue(C::CODE_ID) == kCodeEanD3) && GetDeviceField()) {
     LayFieldSetData(GetDeviceField(), nullptr, 0, m_drawCopy->GetLayCodeData(), nullptr);
   }
   const std::int32_t result = CLayoutField::RenderDeviceField();

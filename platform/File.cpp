@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -69,9 +70,16 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Writes a new file beside path through fill, flushes it and renames it over path. mode < 0
-// keeps the mode of the file replaced (else 0666 less umask).
-bool WriteBeside(const std::string& path, int mode, const std::function<bool(int)>& fill) {
+// Writes a new file beside path through fill, flushes it (when sync) and renames it over
+// path. mode < 0 keeps the mode of the file replaced (else 0666 less umask).
+bool WriteBeside(const std::string& path, int mode, bool sync, const std::function<bool(int)>& fill) {
+  // Only a file (or a link) is replaced: a rename would put the new file in the place of a
+  // device, a pipe or a socket (/dev/null for a root user).
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
   std::string dir = PathDirName(path);
   std::string tmpl = PathJoin(dir.empty() ? "." : dir, "." + PathBaseName(path) + ".XXXXXX");
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -87,9 +95,18 @@ bool WriteBeside(const std::string& path, int mode, const std::function<bool(int
     ::fchmod(fd, 0666 & ~mask);
   }
   errno = 0;
-  bool ok = fill(fd) && ::fsync(fd) == 0;
+  bool ok = fill(fd) && (!sync || ::fsync(fd) == 0);
   int e = errno;
   ok = (::close(fd) == 0) && ok;
+  struct stat target {};
+  if (ok && !sync && ::lstat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+    // Swapped with the file it replaces, which then goes: a rename over an existing file
+    // would make ext4 write the new one out at once (its guard for files never flushed).
+    if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+      ::unlink(tmpl.c_str());
+      return true;
+    }
+  }
   if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0) return true;
   e = errno ? errno : e;
   ::unlink(tmpl.c_str());
@@ -99,10 +116,15 @@ bool WriteBeside(const std::string& path, int mode, const std::function<bool(int
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
-  return WriteBeside(path, -1, [&](int fd) { return WriteAll(fd, data); });
+  return WriteBeside(path, -1, true, [&](int fd) { return WriteAll(fd, data); });
 }
 
-bool CopyFileAtomic(const std::string& from, const std::string& to) {
+bool WriteRebuildableFile(const std::string& path, std::string_view data) {
+  return WriteBeside(path, -1, false, [&](int fd) { return WriteAll(fd, data); });
+}
+
+namespace {
+bool CopyFile(const std::string& from, const std::string& to, bool sync) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st {};
@@ -112,7 +134,7 @@ bool CopyFileAtomic(const std::string& from, const std::string& to) {
     errno = e;
     return false;
   }
-  bool ok = WriteBeside(to, static_cast<int>(st.st_mode & 07777), [&](int out) {
+  bool ok = WriteBeside(to, static_cast<int>(st.st_mode & 07777), sync, [&](int out) {
     return ReadChunks(in, std::numeric_limits<size_t>::max(),
                       [&](std::string_view piece) { return WriteAll(out, piece); });
   });
@@ -121,6 +143,11 @@ bool CopyFileAtomic(const std::string& from, const std::string& to) {
   errno = e;
   return ok;
 }
+}  // namespace
+
+bool CopyFileAtomic(const std::string& from, const std::string& to) { return CopyFile(from, to, true); }
+
+bool CopyRebuildableFile(const std::string& from, const std::string& to) { return CopyFile(from, to, false); }
 
 bool FileExists(const std::string& path) {
   struct stat st {};

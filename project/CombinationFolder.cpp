@@ -227,8 +227,8 @@ bool CCombination::WriteResourceList() {
   for (int n = 101; n <= 110; ++n) text += "rgn00" + std::to_string(n) + "\r\n";
   text += "rgn00111";
   const std::u16string path = m_builder->GetResourceInfPath();
-  const bool written = CUtilsSystemOps::WriteFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                                      static_cast<std::uint32_t>(text.size()));
+  const bool written = CUtilsSystemOps::WriteWorkFileData(path, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                          static_cast<std::uint32_t>(text.size()));
   if (written) ReportMissingListedFiles(m_deviceType, m_builder->GetFolder(), text);
   return written;
 }

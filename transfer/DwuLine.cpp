@@ -196,6 +196,39 @@ void dwu_linedrop() {
 
 namespace {
 std::string g_marker;  // the marker file while it stands
+
+// The marker's line while a fetch receives into a file of its own: that file's device, inode
+// and path, so that a later run can tell it from any file a user put there.
+constexpr char kReceiving[] = "dwuwin receiving ";
+
+std::string receiving_line(const char* path) {
+  struct stat st {};
+  if (::lstat(path, &st) != 0) return std::string();
+  return std::string(kReceiving) + std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
+         std::to_string(static_cast<unsigned long long>(st.st_ino)) + " " + path + "\n";
+}
+
+// A marker a killed run left: empty, or naming the file it was receiving into, which goes
+// when it is still the very file the run made. False when the marker is not one of ours.
+bool take_over_marker(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 1024) return false;
+  if (st.st_size == 0) return true;
+  std::string text;
+  if (!plat::ReadWholeFile(name, text) || text.rfind(kReceiving, 0) != 0 || text.back() != '\n') return false;
+  unsigned long long dev = 0, ino = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str() + sizeof kReceiving - 1, "%llu %llu %n", &dev, &ino, &used) != 2 || used <= 0)
+    return false;
+  const std::string path = text.substr(sizeof kReceiving - 1 + static_cast<size_t>(used), text.size() - 1 -
+                                                                                       (sizeof kReceiving - 1) - used);
+  struct stat rs {};
+  if (::lstat(path.c_str(), &rs) == 0 && S_ISREG(rs.st_mode) && rs.st_dev == dev && rs.st_ino == ino) {
+    dwu_debug(5, "dwu_tmp: remove %s a killed run left\n", path.c_str());
+    ::unlink(path.c_str());
+  }
+  return ::truncate(name.c_str(), 0) == 0;
+}
 }  // namespace
 
 DwuResult dwu_tmp(const char* dataFile, int mode) {
@@ -207,11 +240,9 @@ DwuResult dwu_tmp(const char* dataFile, int mode) {
     if (fd >= 0) {
       ::close(fd);
     } else {
-      // A marker a killed run left is empty and serves again; a file with something in it
-      // (or no file at all) is not ours to empty or to remove.
-      struct stat st {};
-      if (errno != EEXIST || ::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
-        return DWU_E_MARKER;
+      // A marker a killed run left serves again; a file with something else in it (or no
+      // file at all) is not ours to empty or to remove.
+      if (errno != EEXIST || !take_over_marker(name)) return DWU_E_MARKER;
     }
     g_marker = name;
   } else if (mode == 2) {
@@ -220,6 +251,17 @@ DwuResult dwu_tmp(const char* dataFile, int mode) {
     g_marker.clear();
   }
   return 0;
+}
+
+void dwu_tmp_receiving(const char* path) {
+  if (g_marker.empty()) return;
+  const std::string line = path ? receiving_line(path) : std::string();
+  FILE* f = std::fopen(g_marker.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(line.data(), 1, line.size(), f);
+  std::fflush(f);
+  ::fsync(::fileno(f));
+  std::fclose(f);
 }
 
 void dwu_tmp_abandon() {

@@ -17,6 +17,9 @@ DwuResult dwu_dlock();
 DwuResult dwu_dunlock();
 // mode 1 creates the marker file "<data file>.tmp", mode 2 removes it.
 DwuResult dwu_tmp(const char* dataFile, int mode);
+// The marker names the file a fetch receives into (nullptr: none any more), so that a later
+// run removes it when this one is killed.
+void dwu_tmp_receiving(const char* path);
 // Removes the marker file of a run that ends before its dispatcher returns.
 void dwu_tmp_abandon();
 // Records of a table file, 0 when it cannot be opened.

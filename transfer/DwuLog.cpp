@@ -21,6 +21,7 @@ struct LogFiles {
   FILE* err = nullptr;
   std::string errname;
   bool err_needs_report = false;
+  bool err_written = false;  // this run has put an entry into the error file
   FILE* bat = nullptr;
   std::string batname;
   uint32_t batline = 0;  // number of the last line written, the counter line being line 1
@@ -259,6 +260,7 @@ void elog_write() {
     if (has_field()) write_crlf(g_files.err, field_line());
     if (has_text()) write_crlf(g_files.err, padded(text_line()));
     std::fflush(g_files.err);
+    g_files.err_written = true;
   }
   elog_clear();
 }
@@ -307,6 +309,16 @@ uint16_t dwu_hdlcstat(DwuResult* status) {
   return 0;
 }
 
+void elog_failed(const TransferJob& job, const char* text) {
+  // Level 1 is a note (a table with nothing to send), not a failure of the run.
+  if (!g_files.err || g_files.err_written || job._E_level < 2) return;
+  elog_clear();
+  elog_from_job(job);
+  elog.kind = 2;
+  elog_settext(text);
+  elog_write();
+}
+
 void elog_final(const char* text, uint8_t kind, uint16_t number, uint16_t level) {
   elog.kind = kind;
   elog._E_Nummer = number;
@@ -322,6 +334,7 @@ DwuResult dwu_err_open(const char* name) {
   g_files.err = std::fopen(g_files.errname.c_str(), "ab");
   if (!g_files.err) return DWU_E_ERROPEN;
   g_files.err_needs_report = dwu_fsize(g_files.err) == 0;
+  g_files.err_written = false;
   return 0;
 }
 
@@ -338,7 +351,7 @@ DwuResult dwu_ilog(const DeviceRecord* rec) {
   if (g_cmdpar.err[0]) name = g_cmdpar.err;
   else if (rec && rec->ELOG[0]) name = rec->ELOG;
   else if (derr && *derr) name = derr;
-  else if (log && *log) name = dwu_joinpath(log, "DWU_ERR.LOG");
+  else if (log && *log) name = dwu_joinpath(log, "dwu_err.log");
   if (name.empty()) return 0;
   dwu_settext(dwu_conf._errlog, sizeof dwu_conf._errlog, name.c_str());
   DwuResult r = dwu_err_open(name.c_str());

@@ -31,6 +31,9 @@ void elog_show();
 void elog_write();
 // A long text as entries of kind 1, in pieces of at most 58 characters.
 void elog_text(const char* text);
+// A run that fails writes its error file: when nothing of this run went there yet (the
+// failure was logged on a pass that was not the last, say), the job's entry and text go now.
+void elog_failed(const TransferJob& job, const char* text);
 // Fills the entry with a text, kind, number and level, then shows and writes it.
 void elog_final(const char* text, uint8_t kind, uint16_t number, uint16_t level);
 

@@ -124,11 +124,15 @@ void dwucom(int argc, const char* const* argv) {
   dwu_tmp(job._D_Name, 1);
   r = dwu_tcm(&job, &g_device);
   dwu_tmp(job._D_Name, 2);
-  int code = dwu_exitcode(r);
+  // 25093 is also the telegram layer's answer of a letter it did not expect: on a command the
+  // dispatcher carried out it is a fault of the line, never one of the command line.
+  const bool carriedOut = job.letter && std::strchr("CIHNRST", job.letter) != nullptr;
+  int code = r == DWU_E_ACTION && carriedOut ? DWU_EXIT_OTHER : dwu_exitcode(r);
   std::string text = dwu_exittext(code) ? dwu_exittext(code) : "";
   if (code != DWU_EXIT_OK && !g_partial.empty()) {
     const size_t slash = g_partial.find_last_of("/\\");
     text = "fetch broken, received part kept in " + g_partial.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
   }
+  if (code != DWU_EXIT_OK && carriedOut) elog_failed(job, text.c_str());  // a command refused is no run
   errexit(text.empty() ? nullptr : text.c_str(), code);
 }

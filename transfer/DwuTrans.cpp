@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,25 +88,76 @@ void pad_table(char* out, const char* name) {
 
 bool table_is(const char* t) { return std::strncmp(g_tel.table, t, 6) == 0; }
 
-// New data go to a temporary file beside the data file; it replaces the data file only when
-// the step has received something worth keeping.
+// The file a data file name stands for: a symbolic link is followed to its target, so that
+// the new records go there and the link stays.
+std::string link_target(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> b(4096);
+    const ssize_t n = ::readlink(p.c_str(), b.data(), b.size() - 1);
+    if (n <= 0) return p;
+    std::string t(b.data(), static_cast<size_t>(n));
+    const size_t slash = p.find_last_of('/');
+    if (t[0] != '/' && slash != std::string::npos) t = p.substr(0, slash + 1) + t;
+    p = t;
+  }
+  return p;
+}
+
+// The receiving file gets the data file's mode and owner (a new data file those a file made
+// here gets), so that replacing the data file changes neither.
+void take_mode(int fd, const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) dwu_debug(5, "dwu_trans: owner of %s not kept\n", target.c_str());
+    ::fchmod(fd, st.st_mode & 07777);
+    return;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+}
+
+std::string g_target;  // where the receiving file goes when the step keeps it
+
+// New data go to a receiving file beside the data file (beside a link's target); it replaces
+// the data file only when the step has received something worth keeping. The run's marker
+// names it, so that a later run removes it should this one be killed.
 bool open_temp(const std::string& path, TransferJob* job) {
-  std::string tmpl = path + ".XXXXXX";
+  const std::string target = link_target(path);
+  std::string tmpl = target + ".XXXXXX";
   std::vector<char> t(tmpl.begin(), tmpl.end());
   t.push_back('\0');
   int fd = ::mkstemp(t.data());
+  if (fd >= 0) dwu_tmp_receiving(t.data());
   if (fd < 0 || !(g_datafile = ::fdopen(fd, "w+b"))) {
     int e = errno;
-    if (fd >= 0) ::close(fd), ::unlink(t.data());
+    if (fd >= 0) ::close(fd), ::unlink(t.data()), dwu_tmp_receiving(nullptr);
     dwu_debug(2, "dwu_trans: fopen %s failed [%s]: errno=%d \n", path.c_str(), std::strerror(e), e);
     job->_E_Status = DWU_E_FILEOPEN;
     job->_E_level = 3;
     std::snprintf(job->errtext, sizeof job->errtext, "fname=%.200s, errno=%hd", path.c_str(), static_cast<short>(e));
     return false;
   }
+  take_mode(fd, target);
   std::snprintf(g_datapath, sizeof g_datapath, "%s", t.data());
+  g_target = target;
   g_datatemp = true;
   g_datafault = false;
+  return true;
+}
+
+// Before the device is asked: a data file that cannot be made ends the step at once, so that
+// the device is not asked again and again for records that have nowhere to go.
+bool can_receive(const std::string& path, TransferJob* job) {
+  if (!open_temp(path, job)) return false;
+  dwu_datclose();
+  std::remove(g_datapath);
+  dwu_tmp_receiving(nullptr);
+  g_datapath[0] = '\0';
+  g_datatemp = false;
   return true;
 }
 
@@ -138,17 +190,20 @@ bool finish_temp(const std::string& path, bool keep) {
   } else {
     g_datapath[0] = '\0';
     g_datatemp = false;
+    dwu_tmp_receiving(nullptr);
     return !g_datafault;
   }
   bool whole = !g_datafault;
+  const std::string target = g_target.empty() ? path : g_target;
   if (keep && !empty && whole) {
-    if (std::rename(g_datapath, path.c_str()) != 0) {
+    if (std::rename(g_datapath, target.c_str()) != 0) {
       std::remove(g_datapath);
       whole = false;
     }
   } else {
     std::remove(g_datapath);
   }
+  dwu_tmp_receiving(nullptr);
   g_datapath[0] = '\0';
   g_datatemp = false;
   return whole;
@@ -610,13 +665,24 @@ void hdlc_blocks(TransferJob* job, FetchState& st) {
 // A broken fetch keeps what came beside the data file, which stays as it was; the log and
 // the run's end say where it is.
 void keep_partial(const std::string& path, const FetchState& st) {
-  const std::string part = dwu_partialname(path);
   if (g_datafile) dwu_datclose();
-  bool kept = std::rename(g_datapath, part.c_str()) == 0;
-  if (!kept) std::remove(g_datapath);
+  // A name of its own that no file has: "<data file>.partial", else with a number after it.
+  // A link fails on a name that is taken, so that no file is ever replaced.
+  const std::string base = dwu_partialname(g_target.empty() ? path : g_target);
+  // The part an earlier pass of this run kept is this run's own: the newer one takes its place.
+  if (!g_partial.empty()) std::remove(g_partial.c_str());
+  g_partial.clear();
+  std::string part;
+  for (int n = 0; n < 1000 && part.empty(); ++n) {
+    const std::string name = n == 0 ? base : base + "." + std::to_string(n);
+    if (::link(g_datapath, name.c_str()) == 0) part = name;
+    else if (errno != EEXIST) break;
+  }
+  std::remove(g_datapath);
+  dwu_tmp_receiving(nullptr);
   g_datapath[0] = '\0';
   g_datatemp = false;
-  if (!kept) return;
+  if (part.empty()) return;
   g_partial = part;
   const size_t slash = part.find_last_of("/\\");
   char text[160];
@@ -638,9 +704,10 @@ uint16_t fetch_end(TransferJob* job, const FetchState& st) {
     keep_partial(st.path, st);
   } else if (!finish_temp(st.path, keep) && keep) {
     write_failed(job, st.path);
-  } else if (job->_E_level < 2 && job->dataletter == 'D') {
-    // A whole fetch makes an earlier broken one's part stale.
-    std::remove(dwu_partialname(st.path).c_str());
+  } else if (job->_E_level < 2 && job->dataletter == 'D' && !g_partial.empty()) {
+    // A whole fetch makes the part an earlier pass of this run kept stale; a file of that
+    // name that this run did not make is not touched.
+    std::remove(g_partial.c_str());
     g_partial.clear();
   }
   if ((st.boks || st.boka) && job->_E_level > 1) dwu_chkstyp(boka_name(job), st.styp);
@@ -668,6 +735,7 @@ uint16_t fetch(TransferJob* job) {
   st.path = data_name(job);
   if (st.path.empty() && job->dataletter == 'D') return bad_name(job);
   if (st.boks) boks_as_boka(job);
+  if (job->dataletter == 'D' && !can_receive(st.path, job)) return job->_E_level;
   if (dwu_run.prot == PROT_TCP && !tcp_fetch_setup(job, st.path)) return job->_E_level;
   if (!fetch_request(job)) return job->_E_level;
   if (job->dataletter == 'D' && !start_data_file(job, st)) return job->_E_level;
@@ -853,16 +921,19 @@ Stop open_send_file(TransferJob* job, SendState& st) {
   if (lv >= 2 || !g_datafile) return job->_E_level ? job->_E_level : 3;
   long start = std::ftell(g_datafile);
   if (st.hv == 0) start = 0;
-  st.total = head_count(st.head);
-  if (st.total == 0) {
-    uint16_t err = 0;
-    int32_t n = dwu_chkblk(g_datafile, start, &err);
-    if (n < 0) {
-      dwu_datclose();
-      return end_step(job, err, 3);
-    }
-    st.total = static_cast<uint32_t>(n);
+  // The records are walked even when the header counts them: a file whose header and
+  // length disagree is damaged and goes nowhere, so that a device never gets more records
+  // than the file holds.
+  uint16_t err = 0;
+  int32_t n = dwu_chkblk(g_datafile, start, &err);
+  const uint32_t counted = head_count(st.head);
+  if (n < 0 || (counted != 0 && counted != static_cast<uint32_t>(n))) {
+    dwu_datclose();
+    std::snprintf(job->errtext, sizeof job->errtext, "fname=%.180s, records=%lu/%ld", job->_D_Name,
+                  static_cast<unsigned long>(counted), static_cast<long>(n));
+    return end_step(job, n < 0 ? err : static_cast<uint16_t>(DWU_E_DATAEMPTY), 3);
   }
+  st.total = static_cast<uint32_t>(n);
   return resume_point(job, st, start);
 }
 
@@ -1090,11 +1161,14 @@ int32_t dwu_chkblk(FILE* f, long start, uint16_t* err) {
   if (std::fseek(f, start, SEEK_SET) != 0) return *err = DWU_E_DATAEMPTY, -1;
   int32_t n = 0;
   uint8_t lw[2];
-  while (std::fread(lw, 1, 2, f) == 2) {
+  long at = start;
+  while (at < size) {
+    // A length word or a record cut short by the end of the file is damage, not a record.
+    if (size - at < 2 || std::fread(lw, 1, 2, f) != 2) return *err = DWU_E_DATAEMPTY, -1;
     uint16_t l = plat::GetLe16(lw);
     if (l > REC_MAXLEN || l < 2) return *err = EDV_BLKLEN, -1;
-    // A record cut short by the end of the file is no record to send.
-    if (std::ftell(f) + l - 2 > size || std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
+    if (at + l > size || std::fseek(f, l - 2, SEEK_CUR) != 0) return *err = DWU_E_DATAEMPTY, -1;
+    at += l;
     ++n;
   }
   std::fseek(f, start, SEEK_SET);

@@ -99,6 +99,7 @@ struct Link {
   uint16_t lastLen = 0;
   bool settingUp = false;   // send_init waits for the UA: data frames are of the old link
   bool repeated = false;    // the last frame evaluated was a repetition of the last queued one
+  bool resend = false;      // the poll found the outstanding frame missing: it goes again
   SendHandle handles[HANDLES];
   SendHandle* outstanding[8];
   Queue<10> rq;   // RQUEUE_ROOT: I frames
@@ -427,10 +428,12 @@ DwuResult after_frmr() {
   return r;
 }
 
-// The answer to a silent wait: poll with RR|P and judge its answer.
+// The answer to a silent wait: poll with RR|P and judge its answer. A frame of the device's
+// own that comes before the answer is taken and the answer read on to.
 Next poll_answer(SendHandle* h, DwuResult* io, DwuResult* result) {
   send_frame(dsta(), C_RR | PF);
   DwuResult r = lesen_waage(edv_conf.pfTimer);
+  for (int more = 0; r == 0 && h->status != 0 && is_data(g.antwort) && more < 8; ++more) r = lesen_waage(edv_conf.pfTimer);
   if (r == HDLC_E_READ || r == EDV_E_MODEM) {
     *io = r;
     return Next::Stop;
@@ -439,8 +442,15 @@ Next poll_answer(SendHandle* h, DwuResult* io, DwuResult* result) {
     if (h->prio != 0) g.szaehler = static_cast<uint8_t>((g.szaehler + 7) & 7);  // UI frames keep V(S)
     return Next::Done;
   }
-  // The poll or its answer was lost as well: the frame goes again on the next try.
+  // The poll or its answer was lost as well, or the answer came damaged (the link has asked
+  // for it again): the frame goes again, and a device that had it already acknowledges the
+  // repetition without taking it twice.
+  g.resend = true;
   if (g.zeitout) return Next::NextTry;
+  if (r == HDLC_E_REJ || r == HDLC_E_FRMR) {
+    g.retry = false;
+    return Next::NextTry;
+  }
   const uint8_t a = g.antwort;
   if (a == C_FRMR) {
     // The FRMR that rejects the poll itself says the frame before it came through.
@@ -451,6 +461,7 @@ Next poll_answer(SendHandle* h, DwuResult* io, DwuResult* result) {
   if ((a & 0x1F) == (C_RR | PF) && nr(a) == g.szaehler) return Next::NextTry;
   if ((a & 0x1F) == (C_REJ | PF)) return Next::NextTry;
   if (is_dm(a)) return after_dm(h, result);
+  g.resend = false;
   return Next::Stop;
 }
 
@@ -617,6 +628,7 @@ DwuResult EdvPut(const EdvBuf* buf, uint32_t putTmo, int prio) {
   h->status = EDV_E_QUEUED;
   DwuResult io = 0, result = 0;
   DwuResult lastWait = HDLC_E_NODATA;
+  g.resend = false;
   bool uiAck = false;
   Next n = Next::NextTry;
   // Answers that keep the same try (a chatty device) are bounded too.
@@ -632,7 +644,8 @@ DwuResult EdvPut(const EdvBuf* buf, uint32_t putTmo, int prio) {
     }
     g.outstanding[g.szaehler] = h;
     const uint8_t ctrl = high ? static_cast<uint8_t>(C_UI) : static_cast<uint8_t>(g.ezaehler + PF + 2 * g.szaehler);
-    if (k == 0 || lastWait == HDLC_E_NODATA) {
+    if (k == 0 || lastWait == HDLC_E_NODATA || g.resend) {
+      g.resend = false;
       if (k > 0) ++g.stats.retries;
       DwuResult w = send_frame(h->addr, ctrl, h->data, h->len);
       if (w != 0) {
@@ -641,7 +654,13 @@ DwuResult EdvPut(const EdvBuf* buf, uint32_t putTmo, int prio) {
         return w;
       }
     }
-    lastWait = putTmo == EDV_WAIT_FOREVER ? lesen_waage(EDV_WAIT_FOREVER) : wait_answer(edv_conf.pfTimer);
+    lastWait = lesen_waage(putTmo == EDV_WAIT_FOREVER ? EDV_WAIT_FOREVER : edv_conf.pfTimer);
+    if (g.retry) {
+      // A damaged answer: the device is asked at once with a poll instead of after another
+      // wait, so that a spoiled frame costs no more than a lost one.
+      g.retry = false;
+      g.zeitout = true;
+    }
     if (lastWait == HDLC_E_READ || lastWait == HDLC_E_WRITE) io = lastWait;
     n = high ? judge_high(h, &uiAck, &io, &result) : judge_low(h, &io, &result);
     if (n == Next::SameTry && ++sameTries > 4 * tries) n = Next::NextTry;
@@ -672,13 +691,16 @@ DwuResult EdvCheckGet(int prio, EdvBuf* buf, uint32_t tmo) {
     }
     g.repeated = false;
     DwuResult r = lesen_waage(tmo);
+    // After the link's own REJ or FRMR the device repeats its frame (or first asks with a
+    // poll, answered at once): that wait is not a pass.
+    while (g.retry && rejects++ < 2 * retries() + 2) {
+      g.repeated = false;
+      r = after_own_reject(once ? tmo : edv_conf.pfTimer);
+    }
+    g.retry = false;
     // The device repeated the frame queued last (its acknowledgement was lost): it has been
     // acknowledged again and the next frame is on its way, so that wait is not a pass either.
     if (r == 0 && g.repeated && empty() && !once && repeats++ < 2 * retries() + 2) continue;
-    // After the link's own REJ or FRMR the device repeats its frame (or first asks with a
-    // poll, answered at once): that wait is not a pass.
-    while (g.retry && rejects++ < 2 * retries() + 2) r = after_own_reject(once ? tmo : edv_conf.pfTimer);
-    g.retry = false;
     if (r != 0 && r != HDLC_E_FRMR) {
       last = r;
       // Without an answer to the first block of a transfer the caller decides at once.

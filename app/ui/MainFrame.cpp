@@ -1,5 +1,8 @@
 #include "app/ui/MainFrame.h"
 
+#include "devres/resources/ResourceKind.h"
+#include "project/Combination.h"
+
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
 #include <wx/gauge.h>
@@ -7,6 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 #include "app/CommandIds.h"
 #include "app/LabelDocument.h"
@@ -20,6 +25,7 @@
 #include "app/QelApp.h"
 #include "app/ui/DlgTransferLog.h"
 #include "app/ui/FrameShell.h"
+#include "app/ui/HelpBook.h"
 #include "app/ui/LabelTreePane.h"
 #include "app/ui/SolutionViewPane.h"
 #include "app/ui/TextEditPane.h"
@@ -94,9 +100,12 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   m_standardLayout = CurrentLayout();
   if (!preview) {
     CRegistry(HKEY_CURRENT_USER).WriteString(kLayoutStandardKey, u"Layout", Utf8ToUtf16(m_standardLayout));
+    CRegistry(HKEY_CURRENT_USER).WriteString(kLayoutStandardKey, u"HiddenButtons", u"");
     if (!firstStart) {
       const std::u16string saved = ReadLayout(kLayoutKey);
       if (!saved.empty()) ApplyLayout(Utf16ToUtf8(saved));
+      const std::u16string buttons = CRegistry(HKEY_CURRENT_USER).ReadStringOr(kLayoutKey, u"HiddenButtons", u"");
+      if (!buttons.empty()) SetHiddenButtons(HiddenButtonsFromText(buttons));
     }
   }
   ReloadPaneTitles();
@@ -111,10 +120,12 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   m_router.application = &m_app;
   m_router.projectState = [this] {
     ProjectState s;
-    if (CProjectDocument* p = m_app.GetSolutionDoc()) {
+    if (CSolutionProject* p = m_app.GetSolutionDoc()) {
       s.hasCombination = p->HasCombination();
       s.deviceType = p->GetDeviceType();
       s.modified = p->IsModified() || m_app.AnyLabelModified();
+      const CCombination* c = p->Combination();
+      s.hasDevices = c && c->CountResources(kResourceDevice, true) > 0;
     }
     return s;
   };
@@ -139,6 +150,9 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_CHILD_FOCUS, &CMainFrame::OnChildFocus, this);
+  Bind(wxEVT_RIGHT_DOWN, &CMainFrame::OnFrameRightDown, this);
+  // A second click soon after the first is a double click to wx: it opens the menu again.
+  Bind(wxEVT_RIGHT_DCLICK, &CMainFrame::OnFrameRightDown, this);
   m_tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
   m_tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &CMainFrame::OnPageClose, this);
   m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, &CMainFrame::OnTabRightDown, this);
@@ -151,10 +165,13 @@ CMainFrame::CMainFrame(CQelWxApp& app, bool preview, bool firstStart)
   showMenu = [this](wxMenu& menu) { PopupMenu(&menu); };
   // Labels tell their selection to the frame's panes.
   m_shell = std::make_unique<CFrameShell>(*this);
+  // F1 in the dialogs reaches the help from the start.
+  m_help = std::make_unique<CHelpBook>(this);
   QelGetApp().SetShell(m_shell.get());
 }
 
 CMainFrame::~CMainFrame() {
+  m_help.reset();
   if (m_solutionPane) m_solutionPane->SetLocked(true);
   if (QelGetApp().GetShell() == m_shell.get()) QelGetApp().SetShell(nullptr);
   m_properties = nullptr;
@@ -231,21 +248,8 @@ void CMainFrame::BuildToolbars() {
     auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_OVERFLOW | wxAUI_TB_GRIPPER);
     bar->SetToolBitmapSize(wxSize(16, 16));
-    for (int id : def.buttons) {
-      if (id == 0) {
-        bar->AddSeparator();
-      } else if (id == cmd::kFieldList) {
-        m_fieldList = new CFieldListComboBox(bar, cmd::kFieldList);
-        m_fieldList->Bind(wxEVT_COMBOBOX, &CMainFrame::OnFieldChosen, this);
-        bar->AddControl(m_fieldList);
-      } else {
-        const wxString text = CommandText(id);
-        bar->AddTool(ToWxId(id), text, ToolIcon(id), text, IsSwitchCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL);
-      }
-    }
     if (def.resource == 153) {
       // "Neues Projekt" with the "new" items as its drop-down.
-      bar->SetToolDropDown(ToWxId(cmd::kNewProject), true);
       bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this, bar](wxAuiToolBarEvent& e) {
         if (!e.IsDropDownClicked()) {
           e.Skip();
@@ -255,7 +259,8 @@ void CMainFrame::BuildToolbars() {
         bar->PopupMenu(menu.get(), bar->GetToolRect(e.GetId()).GetBottomLeft());
       }, ToWxId(cmd::kNewProject));
     }
-    bar->Realize();
+    m_toolbars[def.resource] = bar;
+    FillToolbar(bar, def);
     m_aui.AddPane(bar, wxAuiPaneInfo()
                            .Name(ToolbarName(def.resource))
                            .Caption(QelText(def.titleId))
@@ -265,8 +270,65 @@ void CMainFrame::BuildToolbars() {
                            .Position(def.position)
                            .LeftDockable(true)
                            .RightDockable(false));
-    m_toolbars[def.resource] = bar;
   }
+}
+
+void CMainFrame::FillToolbar(wxAuiToolBar* bar, const ToolbarDef& def) {
+  bar->Clear();
+  const auto off = m_hiddenButtons.find(def.resource);
+  const auto hidden = [&](int id) { return off != m_hiddenButtons.end() && off->second.count(id) > 0; };
+  // A separator stands only between two shown buttons.
+  bool separate = false, any = false;
+  for (int id : def.buttons) {
+    if (id == 0) {
+      separate = any;
+      continue;
+    }
+    if (hidden(id)) {
+      if (id == cmd::kFieldList && m_fieldList) m_fieldList->Hide();
+      continue;
+    }
+    if (separate) bar->AddSeparator();
+    separate = false;
+    any = true;
+    if (id == cmd::kFieldList) {
+      if (!m_fieldList) {
+        m_fieldList = new CFieldListComboBox(bar, cmd::kFieldList);
+        m_fieldList->Bind(wxEVT_COMBOBOX, &CMainFrame::OnFieldChosen, this);
+      }
+      m_fieldList->Show();
+      bar->AddControl(m_fieldList);
+    } else {
+      const wxString text = CommandText(id);
+      bar->AddTool(ToWxId(id), text, ToolIcon(id), text, IsSwitchCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+  }
+  if (bar->FindTool(ToWxId(cmd::kNewProject))) bar->SetToolDropDown(ToWxId(cmd::kNewProject), true);
+  bar->Realize();
+  wxAuiPaneInfo& pane = m_aui.GetPane(bar);
+  if (pane.IsOk()) pane.BestSize(bar->GetBestSize()).MinSize(bar->GetBestSize());
+}
+
+void CMainFrame::SetHiddenButtons(const HiddenButtons& hidden) {
+  m_hiddenButtons.clear();
+  // Only buttons the bars have: a layout of another version keeps nothing else.
+  for (const ToolbarDef& def : ToolbarDefs(m_preview)) {
+    const auto it = hidden.find(def.resource);
+    if (it == hidden.end()) continue;
+    for (int id : it->second)
+      if (id != 0 && std::find(def.buttons.begin(), def.buttons.end(), id) != def.buttons.end())
+        m_hiddenButtons[def.resource].insert(id);
+  }
+  for (const ToolbarDef& def : ToolbarDefs(m_preview))
+    if (wxAuiToolBar* bar = Toolbar(def.resource)) FillToolbar(bar, def);
+  m_aui.Update();
+}
+
+void CMainFrame::CustomizeToolbars() {
+  CDlgToolbarCustomize dlg(this, ToolbarDefs(m_preview), m_hiddenButtons);
+  if (dlg.ShowModal() != wxID_OK) return;
+  SetHiddenButtons(dlg.Hidden());
+  if (!m_preview) CRegistry(HKEY_CURRENT_USER).WriteString(kLayoutKey, u"HiddenButtons", HiddenButtonsText(m_hiddenButtons));
 }
 
 void CMainFrame::BuildPanes() {
@@ -280,6 +342,12 @@ void CMainFrame::BuildPanes() {
   for (const Def& d : defs) {
     auto* pane = new CPaneWindow(this, d.id);
     m_panes[d.id] = pane;
+    // A floating pane has no caption of ours: a context menu its content leaves opens the
+    // pane menu.
+    pane->Bind(wxEVT_CONTEXT_MENU, [this, id = d.id](wxContextMenuEvent& e) {
+      if (PaneInfo(id).IsFloating()) OpenPaneMenu(id);
+      else e.Skip();
+    });
     m_aui.AddPane(pane, wxAuiPaneInfo()
                             .Name(PaneName(d.id))
                             .Caption(QelText(d.id))
@@ -400,6 +468,17 @@ wxAuiToolBar* CMainFrame::Toolbar(int resource) const {
   return it == m_toolbars.end() ? nullptr : it->second;
 }
 
+CHelpBook& CMainFrame::Help() {
+  if (!m_help) m_help = std::make_unique<CHelpBook>(this);
+  return *m_help;
+}
+
+void CMainFrame::ShowHelpContents() { Help().ShowContents(); }
+
+void CMainFrame::ShowHelpTopic() {
+  Help().ShowPage(HelpPageOfFrame(m_activePane ? m_activePane->PaneId() : 0, ActiveChild() != nullptr));
+}
+
 bool CMainFrame::ApplyLayout(const std::string& layout) {
   // A layout that does not load leaves the built one.
   if (layout.rfind("layout2|", 0) != 0) return false;
@@ -413,6 +492,8 @@ bool CMainFrame::ApplyLayout(const std::string& layout) {
 void CMainFrame::ResetWindowLayout() {
   if (QelAppMessageBox(LoadQelString(1227), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   const std::u16string standard = ReadLayout(kLayoutStandardKey);
+  SetHiddenButtons(HiddenButtonsFromText(
+      CRegistry(HKEY_CURRENT_USER).ReadStringOr(kLayoutStandardKey, u"HiddenButtons", u"")));
   ApplyLayout(standard.empty() ? m_standardLayout : Utf16ToUtf8(standard));
   ReloadPaneTitles();
 }
@@ -435,7 +516,10 @@ void CMainFrame::SaveLayouts() {
     reg.WriteDword(key, u"Height", static_cast<uint32_t>(r.height));
   }
   reg.WriteDword(key, u"Maximized", IsMaximized() ? 1 : 0);
-  if (!m_preview) reg.WriteString(kLayoutKey, u"Layout", Utf8ToUtf16(CurrentLayout()));
+  if (!m_preview) {
+    reg.WriteString(kLayoutKey, u"Layout", Utf8ToUtf16(CurrentLayout()));
+    reg.WriteString(kLayoutKey, u"HiddenButtons", HiddenButtonsText(m_hiddenButtons));
+  }
   m_layoutsSaved = true;
 }
 
@@ -595,11 +679,29 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
   if (!IsQelCommand(id) || !m_router.Execute(id)) event.Skip();
 }
 
+bool AnyEntryEnabled(const wxMenu& menu, CCommandRouter& router,
+                     const std::function<bool(int, CommandUi*)>& first) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    if (const wxMenu* sub = item->GetSubMenu()) {
+      if (AnyEntryEnabled(*sub, router, first)) return true;
+      continue;
+    }
+    const int id = FromWxId(item->GetId());
+    CommandUi ui;
+    if (!first || !first(id, &ui)) ui = router.Update(id);
+    if (ui.enabled) return true;
+  }
+  return false;
+}
+
 void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
   const int id = FromWxId(event.GetId());
   // Only the command ids: controls of the panes and the tab strip have ids of wx's own.
   if (!IsQelCommand(id)) {
+    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetId()) : nullptr;
     if (id == cmd::kFieldList && m_fieldList) event.Enable(m_fieldList->GetCount() > 0);
+    else if (item && item->GetSubMenu()) event.Enable(AnyEntryEnabled(*item->GetSubMenu(), m_router));
     else event.Skip();
     return;
   }
@@ -608,7 +710,65 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
   if (event.IsCheckable()) event.Check(ui.checked);
 }
 
+void CMainFrame::OnFrameRightDown(wxMouseEvent& event) {
+  // The captions of docked panes are drawn on the frame itself.
+  wxAuiDockUIPart* part = m_aui.HitTest(event.GetX(), event.GetY());
+  if (part && part->pane && (part->type == wxAuiDockUIPart::typeCaption || part->type == wxAuiDockUIPart::typeGripper)) {
+    for (int id : kPaneIds)
+      if (part->pane->window == GetPane(id)) {
+        OpenPaneMenu(id);
+        return;
+      }
+  }
+  event.Skip();
+}
+
+void CMainFrame::OpenPaneMenu(int paneId) {
+  if (!GetPane(paneId)) return;
+  m_menuPane = paneId;
+  std::unique_ptr<wxMenu> menu(CreatePaneMenu());
+  for (int id : {cmd::kPaneFloating, cmd::kPaneDockable, cmd::kPaneAutoHide, cmd::kPaneHide}) {
+    const CommandUi ui = m_router.Update(id);
+    if (wxMenuItem* item = menu->FindItem(ToWxId(id))) {
+      item->Enable(ui.enabled);
+      if (item->IsCheckable()) item->Check(ui.checked);
+    }
+  }
+  showMenu(*menu);
+}
+
+bool CMainFrame::PaneMenuCommand(int id, CommandUi* update) {
+  wxAuiPaneInfo& pane = PaneInfo(m_menuPane);
+  const bool ok = GetPane(m_menuPane) && pane.IsOk();
+  if (update) {
+    // wx 3.2's dock has no auto-hide: never ticked, never offered.
+    update->enabled = ok && id != cmd::kPaneAutoHide;
+    update->checked = ok && ((id == cmd::kPaneFloating && !pane.IsDockable()) ||
+                             (id == cmd::kPaneDockable && pane.IsDockable()));
+    return true;
+  }
+  if (!ok) return true;
+  switch (id) {
+    case cmd::kPaneFloating:
+      if (!pane.IsFloating()) pane.Float();
+      pane.Dockable(false);
+      m_aui.Update();
+      break;
+    case cmd::kPaneDockable:
+      pane.Dockable(true);
+      m_aui.Update();
+      break;
+    case cmd::kPaneHide:
+      ShowPane(m_menuPane, false);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
 bool CMainFrame::OnCmdMsg(int id, CommandUi* update) {
+  if (id >= cmd::kPaneFloating && id <= cmd::kPaneHide) return PaneMenuCommand(id, update);
   if (id >= cmd::kPaneFirst && id <= cmd::kPaneLast) {
     if (!GetPane(id)) return false;
     if (update) {
@@ -655,6 +815,20 @@ bool CMainFrame::OnCmdMsg(int id, CommandUi* update) {
       if (update) update->enabled = true;
       else ShowPane(cmd::kPaneProject, true);
       return true;
+    case cmd::kCustomize:
+      if (update) update->enabled = true;
+      else CustomizeToolbars();
+      return true;
+    case cmd::kHelpFinder:
+    case cmd::kDefaultHelp:
+      if (update) update->enabled = true;
+      else ShowHelpContents();
+      return true;
+    case cmd::kHelp:
+    case cmd::kContextHelp:
+      if (update) update->enabled = true;
+      else ShowHelpTopic();
+      return true;
     case cmd::kIndicatorZoom:
     case cmd::kIndicatorPosition:
     case cmd::kIndicatorDevice:
@@ -683,9 +857,13 @@ void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event) {
   // The properties show the activated label's first selected field, or the label.
   if (CChildFrame* child = ActiveChild(); child && m_properties)
     if (CLabel* label = child->GetDocument()->GetLabel()) m_properties->ShowFieldProperties(label->GetFirstSelectedField(), label);
-  // The project tree follows the active label, which checks what it uses.
+  // The project tree follows the active label, which checks what it uses; the label is
+  // drawn on the resources of its own resolution, whichever label was active before.
   if (CChildFrame* child = ActiveChild())
-    if (CLabel* label = child->GetDocument()->GetLabel()) SelectLabelInTree(label, true);
+    if (CLabel* label = child->GetDocument()->GetLabel()) {
+      SelectLabelInTree(label, true);
+      if (m_app.GetSolutionDoc()) m_app.GetSolutionDoc()->UseLabelResources(*label);
+    }
   UpdateMenuBar();
   m_app.UpdateMainTitle();
   event.Skip();

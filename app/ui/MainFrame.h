@@ -7,12 +7,14 @@
 #include <wx/timer.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandRouter.h"
+#include "app/ui/DlgToolbarCustomize.h"
 #include "foundation/ProgressControl.h"
 
 class wxAuiNotebook;
@@ -20,10 +22,13 @@ class wxAuiNotebookEvent;
 class wxGauge;
 class CHalvornResource;
 
+class wxMenu;
+
 namespace qel {
 
 class CChildFrame;
 class CFrameShell;
+class CHelpBook;
 class CPropertiesPane;
 class CSolutionViewPane;
 class CLabelTreePane;
@@ -43,6 +48,12 @@ inline constexpr char16_t kLayoutStandardKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\
 inline constexpr char16_t kPlacementKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pos\\WindowsPos";
 inline constexpr char16_t kPreviewPlacementKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Pos\\WindowsPreviewPos";
 
+// wx's dock manager, asked which part of the frame lies under a point (a pane's caption).
+class CDockManager : public wxAuiManager {
+ public:
+  using wxAuiManager::HitTest;
+};
+
 // A docking pane's window; its content comes with the pane's own class.
 class CPaneWindow : public wxPanel, public CCommandStop {
  public:
@@ -56,6 +67,12 @@ class CPaneWindow : public wxPanel, public CCommandStop {
   int m_id;
   CCommandStop* m_content = nullptr;
 };
+
+
+// A submenu that holds no enabled entry is off: opened, it could do nothing. first asks a
+// stop before the router (a view for its own menu), and says whether it answered.
+bool AnyEntryEnabled(const wxMenu& menu, CCommandRouter& router,
+                     const std::function<bool(int, CommandUi*)>& first = {});
 
 class CMainFrame : public wxFrame, public CCommandStop {
  public:
@@ -89,7 +106,18 @@ class CMainFrame : public wxFrame, public CCommandStop {
   // The pane whose window holds the focus, else none.
   CPaneWindow* ActivePane() const { return m_activePane; }
   wxAuiManager& Aui() { return m_aui; }
+  // The pane menu of a pane, as a right click on its caption opens it (through showMenu); its
+  // commands then act on that pane.
+  void OpenPaneMenu(int paneId);
+  // The buttons each toolbar leaves out ("Anpassen..."), kept with the layout.
+  const HiddenButtons& GetHiddenButtons() const { return m_hiddenButtons; }
+  void SetHiddenButtons(const HiddenButtons& hidden);
+  void CustomizeToolbars();
   wxAuiToolBar* Toolbar(int resource) const;
+  // The help book: its contents, or the page of the part of the window the user works in.
+  CHelpBook& Help();
+  void ShowHelpContents();
+  void ShowHelpTopic();
 
   // The layout as the code builds it, and the user's, as wx writes them.
   std::string CurrentLayout() { return m_aui.SavePerspective().utf8_string(); }
@@ -145,6 +173,9 @@ class CMainFrame : public wxFrame, public CCommandStop {
  private:
   void BuildStatusBar();
   void BuildToolbars();
+  void FillToolbar(wxAuiToolBar* bar, const ToolbarDef& def);
+  bool PaneMenuCommand(int id, CommandUi* update);
+  void OnFrameRightDown(wxMouseEvent& event);
   void BuildPanes();
   void BuildPaneContents();
   void OnCommand(wxCommandEvent& event);
@@ -159,12 +190,14 @@ class CMainFrame : public wxFrame, public CCommandStop {
 
   CQelWxApp& m_app;
   bool m_preview, m_firstStart;
-  wxAuiManager m_aui;
+  CDockManager m_aui;
   CCommandRouter m_router;
   wxMenuBar* m_menu153 = nullptr;
   wxMenuBar* m_menu256 = nullptr;
   std::map<int, CPaneWindow*> m_panes;
   std::map<int, wxAuiToolBar*> m_toolbars;
+  HiddenButtons m_hiddenButtons;
+  int m_menuPane = 0;  // the pane the pane menu was opened for
   CPaneWindow* m_activePane = nullptr;
   CPropertiesPane* m_properties = nullptr;
   CSolutionViewPane* m_solutionPane = nullptr;
@@ -175,6 +208,7 @@ class CMainFrame : public wxFrame, public CCommandStop {
   CFieldListComboBox* m_fieldList = nullptr;
   std::unique_ptr<CRangeProgressControl> m_progress;
   std::unique_ptr<CFrameShell> m_shell;
+  std::unique_ptr<CHelpBook> m_help;
   wxGauge* m_gauge = nullptr;
   bool m_progressShown = false;
   std::string m_standardLayout;

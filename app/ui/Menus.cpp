@@ -50,7 +50,8 @@ const Item kMenu153[] = {
     {kSep, ""}, {32809, N_("&Grundeinstellungen...")}, {57606, N_("Druckere&inrichtung...")}, {kSep, ""},
     {57616, N_("Letzte Datei")}, {kSep, ""}, {57665, N_("&Beenden")}, {kEnd, ""},
     {kPopup, N_("&Ansicht")}, {32951, N_("Fensterlayout zurücksetzen")}, {kSep, ""},
-    {kPopup, N_("Symbolleisten")}, {59392, N_("&Standard")}, {kEnd, ""}, {59393, N_("S&tatusbar")},
+    {kPopup, N_("Symbolleisten")}, {59392, N_("&Standard")}, {kSep, ""}, {35001, N_("&Anpassen...")}, {kEnd, ""},
+    {59393, N_("S&tatusbar")},
     {32897, N_("Projektansicht")}, {32898, N_("Eigenschaftenfenster")}, {32899, N_("Etikettenfenster")},
     {32901, N_("Texteditorfenster")}, {kSep, ""}, {32905, N_("Variablenübersicht")}, {32913, N_("Verwendbare Zeichen")}, {kEnd, ""},
     {kPopup, "&?"}, {57667, N_("&Hilfethemen\tF1")}, {kSep, ""}, {32967, N_("Dritt-Software")},
@@ -84,7 +85,8 @@ const Item kMenu256[] = {
     {kPopup, N_("&Schmucketikett")}, {32884, N_("&Anzeigen")}, {32883, N_("&Laden")}, {kEnd, ""}, {kSep, ""},
     {32902, N_("Zoom &Größer")}, {32903, N_("Zoom &Kleiner")}, {32904, N_("Zoom auf &Fenstergröße")}, {32935, N_("Zoom auf 100%")},
     {kSep, ""}, {32951, N_("Fensterlayout zurücksetzen")}, {kSep, ""},
-    {kPopup, N_("Symbolleisten")}, {59392, N_("&Standard")}, {kEnd, ""}, {59393, N_("S&tatusbar")},
+    {kPopup, N_("Symbolleisten")}, {59392, N_("&Standard")}, {kSep, ""}, {35001, N_("&Anpassen...")}, {kEnd, ""},
+    {59393, N_("S&tatusbar")},
     {32897, N_("Projektansicht")}, {32898, N_("Eigenschaftenfenster")}, {32899, N_("Etikettenfenster")},
     {32901, N_("Texteditorfenster")}, {kSep, ""}, {32905, N_("Variablenübersicht")}, {kEnd, ""},
     {kPopup, N_("&Elemente")}, {32794, N_("&Neues Feld")}, {kSep, ""}, {32801, N_("&Gewichtsfeld")}, {32797, N_("&Preisfeld")},
@@ -122,6 +124,10 @@ const Item kMenu1376Head[] = {
     {57635, N_("&Ausschneiden\tStrg+X")}, {57634, N_("&Kopieren\tStrg+C")}, {57637, N_("&Einfügen\tStrg+V")},
     {57632, N_("&Löschen\tEntf")}, {kSep, ""}, {32953, N_("Codestruktur bearbeiten")}, {32956, N_("Speichern als VyNet...")},
     {kSep, ""}};
+
+// The pane menu of a docking pane; the toolkit's own texts.
+const Item kMenu1397[] = {{32921, N_("&Floating")}, {32922, N_("Doc&kable")}, {32923, N_("&Auto Hide")},
+                          {32924, N_("&Hide")}};
 
 const Item kTabMenu[] = {{32805, N_("Etikett im Projekt &aktualisieren")}, {32803, N_("Etikett s&chließen")},
                          {32966, N_("Alle anderen schließen")}};
@@ -166,7 +172,8 @@ void Texts(std::map<int, const char*>& out, const Item (&items)[N]) {
 
 bool IsSwitchCommand(int id) {
   return (id >= 32879 && id <= 32882) || IsMarkedCommand(id) || id == cmd::kViewStatusBar ||
-         id == cmd::kViewToolbar || (id >= cmd::kPaneFirst && id <= cmd::kPaneLast);
+         id == cmd::kViewToolbar || (id >= cmd::kPaneFirst && id <= cmd::kPaneLast) ||
+         (id >= cmd::kPaneFloating && id <= cmd::kPaneAutoHide);
 }
 
 wxMenuBar* CreateMainMenuBar(bool labelMenu) {
@@ -199,6 +206,12 @@ wxMenu* CreateFieldContextMenu() {
       Fill(menu, kMenu256, i + 1);
       break;
     }
+  return menu;
+}
+
+wxMenu* CreatePaneMenu() {
+  auto* menu = new wxMenu;
+  Fill(menu, kMenu1397, 0);
   return menu;
 }
 

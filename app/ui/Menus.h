@@ -30,6 +30,8 @@ wxMenuBar* CreateMainMenuBar(bool labelMenu);
 wxMenu* CreateTabMenu();
 // The field context menu of the label view (1376).
 wxMenu* CreateFieldContextMenu();
+// The menu of a docking pane (1397): "&Floating", "Doc&kable", "&Auto Hide", "&Hide".
+wxMenu* CreatePaneMenu();
 // The drop-down of the "new" button: the "Neu" submenu's items.
 wxMenu* CreateNewMenu();
 // The keys without a menu entry of their own (and the second keys of undo, cut, ...);

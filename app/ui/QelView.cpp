@@ -45,6 +45,9 @@
 #include "label/LayoutField.h"
 #include "label/LayoutFieldCode.h"
 #include "devres/resources/HalvornCode.h"
+#include "project/Combination.h"
+#include "devres/ui/BitmapCtrl.h"
+#include "foundation/picture/Picture.h"
 #include "project/SolutionDoc.h"
 #include "label/QelTracker.h"
 #include "label/ui/FieldDialogs.h"
@@ -61,6 +64,7 @@ constexpr std::uint32_t kUvBand =
 constexpr int kMarginBandMicrometres = 2000;
 constexpr std::uint32_t kHeadBand = 0x00E1E1E1; // RGB(225, 225, 225)
 constexpr int kBarcodeKind = 6;
+constexpr std::uint32_t kIdsChoosePicture = 1241; // "Wähle Bild"
 
 void PutPixel(wxImage &img, int x, int y, std::uint32_t bgr) {
   if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight())
@@ -113,16 +117,19 @@ void Edge(wxImage &img, const Rect &r, bool raised) {
 class CDotContext : public CDrawContext {
 public:
   explicit CDotContext(wxImage &img) : m_img(img) {}
+  // The field outlines and the grid are the designer's marks: they go only on dots the
+  // device leaves white, never over a printed one (a frame on the field's edge would
+  // vanish under the outline).
   void FrameRect(const Rect &rect, const QelPen &pen) override {
     const Rect r = NormalizedRect(rect);
     for (int w = 0; w < std::max(pen.width, 1); ++w) {
       for (int x = r.left + w; x < r.right - w; ++x) {
-        PutPixel(m_img, x, r.top + w, pen.colour);
-        PutPixel(m_img, x, r.bottom - 1 - w, pen.colour);
+        Mark(x, r.top + w, pen.colour);
+        Mark(x, r.bottom - 1 - w, pen.colour);
       }
       for (int y = r.top + w; y < r.bottom - w; ++y) {
-        PutPixel(m_img, r.left + w, y, pen.colour);
-        PutPixel(m_img, r.right - 1 - w, y, pen.colour);
+        Mark(r.left + w, y, pen.colour);
+        Mark(r.right - 1 - w, y, pen.colour);
       }
     }
   }
@@ -134,17 +141,22 @@ public:
     FillImageRect(m_img, rect, colour);
   }
   void XorBitmap(const MonoBitmapView &b, const Rect &area) override {
+    m_dots = b;
     const Rect r = IntersectRects(
         NormalizedRect(area), Rect{0, 0, std::min(b.width, m_img.GetWidth()),
                                    std::min(b.height, m_img.GetHeight())});
     unsigned char *data = m_img.GetData();
+    const size_t width = static_cast<size_t>(m_img.GetWidth());
     for (int y = r.top; y < r.bottom; ++y) {
       const std::uint8_t *row = b.bits + static_cast<size_t>(y) * b.stride;
       for (int x = r.left; x < r.right; ++x) {
+        if (!row[x / 8]) {
+          x |= 7;  // a byte without dots: on to the next
+          continue;
+        }
         if (!(row[x / 8] & (0x80 >> (x % 8))))
           continue;
-        unsigned char *p =
-            data + (static_cast<size_t>(y) * m_img.GetWidth() + x) * 3;
+        unsigned char *p = data + (static_cast<size_t>(y) * width + x) * 3;
         p[0] ^= 0xFF;
         p[1] ^= 0xFF;
         p[2] ^= 0xFF;
@@ -153,7 +165,15 @@ public:
   }
 
 private:
+  void Mark(int x, int y, std::uint32_t colour) {
+    if (m_dots.bits && x >= 0 && y >= 0 && x < m_dots.width && y < m_dots.height &&
+        (m_dots.bits[static_cast<size_t>(y) * m_dots.stride + x / 8] & (0x80 >> (x % 8))))
+      return;
+    PutPixel(m_img, x, y, colour);
+  }
   wxImage &m_img;
+  // The printed dots, once the label has laid them on.
+  MonoBitmapView m_dots{};
 };
 
 // Drag frames of the other selected fields onto the overlay, in client pixels.
@@ -371,16 +391,12 @@ CQelView::CQelView(wxWindow *parent, CQelDoc *doc)
     e.Skip();
     Refresh(false);
   });
-  // The decorative picture is checked once, when the label comes to the view,
-  // not in painting: one that cannot be read switches the label's flag off.
-  if (m_label && m_label->GetShowDecorativeLabel()) {
-    wxLogNull quiet;
-    const std::u16string &file = m_label->GetDecorativeLabelFile();
-    if (file.empty() ||
-        !m_decorative.LoadFile(wxString::FromUTF8(Utf16ToUtf8(file))) ||
-        !m_decorative.IsOk())
-      m_label->SetShowDecorativeLabel(0);
-  }
+  // The decorative picture is read once, when the label comes to the view, not in
+  // painting. One that cannot be read is reported and not shown; the label keeps its
+  // setting, so that a picture missing on this machine is not lost with the next save.
+  if (m_label && m_label->GetShowDecorativeLabel() &&
+      !m_label->GetDecorativeLabelFile().empty())
+    LoadDecorativeImage(m_label->GetDecorativeLabelFile());
   m_commands.labelChanged = [this] { LabelChanged(); };
   m_commands.updateAllViews = [] {
     auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
@@ -681,14 +697,16 @@ void CQelView::PaintTo(wxDC &dc) {
     // one dot.
     wxImage out(std::max(client.x, 1), std::max(client.y, 1), false);
     const wxColour bg = WorkspaceColour();
+    const unsigned char bgPixel[3] = {bg.Red(), bg.Green(), bg.Blue()};
     const int lw = logical.GetWidth(), lh = logical.GetHeight();
-    std::vector<int> cols(out.GetWidth());
-    for (int x = 0; x < out.GetWidth(); ++x)
+    const int ow = out.GetWidth(), oh = out.GetHeight();
+    std::vector<int> cols(ow);
+    for (int x = 0; x < ow; ++x)
       cols[x] = DeviceToLogicalX(x);
     const unsigned char *src = logical.GetData();
     unsigned char *dst = out.GetData();
-    const size_t outRow = static_cast<size_t>(out.GetWidth()) * 3;
-    for (int y = 0; y < out.GetHeight(); ++y) {
+    const size_t outRow = static_cast<size_t>(ow) * 3;
+    for (int y = 0; y < oh; ++y) {
       const int ly = DeviceToLogicalY(y);
       unsigned char *d = dst + static_cast<size_t>(y) * outRow;
       // Zoomed in, several client rows show one logical row.
@@ -697,23 +715,14 @@ void CQelView::PaintTo(wxDC &dc) {
         continue;
       }
       if (ly < 0 || ly >= lh) {
-        for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
-          d[0] = bg.Red();
-          d[1] = bg.Green();
-          d[2] = bg.Blue();
-        }
+        for (int x = 0; x < ow; ++x, d += 3)
+          std::memcpy(d, bgPixel, 3);
         continue;
       }
       const unsigned char *row = src + static_cast<size_t>(ly) * lw * 3;
-      for (int x = 0; x < out.GetWidth(); ++x, d += 3) {
+      for (int x = 0; x < ow; ++x, d += 3) {
         const int lx = cols[x];
-        if (lx < 0 || lx >= lw) {
-          d[0] = bg.Red();
-          d[1] = bg.Green();
-          d[2] = bg.Blue();
-        } else {
-          std::copy_n(row + lx * 3, 3, d);
-        }
+        std::memcpy(d, lx < 0 || lx >= lw ? bgPixel : row + lx * 3, 3);
       }
     }
     m_scaled = wxBitmap(out);
@@ -748,6 +757,8 @@ void CQelView::PaintTo(wxDC &dc) {
         const Rect h = t->GetHandleRect(hit);
         dc.DrawRectangle(h.left, h.top, h.Width(), h.Height());
       }
+      // The handles lie inside the field: its printed dots stay on top of them.
+      ShowPrintedDotsOver(dc, Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1});
     }
   }
   if (!IsRectEmpty(m_crossRow) && !IsRectEmpty(m_crossCol)) {
@@ -770,6 +781,37 @@ void CQelView::PaintTo(wxDC &dc) {
   }
   m_rulers.Draw(dc, client);
   ++m_paints;
+}
+
+void CQelView::ShowPrintedDotsOver(wxDC &dc, const Rect &client) {
+  const Rect r = IntersectRects(
+      client, Rect{0, 0, m_scaledImage.GetWidth(), m_scaledImage.GetHeight()});
+  if (IsRectEmpty(r))
+    return;
+  // Black is what the device prints (the label's AND leaves no other black): each run of
+  // it drawn again.
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(*wxBLACK_BRUSH);
+  const unsigned char *data = m_scaledImage.GetData();
+  const int w = m_scaledImage.GetWidth();
+  for (int y = r.top; y < r.bottom; ++y) {
+    const unsigned char *row = data + static_cast<size_t>(y) * w * 3;
+    for (int x = r.left; x < r.right;) {
+      const auto black = [&](int at) {
+        const unsigned char *p = row + static_cast<size_t>(at) * 3;
+        return !p[0] && !p[1] && !p[2];
+      };
+      if (!black(x)) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < r.right && black(end))
+        ++end;
+      dc.DrawRectangle(x, y, end - x, 1);
+      x = end;
+    }
+  }
 }
 
 bool CQelView::RunIfAdded(CommandGroup before) {
@@ -1214,6 +1256,14 @@ void SendLabelToDevices(const CLabel &label) {
     project->Doc().SendToDevices(ResourceList{resource}, true);
 }
 
+// Whether the project has a device to send to.
+bool ProjectHasDevices() {
+  auto *app = dynamic_cast<CQelWxApp *>(wxTheApp);
+  CSolutionProject *project = app ? app->GetSolutionDoc() : nullptr;
+  const CCombination *c = project ? project->Combination() : nullptr;
+  return c && c->CountResources(kResourceDevice, true) > 0;
+}
+
 } // namespace
 
 void CQelView::SetVariableChoosers(VariableChoosers choosers) {
@@ -1313,7 +1363,7 @@ bool CQelView::OnCmdMsg(int id, CommandUi *update) {
          if (CMainFrame *frame = app ? app->GetMainFrame() : nullptr)
            frame->ShowVariableView(&v);
        }},
-      {cmd::kExportToDevices, always,
+      {cmd::kExportToDevices, [](CQelView &) { return ProjectHasDevices(); },
        [](CQelView &v) { SendLabelToDevices(*v.m_label); }},
   };
   for (const ViewCommand &c : kViewCommands) {
@@ -1375,9 +1425,11 @@ void CQelView::CreateFieldInRect(Rect dots) {
   const CDefaultAttributes &defaults = QelGetDefaults();
   dots = NormalizedRect(dots);
   if (defaults.AlignToGrid) {
-    const Size a = m_label->GetLabelSizeDots();
-    CUtilsGeneral::SnapRectToGrid(
-        dots, m_label->MicrometresToDots(defaults.GridWidth), 0, 0, a.cx, a.cy);
+    // Snapped within the layout area, where the field can live.
+    const Rect area = m_label->GetLabelRectDots();
+    CUtilsGeneral::SnapRectToGrid(dots,
+                                  m_label->MicrometresToDots(defaults.GridWidth),
+                                  area.left, area.top, area.right, area.bottom);
   }
   const Rect um = m_label->RectDotsToMicrometres(dots);
   // Too small a rectangle keeps the insert mode: the user draws again.
@@ -1494,17 +1546,14 @@ bool CQelView::LoadDecorativeImage(const std::u16string &path) {
                   caption, MB_OK | MB_ICONWARNING);
     return false;
   }
-  wxImage picture;
-  {
-    wxLogNull quiet;
-    picture.LoadFile(wxString::FromUTF8(file));
-  }
-  if (!picture.IsOk()) {
-    QelMessageBox(Utf8ToUtf16(_("Unbekanntes Bildformat: ").utf8_string() + file),
-                  caption, MB_OK | MB_ICONWARNING);
+  // The picture kit's own decoders, as for logos: every format they read, judged by the
+  // contents.
+  CPicture picture;
+  if (!picture.Load(path)) {
+    QelMessageBox(picture.GetLastError() + u"\n" + path, caption, MB_OK | MB_ICONWARNING);
     return false;
   }
-  m_decorative = picture;
+  m_decorative = ToWxImage(picture.GetBitmap());
   m_logicalValid = false;
   m_scaledKey = ScaledKey{};
   return true;
@@ -1512,6 +1561,7 @@ bool CQelView::LoadDecorativeImage(const std::u16string &path) {
 
 void CQelView::LoadDecorativeLabel() {
   FileDialogRequest request;
+  request.title = LoadQelString(kIdsChoosePicture);
   request.initialPath = QelGetDefaults().LastSchmucketikettFile;
   request.filter =
       LoadQelString(1003) +
@@ -1628,6 +1678,8 @@ void CQelView::UpdateMenuItems(wxMenu &menu) {
   for (wxMenuItem *item : menu.GetMenuItems()) {
     if (wxMenu *sub = item->GetSubMenu()) {
       UpdateMenuItems(*sub);
+      if (frame)
+        item->Enable(AnyEntryEnabled(*sub, frame->Router(), [this](int id, CommandUi *ui) { return OnCmdMsg(id, ui); }));
       continue;
     }
     if (item->IsSeparator())

@@ -185,6 +185,9 @@ private:
   void OnCaptureLost(wxMouseCaptureLostEvent &e);
   void OnWheel(wxMouseEvent &e);
   void RefreshTrackers();
+  // The printed (black) dots of the picture inside client drawn again over what the view
+  // drew there.
+  void ShowPrintedDotsOver(wxDC &dc, const Rect &client);
   void BuildLogicalImage();
   // The tracker of the drag in progress, or none.
   CQelTracker *ActiveTracker() const;

@@ -186,6 +186,8 @@ bool PrintView(CChildFrame& child, bool withDialog, const std::string& printer) 
                   false, label->GetLayoutAttrs().GetSizeDots(), label->GetLayoutAttrs().DPM);
     if (dlg.ShowModal() != wxID_OK) return false;
     request.printer = dlg.SelectedPrinter();
+    // The next print dialog (and a direct print) starts where this one ended.
+    if (!request.printer.empty()) g_chosenPrinter = request.printer;
     request.copies = dlg.Copies();
     if (dlg.ToFile()) {
       // The job is a PDF: proposed under the label's name in the user's documents folder.

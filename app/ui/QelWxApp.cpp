@@ -66,6 +66,16 @@ std::vector<std::u16string> ToU16(const std::vector<std::string>& args) {
 
 CQelWxApp& QelWxApp() { return *static_cast<CQelWxApp*>(wxTheApp); }
 
+CQelWxApp* CreateQelRun(std::vector<std::string> args, CSingleInstance* instance) {
+  InstallDirectPrinting();
+  InitNumericLocaleFromSystem();
+  auto* app = new CQelWxApp;
+  app->SetArguments(std::move(args));
+  app->SetInstance(instance);
+  wxApp::SetInstance(app);
+  return app;
+}
+
 CQelWxApp::CQelWxApp() {
   m_docs.onAdded = [this](CQelDoc* doc) {
     if (m_frame) m_frame->AddLabelWindow(doc);

@@ -136,4 +136,11 @@ class CQelWxApp : public wxApp, public CCommandStop {
 
 CQelWxApp& QelWxApp();
 
+// The one start of a qel run around its application object, before wx starts: what the
+// process needs besides the windows (direct printing of the PRINT switch, the user's
+// numeric locale) and the application object with its arguments and single-instance
+// socket (null: none), made wx's. The program's main and the window tests both start so;
+// OnInit (CQelWxApp::StartUp) does the rest.
+CQelWxApp* CreateQelRun(std::vector<std::string> args, CSingleInstance* instance);
+
 }  // namespace qel

@@ -7,7 +7,6 @@
 
 #include "app/LineCommand.h"
 #include "app/SingleInstance.h"
-#include "app/ui/QelViewPrint.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/TextConv.h"
 
@@ -22,10 +21,6 @@ int main(int argc, char** argv) {
   qel::CSingleInstance instance;
   if (!line.previewFlag && !line.printFlag && instance.HandOffOrListen(args)) return 0;
 
-  qel::InstallDirectPrinting();
-  auto* app = new qel::CQelWxApp;
-  app->SetArguments(args);
-  if (instance.IsListening()) app->SetInstance(&instance);
-  wxApp::SetInstance(app);
+  qel::CreateQelRun(args, instance.IsListening() ? &instance : nullptr);
   return wxEntry(argc, argv);
 }

@@ -1,7 +1,7 @@
 // Our measure and draw of a symbol against the reference library's encode and raster of the
 // same data, both at 2 dots per module and without human-readable text, timed alternately
-// in one run. Counters: ours_us and zint_us per symbol, ratio = ours / zint (the goal is
-// 0.5 or less), same_data = 1 when a reader gives the same content for both pictures
+// in one run. Counters: ours_us and zint_us, each side's median per symbol, ratio = ours /
+// zint of the medians (the goal is 0.30 or less), same_data = 1 when a reader gives the same content for both pictures
 // (0: it differs, -1: the reader could not judge one of them). Of a composite symbol the
 // reader reads the linear part only.
 //
@@ -19,6 +19,7 @@
 #include "engine/gr/GrContext.h"
 #include "engine/gr/GrDevice.h"
 #include "engine/init/GofInit.h"
+#include "bench/support/Median.h"
 #include "support/BarcodeReader.h"
 
 namespace {
@@ -185,7 +186,7 @@ void Compare(benchmark::State& state, const Case& c, const char* name) {
   Zint zint(c);
   const int same = SameData(name, ours, zint);
   using Clock = std::chrono::steady_clock;
-  Clock::duration oursTime{}, zintTime{};
+  qelbench::Samples oursTime, zintTime;
   bool oursFirst = true;
   for (auto _ : state) {
     // Alternating who goes first, so that neither always finds the caches warm.
@@ -196,16 +197,13 @@ void Compare(benchmark::State& state, const Case& c, const char* name) {
     if (oursFirst) benchmark::DoNotOptimize(zint.Draw());
     else benchmark::DoNotOptimize(ours.Draw());
     const auto t2 = Clock::now();
-    oursTime += oursFirst ? t1 - t0 : t2 - t1;
-    zintTime += oursFirst ? t2 - t1 : t1 - t0;
+    oursTime.Add(oursFirst ? t1 - t0 : t2 - t1);
+    zintTime.Add(oursFirst ? t2 - t1 : t1 - t0);
     oursFirst = !oursFirst;
   }
-  const double n = static_cast<double>(state.iterations());
-  const double ours_us = std::chrono::duration<double, std::micro>(oursTime).count() / n;
-  const double zint_us = std::chrono::duration<double, std::micro>(zintTime).count() / n;
-  state.counters["ours_us"] = ours_us;
-  state.counters["zint_us"] = zint_us;
-  state.counters["ratio"] = zint_us > 0 ? ours_us / zint_us : 0;
+  state.counters["ours_us"] = oursTime.Median() * 1e6;
+  state.counters["zint_us"] = zintTime.Median() * 1e6;
+  state.counters["ratio"] = qelbench::MedianRatio(oursTime, zintTime);
   state.counters["same_data"] = same;
 }
 

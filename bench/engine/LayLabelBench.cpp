@@ -1,7 +1,8 @@
 // Rendering a typical label: 100 x 80 mm at 8 dots per mm with 20 simple texts, 4 lines,
 // 2 logos scaled to twice their size and either a paragraph or a Code 128: from scratch,
 // after moving one field, the paragraph alone, and the whole cycle of the designer (create,
-// draw, delete).
+// draw, delete). Then a label of 1000 and of 64 000 fields put in by the designer's call,
+// top edges in no order, with each size's time per field.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -156,5 +157,31 @@ void BM_LabelWithCode128(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LabelWithCode128);
+
+// Fields of 8 x 8 dots at top edges scattered over the label, each put in its place among
+// those before it; created and deleted.
+void BM_LabelOfFields(benchmark::State& state) {
+  Engine engine;
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    LayCreateRequest req{};
+    req.rect = GofRect{0, 0, 4000, 4000};
+    req.zgr = kNoSizes;
+    LayLabel* label = nullptr;
+    LayCreate(&req, &label);
+    std::uint32_t seed = 1;
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const auto x = static_cast<std::int16_t>(i % 499 * 8), y = static_cast<std::int16_t>((seed >> 8) % 3990);
+      LayFieldRequest fr{label, 2, 1, 0, GofRect{x, y, static_cast<std::int16_t>(x + 8), static_cast<std::int16_t>(y + 8)}, 0, 0};
+      LayField* f = nullptr;
+      if (LayFieldCreate(&fr, &f) != kGofOk) return state.SkipWithError("a field was refused");
+    }
+    LayDelete(label);
+  }
+  // Seconds per field: the same at every size when the insert does not grow with the list.
+  state.counters["per_field"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LabelOfFields)->Arg(1000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Loading and saving a project of 250 labels, 100 logos of about 50 KB and 19 fonts, with its
-// files embedded, against xmllint --noout reading the same file in the same run: each load
-// reports its ratio to the bare parse (the engine restart after a load is not timed).
+// files embedded, against xmllint --noout reading the same file in the same run: the two run
+// in turn and the load reports the ratio of its median to xmllint's (the engine restart
+// after a load is not timed).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "bench/support/Median.h"
+#include "bench/support/Runs.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornFont.h"
 #include "devres/resources/HalvornLabel.h"
@@ -55,7 +58,6 @@ void WriteFile(const std::string& path, std::size_t size, unsigned seed) {
 
 struct Fixture {
   std::string path;
-  double xmllintSeconds = 0;
 
   Fixture() {
     CCombination c(u"", u"Bench", kDeviceVy);
@@ -87,23 +89,18 @@ struct Fixture {
     }
     path = (fs::temp_directory_path() / "qel-project-bench.qel").string();
     CXmlSolutionRsc().Save(qel::Utf8ToUtf16(path), {&c});
-    xmllintSeconds = TimeXmllint();
   }
   ~Fixture() { std::remove(path.c_str()); }
 
-  // The best of three runs of xmllint --noout on the file.
+  // One run of xmllint --noout on the file, in seconds (0 when it cannot be started).
   double TimeXmllint() const {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      const char* argv[] = {"xmllint", "--noout", "--nonet", path.c_str(), nullptr};
-      pid_t pid = 0;
-      if (posix_spawnp(&pid, "xmllint", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
-      int status = 0;
-      waitpid(pid, &status, 0);
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    const char* argv[] = {"xmllint", "--noout", "--nonet", path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xmllint", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 };
 
@@ -112,32 +109,24 @@ Fixture& Project() {
   return fixture;
 }
 
-void BM_XmllintNoout(benchmark::State& state) {
-  Fixture& f = Project();
-  for (auto _ : state) {
-    const double s = f.TimeXmllint();
-    state.SetIterationTime(s);
-  }
-}
-BENCHMARK(BM_XmllintNoout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
 void BM_LoadProject(benchmark::State& state) {
   Fixture& f = Project();
-  double total = 0;
-  std::int64_t runs = 0;
+  qelbench::Samples ours, xmllint;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CombinationList list;
     CXmlSolutionRsc().Load(qel::Utf8ToUtf16(f.path), &list);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    ours.Add(std::chrono::steady_clock::now() - start);
     state.PauseTiming();
     list.clear();  // the temporary folders go outside the timing
+    if (const double s = f.TimeXmllint(); s > 0) xmllint.Add(s);
     state.ResumeTiming();
   }
-  if (runs && f.xmllintSeconds > 0) state.counters["ratio_to_xmllint"] = total / runs / f.xmllintSeconds;
+  state.counters["ours_ms"] = ours.Median() * 1e3;
+  state.counters["xmllint_ms"] = xmllint.Median() * 1e3;
+  state.counters["ratio_to_xmllint"] = qelbench::MedianRatio(ours, xmllint);
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Runs(11));
 
 void BM_SaveProject(benchmark::State& state) {
   Fixture& f = Project();

@@ -8,12 +8,11 @@
 #include <cstdlib>
 
 #include "app/SolutionProject.h"
+#include "bench/support/Runs.h"
 #include "app/ui/QelWxApp.h"
 #include "foundation/Message.h"
 
 namespace qelbench {
-
-inline benchmark::IterationCount Runs(benchmark::IterationCount n) { return std::getenv("QEL_BENCH_ONCE") ? 1 : n; }
 
 inline bool StartUnattended(qel::CQelWxApp& app) {
   if (!app.StartUp()) return false;

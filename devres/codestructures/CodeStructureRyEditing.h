@@ -22,7 +22,7 @@ struct CsRyLine {
   bool enabled = false;  // its edits and "..." usable
   bool boxEnabled = false;
   std::int32_t zdf = 0;      // ZDF number: the VariableId placed
-  std::int32_t start = 0;    // start position, from 1
+  std::int32_t start = 1;    // start position, from 1
   std::int32_t decades = 0;  // characters placed
   std::u16string content;    // what the label's variable holds
 };

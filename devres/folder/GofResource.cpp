@@ -231,7 +231,7 @@ void CGofResource::WriteResourceInf(DeviceType type) {
     if (e->deviceType != type || e->kind == kRscFont || e->state == 0) continue;
     text += qel::Utf16ToUtf8(e->fileName) + "\r\n";
   }
-  if (!plat::WriteFileAtomic(qel::Utf16ToUtf8(m_listPath), text))
+  if (!plat::WriteRebuildableFile(qel::Utf16ToUtf8(m_listPath), text))
     CUtilsSystemOps::ShowLastError(m_listPath);
 }
 

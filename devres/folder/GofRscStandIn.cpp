@@ -26,7 +26,7 @@ int CopySet(const char* set, const std::u16string& folder) {
   int ok = 1;
   for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
     if (!e.is_regular_file(ec)) continue;
-    if (!plat::CopyFileAtomic(e.path().string(), (to / e.path().filename()).string())) ok = 0;
+    if (!plat::CopyRebuildableFile(e.path().string(), (to / e.path().filename()).string())) ok = 0;
   }
   return ec ? 0 : ok;
 }

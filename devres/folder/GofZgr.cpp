@@ -65,7 +65,7 @@ const std::uint8_t* CGofZgr::GetRecords() const { return m_records.empty() ? nul
 std::u16string CGofZgr::GetPath() const { return m_path; }
 
 bool CGofZgr::Write() {
-  const bool ok = CUtilsSystemOps::WriteFileData(m_path, m_records.data(), static_cast<std::uint32_t>(m_records.size()));
+  const bool ok = CUtilsSystemOps::WriteWorkFileData(m_path, m_records.data(), static_cast<std::uint32_t>(m_records.size()));
   m_written = m_written || ok;
   return ok;
 }

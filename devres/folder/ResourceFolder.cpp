@@ -26,7 +26,7 @@ bool WriteResourceList(const std::u16string& path, const ResourceList& resources
       std::snprintf(name, sizeof name, "rgn%05d", block + n);
       text += qel::Utf8ToUtf16(name);
     }
-  if (plat::WriteFileAtomic(qel::Utf16ToUtf8(path), qel::Utf16ToUtf8(text))) return true;
+  if (plat::WriteRebuildableFile(qel::Utf16ToUtf8(path), qel::Utf16ToUtf8(text))) return true;
   qel::CUtilsSystemOps::ShowLastError(path);
   return false;
 }

@@ -37,10 +37,10 @@ PaletteColour PixelAt(const PixelBitmap& p, const std::uint8_t* row, int x) {
 
 }  // namespace
 
-wxBitmap ToWxBitmap(const PixelBitmap& picture) {
+wxImage ToWxImage(const PixelBitmap& picture) {
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.bits.size() < static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height))
-    return wxBitmap();
+    return wxImage();
   wxImage image(picture.width, picture.height, false);
   unsigned char* out = image.GetData();
   for (int y = 0; y < picture.height; ++y) {
@@ -52,7 +52,12 @@ wxBitmap ToWxBitmap(const PixelBitmap& picture) {
       *out++ = c.blue;
     }
   }
-  return wxBitmap(image);
+  return image;
+}
+
+wxBitmap ToWxBitmap(const PixelBitmap& picture) {
+  const wxImage image = ToWxImage(picture);
+  return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
 bool CBitmapCtrl::Create(long style, const wxRect& rect, wxWindow* parent) {

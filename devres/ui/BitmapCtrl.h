@@ -4,6 +4,7 @@
 // follows a partner's scrolling while locked, so that a picture and its conversion can be
 // compared dot for dot. Bitmaps are never smoothed: what is seen is what is printed.
 #include <wx/bitmap.h>
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include <optional>
@@ -13,7 +14,9 @@
 
 namespace qel {
 
-// A picture of the picture kit (1 to 8 bits with colours, 16, 24 or 32 bits) as a bitmap.
+// A picture of the picture kit (1 to 8 bits with colours, 16, 24 or 32 bits) as an image
+// and as a bitmap; an invalid one for a picture without pixels.
+wxImage ToWxImage(const PixelBitmap& picture);
 wxBitmap ToWxBitmap(const PixelBitmap& picture);
 
 class CBitmapCtrl : public wxWindow {

@@ -1,6 +1,7 @@
 #include "engine/code/CodeDataMatrix.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/code/CodeMatrixEntry.h"
 #include "engine/code/DataMatrixEncode.h"
@@ -26,14 +27,38 @@ int DataLength(const CodeRequest* r) {
   return static_cast<int>(std::strlen(r->data));
 }
 
+// The last symbol encoded: a field is measured and then drawn, and each encodes its data, so
+// the second takes the first's codewords when data and size asked for are the same.
+struct LastEncoding {
+  std::vector<std::uint8_t> data, codewords;
+  std::int16_t rows = 0, columns = 0;
+  int size = 0;
+  bool valid = false;
+};
+
 // Steps 2 and 3: size and data codewords into work.
 std::uint16_t EncodeData(CodeRequest* r) {
   if (!r->data || !r->work) return kCodeBadData;
   const int n = DataLength(r);
   if (n == 0) return kCodeBadData;
   std::memset(r->work, 0, kDataMatrixBufferSize);
-  return DataMatrixEncodeData(reinterpret_cast<const std::uint8_t*>(r->data), n, r->rows, r->columns,
-                              r->work, &g_size, &g_used);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(r->data);
+  static LastEncoding last;
+  if (last.valid && last.rows == r->rows && last.columns == r->columns && last.data.size() == static_cast<std::size_t>(n) &&
+      std::memcmp(last.data.data(), data, last.data.size()) == 0) {
+    std::memcpy(r->work, last.codewords.data(), last.codewords.size());
+    g_size = last.size;
+    g_used = static_cast<int>(last.codewords.size());
+    return 0;
+  }
+  last.valid = false;
+  const std::uint16_t err = DataMatrixEncodeData(data, n, r->rows, r->columns, r->work, &g_size, &g_used);
+  if (err || g_used < 0 || g_used > static_cast<int>(kDataMatrixBufferSize)) return err;
+  last.data.assign(data, data + n);
+  last.codewords.assign(r->work, r->work + g_used);
+  last.rows = r->rows, last.columns = r->columns, last.size = g_size;
+  last.valid = true;
+  return 0;
 }
 
 struct Quiet {

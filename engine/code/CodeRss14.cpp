@@ -1,5 +1,6 @@
 #include "engine/code/CodeRss.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/code/CodeEan.h"
@@ -55,9 +56,13 @@ std::uint16_t ValueOf(const CodeRequest* r, std::uint64_t* value) {
   return 0;
 }
 
+// The state of one command: the value the measure read, which the draw after it takes.
+std::uint64_t g_value = 0;
+
 std::uint16_t Measure(CodeRequest* r) {
   std::uint64_t value = 0;
   if (std::uint16_t e = ValueOf(r, &value)) return e;
+  g_value = value;
   if (r->moduleWidth < 1) return kCodeTooSmall;
   const Geometry g = GeometryOf(r);
   int top = 0, bottom = 0, sep = 0;
@@ -110,8 +115,7 @@ std::uint16_t Draw(CodeRequest* r) {
   GrSetTextDirection(r->gc, r->orientation);
   if (CodeCheckSize(r, g.width, g.T + g.Z + H, &r->rect) && !(r->flags & kCodeFlagClip))
     return kCodeTooSmall;
-  std::uint64_t value = 0;
-  if (std::uint16_t e = ValueOf(r, &value)) return e;
+  const std::uint64_t value = g_value;  // the measure's, just before in this command
   int top = 0, bottom = 0, sep = 0;
   if (std::uint16_t e = CodeRss14Rows(r, H, &top, &bottom, &sep)) return e;
   std::uint8_t w[46];
@@ -160,13 +164,19 @@ void Rss14Elements(std::uint64_t value, std::uint8_t widths[46]) {
   const int chars[4] = {static_cast<int>(left / 1597), static_cast<int>(left % 1597),
                         static_cast<int>(right / 1597), static_cast<int>(right % 1597)};
   std::uint8_t cw[4][8];
+  // The checksum weights of the 32 elements, once.
+  static const auto kWeights = [] {
+    std::array<int, 32> w{};
+    for (int k = 0; k < 32; ++k) w[static_cast<std::size_t>(k)] = RssWeight(k, 79);
+    return w;
+  }();
   int checksum = 0;
   for (int i = 0; i < 4; ++i) {
     if (i % 2 == 0)
       RssCharWidths(chars[i], kRss14Outside, 5, false, true, cw[i]);
     else
       RssCharWidths(chars[i], kRss14Inside, 4, true, false, cw[i]);
-    for (int j = 0; j < 8; ++j) checksum += cw[i][j] * RssWeight(8 * i + j, 79);
+    for (int j = 0; j < 8; ++j) checksum += cw[i][j] * kWeights[static_cast<std::size_t>(8 * i + j)];
   }
   checksum %= 79;
   if (checksum >= 8) ++checksum;

@@ -1,5 +1,6 @@
 #include "engine/code/DataMatrixEncode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/code/CodeRsGenerator.h"
@@ -21,14 +22,34 @@ constexpr std::uint8_t kPad = 129;
 constexpr std::uint8_t kEdifactUnlatch = 31;
 constexpr int kBase256MaxField = 1555;
 
-bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-bool IsUpper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
-bool IsX12Term(std::uint8_t c) { return c == '\r' || c == '*' || c == '>'; }
-bool IsX12(std::uint8_t c) { return IsX12Term(c) || c == ' ' || IsDigit(c) || IsUpper(c); }
-bool IsEdifact(std::uint8_t c) { return c >= 32 && c <= 94; }
+constexpr bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+constexpr bool IsUpper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsX12Term(std::uint8_t c) { return c == '\r' || c == '*' || c == '>'; }
+constexpr bool IsX12(std::uint8_t c) { return IsX12Term(c) || c == ' ' || IsDigit(c) || IsUpper(c); }
+constexpr bool IsEdifact(std::uint8_t c) { return c >= 32 && c <= 94; }
 
-int Ceil12(int v) { return (v + 11) / 12 * 12; }
+constexpr int Ceil12(int v) { return (v + 11) / 12 * 12; }
+
+// What one byte adds to the look-ahead's counts of C40, Text, X12 and EDIFACT, in twelfths
+// of a codeword, read from a table rather than worked out for every byte looked at.
+struct LookAheadCosts {
+  std::uint8_t c40[256], text[256], x12[256], edifact[256];
+};
+
+constexpr LookAheadCosts MakeLookAheadCosts() {
+  LookAheadCosts k{};
+  for (int i = 0; i < 256; ++i) {
+    const auto ch = static_cast<std::uint8_t>(i);
+    const bool high = ch >= 128;
+    k.c40[i] = (ch == ' ' || IsDigit(ch) || IsUpper(ch)) ? 8 : high ? 32 : 16;
+    k.text[i] = (ch == ' ' || IsDigit(ch) || IsLower(ch)) ? 8 : high ? 32 : 16;
+    k.x12[i] = IsX12(ch) ? 8 : high ? 52 : 40;
+    k.edifact[i] = IsEdifact(ch) ? 9 : high ? 51 : 39;
+  }
+  return k;
+}
+constexpr LookAheadCosts kLookAheadCosts = MakeLookAheadCosts();
 
 // Values of one byte in C40 or Text; bytes from 128 go through the upper shift, so that
 // every byte keeps its meaning whichever scheme carries it.
@@ -204,21 +225,24 @@ Scheme Encoder::LookAhead(int pos) const {
   for (int k = 0;; ++k) {
     if (pos + k >= n_) {
       a = Ceil12(a), b = Ceil12(b), c = Ceil12(c), t = Ceil12(t), x = Ceil12(x), e = Ceil12(e);
-      const Scheme order[] = {kAscii, kBase256, kEdifact, kText, kX12, kC40};
-      Scheme best = kAscii;
-      int bestCount = a;
-      for (Scheme s : order)
-        if (*current[s] < bestCount) best = s, bestCount = *current[s];
-      return best;
+      // ASCII on any tie it takes part in; another scheme only where it alone is cheapest;
+      // C40 otherwise (Annex P).
+      const int least = std::min({a, b, c, t, x, e});
+      if (a == least) return kAscii;
+      Scheme alone = kC40;
+      int cheapest = 0;
+      for (Scheme s : {kBase256, kEdifact, kText, kX12, kC40})
+        if (*current[s] == least) alone = s, ++cheapest;
+      return cheapest == 1 ? alone : kC40;
     }
     const std::uint8_t ch = d_[pos + k];
     const bool high = ch >= 128;
     if (IsDigit(ch)) a += 6;
     else a = Ceil12(a) + (high ? 24 : 12);
-    c += (ch == ' ' || IsDigit(ch) || IsUpper(ch)) ? 8 : high ? 32 : 16;
-    t += (ch == ' ' || IsDigit(ch) || IsLower(ch)) ? 8 : high ? 32 : 16;
-    x += IsX12(ch) ? 8 : high ? 52 : 40;
-    e += IsEdifact(ch) ? 9 : high ? 51 : 39;
+    c += kLookAheadCosts.c40[ch];
+    t += kLookAheadCosts.text[ch];
+    x += kLookAheadCosts.x12[ch];
+    e += kLookAheadCosts.edifact[ch];
     b += 12;
     if (k < 3) continue;
     if (a + 12 <= b && a + 12 <= c && a + 12 <= t && a + 12 <= x && a + 12 <= e) return kAscii;
@@ -226,7 +250,9 @@ Scheme Encoder::LookAhead(int pos) const {
     if (e + 12 < a && e + 12 < b && e + 12 < c && e + 12 < t && e + 12 < x) return kEdifact;
     if (t + 12 < a && t + 12 < b && t + 12 < c && t + 12 < e && t + 12 < x) return kText;
     if (x + 12 < a && x + 12 < b && x + 12 < c && x + 12 < e && x + 12 < t) return kX12;
-    if (c < a && c < b && c < e && c < t) {
+    // Annex P wants C40 a whole codeword ahead of these as well; without it a C40 run
+    // that saves nothing is latched (and some readers stumble on its ending).
+    if (c + 12 < a && c + 12 < b && c + 12 < e && c + 12 < t) {
       if (c < x) return kC40;
       if (c == x) {
         for (int p = pos + k + 1; p < n_; ++p) {
@@ -449,24 +475,23 @@ GofError Encoder::Run() {
 }
 
 // The placement of the codeword bits into the mapping matrix (ISO/IEC 16022 Annex F).
+// Which codeword bit each module of the data area takes, by the standard's placement.
 class Placement {
  public:
-  Placement(int nrow, int ncol, const std::uint8_t* cw)
-      : nrow_(nrow), ncol_(ncol), cw_(cw), bits_(static_cast<std::size_t>(nrow * ncol), 0),
-        set_(static_cast<std::size_t>(nrow * ncol), 0) {}
+  static constexpr std::int32_t kUnset = -1, kDark = -2;
+  Placement(int nrow, int ncol) : nrow_(nrow), ncol_(ncol), owner_(static_cast<std::size_t>(nrow * ncol), kUnset) {}
 
   void Run();
-  bool Dark(int r, int c) const { return bits_[static_cast<std::size_t>(r * ncol_ + c)] != 0; }
+  // Codeword x 8 + bit (0 the most significant), kDark for a module always dark, or kUnset.
+  std::int32_t Owner(int r, int c) const { return owner_[static_cast<std::size_t>(r * ncol_ + c)]; }
 
  private:
   void Module(int row, int col, int chr, int bit) {
     if (row < 0) row += nrow_, col += 4 - ((nrow_ + 4) % 8);
     if (col < 0) col += ncol_, row += 4 - ((ncol_ + 4) % 8);
-    const std::size_t i = static_cast<std::size_t>(row * ncol_ + col);
-    set_[i] = 1;
-    bits_[i] = (cw_[chr] >> (8 - bit)) & 1;
+    owner_[static_cast<std::size_t>(row * ncol_ + col)] = chr * 8 + bit - 1;
   }
-  bool IsSet(int r, int c) const { return set_[static_cast<std::size_t>(r * ncol_ + c)] != 0; }
+  bool IsSet(int r, int c) const { return owner_[static_cast<std::size_t>(r * ncol_ + c)] != kUnset; }
   void Utah(int r, int c, int chr) {
     Module(r - 2, c - 2, chr, 1), Module(r - 2, c - 1, chr, 2), Module(r - 1, c - 2, chr, 3);
     Module(r - 1, c - 1, chr, 4), Module(r - 1, c, chr, 5), Module(r, c - 2, chr, 6);
@@ -482,8 +507,7 @@ class Placement {
   }
 
   int nrow_, ncol_;
-  const std::uint8_t* cw_;
-  std::vector<std::uint8_t> bits_, set_;
+  std::vector<std::int32_t> owner_;
 };
 
 void Placement::Run() {
@@ -514,9 +538,50 @@ void Placement::Run() {
   } while (row < nrow_ || col < ncol_);
   if (!IsSet(nrow_ - 1, ncol_ - 1)) {
     const std::size_t last = static_cast<std::size_t>(nrow_ * ncol_ - 1);
-    bits_[last] = 1;
-    bits_[last - static_cast<std::size_t>(ncol_) - 1] = 1;
+    owner_[last] = kDark;
+    owner_[last - static_cast<std::size_t>(ncol_) - 1] = kDark;
   }
+}
+
+// A size's modules as they are the same for every symbol: the finder patterns, and for each
+// data module its place in the grid with the codeword bit it shows. Made once per size.
+struct SizeLayout {
+  std::vector<std::uint8_t> finder;  // the grid with the finder patterns alone
+  std::vector<std::int32_t> cells;   // grid index and owner, in pairs
+};
+
+const SizeLayout& LayoutOf(int sizeIndex) {
+  static SizeLayout layouts[kDataMatrixSizeCount];
+  SizeLayout& l = layouts[sizeIndex];
+  if (!l.finder.empty()) return l;
+  const DataMatrixSize& s = DataMatrixSizeAt(sizeIndex);
+  const int nrow = s.rows - 2 * s.regionsDown, ncol = s.columns - 2 * s.regionsAcross;
+  const int rh = nrow / s.regionsDown, rw = ncol / s.regionsAcross;
+  l.finder.assign(static_cast<std::size_t>(s.rows * s.columns), 0);
+  auto set = [&](int r, int c) { l.finder[static_cast<std::size_t>(r * s.columns + c)] = 1; };
+  for (int ry = 0; ry < s.regionsDown; ++ry)
+    for (int rx = 0; rx < s.regionsAcross; ++rx) {
+      const int top = ry * (rh + 2), left = rx * (rw + 2);
+      for (int y = 0; y < rh + 2; ++y) {
+        set(top + y, left);                       // solid left edge
+        if (y % 2) set(top + y, left + rw + 1);   // dotted right edge
+      }
+      for (int x = 0; x < rw + 2; ++x) {
+        set(top + rh + 1, left + x);              // solid bottom edge
+        if (x % 2 == 0) set(top, left + x);       // dotted top edge
+      }
+    }
+  Placement place(nrow, ncol);
+  place.Run();
+  // Each data row and column where it lies between the finder patterns of its region.
+  for (int r = 0; r < nrow; ++r)
+    for (int c = 0; c < ncol; ++c) {
+      const std::int32_t owner = place.Owner(r, c);
+      if (owner == Placement::kUnset) continue;
+      l.cells.push_back((r + 2 * (r / rh) + 1) * s.columns + c + 2 * (c / rw) + 1);
+      l.cells.push_back(owner);
+    }
+  return l;
 }
 
 }  // namespace
@@ -541,6 +606,24 @@ GofError DataMatrixEncodeData(const std::uint8_t* data, int length, int rows, in
   return kGofOk;
 }
 
+namespace {
+
+// The generator of each check count, built once: the field is always GF(256) over 0x12D,
+// which the caller has set up. Null beyond 70 check codewords per block.
+const std::uint8_t* Generator(int check) {
+  constexpr int kMost = 70;
+  static std::uint8_t table[kMost + 1][kMost];
+  static bool built[kMost + 1];
+  if (check < 1 || check > kMost) return nullptr;
+  if (!built[check]) {
+    CodeRsGenerator(check, 255, table[check]);
+    built[check] = true;
+  }
+  return table[check];
+}
+
+}  // namespace
+
 GofError DataMatrixFinish(std::uint8_t* buffer, int sizeIndex, int used) {
   if (!buffer || sizeIndex < 0 || sizeIndex >= kDataMatrixSizeCount) return kGofBadArgument;
   const DataMatrixSize& s = DataMatrixSizeAt(sizeIndex);
@@ -555,8 +638,8 @@ GofError DataMatrixFinish(std::uint8_t* buffer, int sizeIndex, int used) {
   AriGfInit(256, 0x12D);
   const int blocks = DataMatrixBlocks(s.dataCodewords + s.checkCodewords);
   const int check = s.checkCodewords / blocks;
-  std::uint8_t gen[70];
-  CodeRsGenerator(check, 255, gen);
+  const std::uint8_t* gen = Generator(check);
+  if (!gen) return kGofBadArgument;
   // Codeword j of block i sits at i + j x blocks over data and check codewords alike; in
   // 144 x 144 the last two blocks hold one data codeword fewer.
   const int perBlock = (s.dataCodewords + blocks - 1) / blocks;
@@ -568,33 +651,15 @@ GofError DataMatrixPlace(const std::uint8_t* codewords, int sizeIndex, DataMatri
   if (!codewords || !grid || sizeIndex < 0 || sizeIndex >= kDataMatrixSizeCount)
     return kGofBadArgument;
   const DataMatrixSize& s = DataMatrixSizeAt(sizeIndex);
-  const int nrow = s.rows - 2 * s.regionsDown, ncol = s.columns - 2 * s.regionsAcross;
-  const int rh = nrow / s.regionsDown, rw = ncol / s.regionsAcross;
-  Placement place(nrow, ncol, codewords);
-  place.Run();
+  const SizeLayout& l = LayoutOf(sizeIndex);
   grid->rows = s.rows;
   grid->columns = s.columns;
-  grid->modules.assign(static_cast<std::size_t>(s.rows * s.columns), 0);
-  auto set = [&](int r, int c) { grid->modules[static_cast<std::size_t>(r * s.columns + c)] = 1; };
-  for (int ry = 0; ry < s.regionsDown; ++ry)
-    for (int rx = 0; rx < s.regionsAcross; ++rx) {
-      const int top = ry * (rh + 2), left = rx * (rw + 2);
-      for (int y = 0; y < rh + 2; ++y) {
-        set(top + y, left);                       // solid left edge
-        if (y % 2) set(top + y, left + rw + 1);   // dotted right edge
-      }
-      for (int x = 0; x < rw + 2; ++x) {
-        set(top + rh + 1, left + x);              // solid bottom edge
-        if (x % 2 == 0) set(top, left + x);       // dotted top edge
-      }
-    }
-  // Each data row and column where it lies between the finder patterns of its region.
-  int rowAt[kDataMatrixMaxSide], colAt[kDataMatrixMaxSide];
-  for (int r = 0; r < nrow; ++r) rowAt[r] = r + 2 * (r / rh) + 1;
-  for (int c = 0; c < ncol; ++c) colAt[c] = c + 2 * (c / rw) + 1;
-  for (int r = 0; r < nrow; ++r)
-    for (int c = 0; c < ncol; ++c)
-      if (place.Dark(r, c)) set(rowAt[r], colAt[c]);
+  grid->modules = l.finder;
+  std::uint8_t* m = grid->modules.data();
+  for (std::size_t i = 0; i < l.cells.size(); i += 2) {
+    const std::int32_t owner = l.cells[i + 1];
+    if (owner == Placement::kDark || ((codewords[owner >> 3] >> (7 - (owner & 7))) & 1)) m[l.cells[i]] = 1;
+  }
   return kGofOk;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/code/RssCommon.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/code/CodeMgr.h"
 #include "engine/code/CodeText.h"
@@ -70,8 +71,53 @@ void RssWidths(int value, int modules, int elements, int widest, bool noNarrow,
   widths[elements - 1] = static_cast<std::uint8_t>(n);
 }
 
+namespace {
+
+void CharWidthsOf(int value, const RssGroup* groups, int count, bool oddFastest, bool oddNoNarrow,
+                  std::uint8_t widths[8]);
+
+// The widths of every value of one of the three character sets, worked out at its first use:
+// the same for every symbol.
+struct CharTable {
+  const RssGroup* groups;
+  int values;  // the set's character values, 0 to values - 1
+  bool oddFastest, oddNoNarrow;  // as the symbology reads the set
+  std::vector<std::uint8_t> widths;
+};
+
+CharTable g_tables[] = {{kRss14Outside, 2841, false, true, {}},
+                        {kRss14Inside, 1597, true, false, {}},
+                        {kRssxGroups, 4096, false, false, {}}};
+
+const std::uint8_t* TableWidths(int value, const RssGroup* groups, int count, bool oddFastest, bool oddNoNarrow) {
+  for (CharTable& t : g_tables) {
+    if (t.groups != groups || t.oddFastest != oddFastest || t.oddNoNarrow != oddNoNarrow) continue;
+    if (value < 0 || value >= t.values) return nullptr;
+    if (t.widths.empty()) {
+      t.widths.resize(static_cast<std::size_t>(t.values) * 8);
+      for (int v = 0; v < t.values; ++v)
+        CharWidthsOf(v, groups, count, oddFastest, oddNoNarrow, t.widths.data() + static_cast<std::size_t>(v) * 8);
+    }
+    return t.widths.data() + static_cast<std::size_t>(value) * 8;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void RssCharWidths(int value, const RssGroup* groups, int count, bool oddFastest,
                    bool oddNoNarrow, std::uint8_t widths[8]) {
+  if (const std::uint8_t* w = TableWidths(value, groups, count, oddFastest, oddNoNarrow)) {
+    std::memcpy(widths, w, 8);
+    return;
+  }
+  CharWidthsOf(value, groups, count, oddFastest, oddNoNarrow, widths);
+}
+
+namespace {
+
+void CharWidthsOf(int value, const RssGroup* groups, int count, bool oddFastest,
+                  bool oddNoNarrow, std::uint8_t widths[8]) {
   int g = count - 1;
   while (g > 0 && value < groups[g].first) --g;
   const RssGroup& grp = groups[g];
@@ -86,6 +132,8 @@ void RssCharWidths(int value, const RssGroup* groups, int count, bool oddFastest
     widths[2 * i + 1] = e[i];
   }
 }
+
+}  // namespace
 
 namespace {
 
@@ -123,16 +171,17 @@ void RssSetBit(std::uint8_t* row, int i, bool bar) {
 }
 
 int RssPutElements(std::uint8_t* row, int at, const std::uint8_t* widths, int count, bool firstBar) {
+  // The whole stretch cleared at once, then the bars set.
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += widths[i];
+  if (total) grrow::ClearSpan(row, at, at + total);
   int pos = at;
-  bool bar = firstBar;
-  for (int i = 0; i < count; ++i, bar = !bar) {
-    const int w = widths[i];
-    if (w == 0) continue;
-    if (bar) grrow::SetSpan(row, pos, pos + w);
-    else grrow::ClearSpan(row, pos, pos + w);
-    pos += w;
+  for (int i = firstBar ? 0 : 1; i < count; i += 2) {
+    if (i > 0) pos += widths[i - 1];
+    if (widths[i]) grrow::SetSpan(row, pos, pos + widths[i]);
+    pos += widths[i];
   }
-  return pos - at;
+  return total;
 }
 
 void RssComplement(const std::uint8_t* row, std::uint8_t* sep, int from, int to) {

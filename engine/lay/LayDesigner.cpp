@@ -161,7 +161,9 @@ GofError LayFieldDraw(LayField* field) {
 
 LayField* LayFieldSetRect(LayField* f, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1) {
   if (!LayFieldValid(f)) return nullptr;
+  const bool topChanged = f->rect.y0 != y0;
   f->rect = GofRect{x0, y0, x1, y1};
+  if (topChanged) LayOrderTopChanged(f);
   return f;
 }
 

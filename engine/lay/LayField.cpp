@@ -130,11 +130,7 @@ GofError LayFieldInsert(LayLabel* label, const LayFieldCreateInfo* info, LayFiel
   }
   f->handler = LayFieldGetHandler(f->kind);
   TasLock();
-  LayField** at = &label->fields;
-  if (!(label->layout.flags & kLayFlagFieldsAtHead))
-    while (*at && (*at)->rect.y0 <= f->rect.y0) at = &(*at)->next;
-  f->next = *at;
-  *at = f;
+  LayOrderInsert(label, f, (label->layout.flags & kLayFlagFieldsAtHead) != 0);
   TasUnlock();
   LayHandleAdd(LayRecord::kField, f);
   if (f->attr & kLayAttrMarkOnCreate) LayFieldMark(f);
@@ -218,11 +214,7 @@ GofError LayFieldFree(LayField* f) {
   f->ext = nullptr;
   if (f->label) {
     TasLock();
-    for (LayField** p = &f->label->fields; *p; p = &(*p)->next)
-      if (*p == f) {
-        *p = f->next;
-        break;
-      }
+    LayOrderRemove(f->label, f);
     TasUnlock();
   }
   LayHandleRelease(LayRecord::kField, f);

@@ -8,6 +8,7 @@
 #include "engine/GofGeometry.h"
 #include "engine/gr/GrContext.h"
 #include "engine/init/Rsc.h"
+#include "engine/lay/LayFieldOrder.h"
 
 struct LayLabel;
 struct LayField;
@@ -110,6 +111,7 @@ struct LayField {
   LayLabel* label;
   LayHandler handler;
   std::uint32_t generation;  // the engine start it was made in
+  LayFieldLinks links;       // its place in the label's order
 };
 
 // Valid: a live field record of the engine's current start. The designer's calls (Lay.h)

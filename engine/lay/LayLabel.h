@@ -39,6 +39,7 @@ struct LayLabel {
   std::uint16_t zgrCount;
   const std::uint8_t* zgr;
   LayField* fields;
+  LayField* orderRoot;  // the same fields as a tree (LayFieldOrder.h)
   GrTextStyle textStyle;
   GofPoint textEnd;  // pen after the last paragraph text
   std::int16_t fontPage;

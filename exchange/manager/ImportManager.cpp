@@ -225,12 +225,13 @@ int CImportManager::CreateLabelsFromReplies(const std::vector<TYNuxJob*>& jobs) 
       Keep(fonts, std::move(font), read, m_dropped);
     }
   }
-  const int made = static_cast<int>(labels.size() + logos.size() + fonts.size());
+  int made = static_cast<int>(labels.size() + logos.size() + fonts.size());
   if (m_project) {
-    m_project->AddFonts(BorrowedList(fonts));
-    m_project->AddLogos(BorrowedList<CGofLogo, const CGofLogo>(logos));
+    // What the project took: a resource the user chose not to replace was not imported.
+    made = m_project->AddFonts(BorrowedList(fonts));
+    made += m_project->AddLogos(BorrowedList<CGofLogo, const CGofLogo>(logos));
     ResourceList added;
-    m_project->AddLabels(BorrowedList(labels), &added);
+    made += m_project->AddLabels(BorrowedList(labels), &added);
     if (m_project->m_openLabelsAfterImport) m_project->OpenLabels(added);
   }
   return made;

@@ -33,7 +33,7 @@ constexpr char16_t kLastImport[] = u"LastSelectedImport";
 constexpr char16_t kLastResolution[] = u"LastSelectedImportImportResolution";
 constexpr std::uint32_t kDefaultResolution = 7500;
 constexpr std::uint32_t kIdsImport = 1126, kIdsDelete = 1041, kIdsReceivingList = 1221, kIdsImporting = 1125,
-                        kIdsImportOk = 1133, kIdsImportFailed = 1128, kIdsDeleting = 1040, kIdsReallyDelete = 1223,
+                        kIdsImportOk = 1133, kIdsImportFailed = 1128, kIdsNothingImported = 1134, kIdsDeleting = 1040, kIdsReallyDelete = 1223,
                         kIdsDeleteCaption = 1043, kIdsDeleted = 1234, kIdsNotDeleted = 1233, kIdsName = 1165,
                         kIdsProgramVersion = 1203, kIdsLabelNumber = 1140, kIdsLogoNumber = 1159, kIdsFontNumber = 1092;
 constexpr int kBusyRange = 300;
@@ -71,6 +71,14 @@ bool ImportSucceeded(CSolution* project, CImportManager& manager, const ImportEn
   const bool tookIn = manager.ImportFromDevices(&list);
   if (tookIn && project) project->m_importTookIn = true;
   return tookIn && manager.GetFailedDevices().empty();
+}
+
+// The finish page's words for a run: a run that reached everything but took nothing in (the
+// user kept what the project had) neither succeeded nor failed.
+std::uint32_t ImportResultText(bool succeeded, const CImportManager& manager) {
+  if (succeeded) return kIdsImportOk;
+  const bool whole = manager.GetFailedDevices().empty() && manager.GetDroppedCount() == 0;
+  return whole ? kIdsNothingImported : kIdsImportFailed;
 }
 
 void ShowBusy(CImportBusyLine& busy, CWizardGauge& progress, bool on) {
@@ -272,7 +280,7 @@ bool CPpgImportSelect::RunAction() {
     for (const TYImportEntry* e : chosen) list.push_back(*e);
     CImportManager manager(m_project, &m_busy, m_progress.get());
     result = ImportSucceeded(m_project, manager, list);
-    if (m_finish) m_finish->SetResultText(LoadQelString(result ? kIdsImportOk : kIdsImportFailed));
+    if (m_finish) m_finish->SetResultText(LoadQelString(ImportResultText(result, manager)));
   } else if (m_mode == kDelete) {
     result = DeleteSelected(chosen);
   }
@@ -532,7 +540,7 @@ void CPpgImportDevice::SetBusy(bool on) {
 
 void CPpgImportDevice::ImportAll(CHalvornDevice* device) {
   if (!m_project || !device) return;
-  bool ok = false;
+  std::uint32_t text = kIdsImportFailed;
   {
     wxBusyCursor wait;
     SetBusy(true);
@@ -546,10 +554,10 @@ void CPpgImportDevice::ImportAll(CHalvornDevice* device) {
       listed = manager.GetDeviceResourceList(device, &list);
     }
     // A list that did not come whole is a failed import, never an empty success.
-    ok = listed && ImportSucceeded(m_project, manager, list);
+    if (listed) text = ImportResultText(ImportSucceeded(m_project, manager, list), manager);
   }
   SetBusy(false);
-  if (m_finish) m_finish->SetResultText(LoadQelString(ok ? kIdsImportOk : kIdsImportFailed));
+  if (m_finish) m_finish->SetResultText(LoadQelString(text));
 }
 
 }  // namespace qel

@@ -364,11 +364,12 @@ void CPpgSendToProgress::AddLog(const std::u16string* text1, const std::u16strin
     return;
   }
   m_currentLine->SetLabel(text1 ? ToWx(*text1) : wxString());
-  // The log holds the steps and messages; a command and its data (texts 2 and 3) are raw
-  // telegrams, shown only as the spinner's turn.
-  if (text1 && !text1->empty()) {
+  // The log keeps every text whole: the step, the command sent and its data, so that the log
+  // of a failed transfer shows what went to the device.
+  for (const std::u16string* text : {text1, text2, text3}) {
+    if (!text || text->empty()) continue;
     if (!m_log.empty()) m_log += u"\r\n";
-    m_log += *text1;
+    m_log += *text;
   }
   m_logWindow->Freeze();
   if (m_log.size() <= 100) {

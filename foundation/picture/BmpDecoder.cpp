@@ -7,6 +7,7 @@
 
 #include "foundation/picture/ByteReader.h"
 #include "foundation/picture/DibHeader.h"
+#include "foundation/picture/DibRunLength.h"
 #include "foundation/picture/PictureDecoders.h"
 #include "foundation/picture/PixelRows.h"
 
@@ -75,51 +76,6 @@ bool ValidCompression(const DibInfo& info, DibUse use, bool topDown) {
     case kDibAlphaBitFields: return !info.os2 && (info.bitCount == 16 || info.bitCount == 32);
     default: return false;
   }
-}
-
-// Run-length coded pixels, bottom row first. What the codes skip stays colour 0; what falls
-// outside the picture is dropped. The data must end with the end-of-bitmap code or after the
-// last row.
-PictureError DecodeRle(PictureBytes data, PixelBitmap& out) {
-  const std::uint16_t bits = out.bitsPerPixel;
-  CByteReader r(data);
-  std::int64_t x = 0, y = 0;
-  auto put = [&](std::uint8_t v) {
-    if (x < out.width && y < out.height)
-      SetPixelIndex(out.bits.data() + static_cast<std::size_t>(out.height - 1 - y) * out.stride,
-                    static_cast<std::int32_t>(x), bits, v);
-    ++x;
-  };
-  auto nibble = [bits](std::uint8_t v, int i) {
-    return bits == 8 ? v : static_cast<std::uint8_t>(i & 1 ? v & 0x0F : v >> 4);
-  };
-  while (y < out.height) {
-    const std::uint8_t count = r.U8();
-    const std::uint8_t value = r.U8();
-    if (!r.Ok()) return PictureError::kTruncated;
-    if (count != 0) {
-      for (int i = 0; i < count; ++i) put(nibble(value, i));
-      continue;
-    }
-    if (value == 0) {  // end of line
-      x = 0;
-      ++y;
-    } else if (value == 1) {  // end of bitmap
-      break;
-    } else if (value == 2) {  // move right and up
-      const std::uint8_t dx = r.U8();
-      const std::uint8_t dy = r.U8();
-      if (!r.Ok()) return PictureError::kTruncated;
-      x += dx;
-      y += dy;
-    } else {  // that many literal pixels, padded to whole 16-bit words
-      const std::size_t bytes = bits == 8 ? value : (value + 1u) / 2;
-      const std::uint8_t* p = r.Take(bytes + (bytes & 1));
-      if (!p) return PictureError::kTruncated;
-      for (int i = 0; i < value; ++i) put(nibble(p[bits == 8 ? i : i / 2], i));
-    }
-  }
-  return PictureError::kNone;
 }
 
 // The colours an indexed bitmap stores, up to the 2^bits its pixels can name.
@@ -230,7 +186,7 @@ PictureError DecodeDib(PictureBytes dib, std::size_t bitsAt, DibUse use, const P
   bool usedAlpha = false;
   const std::size_t srcStride = (static_cast<std::size_t>(pic.width) * bits + 31) / 32 * 4;
   if (info.compression == kDibRle8 || info.compression == kDibRle4) {
-    if (const PictureError e = DecodeRle(dib.subspan(bitsAt), pic); e != PictureError::kNone) return e;
+    if (const PictureError e = DecodeDibRunLength(dib.subspan(bitsAt), pic); e != PictureError::kNone) return e;
   } else {
     const std::size_t rowBytes = (static_cast<std::size_t>(pic.width) * bits + 7) / 8;
     if (dib.size() - bitsAt < srcStride * static_cast<std::size_t>(pic.height - 1) + rowBytes)

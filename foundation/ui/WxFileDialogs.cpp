@@ -64,7 +64,7 @@ std::optional<std::u16string> Ask(const FileDialogRequest& request, long style) 
 }  // namespace
 
 std::u16string WxFilter(const std::u16string& filter) {
-  std::u16string f = filter;
+  std::u16string f = FilterOfEitherCase(filter);
   while (!f.empty() && f.back() == u'|') f.pop_back();
   return f;
 }

@@ -28,6 +28,8 @@ namespace qel {
 namespace {
 
 constexpr char16_t kSettingsKey[] = u"SOFTWARE\\HALVORN\\Qelstudio\\Settings";
+// Room a title bar takes beside the title: icon, close and maximise buttons, margins.
+constexpr int kTitleBarButtons = 160;
 constexpr char16_t kExtLayoutValue[] = u"DlgFlagsExtLayout";
 constexpr std::uint32_t kLayoutDoesNotFit = 1146;
 constexpr int kSizeVariants = 7;
@@ -150,6 +152,13 @@ CDlgLabelNew::CDlgLabelNew(wxWindow* parent, std::int32_t labelNumber, DeviceTyp
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_stdCombo, m_sizeCombo, m_stdResCombo, m_foreign}) w->Disable();
 
   SetSizerAndFit(top);
+  // A window manager cuts a title wider than the window ("Neues Etik…ermodus)"): wide
+  // enough for the whole title and the title bar's buttons.
+  wxFont bold = GetFont();
+  bold.MakeBold();
+  int titleWidth = 0, titleHeight = 0;
+  GetTextExtent(GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
+  if (GetSize().x < titleWidth + kTitleBarButtons) SetSize(titleWidth + kTitleBarButtons, GetSize().y);
   Centre();
 
   m_mm->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetUnitMm(); });

@@ -296,8 +296,9 @@ CDlgLabelNewRy::CDlgLabelNewRy(std::int32_t labelNumber, wxWindow* parent)
     m_mm->SetValue(true);
   }
   SetResolution(m_attrs.DPM);
-  m_width->SetMicrometres(m_attrs.LABEL_X);
-  m_height->SetMicrometres(m_attrs.LABEL_Y);
+  // The sizes the family allows, as OK will take them: never a wider proposal cut silently.
+  m_width->SetMicrometres(ClampRyLength(m_attrs.LABEL_X, kRyMaxWidth));
+  m_height->SetMicrometres(ClampRyLength(m_attrs.LABEL_Y, kRyMaxHeight));
   CUtilsDlgItems::FillFontPageCombo(m_fontPage, m_attrs.GetFontpage(true), kDeviceRy);
   SetSizerAndFit(top);
   Centre();

@@ -196,8 +196,8 @@ void CXmlSolutionRsc::GetFile(XmlNode element, const std::u16string& folder, CHa
       continue;
     }
     if (!folder.empty())
-      qel::CUtilsSystemOps::WriteFileData(qel::CUtilsSystemOps::AddTrailingSlash(folder, true) + name, bytes.data(),
-                                          static_cast<std::uint32_t>(bytes.size()));
+      qel::CUtilsSystemOps::WriteWorkFileData(qel::CUtilsSystemOps::AddTrailingSlash(folder, true) + name, bytes.data(),
+                                              static_cast<std::uint32_t>(bytes.size()));
     if (auto* logo = dynamic_cast<CHalvornLogo*>(resource)) logo->SetFileData(bytes.data(), bytes.size());
     if (auto* font = dynamic_cast<CHalvornFont*>(resource)) font->SetFileData(bytes.data(), bytes.size());
     taken = true;

@@ -25,6 +25,15 @@ using cstest::kKonstante;
 
 constexpr VariableId kCodeVar = Generic(kLayCode);
 
+// A label of 80 x 60 mm.
+CLayoutAttrs LabelAttrs(DeviceType type) {
+  CLayoutAttrs a;
+  a.DEVICE_TYPE = type;
+  a.LABEL_X = a.SIZE_X = 80000;
+  a.LABEL_Y = a.SIZE_Y = 60000;
+  return a;
+}
+
 CCodeStructure Ean13() { return cstest::Make(300, {{kKonstante, -1, -1, u"400638133393"}}); }
 
 class BarcodeGroup : public EngineWithFonts {
@@ -46,11 +55,7 @@ class BarcodeGroup : public EngineWithFonts {
   }
   void MakeLabel(DeviceType type) {
     label_.reset();
-    CLayoutAttrs a;
-    a.DEVICE_TYPE = type;
-    a.LABEL_X = a.SIZE_X = 80000;
-    a.LABEL_Y = a.SIZE_Y = 60000;
-    label_ = std::make_unique<CLabel>(a, &env_);
+    label_ = std::make_unique<CLabel>(LabelAttrs(type), &env_);
     ASSERT_TRUE(label_->CreateField(kCodeVar, {2000, 2000, 62000, 32000}));
     label_->RedoCommands();
     field_ = label_->GetFirstSelectedField();
@@ -162,6 +167,54 @@ TEST_F(BarcodeGroup, RyLabelOffersOnlyTheLettering) {
   label_->RedoCommands();
   auto g = Group(0);
   for (int bit = 0; bit < CGridItemCode::kFlagCount; ++bit) EXPECT_EQ(Shown(*g, 51 + bit), bit == 0) << bit;
+}
+
+// Every barcode variable of the shipped field databases, placed as a new field and given a
+// Code 128 or a GS1-128 structure in the pane, draws a symbol that zxing-cpp reads: a field
+// that becomes Code 128 starts with its check character, whatever the structure before it
+// allowed.
+TEST_F(BarcodeGroup, ShippedCodeVariablesAsCode128AndGs1128AreRead) {
+  const struct {
+    Symbology symbology;
+    CCodeStructure cs;
+    const char* text;
+  } structures[] = {
+      {303, cstest::Make(303, {{kKonstante, -1, -1, u"LAGER128"}}), "LAGER128"},
+      {302, cstest::Make(302, {{cstest::kAi01}, {kKonstante, -1, -1, u"0950110153000"}}), "0109501101530003"},
+  };
+  int placed = 0;
+  for (const DeviceType type : {kDeviceVy, kDeviceLabelPrinter, kDeviceQo}) {
+    qeltest::CodeEnvironment env{type};
+    ASSERT_TRUE(env.LoadFieldDatabase());
+    env.SetSizeTable(SizeTable());
+    std::vector<CLayoutFieldVar*> variables;
+    env.GetFieldDatabase()->ListVariables(&variables, type);
+    for (const CLayoutFieldVar* v : variables) {
+      if (v->GetKind() != kLayCode) continue;
+      for (const auto& s : structures) {
+        SCOPED_TRACE(std::to_string(type) + " variable " + std::to_string(v->GetVariableId()) + " as " +
+                     std::to_string(s.symbology));
+        qeltest::TestManager manager{v->GetVariableId()};
+        manager.Put(0, Ean13(), u"Standard EAN");
+        manager.Put(5, s.cs, u"Projekt");
+        env.manager = &manager;
+        CLabel label(LabelAttrs(type), &env);
+        ASSERT_TRUE(label.CreateField(v->GetVariableId(), {2000, 2000, 62000, 32000}));
+        label.RedoCommands();
+        CLayoutField* field = label.GetFirstSelectedField();
+        ASSERT_NE(field, nullptr);
+        CGridItemCode group(field);
+        ASSERT_TRUE(group.CommitNumber(Index(group, 71), 5));
+        const LabelBitmap& b = label.GetComposedBitmap();
+        const qeltest::Decoded d =
+            qeltest::DecodeBitmap(qeltest::Bitmap1View{b.width, b.height, b.stride, b.bits.data()});
+        EXPECT_EQ(d.format, "Code128");
+        EXPECT_EQ(d.text, s.text);
+        ++placed;
+      }
+    }
+  }
+  EXPECT_GT(placed, 20);
 }
 
 TEST_F(BarcodeGroup, PickedStructureIsPreviewedUntilCommitted) {

@@ -102,7 +102,7 @@ TEST(FrameCommands, EnableRulesByProject) {
       {cmd::kProjectDelete, true, true, true, true, true},
       {cmd::kSaveProjectAs, false, true, true, true, true},
   };
-  auto state = [](DeviceType t) { return ProjectState{t != 0, t, false}; };
+  auto state = [](DeviceType t) { return ProjectState{t != 0, t, false, t != 0}; };
   for (const Case& c : cases) {
     const FrameCommand* f = FindFrameCommand(c.id);
     ASSERT_NE(f, nullptr) << c.id;
@@ -112,6 +112,10 @@ TEST(FrameCommands, EnableRulesByProject) {
     EXPECT_EQ(FrameCommandEnabled(f->rule, state(8)), c.ry) << c.id;
     EXPECT_EQ(FrameCommandEnabled(f->rule, state(16)), c.fe2) << c.id;
   }
+  // A project without devices has nothing to fetch from or delete in.
+  for (DeviceType t : {1, 2, 6})
+    for (int id : {cmd::kImportFromDevices, cmd::kDeleteInDevices})
+      EXPECT_FALSE(FrameCommandEnabled(FindFrameCommand(id)->rule, ProjectState{true, t, false, false})) << id;
   EXPECT_FALSE(FrameCommandEnabled(FindFrameCommand(cmd::kSaveProject)->rule, state(2)));
   EXPECT_TRUE(FrameCommandEnabled(FindFrameCommand(cmd::kSaveProject)->rule, ProjectState{true, 2, true}));
 }

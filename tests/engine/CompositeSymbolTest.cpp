@@ -2,6 +2,7 @@
 // zxing-cpp, the stacked heights, the layout's failures and what the request keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "CodeFixture.h"
@@ -153,7 +154,8 @@ std::vector<std::string> DotRows(const qeltest::Bitmap1View& v, int x0, int y0, 
 }
 
 
-// Component rows, separator and bars where zint puts them. Over RSS Expanded the separator
+// Component rows, separator and bars where zint puts them (over EAN, component and bars;
+// the separators differ, see below). Over RSS Expanded the separator
 // is light for four modules at each end and alternates over the finders, as over RSS-14.
 TEST_F(CompositeSymbol, CompositesMatchZint) {
   if (!qeltest::HaveProgram("zint")) {
@@ -179,6 +181,8 @@ TEST_F(CompositeSymbol, CompositesMatchZint) {
        {"-b", "134", "--primary=[01]93312345678905[3103]001234", "-d", "[10]LOT42"}},
       {kCodeRssx, "10ABCDEF", "2112", {"-b", "134", "--primary=[10]ABCDEF", "-d", "[21]12"}},
       {kCodeRssx, "2112345678901", "2112", {"-b", "134", "--primary=[21]12345678901", "-d", "[21]12"}},
+      {kCodeEan13, "3312345678903", "211234", {"-b", "130", "--primary=331234567890", "-d", "[21]1234"}},
+      {kCodeEan8, "12345670", "211234", {"-b", "130", "--primary=1234567", "-d", "[21]1234"}},
   };
   for (const Z& c : cases) {
     SCOPED_TRACE(c.data);
@@ -190,9 +194,28 @@ TEST_F(CompositeSymbol, CompositesMatchZint) {
     r.rect = grtest::R(0, 0, r.width, r.height);
     ASSERT_EQ(CodeDraw(&r), 0);
     std::vector<std::string> ours;
-    for (const std::string& row : DotRows(canvas.View(), 0, 0, r.width, r.height))
-      if (ours.empty() || ours.back() != row) ours.push_back(row);
+    std::vector<int> heights;
+    for (const std::string& row : DotRows(canvas.View(), 0, 0, r.width, r.height)) {
+      if (ours.empty() || ours.back() != row) ours.push_back(row), heights.push_back(0);
+      ++heights.back();
+    }
+    while (!ours.empty() && ours.back().find('1') == std::string::npos) ours.pop_back(), heights.pop_back();
     auto z = qeltest::ZintDump(c.zint);
+    if (c.linear == kCodeEan13 || c.linear == kCodeEan8) {
+      // Over EAN zint draws a separator of three rows (marks stepping in and out); ours is the
+      // light zone of 6 modules with two marks, one module wide and two high, at its foot,
+      // one module in from each end: zint's first separator row. Component and bars agree.
+      ASSERT_GE(z.size(), 5u);
+      const std::size_t cc = z.size() - 4;
+      ASSERT_EQ(ours.size(), cc + 3);
+      EXPECT_EQ(ours[cc].find('1'), std::string::npos);
+      EXPECT_EQ(heights[cc], 4);
+      EXPECT_EQ(heights[cc + 1], 2);
+      EXPECT_EQ(std::count(ours[cc + 1].begin(), ours[cc + 1].end(), '1'), 2);
+      EXPECT_NE(z[cc], z[cc + 1]);
+      ours.erase(ours.begin() + static_cast<long>(cc));
+      z.erase(z.begin() + static_cast<long>(cc) + 1, z.begin() + static_cast<long>(cc) + 3);
+    }
     ASSERT_EQ(z.size(), ours.size());
     const long shift = static_cast<long>(ours.back().find('1')) - static_cast<long>(z.back().find('1'));
     for (std::size_t i = 0; i < z.size(); ++i) {

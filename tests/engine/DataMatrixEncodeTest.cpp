@@ -159,6 +159,39 @@ TEST(DataMatrixEncode, UpperCaseWithSpacesGoesC40) {
   EXPECT_EQ(c.cw[3] * 256 + c.cw[4], 1600 * 3 + 40 * 17 + 18 + 1);
 }
 
+// The look-ahead as ISO/IEC 16022 Annex P has it: C40 is latched only where it saves a whole
+// codeword against ASCII, Base 256, EDIFACT and Text; at the end of the data ASCII takes any
+// tie it is part of, another scheme wins only alone, and C40 takes the rest. Each symbol is
+// read by both readers.
+TEST(DataMatrixEncode, LookAheadFollowsAnnexP) {
+  const bool dmtx = qeltest::HaveProgram("dmtxread");
+  const struct {
+    std::string text;
+    int first;  // the first codeword
+  } cases[] = {
+      {"LAGER-DM-2026", 'L' + 1},  // C40 saves nothing: ASCII, as libdmtx writes it
+      {"LAGER-DM-20", 'L' + 1},
+      {"ABCDEFGH", 230},           // C40, X12 and EDIFACT tie at the end: C40
+      {"ABC DEF GHI", 230},
+      {"AB*CD>EF\r12 GH*", 238},  // X12 alone cheapest
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Coded coded = Code(Of(c.text));
+    ASSERT_EQ(coded.err, 0);
+    EXPECT_EQ(coded.cw[0], c.first);
+    DataMatrixGrid grid;
+    ASSERT_EQ(DataMatrixEncode(Of(c.text).data(), static_cast<int>(c.text.size()), 0, 0, &grid), 0);
+    const auto bm = Render(grid);
+    EXPECT_EQ(qeltest::DecodeBitmap(bm.View(), ZXing::BarcodeFormat::DataMatrix).bytes, c.text);
+    if (dmtx) {
+      std::string text;
+      EXPECT_TRUE(qeltest::DmtxRead(bm.View(), &text));
+      EXPECT_EQ(text, c.text);
+    }
+  }
+}
+
 TEST(DataMatrixEncode, Base256FieldLimits) {
   Bytes high(1555, 0xE9);
   Coded ok = Code(high);

@@ -179,6 +179,43 @@ TEST_F(LabelTest, FieldsLieInOrderOfTopEdges) {
   EXPECT_EQ(b->next, c);
 }
 
+// The list order after any mix of inserts, moves, head inserts and deletes is the one a
+// walk from the head gives: before the first field whose top edge is greater.
+TEST_F(LabelTest, ListOrderFollowsTheWalkAfterMovesAndDeletes) {
+  Label(64, 64);
+  std::vector<LayField*> model;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint32_t what = next(10);
+    if (what < 5 || model.empty()) {
+      const bool head = what == 0;
+      if (head) label_->layout.flags |= kLayFlagFieldsAtHead;
+      const int top = static_cast<int>(next(40));
+      LayField* f = Field(2, R(0, top, 4, top + 4));
+      if (head) label_->layout.flags &= ~kLayFlagFieldsAtHead;
+      auto at = model.begin();
+      if (!head)
+        while (at != model.end() && (*at)->rect.y0 <= top) ++at;
+      model.insert(at, f);
+    } else if (what < 8) {
+      LayField* f = model[next(static_cast<std::uint32_t>(model.size()))];
+      const int top = static_cast<int>(next(40));
+      ASSERT_EQ(LayFieldSetRect(f, 0, static_cast<std::int16_t>(top), 4, static_cast<std::int16_t>(top + 4)), f);
+    } else {
+      const std::size_t i = next(static_cast<std::uint32_t>(model.size()));
+      ASSERT_EQ(LayFieldDelete(model[i]), kGofOk);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    std::vector<LayField*> list;
+    for (LayField* f = label_->fields; f; f = f->next) list.push_back(f);
+    ASSERT_EQ(list, model) << "after step " << step;
+  }
+}
+
 TEST_F(LabelTest, CreationTakesDefaultsAndCopiesStructuredContent) {
   Label(64, 64);
   EXPECT_EQ(Field(2, R(0, 0, 4, 4))->attr & kLayAttrCopy, 0u);

@@ -53,4 +53,26 @@ TEST(LayTool, DrawsADescribedLabelAsPbm) {
   EXPECT_EQ(RunTool({tool, "--help"}), 0);
 }
 
+// A batch: every description into its own picture in one run; a usage error draws nothing,
+// and the first page that fails ends the run with the pages before it written.
+TEST(LayTool, DrawsABatchOfPagesInOneRun) {
+  const std::string tool = ToolPath();
+  qeltest::TempDir dir;
+  const std::string d = dir.str();
+  enginetest::WriteFile(d + "/a.txt", "label 16 2\nfield 2 0 0 8 2 size=1 attr=0x2000000\n");
+  enginetest::WriteFile(d + "/b.txt", "label 16 2\nfield 2 8 0 16 2 size=1 attr=0x2000000\n");
+  enginetest::WriteFile(d + "/bad.txt", "label 16 2\nfield 7 0 0 4 2 : 9\n");
+  ASSERT_EQ(RunTool({tool, d, d + "/a.txt", d + "/a.pbm", d + "/b.txt", d + "/b.pbm", d + "/a.txt", d + "/b.pbm"}), 0);
+  EXPECT_EQ(Read(d + "/a.pbm"), std::string("P4\n16 2\n\xFF\x00\xFF\x00", 12));
+  EXPECT_EQ(Read(d + "/b.pbm"), Read(d + "/a.pbm"));  // the last page written over it
+  EXPECT_EQ(RunTool({tool, d, d + "/b.txt", d + "/c.pbm", d + "/a.txt"}), 1);
+  EXPECT_EQ(RunTool({tool, d, d + "/b.txt", d + "/c.pbm", d + "/missing.txt", d + "/d.pbm"}), 1);
+  EXPECT_FALSE(std::filesystem::exists(d + "/c.pbm"));
+  EXPECT_EQ(RunTool({tool, d, d + "/b.txt", d + "/c.pbm", d + "/bad.txt", d + "/d.pbm", d + "/a.txt", d + "/e.pbm"}), 2);
+  EXPECT_EQ(Read(d + "/c.pbm"), std::string("P4\n16 2\n\x00\xFF\x00\xFF", 12));
+  EXPECT_FALSE(std::filesystem::exists(d + "/d.pbm"));
+  EXPECT_FALSE(std::filesystem::exists(d + "/e.pbm"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d), {}), 6);  // no temporary left
+}
+
 }  // namespace

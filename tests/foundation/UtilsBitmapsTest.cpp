@@ -137,8 +137,11 @@ TEST(UtilsBitmaps, BitmapToDibRefusesWhatItCannotPack) {
   EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(nullptr, 0));
   PixelBitmap bm = Patterned(10, 3, 1, 2);
   EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&bm, CUtilsBitmaps::kCompressBitFields));
-  EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&bm, CUtilsBitmaps::kCompressRle8));
-  EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&bm, CUtilsBitmaps::kCompressRle4));
+  EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&bm, CUtilsBitmaps::kCompressRle8));  // run-length codes need 8 bits
+  EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&bm, CUtilsBitmaps::kCompressRle4));  // or 4
+  PixelBitmap eight = Patterned(4, 2, 8, 4);
+  EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&eight, CUtilsBitmaps::kCompressRle4));
+  EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&eight, 4));
   PixelBitmap narrow = bm;
   narrow.stride = 1;  // ten dots need two bytes
   EXPECT_FALSE(CUtilsBitmaps::BitmapToDib(&narrow, 0));
@@ -231,7 +234,7 @@ TEST(UtilsBitmaps, DamagedDibsGiveNothing) {
       {"width 0", 4, 0, 4},          {"negative width", 4, 0xFFFFFFF0, 4},
       {"height 0", 8, 0, 4},         {"height -2^31", 8, 0x80000000, 4},
       {"two planes", 12, 2, 2},      {"7 bits", 14, 7, 2},
-      {"run-length", 16, 1, 4},      {"bit fields on 8 bits", 16, 3, 4},
+      {"RLE4 on 8 bits", 16, 2, 4},  {"bit fields on 8 bits", 16, 3, 4},
       {"300 colours", 32, 300, 4},   {"huge width", 4, 0x7FFFFFFF, 4},
       {"huge height", 8, 0x7FFFFFFF, 4},
   };
@@ -329,6 +332,131 @@ TEST(UtilsBitmaps, BmptopnmReadsOurPackedBitmaps) {
     EXPECT_EQ(ReadWithBmptopnm(bmp, dir.file("p" + std::to_string(n) + ".pnm")), c.pixels) << c.bm->bitsPerPixel;
     ++n;
   }
+}
+
+// ------------------------------------------------------------- run-length coded bitmaps
+
+// The picture as ImageMagick reads it: "r,g,b " per pixel and a line per row.
+std::string ReadWithImageMagick(const std::string& bmp, const std::string& out) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  std::string prog = "convert", depth = "-depth", eight = "8", target = "rgb:" + out;
+  std::vector<char*> argv = {prog.data(), const_cast<char*>(bmp.c_str()), depth.data(), eight.data(), target.data(), nullptr};
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, "convert", &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return "no convert";
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "convert failed";
+  std::string rgb;
+  if (!plat::ReadWholeFile(out, rgb)) return "no output";
+  return rgb;
+}
+
+// Rows of runs, lone pixels and noise, as a logo has them: width 37 so that neither depth
+// fills its rows, and a row longer than one run.
+PixelBitmap Logo(std::uint16_t bits, std::int32_t width) {
+  const std::int32_t stride = (width * bits + 7) / 8;
+  PixelBitmap bm = Made(width, 6, bits, stride, std::vector<std::uint8_t>(static_cast<std::size_t>(stride) * 6, 0), {});
+  const int colours = 1 << bits;
+  for (int i = 0; i < colours; ++i)
+    bm.colours.push_back({static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i * 11), static_cast<std::uint8_t>(i * 5)});
+  auto set = [&](std::int32_t x, std::int32_t y, int v) {
+    std::uint8_t& b = bm.bits[static_cast<std::size_t>(y) * stride + x * bits / 8];
+    if (bits == 8) b = static_cast<std::uint8_t>(v);
+    else b = static_cast<std::uint8_t>(x % 2 ? (b & 0xF0) | (v & 0x0F) : (b & 0x0F) | (v & 0x0F) << 4);
+  };
+  std::uint32_t noise = 12345;
+  for (std::int32_t x = 0; x < width; ++x) {
+    set(x, 0, 1);                                  // one run (several for a long row)
+    set(x, 1, x < 10 ? 2 : x < 11 ? 3 : 4);         // runs with a lone pixel between
+    set(x, 2, x % 2 ? 5 : 6);                       // two values alternating
+    noise = noise * 1103515245 + 12345;
+    set(x, 3, static_cast<int>(noise >> 16) % colours);  // no runs at all
+    set(x, 4, x % 3 == 0 ? 7 : 1);                  // short runs and literals mixed
+    set(x, 5, x == width - 1 ? 9 : 0);              // a lone pixel at the end
+  }
+  return bm;
+}
+
+TEST(UtilsBitmaps, RunLengthCodesPackAndComeBack) {
+  qeltest::TempDir dir;
+  struct Case {
+    std::uint16_t bits;
+    std::uint32_t compression;
+    std::int32_t width;
+  } cases[] = {
+      {8, CUtilsBitmaps::kCompressRle8, 37}, {8, CUtilsBitmaps::kCompressRle8, 600}, {8, CUtilsBitmaps::kCompressRle8, 2},
+      {4, CUtilsBitmaps::kCompressRle4, 37}, {4, CUtilsBitmaps::kCompressRle4, 600}, {4, CUtilsBitmaps::kCompressRle4, 3},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const PixelBitmap bm = Logo(c.bits, c.width);
+    auto dib = CUtilsBitmaps::BitmapToDib(&bm, c.compression);
+    ASSERT_TRUE(dib) << c.bits << " " << c.width;
+    const std::size_t tableEnd = 40 + (std::size_t{1} << c.bits) * 4;
+    EXPECT_EQ(Le32(*dib, 16), c.compression);
+    EXPECT_EQ(Le32(*dib, 20), dib->size() - tableEnd) << "the image size is that of the codes";
+    EXPECT_EQ((*dib)[dib->size() - 2], 0);
+    EXPECT_EQ((*dib)[dib->size() - 1], 1) << "closed with the end of bitmap";
+    if (c.width >= 37) EXPECT_LT(Le32(*dib, 20), static_cast<std::uint32_t>((c.width * c.bits + 31) / 32 * 4 * 6));
+
+    // An outside reader sees the packed picture pixel for pixel as the plain one.
+    auto plain = CUtilsBitmaps::BitmapToDib(&bm, CUtilsBitmaps::kCompressNone);
+    ASSERT_TRUE(plain);
+    const std::string stem = dir.file("r" + std::to_string(n++));
+    ASSERT_TRUE(plat::WriteFileAtomic(stem + ".bmp", AsBmpFile(*dib)));
+    ASSERT_TRUE(plat::WriteFileAtomic(stem + "p.bmp", AsBmpFile(*plain)));
+    const std::string packedPixels = ReadWithImageMagick(stem + ".bmp", stem + ".rgb");
+    EXPECT_EQ(packedPixels.size(), static_cast<std::size_t>(c.width) * 6 * 3) << packedPixels.substr(0, 40);
+    EXPECT_TRUE(packedPixels == ReadWithImageMagick(stem + "p.bmp", stem + "p.rgb")) << c.bits << " bits, width " << c.width;
+
+    // And the packed form comes back as the rows it was made from.
+    auto back = CUtilsBitmaps::DibToBitmap(dib->data(), dib->size());
+    ASSERT_TRUE(back) << c.bits << " " << c.width;
+    EXPECT_EQ(back->bitsPerPixel, c.bits);
+    EXPECT_EQ(back->colours, bm.colours);
+    for (std::int32_t y = 0; y < bm.height; ++y)
+      EXPECT_EQ(0, std::memcmp(back->bits.data() + y * back->stride, bm.bits.data() + y * bm.stride, RowBytes(bm)))
+          << c.bits << " bits, width " << c.width << ", row " << y;
+  }
+}
+
+TEST(UtilsBitmaps, RunLengthDibsOfOtherWritersAndDamagedOnes) {
+  // RLE8 as other writers make it: a move, a literal run, an end of line, then the end.
+  DibBuilder d;
+  d.header(40, 6, 2, 8, CUtilsBitmaps::kCompressRle8, 4);
+  d.bytes({0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+  d.bytes({3, 1, 0, 2, 1, 1, 0, 3, 2, 3, 1, 0, 0, 1});
+  auto bm = CUtilsBitmaps::DibToBitmap(d.b.data(), d.b.size());
+  ASSERT_TRUE(bm);
+  EXPECT_EQ(std::vector<std::uint8_t>(bm->bits.begin(), bm->bits.begin() + 6), (std::vector<std::uint8_t>{0, 0, 0, 0, 2, 3}))
+      << "the move goes right and up; what it skips stays 0, what passes the width is dropped";
+  EXPECT_EQ(std::vector<std::uint8_t>(bm->bits.begin() + bm->stride, bm->bits.begin() + bm->stride + 6),
+            (std::vector<std::uint8_t>{1, 1, 1, 0, 0, 0}));
+
+  struct Damage {
+    const char* what;
+    DibBuilder dib;
+  };
+  auto make = [](std::int32_t w, std::int32_t h, std::uint16_t bits, std::uint32_t comp,
+                 std::initializer_list<std::uint8_t> codes) {
+    DibBuilder b;
+    b.header(40, w, h, bits, comp, 2);
+    b.bytes({0, 0, 0, 0, 255, 255, 255, 0});
+    b.bytes(codes);
+    return b;
+  };
+  Damage damages[] = {
+      {"codes cut short", make(4, 2, 8, 1, {4, 1, 0})},
+      {"literal cut short", make(4, 1, 8, 1, {0, 4, 1, 1})},
+      {"top row first", make(4, -1, 8, 1, {4, 1, 0, 1})},
+      {"RLE8 on 4 bits", make(4, 1, 4, 1, {4, 1, 0, 1})},
+      {"a huge picture from four bytes", make(0x7FFF, 0x7FFF, 8, 1, {0, 1, 0, 0})},
+  };
+  for (const Damage& x : damages)
+    EXPECT_FALSE(CUtilsBitmaps::DibToBitmap(x.dib.b.data(), x.dib.b.size())) << x.what;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"
 #include "foundation/TextConv.h"
@@ -163,6 +166,49 @@ TEST_F(ProjectFileTest, SavedLoadedAndSavedAgainIsTheSameFile) {
   // is what a load gives back.
   ExpectSameFile(second, third);
   ExpectValid(third);
+}
+
+// Every file flushed to disk in this process, by the folder it lies in: the test program's
+// own fsync, which hands on to the C library's.
+std::vector<std::string>& Flushed() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+extern "C" int fsync(int fd) {
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n > 0) Flushed().push_back(fs::path(std::string(target, static_cast<std::size_t>(n))).parent_path().string());
+  using Fsync = int (*)(int);
+  static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+  return real ? real(fd) : 0;
+}
+
+std::size_t FlushedIn(const std::string& folder) {
+  const std::string want = fs::weakly_canonical(folder).string();
+  std::size_t n = 0;
+  for (const std::string& f : Flushed()) n += f == want;
+  return n;
+}
+
+// The working folder is rebuilt from the project: its embedded files are written without a
+// flush to disk each; the project file itself is flushed.
+TEST_F(ProjectFileTest, OnlyTheProjectFileIsFlushedToDisk) {
+  fs::create_directory(Path("rsc"));
+  CCombination comb(U16(Path("rsc")), u"v", kDeviceVy);
+  for (int32_t n = 1; n <= 5; ++n) AddLogo(comb, n, Bytes(300, n));
+  const std::string path = Path("f.qel");
+  Flushed().clear();
+  ASSERT_TRUE(Save(path, {&comb}));
+  EXPECT_EQ(FlushedIn(dir.str()), 1u);
+  Flushed().clear();
+  CombinationList loaded = Load(path);
+  ASSERT_EQ(loaded.size(), 1u);
+  const std::string folder = qel::Utf16ToUtf8(loaded.front()->GetFolder());
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(Slurp(folder + "/icn0000" + std::to_string(n)), Bytes(300, n));
+  EXPECT_EQ(FlushedIn(folder), 0u);
+  EXPECT_TRUE(Flushed().empty()) << Flushed().front();
 }
 
 // A logo whose file is gone is saved without FILE, and the user hears which.

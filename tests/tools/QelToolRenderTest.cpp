@@ -3,6 +3,7 @@
 // the failures with their exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,59 @@ TEST(QelToolRender, Gs1128TakesElementStringsWithOrWithoutBrackets) {
     EXPECT_EQ(d.format, "Code128");
     EXPECT_EQ(d.symbology, "]C1");
     EXPECT_EQ(d.text, c.read);
+  }
+}
+
+// A label-printer label of 60 x 40 mm at a resolution, with one free barcode field of the
+// size given (micrometres) as a new field stores it: 80 dots per 10 mm, whatever the label's.
+std::string SizedCodeLabelXml(int dpm, int codeType, const std::string& content, int width, int height,
+                              int module = 2, int flags = 0) {
+  return "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"6\" DPM=\"" + std::to_string(dpm) +
+         "\" LABEL_X=\"60000\" LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" NAME=\"Test\">"
+         "<FIELD ID=\"906\" POS_X=\"2000\" POS_Y=\"2000\" WIDTH=\"" + std::to_string(width) + "\" HEIGHT=\"" +
+         std::to_string(height) + "\"><ATTRS/><DATA CODE_ID=\"" + std::to_string(codeType) + "\" CODE_DOTS=\"" +
+         std::to_string(module) + "\" CODE_FLAGS=\"" + std::to_string(flags) +
+         "\" CODE_HEIGHT=\"0\" CODE_RATIO=\"0\" CODE_COLS=\"0\" CODE_CORR_LEV=\"0\" CODE_DP10MM=\"80\" CODE_STR=\"" +
+         content + "\"/></FIELD></LAYOUT></dataroot>\n";
+}
+
+// The box around every dark dot of a picture.
+struct Box {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Box InkBox(const qeltest::Bitmap1View& v) {
+  Box b;
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x)
+      if (v.dot(x, y)) b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x + 1), b.y1 = std::max(b.y1, y + 1);
+  return b;
+}
+
+// MaxiCode has one physical size (about 25 mm across): drawn at the label's resolution, it
+// fits a field of 43 x 26 mm at 8 and at 12 dots per mm with the flags of a new field and
+// reads back.
+TEST(QelToolRender, MaxiCodeIsDrawnForTheLabelsResolution) {
+  qeltest::TempDir dir;
+  const std::string content = "LAGER MAXI 2026";
+  for (int dpm : {8000, 12000}) {
+    SCOPED_TRACE(dpm);
+    const std::string xml = WriteFile(dir, "maxi.xml", SizedCodeLabelXml(dpm, 16, content, 43000, 26000, 2, 8363));
+    const std::string pbm = dir.file("maxi.pbm");
+    const ToolResult r = Render(dir, {xml, pbm});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("1 fields, 1 drawn", 0), 0u) << r.out;
+    const Picture p = ReadPicture(pbm);
+    const Box b = InkBox(p.view);
+    // Width and height in micrometres: 29 column pitches within 24.000 to 27.070 mm, the
+    // whole symbol within 26 mm.
+    const int micrometresPerDot = 1000000 / dpm;
+    EXPECT_GE((b.x1 - b.x0) * micrometresPerDot, 24000);
+    EXPECT_LE((b.x1 - b.x0) * micrometresPerDot, 27500);
+    EXPECT_GE((b.y1 - b.y0) * micrometresPerDot, 23000);
+    EXPECT_LE((b.y1 - b.y0) * micrometresPerDot, 26000);
+    const qeltest::Decoded d = qeltest::DecodeBitmap(p.view, ZXing::BarcodeFormat::MaxiCode);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.text, content);
   }
 }
 

@@ -104,8 +104,8 @@ TEST_F(Logs, EmptyFilesAreRemovedAtTheEnd) {
 TEST_F(Logs, ErrorFileNameOrderAndCaseInsensitiveMatch) {
   spit(dir.file("Dwu_Err.Log"), "old\r\n");
   DeviceRecord r{};
-  dwu_ilog(&r);  // neither /err nor ELOG nor DWU_ERR: DWU_ERR.LOG in DWU_LOG
-  EXPECT_EQ(std::string(dwu_conf._errlog), dir.str() + "/DWU_ERR.LOG");
+  dwu_ilog(&r);  // neither /err nor ELOG nor DWU_ERR: dwu_err.log in DWU_LOG, as every other way
+  EXPECT_EQ(std::string(dwu_conf._errlog), dir.str() + "/dwu_err.log");
   elog_final("appended", 2, 0, 0);
   dwu_err_close();
   EXPECT_NE(slurp(dir.file("Dwu_Err.Log")).find("old\r\n"), std::string::npos) << "found ignoring case";

@@ -5,12 +5,14 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <thread>
 
 #include "DwuSpawn.h"
 #include "platform/ByteOrder.h"
+#include "transfer/TabFormat.h"
 #include "TelFixture.h"
 
 namespace {
@@ -167,6 +169,10 @@ TEST_P(SimProgramLines, BrokenFetchKeepsItsPartBesideTheOldFile) {
   start({GetParam(), "--table", "ARTI=3", "--table", "BIG=" + std::to_string(records)});
   ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
   const std::string before = slurp(dir.file("big"));
+  // A file of the user's under the name a broken fetch would choose first is left alone.
+  dwutest::spit(dir.file("big.partial"), "the user's own\n");
+  ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
+  EXPECT_EQ(slurp(dir.file("big.partial")), "the user's own\n") << "a whole fetch deletes no file it did not make";
   env["DWU_RCMD"] = "0";
   devkey("LOZE", 5);  // the status line, where the run's end is told, on the terminal below
   dwutest::Terminal term;
@@ -181,22 +187,23 @@ TEST_P(SimProgramLines, BrokenFetchKeepsItsPartBesideTheOldFile) {
   EXPECT_NE(rc, 0);
   EXPECT_NE(rc, -1);
   EXPECT_EQ(slurp(dir.file("big")), before) << "the old file is untouched";
+  EXPECT_EQ(slurp(dir.file("big.partial")), "the user's own\n") << "a broken fetch overwrites no file";
   const sim::SimTable want = sim::sim_sample_table(records);
-  const auto got = dwutest::read_table(dir.file("big.partial"), want.fields);
+  const auto got = dwutest::read_table(dir.file("big.partial.1"), want.fields);
   ASSERT_GT(got.size(), 0u) << out();
   ASSERT_LT(got.size(), static_cast<size_t>(records));
   const bool text = std::string(GetParam()) == "--tcp-text";
   for (size_t i = 0; i < got.size(); i += 97)
     for (size_t k = 0; k < want.fields.size(); ++k)
       if (!text || want.fields[k].typ != 7) EXPECT_TRUE(got[i][k] == want.records[i][k]) << i << " " << k;
-  TabHandle* h = tf_open(dir.file("big.partial").c_str());
+  TabHandle* h = tf_open(dir.file("big.partial.1").c_str());
   ASSERT_TRUE(h);
   EXPECT_EQ(static_cast<size_t>(tf_reccount(h)), got.size()) << "the header counts what is there";
   tf_close(h);
   const std::string log = slurp(dir.file("dwu_bat.log"));
-  EXPECT_NE(log.find("Saetze in big.partial"), std::string::npos) << log;
+  EXPECT_NE(log.find("Saetze in big.partial.1"), std::string::npos) << log;
   EXPECT_EQ(log.find("#M4294967295"), std::string::npos) << "the log counts what came";
-  EXPECT_NE(term.text().find("received part kept in big.partial"), std::string::npos) << term.text();
+  EXPECT_NE(term.text().find("received part kept in big.partial.1"), std::string::npos) << term.text();
 }
 
 // dwuwin on a disk that takes files of at most `bytes`: its writes beyond fail (EFBIG, the
@@ -316,6 +323,67 @@ TEST_P(SimProgramLines, BreakEndsEveryState) {
   brk("in the middle of a fetch", false, true);
 }
 
+// A fetch replaces the data file's records only: its mode and owner stay, and a data file
+// reached through a symbolic link is written through the link, which stays a link.
+TEST_P(SimProgramLines, FetchKeepsModeOwnerAndLink) {
+  start({GetParam(), "--table", "ARTI=3", "--table", "BIG=5"});
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  ASSERT_EQ(::chmod(dir.file("arti").c_str(), 0664), 0);
+  fs::create_directory(dir.file("real"));
+  fs::create_symlink("real/target", dir.file("link"));  // a link whose target is not there yet
+  ASSERT_EQ(run("H", "BIG", "arti"), 0) << out();
+  ASSERT_EQ(run("H", "ARTI", "link"), 0) << out();
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("arti").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+  EXPECT_EQ(dwutest::read_table(dir.file("arti"), sim::sim_sample_table(5).fields).size(), 5u);
+  ASSERT_EQ(run("H", "BIG", "link"), 0) << out();
+  EXPECT_TRUE(fs::is_symlink(dir.file("link")));
+  EXPECT_EQ(dwutest::read_table(dir.file("real/target"), sim::sim_sample_table(5).fields).size(), 5u);
+  EXPECT_FALSE(own_files_left("link")) << "nothing of the run beside the link";
+}
+
+// A data file that cannot be made ends the fetch with 25133 before the device is asked, and
+// not with a line's or a command line's result after asking it again and again.
+TEST_P(SimProgramLines, DataFileThatCannotBeMadeEndsWith25133) {
+  start({GetParam(), "--table", "ARTI=3"});
+  const int rc = run("H", "ARTI", "nodir/arti");
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(rc, 10) << "no command line fault";
+  const std::string log = slurp(dir.file("dwu_bat.log"));
+  EXPECT_NE(log.find("Q25133 L3"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Q25091"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Q25093"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir.file("dwu_err.log")));
+}
+
+// A fetch killed while it receives leaves its receiving file; the next run on that data file
+// removes it, as its marker names it, and leaves every file of the user's alone.
+TEST_P(SimProgramLines, KilledFetchIsClearedByTheNextRun) {
+  const int records = std::string(GetParam()) == "--tcp-text" ? 60000 : 4000;
+  start({GetParam(), "--table", "ARTI=3", "--table", "BIG=" + std::to_string(records)});
+  dwutest::spit(dir.file("big.user01"), "the user's own\n");  // named as a receiving file is
+  pid_t pid = dwutest::dwuwin_start(dir.str(), env, {"/devfdev", "/cmdH", "/tabBIG", "/tid0", "/datfbig"}, dir.file("out.txt"));
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(fetch_running("big", 20000)) << out();
+  ::kill(pid, SIGKILL);
+  dwutest::dwuwin_wait(pid, 5000);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("big.", 0) == 0) left.push_back(e.path().filename().string());
+  ASSERT_EQ(left.size(), 3u) << "the receiving file, the marker and the user's file";
+  ASSERT_EQ(run("H", "ARTI", "big"), 0) << out();
+  EXPECT_EQ(slurp(dir.file("big.user01")), "the user's own\n");
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("big.", 0) == 0) {
+      EXPECT_EQ(n, "big.user01") << "left over";
+    }
+  }
+  EXPECT_EQ(dwutest::read_table(dir.file("big"), sim::sim_sample_table(3).fields).size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, SimProgramLines, ::testing::Values("--tcp-text", "--tcp-hdlc", "--pty"),
                          [](const auto& i) { return std::string(i.param + 2) == "tcp-text"  ? "TcpText"
                                                     : std::string(i.param + 2) == "tcp-hdlc" ? "TcpHdlc"
@@ -412,6 +480,7 @@ TEST_F(SimProgram, HelpAndUsageErrors) {
       {{"--table", "TOOLONGNAME=3"}, 1, "--table needs NAME=N or NAME=FILE"},
       {{"--bogus"}, 1, "unknown or incomplete option --bogus"},
       {{"--table", "ARTI=/no/such/file"}, 2, "/no/such/file: no table file"},
+      {{"--table", "ARTI=100001"}, 2, "100001: a sample table holds at most 100000 records"},
   };
   for (const Case& c : cases) {
     fs::remove(dir.file("o.txt"));
@@ -420,6 +489,103 @@ TEST_F(SimProgram, HelpAndUsageErrors) {
     EXPECT_EQ(dwutest::dwuwin_wait(p, 20000), c.rc) << c.args[0];
     EXPECT_NE(slurp(dir.file("o.txt")).find(c.text), std::string::npos) << slurp(dir.file("o.txt"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A line that spoils one frame in five, ten or twenty: a send heals where a fetch heals, on
+// the pseudo-terminal and over TCP, and the device ends with every record once.
+class SimProgramFaultyLine
+    : public SimProgram,
+      public ::testing::WithParamInterface<std::tuple<const char*, std::tuple<const char*, const char*>>> {};
+
+TEST_P(SimProgramFaultyLine, FetchAndSendEveryRecord) {
+  const auto [line, rateSeed] = GetParam();
+  const auto [rate, seed] = rateSeed;
+  start({line, "--table", "ARTI=100", "--table", "COPY=0", "--faults", rate, "--seed", seed});
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  const sim::SimTable want = sim::sim_sample_table(100);
+  EXPECT_TRUE(dwutest::read_table(dir.file("arti"), want.fields) == want.records);
+  EXPECT_EQ(run("S", "COPY", "arti"), 0) << out();
+  EXPECT_EQ(stop(), 0);
+  EXPECT_NE(slurp(dir.file("sim.txt")).find("table COPY: 100 records"), std::string::npos) << out();
+}
+
+// Two seeds where faults are many, one where they are fewer: the suite stays short on CI.
+INSTANTIATE_TEST_SUITE_P(Rates, SimProgramFaultyLine,
+                         ::testing::Combine(::testing::Values("--tcp-hdlc", "--pty"),
+                                            ::testing::Values(std::make_tuple("5", "3"), std::make_tuple("5", "9"),
+                                                              std::make_tuple("10", "9"), std::make_tuple("20", "9"))),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param) + 2 == std::string("pty") ? "Pty" : "TcpHdlc") +
+                                  "OneIn" + std::get<0>(std::get<1>(i.param)) + "Seed" +
+                                  std::get<1>(std::get<1>(i.param));
+                         });
+
+// A line too bad to heal: the run ends with the line's own result (an answer of a letter the
+// dialogue did not expect is no fault of the command line) and always writes its error log,
+// also when the last pass only set the connection up again.
+class SimProgramBrokenLine
+    : public SimProgram, public ::testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {};
+
+TEST_P(SimProgramBrokenLine, EndsWithTheLinesResultAndItsErrorLog) {
+  const auto [line, rate, seed] = GetParam();
+  start({line, "--table", "ARTI=100", "--faults", rate, "--seed", seed});
+  const int rc = run("H", "ARTI", "arti");
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(rc, -1);
+  EXPECT_NE(rc, 10) << "no command line fault: " << slurp(dir.file("dwu_bat.log"));
+  EXPECT_NE(slurp(dir.file("dwu_err.log")).find("H   ARTI"), std::string::npos) << slurp(dir.file("dwu_bat.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SimProgramBrokenLine,
+                         ::testing::Values(std::make_tuple("--pty", "3", "5"), std::make_tuple("--tcp-hdlc", "2", "1")),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param) + 2 == std::string("pty") ? "Pty" : "TcpHdlc") +
+                                  "OneIn" + std::get<1>(i.param) + "Seed" + std::get<2>(i.param);
+                         });
+
+// A table file whose header counts other records than it holds is refused before anything
+// goes out, with its result in the error log; the device keeps what it had.
+TEST_F(SimProgram, DamagedTableFileIsNotSent) {
+  start({"--tcp-hdlc", "--table", "ARTI=100", "--table", "COPY=0"});
+  ASSERT_EQ(run("H", "ARTI", "arti"), 0) << out();
+  std::string good = slurp(dir.file("arti"));
+  const uint16_t headsize = plat::GetLe16(reinterpret_cast<const uint8_t*>(good.data()));
+  struct Damage {
+    const char* what;
+    size_t at;
+    uint8_t bit;
+    bool cut;
+  } damages[] = {
+      {"count 228", tab_countofs(headsize), 0x80, false},
+      {"count 0x10064", tab_countofs(headsize) + 2, 0x01, false},
+      {"last record cut short", 0, 0, true},
+  };
+  for (const Damage& d : damages) {
+    std::string bad = good;
+    if (d.cut) bad.pop_back();
+    else bad[d.at] = static_cast<char>(bad[d.at] ^ d.bit);
+    dwutest::spit(dir.file("bad"), bad);
+    fs::remove(dir.file("dwu_err.log"));
+    const int rc = run("S", "COPY", "bad");
+    EXPECT_NE(rc, 0) << d.what;
+    EXPECT_NE(rc, -1) << d.what;
+    EXPECT_NE(slurp(dir.file("dwu_err.log")).find("Q25135"), std::string::npos) << d.what << out();
+  }
+  EXPECT_EQ(stop(), 0);
+  EXPECT_NE(slurp(dir.file("sim.txt")).find("table COPY: 0 records"), std::string::npos) << out();
+}
+
+// The error log has one name, whatever failed: a device file that cannot be read too.
+TEST_F(SimProgram, ErrorLogHasOneName) {
+  dwutest::spit(dir.file("dev"), "no device file\r\n");
+  EXPECT_NE(run("H", "ARTI", "arti"), 0);
+  EXPECT_TRUE(fs::exists(dir.file("dwu_err.log"))) << out();
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string(), "DWU_ERR.LOG");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ShellFixture.h"
+#include "label/LayoutFieldCode.h"
 #include "WindowTest.h"
 #include "app/LabelDocument.h"
 #include "app/ui/ChildFrame.h"
@@ -379,6 +380,48 @@ TEST_F(RyCodeStructures, NewRyStructureEditedInItsDialogLandsInTheProject) {
   EXPECT_EQ(lines[0].GEWICHTUNG, 2);
   EXPECT_EQ(lines[0].STELLEN, 4);
   EXPECT_EQ(lines[1].POSITION, -1);
+}
+
+// "Leere Codestrukur anlegen" makes a whole structure: each line shows start position 1, as
+// it will after an edit, OK stores it so, and a field of the terminal's barcode variable
+// with it draws.
+TEST_F(RyCodeStructures, NewEmptyStructureIsWholeWhenMade) {
+  auto* code = dynamic_cast<CHalvornCode*>(Combination()->FindResource(kResourceCode, 1110));
+  ASSERT_NE(code, nullptr);
+  wxTEST_DIALOG(EXPECT_TRUE(code->EditProperties()),
+                Expect<CDlgCodestructureRy>([](CDlgCodestructureRy* d) {
+                  d->NewStructure();
+                  for (int line = 0; line < 3; ++line) EXPECT_EQ(d->Line(line).start->GetValue(), "1") << line;
+                  EXPECT_TRUE(d->Editing().Confirm());
+                  return wxID_OK;
+                }),
+                Expect<CDlgCodestructureNew>([](CDlgCodestructureNew* n) {
+                  n->NameEdit()->SetValue("Leer");
+                  n->EmptyButton()->SetValue(true);
+                  EXPECT_TRUE(SelectByData(n->TypeChoice(), 303));
+                  EXPECT_TRUE(n->Confirm());
+                  return wxID_OK;
+                }));
+  CHalvornCode* made = CodeNamed(u"Leer");
+  ASSERT_NE(made, nullptr);
+  CCodeStructure stored;
+  ASSERT_TRUE(stored.LoadXmlString(made->GetXml()));
+  EXPECT_EQ(stored.GetSymbology(), 303);
+  for (const CCodeStructureLine& line : stored.GetLines(CCodeStructure::kPartFirst)) EXPECT_EQ(line.GEWICHTUNG, 0);
+  // A field of the variable with the new structure draws.
+  Execute(cmd::kNewLabel);
+  ASSERT_TRUE(uitest::WaitFor([&] { return frame().ActiveChild() != nullptr; }));
+  CLabel* label = frame().ActiveChild()->GetDocument()->GetLabel();
+  ASSERT_TRUE(label->CreateField(110, Rect{2000, 2000, 50000, 20000}));
+  label->RedoCommands();
+  CLayoutField* field = label->GetFieldAt(0);
+  ASSERT_NE(field, nullptr);
+  field->GetVariable()->SetCodeStructureNumber(static_cast<std::uint32_t>(made->GetNumber()));
+  field->Refresh();
+  auto* barcode = dynamic_cast<CLayoutFieldCode*>(field);
+  ASSERT_NE(barcode, nullptr);
+  EXPECT_EQ(barcode->GetContentError(), kGofOk);
+  EXPECT_EQ(field->RenderDeviceField(), kGofOk);
 }
 
 // Real keys and clicks in the dialog as it runs from the project's code: an emptied number

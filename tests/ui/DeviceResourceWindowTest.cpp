@@ -66,7 +66,6 @@ class DeviceResources : public uitest::Shell {
   void SetUp() override {
     Shell::SetUp();
     if (IsSkipped()) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   }
   // A grey ramp with a dark square, written by wx's PNG writer.
   std::u16string Png(const std::string& name, int width, int height) {
@@ -78,7 +77,7 @@ class DeviceResources : public uitest::Shell {
                                     : static_cast<unsigned char>(255 * x / width);
         image.SetRGB(x, y, v, v, static_cast<unsigned char>(255 - v / 2));
       }
-    EXPECT_TRUE(image.SaveFile(dir.file(name), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(uitest::SavePng(image, dir.file(name)));
     return Utf8ToUtf16(dir.file(name));
   }
   // The logo the model's converter makes of the picture.
@@ -399,7 +398,7 @@ TEST_F(LogoProject, PropertiesChangeTheLogosNameNumberAndCompression) {
   wxImage plain(64, 32);
   plain.SetRGB(wxRect(0, 0, 64, 32), 255, 255, 255);
   plain.SetRGB(wxRect(0, 0, 64, 8), 0, 0, 0);
-  ASSERT_TRUE(plain.SaveFile(dir.file("plain.png"), wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(uitest::SavePng(plain, dir.file("plain.png")));
   CHalvornLogo* logo = NewLogo(Utf8ToUtf16(dir.file("plain.png")));
   ASSERT_NE(logo, nullptr);
   logo->SetLogoCompression(1);
@@ -461,7 +460,7 @@ TEST_F(LogoProject, LogoThatNoModeShortensSaysSoAtOnce) {
       const unsigned char v = ((x + y) & 1) ? 255 : 0;
       noise.SetRGB(x, y, v, v, v);
     }
-  ASSERT_TRUE(noise.SaveFile(dir.file("noise.png"), wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(uitest::SavePng(noise, dir.file("noise.png")));
   CHalvornLogo* logo = NewLogo(Utf8ToUtf16(dir.file("noise.png")));
   ASSERT_NE(logo, nullptr);
   messages->clear();

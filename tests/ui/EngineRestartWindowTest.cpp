@@ -55,7 +55,6 @@ class EngineRestart : public uitest::Shell {
   void SetUp() override {
     Shell::SetUp();
     if (IsSkipped()) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     // Where the communication-server stand-in of the day's work listens.
     setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
     Start();
@@ -99,7 +98,7 @@ class EngineRestart : public uitest::Shell {
         const unsigned char v = (x / 8 + y / 8) % 2 ? 0 : 255;
         image.SetRGB(x, y, v, v, v);
       }
-    EXPECT_TRUE(image.SaveFile(dir.file(name), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(uitest::SavePng(image, dir.file(name)));
     return Utf8ToUtf16(dir.file(name));
   }
   void AddLogo() {

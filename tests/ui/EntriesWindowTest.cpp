@@ -279,9 +279,9 @@ TEST_F(Entries, MenuBarAndToolbarEntriesDoWhatTheySay) {
   Walk("menu bar", ids, state, [&](int id) { return Update(id); }, [&](int id) { frame().Router().Execute(id); });
   EXPECT_GT(judged, 60);
   // What could do nothing here is off: no other label to close, the saved project unchanged,
-  // no help file, no window arrangement of the tabs, no list of outside software shipped.
-  for (const int id : {cmd::kCloseOtherLabels, cmd::kSaveProject, cmd::kHelpFinder, cmd::kWindowCascade,
-                       cmd::kWindowTile, cmd::kWindowArrange, cmd::kThirdParty})
+  // no window arrangement of the tabs, no list of outside software shipped.
+  for (const int id : {cmd::kCloseOtherLabels, cmd::kSaveProject, cmd::kWindowCascade, cmd::kWindowTile,
+                       cmd::kWindowArrange, cmd::kThirdParty})
     EXPECT_FALSE(Update(id).enabled) << id;
 
   // Closing the program with a change asks first; cancelled, it stays.
@@ -291,6 +291,57 @@ TEST_F(Entries, MenuBarAndToolbarEntriesDoWhatTheySay) {
   const Effect exit = Observe(cmd::kAppExit, [&] { frame().Router().Execute(cmd::kAppExit); });
   EXPECT_NE(exit.what.find("message"), std::string::npos) << exit.what;
   EXPECT_TRUE(app().GetMainFrame() != nullptr);
+}
+
+// Entries that could do nothing are off: with nothing selected "Markierung aufheben" and the
+// submenus of "Eigenschaften" (in the menu bar and the view's menu); without a device the
+// exchange with devices; in a Ry project, which has no logo variable, "Grafikfeld".
+TEST_F(Entries, EntriesThatCanDoNothingAreOff) {
+  wxMenuBar* bar = frame().GetMenuBar();
+  const int properties = bar->FindMenu(wxString::FromUTF8("Eigenschaften"));
+  ASSERT_NE(properties, wxNOT_FOUND);
+  const auto submenus = [&](wxMenu* menu) {
+    std::vector<wxMenuItem*> items;
+    for (wxMenuItem* item : menu->GetMenuItems())
+      if (item->GetSubMenu()) items.push_back(item);
+    return items;
+  };
+  for (const int selected : {0, -1}) {
+    SCOPED_TRACE(selected);
+    Select(selected);
+    bar->UpdateMenus();
+    EXPECT_EQ(Update(cmd::kEditSelectNone).enabled, selected >= 0);
+    // A submenu is on where one of its entries is: a text field has no pattern, so "Muster"
+    // stays off while it is selected.
+    const auto anyOn = [&](wxMenuItem* item) {
+      std::vector<int> ids;
+      MenuIds(item->GetSubMenu(), ids);
+      return std::any_of(ids.begin(), ids.end(), [&](int id) { return Update(id).enabled; });
+    };
+    const std::vector<wxMenuItem*> items = submenus(bar->GetMenu(static_cast<size_t>(properties)));
+    ASSERT_GE(items.size(), 4u);
+    int on = 0;
+    for (wxMenuItem* item : items) {
+      EXPECT_EQ(item->IsEnabled(), anyOn(item)) << item->GetItemLabelText();
+      on += item->IsEnabled();
+    }
+    EXPECT_EQ(on > 0, selected >= 0);
+    std::unique_ptr<wxMenu> context(View()->CreateContextMenu());
+    for (wxMenuItem* item : submenus(context.get()))
+      EXPECT_EQ(item->IsEnabled(), anyOn(item)) << "context menu: " << item->GetItemLabelText();
+  }
+  // The prepared project holds the device "Waage".
+  EXPECT_TRUE(Update(cmd::kExportToDevices).enabled);
+  EXPECT_TRUE(Update(cmd::kImportFromDevices).enabled);
+  EXPECT_TRUE(Update(32793).enabled) << "Grafikfeld in a Vy project";
+  for (const DeviceType type : {kDeviceVy, kDeviceLabelPrinter, kDeviceRy}) {
+    SCOPED_TRACE(type);
+    messages->Answer(IDNO);
+    ProjectWithLabels(1, type);
+    EXPECT_FALSE(Update(cmd::kExportToDevices).enabled);
+    EXPECT_FALSE(Update(cmd::kImportFromDevices).enabled);
+    EXPECT_EQ(Update(32793).enabled, type != kDeviceRy) << "Grafikfeld";
+  }
 }
 
 TEST_F(Entries, LabelViewContextMenuEntriesDoWhatTheySay) {

@@ -75,6 +75,14 @@ class ExchangeWindows : public Shell {
     Shell::TearDown();
   }
   void Serve(const std::string& config) { ASSERT_TRUE(server.Start(config, dir.str())); }
+  // The device VY1 served, holding one label sent from a project of its own.
+  void ServeWithLabel(std::int32_t number, const char* name) {
+    Serve("[device VY1]\ncategory=2\nversion=20.00\n");
+    ExchangeProject source(kDeviceVy);
+    source.AddLabel(LabelXml(kDeviceVy, number, name));
+    ResourceList labels = source.Resources(kResourceLabel), devices{AddServed(source, u"Waage")};
+    CExportManager(&labels, &devices).Export(nullptr);
+  }
   // A Vy project with label 32 and its two logos, and devices reached through the server.
   static CHalvornDeviceVy* AddServed(ExchangeProject& p, const std::u16string& name, std::int32_t version = 2000) {
     auto* d = p.AddDevice<CHalvornDeviceVy>(name);
@@ -106,6 +114,11 @@ class ExchangeWindows : public Shell {
 
 TEST_F(ExchangeWindows, CtrlEInALabelWindowOffersThatLabelForTheDevices) {
   ProjectWithLabels(2);
+  // Sending needs a device to send to.
+  auto* device = new CHalvornDeviceVy;
+  device->SetNumber(1);
+  device->SetName(u"Waage");
+  ASSERT_TRUE(project().Doc().GetCombination()->AddResource(device, nullptr));
   CChildFrame* child = frame().ActiveChild();
   ASSERT_NE(child, nullptr);
   const std::uint32_t number = child->GetDocument()->GetNumber();
@@ -220,11 +233,17 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
   EXPECT_EQ(waage->GetSendSelect(), 1);
   EXPECT_FALSE(logAfterRun.empty());
   EXPECT_EQ(logAfterRun.find("NIRGENDS"), std::string::npos) << "no run to the unchecked device";
-  // The log names each resource sent, and no telegram.
+  // The log names each resource sent, and keeps the VyNet commands that went to the device,
+  // each followed by its data.
   EXPECT_NE(logAfterRun.find("Sende Etikett 'Preis'"), std::string::npos) << logAfterRun;
   EXPECT_NE(logAfterRun.find("Sende Logo 'Rahmen'"), std::string::npos) << logAfterRun;
-  for (const char* telegram : {"A!", "A?", "|EL", "@0"})
-    EXPECT_EQ(logAfterRun.find(telegram), std::string::npos) << telegram << " in " << logAfterRun;
+  size_t commands = 0;
+  for (size_t at = logAfterRun.find("\r\nA!"); at != std::string::npos; at = logAfterRun.find("\r\nA!", at + 1)) {
+    ++commands;
+    const size_t end = logAfterRun.find("\r\n", at + 2);
+    EXPECT_NE(end, std::string::npos) << "a command without its data at the end of " << logAfterRun;
+  }
+  EXPECT_GE(commands, 3u) << "the label and its two logos: " << logAfterRun;
   const std::vector<std::string> held = DeviceHolds();
   EXPECT_TRUE(Holds(held, LabelEntry(32, "Preis"))) << ::testing::PrintToString(held);
   EXPECT_TRUE(Holds(held, std::to_string(kResourceLogo) + ":1:Rahmen")) << ::testing::PrintToString(held);
@@ -310,30 +329,40 @@ TEST_F(ExchangeWindows, ProgressPageShowsRangesAndTheLog) {
   page->SetCurrentRange(0xFFFF);
   EXPECT_EQ(page->CurrentBar()->GetValue(), page->CurrentBar()->GetRange());
 
-  // The log holds the steps; a telegram (command and data) only turns the spinner.
-  const std::u16string a = u"Sende Etikett", cmd = u"A!EV00", data = std::u16string(120, u'x');
+  // The log keeps all three texts of every entry, long data whole; past 100 characters the
+  // window shows the steps and a spinner for each telegram, and the whole log when asked.
+  const std::u16string a = u"Sende Etikett", cmd = u"A!EV00", data = std::u16string(20000, u'x');
   const std::u16string step = u"Sende Logo '" + std::u16string(100, u'L') + u"'";
   page->AddLog(&a, nullptr, nullptr);
   EXPECT_EQ(Text(page->LogWindow()->GetValue()), "Sende Etikett");
   EXPECT_EQ(Text(page->CurrentLine()->GetLabel()), "Sende Etikett");
   const std::u16string none;
-  page->AddLog(&none, &cmd, &data);
-  EXPECT_EQ(Text(page->LogWindow()->GetValue()), "Sende Etikett") << "no telegram in a short log";
-  EXPECT_EQ(page->Log(), a);
+  page->AddLog(&none, &cmd, nullptr);
+  EXPECT_EQ(page->Log(), a + u"\r\n" + cmd) << "an empty step adds no line";
+  EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log())) << "a short log is shown whole";
+  const wxString shortShown = page->LogWindow()->GetValue();
   page->AddLog(&step, &cmd, &data);  // past 100 characters: the new step and a spinner
   const std::string spun = Text(page->LogWindow()->GetValue());
-  EXPECT_EQ(spun, Text(ToWx(a + u"\r\n" + step + u"-")));
+  EXPECT_EQ(spun, Text(shortShown + ToWx(u"\r\n" + step + u"-")));
   page->AddLog(&a, nullptr, nullptr);
   EXPECT_EQ(Text(page->LogWindow()->GetValue()), spun) << "without text 2 the window stays";
   page->AddLog(nullptr, &cmd, nullptr);
-  EXPECT_EQ(Text(page->LogWindow()->GetValue()), Text(ToWx(a + u"\r\n" + step + u"\\")))
+  EXPECT_EQ(Text(page->LogWindow()->GetValue()), Text(shortShown + ToWx(u"\r\n" + step + u"\\")))
       << "the spinner turns in place";
   page->ShowLog();
   EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log()));
-  EXPECT_EQ(page->Log(), a + u"\r\n" + step + u"\r\n" + a);
+  EXPECT_EQ(page->Log(), a + u"\r\n" + cmd + u"\r\n" + step + u"\r\n" + cmd + u"\r\n" + data + u"\r\n" + a +
+                             u"\r\n" + cmd);
   // After the whole log the window ends with the log's own text: the spinner goes behind it.
+  const wxString whole = page->LogWindow()->GetValue();
   page->AddLog(nullptr, &cmd, nullptr);
-  EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log() + u"|"));
+  EXPECT_EQ(page->LogWindow()->GetValue(), whole + "|");
+  // A worker's entry reaches the log whole as well.
+  const size_t before = page->Log().size();
+  std::thread worker([&] { page->AddLog(&a, &cmd, &data); });
+  worker.join();
+  ASSERT_TRUE(WaitFor([&] { return page->Log().size() == before + 3 * 2 + a.size() + cmd.size() + data.size(); }, 5000));
+  EXPECT_TRUE(page->Log().ends_with(u"\r\n" + a + u"\r\n" + cmd + u"\r\n" + data));
 }
 
 // Chosen resources from the device into another project, then deleted in the device.
@@ -426,16 +455,39 @@ TEST_F(ExchangeWindows, ImportWizardFetchesChosenLabelsAndDeletesThem) {
   EXPECT_EQ(reg.ReadDwordOr(kSettings, u"LastSelectedImport", 0), 2u) << "kept from the import run only";
 }
 
+// Cancel on the replace question takes nothing in: the finish page says that nothing was
+// imported (neither success nor failure), and the project keeps its own label.
+TEST_F(ExchangeWindows, ImportWizardSaysWhenNothingWasImported) {
+  ServeWithLabel(32, "Preis");
+  CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 1);
+  ExchangeProject target(kDeviceVy);
+  target.AddLabel(LabelXml(kDeviceVy, 32, "Zwei"));
+  AddServed(target, u"Waage");
+  messages->Answer(IDCANCEL);
+  CPshImport* sheet = nullptr;
+  script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); }, [&] {
+    EXPECT_TRUE(Active<CPpgImportDevice>(sheet)->LoadAllButton()->GetValue());
+    sheet->PressNext();
+  });
+  script.Then("result", [&] { return Active<CPpgImportFinish>(sheet) != nullptr; }, [&] {
+    EXPECT_EQ(Text(Active<CPpgImportFinish>(sheet)->ResultEdit()->GetValue()),
+              "Import beendet: es wurde nichts importiert.");
+    sheet->PressFinish();
+  });
+  script.Begin();
+  EXPECT_TRUE(target.solution.ImportFromDevices());
+  EXPECT_TRUE(script.Done());
+  ASSERT_FALSE(messages->empty());
+  EXPECT_EQ(messages->text(0), "Etikett mit Nummer 1 existiert schon (Zwei), jetzt ersetzen?");
+  ResourceList labels = target.Resources(kResourceLabel);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->GetName(), u"Zwei");
+}
+
 // Load all skips the resource page; Back and choosing puts it in again. A device that cannot
 // hand out its resources offers no option and no way on.
 TEST_F(ExchangeWindows, ImportWizardLoadAllAndUnusableDevices) {
-  Serve("[device VY1]\ncategory=2\nversion=20.00\n");
-  {
-    ExchangeProject source(kDeviceVy);
-    source.AddLabel(LabelXml(kDeviceVy, 32, "Preis"));
-    ResourceList labels = source.Resources(kResourceLabel), devices{AddServed(source, u"Waage")};
-    CExportManager(&labels, &devices).Export(nullptr);
-  }
+  ServeWithLabel(32, "Preis");
   CRegistry(HKEY_CURRENT_USER).WriteDword(kSettings, u"LastSelectedImport", 1);
   ExchangeProject target(kDeviceVy);
   AddServed(target, u"Waage");

@@ -32,6 +32,7 @@
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/fonts/UtilsTtf.h"
 #include "devres/resources/HalvornDevice.h"
+#include "project/Combination.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Registry.h"
 #include "foundation/ui/EditControls.h"
@@ -171,6 +172,11 @@ TEST_F(FrameShell, FrameCommandsReachTheProjectDocument) {
   Start();
   app().NewProject(kDeviceVy);
   Record();
+  // The device commands need a device to fetch from or delete in.
+  auto* device = new CHalvornDeviceVy;
+  device->SetNumber(1);
+  device->SetName(u"Waage");
+  ASSERT_TRUE(project().Doc().GetCombination()->AddResource(device, nullptr));
   struct Case {
     int id;
     const char* effect;

@@ -230,6 +230,44 @@ TEST_F(LabelDialogs, AStandardLayoutGivesNameAndSizeAndTheLabelTakesIt) {
   EXPECT_EQ(r.bottom - r.top, DotsToMicrometres(157, 7500));
 }
 
+// The new-label dialog of a label printer is wide enough for its whole title beside the
+// title bar's buttons, which a window manager would otherwise cut ("Neues Etik… ermodus)").
+TEST_F(LabelDialogs, TheNewLabelDialogIsWideEnoughForItsTitle) {
+  app().NewProject(kDeviceLabelPrinter);
+  Install();
+  wxTEST_DIALOG(Execute(cmd::kNewLabel), Expect<CDlgLabelNew>([](CDlgLabelNew* d) {
+                  EXPECT_EQ(d->GetTitle().utf8_string(), "Neues Etikett erstellen (Etikettendruckermodus)");
+                  wxFont bold = d->GetFont();
+                  bold.MakeBold();
+                  int w = 0, h = 0;
+                  d->GetTextExtent(d->GetTitle(), &w, &h, nullptr, nullptr, &bold);
+                  // Close and maximise buttons and the margins take a good 100 pixels.
+                  EXPECT_GE(d->GetSize().x, w + 100);
+                  return wxID_CANCEL;
+                }));
+}
+
+// Defaults wider (or longer) than a terminal's label open the dialog at the family's limits:
+// what the dialog shows is the label that OK makes.
+TEST_F(LabelDialogs, TheNewRyLabelDialogShowsTheSizeTheFamilyAllows) {
+  app().NewProject(kDeviceRy);
+  Install();
+  CLayoutAttrs defaults;
+  CDefaultAttributes::LoadLayoutDefaults(&defaults, kDeviceRy);
+  defaults.LABEL_X = defaults.SIZE_X = 80000;
+  defaults.LABEL_Y = defaults.SIZE_Y = 400000;
+  CDefaultAttributes::SaveLayoutDefaults(&defaults);
+  wxTEST_DIALOG(Execute(cmd::kNewLabel), Expect<CDlgLabelNewRy>([](CDlgLabelNewRy* d) {
+                  EXPECT_EQ(d->WidthEdit()->GetValue(), "54,00 mm");
+                  EXPECT_EQ(d->HeightEdit()->GetMicrometres(), 300000);
+                  d->Confirm();
+                  return wxID_OK;
+                }));
+  const ResourceList labels = Labels();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(AsLabel(labels.front())->GetLayoutAttrs().LABEL_X, 54000);
+}
+
 TEST_F(LabelDialogs, ANewRyLabelIsClampedAndNumberedByItsRegistrationCode) {
   app().NewProject(kDeviceRy);
   Install();

@@ -151,6 +151,24 @@ TEST_F(Printing, PrintDialogSendsTheLabelToTheChosenPrinter) {
   EXPECT_FALSE(std::filesystem::exists(server.OutputOf("Etiketten")));
 }
 
+// The print dialog opens on the printer chosen in it last, not again on the default.
+TEST_F(Printing, PrintDialogRemembersThePrinterChosenLast) {
+  const LabelBitmap dots = RenderLabelForPrint(*label);
+  std::string other;
+  wxTEST_DIALOG(Execute(cmd::kPrint), Expect<CPrintDlg>([&](CPrintDlg* d) {
+                  other = d->SelectedPrinter() == "Buero" ? "Etiketten" : "Buero";
+                  EXPECT_TRUE(d->SelectPrinter(other));
+                  return wxID_OK;
+                }));
+  ExpectPrinted(other, dots);
+  std::string shown;
+  wxTEST_DIALOG(Execute(cmd::kPrint), Expect<CPrintDlg>([&](CPrintDlg* d) {
+                  shown = d->SelectedPrinter();
+                  return wxID_CANCEL;
+                }));
+  EXPECT_EQ(shown, other);
+}
+
 TEST_F(Printing, CommandLinePrintUsesTheNamedPrinterWithoutADialog) {
   CLabelPrintTarget* target = GetLabelPrintTarget();
   ASSERT_NE(target, nullptr);

@@ -23,6 +23,7 @@
 
 #include "FontDialogAnswer.h"
 #include "ShellFixture.h"
+#include "app/ui/QelViewPrint.h"
 #include "WindowTest.h"
 #include "app/CommandIds.h"
 #include "app/DirectPrint.h"
@@ -190,6 +191,8 @@ TEST_F(ProjectShell, CommandLineActions) {
   EXPECT_NE(messages->text(0).find("Drucken ist nicht eingerichtet"), std::string::npos);
   EXPECT_FALSE(QelGetDefaults().ShowFrame);
   QelGetDefaults().ShowFrame = true;
+  // The later tests run with the printing the program has.
+  InstallDirectPrinting();
 }
 
 TEST_F(ProjectShell, DroppedFilesOpenAsTheCommandLinesDo) {
@@ -374,11 +377,10 @@ class ProjectChanges : public ProjectShell {
   }
   // A picture for the decorative label.
   std::string Picture() {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     wxImage image(40, 20);
     image.SetRGB(wxRect(0, 0, 40, 20), 200, 200, 200);
     const std::string path = dir.file("schmuck.png");
-    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(uitest::SavePng(image, path));
     return path;
   }
   std::string before;
@@ -473,11 +475,10 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
        }},
       {"new logo", kDeviceVy,
        [this] {
-         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
          wxImage image(48, 24);
          image.SetRGB(wxRect(0, 0, 48, 24), 255, 255, 255);
          image.SetRGB(wxRect(4, 4, 20, 10), 0, 0, 0);
-         ASSERT_TRUE(image.SaveFile(dir.file("bild.png"), wxBITMAP_TYPE_PNG));
+         ASSERT_TRUE(uitest::SavePng(image, dir.file("bild.png")));
          qeltest::AnswerFileDialogs files;
          files.Choose(Utf8ToUtf16(dir.file("bild.png")));
          wxTEST_DIALOG(Execute(cmd::kNewLogo), Expect<CDlgLogoConvert>([](CDlgLogoConvert* d) {

@@ -133,7 +133,7 @@ protected:
     wxMemoryDC mem(shot);
     mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
     mem.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(uitest::SavePng(shot.ConvertToImage(), path));
   }
 
   // What a change to the project saved at path must give: the project marked modified,

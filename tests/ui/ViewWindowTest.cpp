@@ -117,9 +117,7 @@ protected:
   // The view's pixels as the screen shows them.
   wxImage Pixels() { return uitest::ClientPixels(view); }
   void Shot(const wxImage &img, const std::string &name) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-      wxImage::AddHandler(new wxPNGHandler);
-    img.SaveFile(std::string(QEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    uitest::SavePng(img, std::string(QEL_SHOT_DIR) + "/" + name);
   }
   // Pixels that differ from the view's picture at one pixel per dot, each
   // client pixel taken from the one dot under it (no smoothing); the rulers are
@@ -392,19 +390,33 @@ TEST_F(View, TrackerHandlesAndDragsAsTheHandExpects) {
   EXPECT_EQ(Dots(a), (Rect{20, 20, 60, 60}));
   EXPECT_EQ(Dots(b), (Rect{100, 20, 140, 60}));
 
-  // The handles: green squares of 6 pixels inside the frame, the frame one pixel outside.
+  // The handles: green squares of 6 pixels inside the frame, the frame one pixel outside;
+  // the field's printed dots stay black over them.
   label->SelectOnly(a);
   wxImage img = Pixels();
   const Point tl = view->LabelToClientPoint(Point{20, 20});
-  const Point br = view->LabelToClientPoint(Point{60, 60});
   auto green = [&](int x, int y) {
     return img.GetRed(x, y) == 0 && img.GetGreen(x, y) == 255 && img.GetBlue(x, y) == 0;
   };
-  EXPECT_TRUE(green(tl.x + 1, tl.y + 1));
-  EXPECT_TRUE(green(br.x - 2, br.y - 2));
-  EXPECT_FALSE(green(tl.x + 5, tl.y + 5)); // the handle's black border, then the field
-  EXPECT_FALSE(green(tl.x + 7, tl.y + 7));
-  EXPECT_TRUE(green((tl.x + br.x) / 2, tl.y + 1)); // 40 pixels wide: centre handles
+  const wxImage &logical = view->GetLogicalImage();
+  // Inside its black border a handle is green wherever the device left the dot white, and
+  // black where it prints.
+  auto handleShows = [&](int hit) {
+    const Rect h = a->GetTracker()->GetHandleRect(hit);
+    int wrong = 0;
+    for (int y = h.top + 1; y < h.bottom - 1; ++y)
+      for (int x = h.left + 1; x < h.right - 1; ++x) {
+        const int lx = view->DeviceToLogicalX(x), ly = view->DeviceToLogicalY(y);
+        const bool printed = !logical.GetRed(lx, ly) && !logical.GetGreen(lx, ly) && !logical.GetBlue(lx, ly);
+        const bool black = !img.GetRed(x, y) && !img.GetGreen(x, y) && !img.GetBlue(x, y);
+        wrong += printed ? !black : !green(x, y);
+      }
+    return h.Width() == 6 && h.Height() == 6 && wrong == 0;
+  };
+  EXPECT_TRUE(handleShows(0));
+  EXPECT_TRUE(handleShows(2));
+  EXPECT_FALSE(green(tl.x + 7, tl.y + 7)); // past the handle, the field
+  EXPECT_TRUE(handleShows(4)); // 40 pixels wide: centre handles
   Shot(img, "qel-view-handles.png");
 
   // A field of 4 x 4 dots keeps an inside: a drag from its middle moves it.
@@ -829,6 +841,22 @@ TEST_F(View, FieldsCreatedInADraggedRectangle) {
   EXPECT_EQ(log.preselected.size(), asked + 1);
   ASSERT_EQ(label->GetFieldCount(true), 2);
   EXPECT_EQ(Dots(Visible(1)), (Rect{150, 20, 250, 60}));
+
+  // With the grid on, the new field's corners snap to the grid within the layout area.
+  QelGetDefaults().AlignToGrid = true;
+  QelGetDefaults().GridWidth = 5000; // 40 dots
+  const Rect area = label->GetLabelRectDots();
+  const Point corner = view->LabelToClientPoint(area.BottomRight());
+  ASSERT_TRUE(wxRect(view->GetClientSize()).Contains(corner.x, corner.y)) << "the layout area in sight";
+  Execute(cmd::kNewField);
+  drag(Rect{area.right - 90, area.bottom - 90, area.right - 1, area.bottom - 1});
+  ASSERT_EQ(label->GetFieldCount(true), 3);
+  const Rect snapped = Dots(Visible(2));
+  EXPECT_EQ(snapped.left % 40, 0);
+  EXPECT_EQ(snapped.top % 40, 0);
+  EXPECT_TRUE(snapped.right % 40 == 0 || snapped.right == area.right) << snapped.right;
+  EXPECT_TRUE(snapped.bottom % 40 == 0 || snapped.bottom == area.bottom) << snapped.bottom;
+  EXPECT_EQ(IntersectRects(snapped, area), snapped) << "inside the layout area";
 }
 
 TEST_F(View, ClipboardCarriesFieldsInItsOwnFormat) {
@@ -1009,10 +1037,8 @@ TEST_F(View, DecorativePictureLoadedShownAndRefused) {
   // white.
   wxImage dark(8, 8);
   dark.SetRGB(wxRect(0, 0, 8, 8), 40, 40, 40);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-    wxImage::AddHandler(new wxPNGHandler);
   const std::string path = dir.file("dark.png");
-  ASSERT_TRUE(dark.SaveFile(path, wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(uitest::SavePng(dark, path));
   files.Choose(Utf8ToUtf16(path));
   Execute(cmd::kLoadDecorative);
   EXPECT_EQ(Utf16ToUtf8(label->GetDecorativeLabelFile()), path);

@@ -8,6 +8,8 @@
 #include <wx/dcmemory.h>
 #include <wx/testing.h>
 #include <wx/dialog.h>
+#include <wx/imagpng.h>
+#include <wx/wfstream.h>
 #include <wx/modalhook.h>
 #include <wx/time.h>
 #include <wx/timer.h>
@@ -34,6 +36,15 @@ inline bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000) {
     wxTheApp->ProcessIdle();
     wxMilliSleep(2);
   }
+}
+
+// A picture written as PNG for a test's files, by a handler of the test's own: the
+// program's image handlers stay as the program has them.
+inline bool SavePng(const wxImage& image, const std::string& path) {
+  wxPNGHandler png;
+  wxFileOutputStream out(wxString::FromUTF8(path));
+  wxImage copy = image;
+  return out.IsOk() && png.SaveFile(&copy, out, false) && out.Close();
 }
 
 // Lets pending events run for a moment.

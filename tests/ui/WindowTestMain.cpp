@@ -11,7 +11,6 @@
 
 #include "WindowTest.h"
 #include "app/ui/QelWxApp.h"
-#include "foundation/ui/EditControls.h"
 #include "support/Xvfb.h"
 
 namespace {
@@ -45,10 +44,8 @@ int main(int argc, char** argv) {
     rc = RUN_ALL_TESTS();
   } else {
     wxSetAssertHandler(AssertHandler);
-    // The user's decimal separator for every test, also those that start no shell.
-    qel::InitNumericLocaleFromSystem();
-    auto* app = new qel::CQelWxApp;
-    wxApp::SetInstance(app);
+    // As qel's main starts a run; each test's shell then starts as OnInit does.
+    qel::CQelWxApp* app = qel::CreateQelRun({}, nullptr);
     if (!wxEntryStart(argc, argv)) {
       std::printf("no display server could be started (wx could not open it): the window tests skip\n");
       g_display = false;

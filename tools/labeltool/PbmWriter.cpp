@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/File.h"
+
 bool WritePbmFile(const std::string& path, int width, int height, int stride, const std::uint8_t* bits) {
-  // Written beside the target and renamed, so a reader never sees half a picture.
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fprintf(f, "P4\n%d %d\n", width, height) > 0;
+  char head[32];
+  const int n = std::snprintf(head, sizeof head, "P4\n%d %d\n", width, height);
   const std::size_t row = static_cast<std::size_t>((width + 7) / 8);
-  for (int y = 0; ok && y < height; ++y) ok = std::fwrite(bits + static_cast<std::size_t>(y) * stride, 1, row, f) == row;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  std::string pbm(head, static_cast<std::size_t>(n));
+  pbm.reserve(pbm.size() + row * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) pbm.append(reinterpret_cast<const char*>(bits) + static_cast<std::size_t>(y) * stride, row);
+  // Written beside the target and renamed, so a reader never sees half a picture; not
+  // flushed to disk, as the picture is drawn again from its description.
+  return plat::WriteRebuildableFile(path, pbm);
 }

@@ -1,8 +1,11 @@
-// labeltool: draws one label described in a small text file with the device engine on a
-// resource folder and writes the label bitmap as PBM.
+// labeltool: draws labels described in small text files with the device engine on a
+// resource folder and writes each label bitmap as PBM; a batch of pages shares one engine
+// start.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +20,11 @@
 namespace {
 
 void Usage(std::FILE* to) {
-  std::fprintf(to, "usage: labeltool RESOURCE-FOLDER DESCRIPTION OUTPUT.pbm\n\n%s", kDescriptionHelp);
+  std::fprintf(to,
+               "usage: labeltool RESOURCE-FOLDER DESCRIPTION OUTPUT.pbm [DESCRIPTION OUTPUT.pbm]...\n"
+               "  each description drawn in turn into its own picture; the first that fails ends the\n"
+               "  run with its status (the pictures before it stay written)\n\n%s",
+               kDescriptionHelp);
 }
 
 int Report(const char* what, GofError err) {
@@ -166,9 +173,14 @@ int ReportField(const LabelDescription& desc, int i, const char* what, GofError 
 }
 
 int Draw(const LabelDescription& desc, const std::string& output) {
-  for (const FontLine& font : desc.fonts)
+  // A font that an earlier page of the batch loaded stays loaded.
+  static std::set<std::pair<int, std::string>> loaded;
+  for (const FontLine& font : desc.fonts) {
+    if (loaded.count({font.number, font.path})) continue;
     if (GofError err = FontLoadFile(static_cast<std::uint16_t>(font.number), 2, font.path.c_str()))
       return Report(font.path.c_str(), err);
+    loaded.insert({font.number, font.path});
+  }
   LayLabel* label = nullptr;
   int failed = -1;
   GofError err = Build(desc, desc.fields, &label, &failed);
@@ -190,6 +202,23 @@ int Draw(const LabelDescription& desc, const std::string& output) {
   return status;
 }
 
+// The description read; 0, or 1 with the reason on standard error.
+int Read(const char* path, LabelDescription* desc) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "labeltool: cannot read %s\n", path);
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!ParseDescription(text.str(), desc, &error)) {
+    std::fprintf(stderr, "labeltool: %s: %s\n", path, error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,26 +226,24 @@ int main(int argc, char** argv) {
     Usage(stdout);
     return 0;
   }
-  if (argc != 4) {
+  if (argc < 4 || argc % 2) {
     Usage(stderr);
     return 1;
   }
-  std::ifstream in(argv[2], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "labeltool: cannot read %s\n", argv[2]);
-    return 1;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  LabelDescription desc;
-  std::string error;
-  if (!ParseDescription(text.str(), &desc, &error)) {
-    std::fprintf(stderr, "labeltool: %s: %s\n", argv[2], error.c_str());
-    return 1;
+  // Every description is read before the first page is drawn, so that a usage error draws
+  // nothing; one named again is read once.
+  std::map<std::string, LabelDescription> read;
+  std::vector<const LabelDescription*> pages;
+  for (int i = 2; i < argc; i += 2) {
+    auto [at, added] = read.try_emplace(argv[i]);
+    if (added)
+      if (int status = Read(argv[i], &at->second)) return status;
+    pages.push_back(&at->second);
   }
   GofSetResourcePath(argv[1]);
   GofInit();
-  const int status = Draw(desc, argv[3]);
+  int status = 0;
+  for (std::size_t i = 0; i < pages.size() && !status; ++i) status = Draw(*pages[i], argv[3 + 2 * i]);
   GofExit();
   return status;
 }

@@ -19,12 +19,15 @@ namespace sim {
 
 using Bytes = std::vector<uint8_t>;
 
+// How often the device repeats a frame of its own before it gives the link up.
+inline constexpr int kSimRepeats = 10;
+
 struct SimHdlcConfig {
   uint8_t dsta = 3;          // the device's address
   uint8_t srca = 1;          // the PC's address
   bool crc = true;           // the device's block check (false: LRC)
   int ackTimeoutMs = 300;    // repetition of the device's own frames
-  int maxRepeats = 10;       // then the device gives the link up
+  int maxRepeats = kSimRepeats;  // then the device gives the link up
   bool dmOnSabm = false;     // answer SABM with DM|F
   int ignoreSabm = 0;        // SABM frames left unanswered before the first answer
   bool silent = false;       // never answer anything

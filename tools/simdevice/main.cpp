@@ -34,8 +34,8 @@ const char kHelp[] =
     "                      PC's end is printed\n"
     "OPTIONS:\n"
     "  --port N            the TCP port (default: a free one, printed)\n"
-    "  --table NAME=N      a table of N sample records (N 0: empty, to send into); the\n"
-    "                      default is ARTI=10\n"
+    "  --table NAME=N      a table of N sample records (N 0: empty, to send into; at\n"
+    "                      most 100000); the default is ARTI=10\n"
     "  --table NAME=FILE   the records of a table file (texts and numbers as the file holds\n"
     "                      them)\n"
     "  --password TEXT     the login's password (default: every login is taken)\n"
@@ -131,11 +131,18 @@ int parse(int argc, char** argv, Options* o) {
   return 0;
 }
 
+constexpr unsigned long kMostSampleRecords = 100000;
+
 bool make_table(const std::string& spec, sim::SimTable* t, std::string* error) {
   unsigned long n = 0;
-  if (number(spec.c_str(), 100000, &n)) {
+  if (number(spec.c_str(), kMostSampleRecords, &n)) {
     *t = sim::sim_sample_table(static_cast<int>(n));
     return true;
+  }
+  // A number past the limit is no file name: say what the limit is.
+  if (!spec.empty() && spec.find_first_not_of("0123456789") == std::string::npos) {
+    *error = spec + ": a sample table holds at most " + std::to_string(kMostSampleRecords) + " records";
+    return false;
   }
   return sim::sim_load_table(spec, t, error);
 }
@@ -166,11 +173,14 @@ bool write_devfile(const Options& o, const std::string& end, uint16_t port, std:
   tf_putint(h, "RCMD", 1);
   tf_putint(h, "MTMO", 0);
   if (o.line != LineKind::TcpText) {
-    // This device answers at once: a lost answer is asked for again after about a second
-    // (PFTI counts reads of 100 ms on a socket, of 20 ms on a terminal), and a telegram is
-    // awaited half a second (TOUT, in ms), which its repetitions every 300 ms fit into.
-    tf_putint(h, "PFTI", tcp ? 10 : 50);
+    // This device answers at once: a lost answer is asked for again after 300 ms (PFTI
+    // counts reads of 100 ms on a socket, of 20 ms on a terminal), and a telegram is awaited
+    // half a second (TOUT, in ms), which its repetitions every 300 ms fit into. The PC
+    // repeats a frame as often as the device repeats its own (RETR), so that a send heals
+    // on a line where a fetch does.
+    tf_putint(h, "PFTI", tcp ? 3 : 15);
     tf_putint(h, "TOUT", 500);
+    tf_putint(h, "RETR", sim::kSimRepeats);
   }
   tf_close(h);
   return true;

@@ -179,10 +179,11 @@ TEST_F(TransferFile, TransferProgramStartedOnlyWhenSet) {
     const bool said = std::find(page.lines.begin(), page.lines.end(), "Starte \"kib.sh\"") != page.lines.end();
     EXPECT_EQ(said, launch);
   }
-  // The program runs on its own: waited for, with room for a loaded machine.
-  for (int i = 0; i < 3000 && !plat::FileExists(marker); ++i) ::usleep(10000);
+  // The program runs on its own: waited for, with room for a loaded machine. The shell makes
+  // the marker before it writes its line, so the wait is for the line, not the file.
   std::string runs;
-  plat::ReadWholeFile(marker, runs);
+  for (int i = 0; i < 3000 && (!plat::ReadWholeFile(marker, runs) || runs.empty() || runs.back() != '\n'); ++i)
+    ::usleep(10000);
   EXPECT_EQ(runs, "x\n");
   EXPECT_TRUE(messages.empty()) << messages.text(0);
   defaults = saved;
