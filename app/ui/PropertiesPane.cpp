@@ -31,19 +31,6 @@ int IndexOf(wxPGProperty* p) { return p ? static_cast<int>(reinterpret_cast<std:
 
 }  // namespace
 
-wxString LinesToCell(const wxString& text) {
-  wxString cell = text;
-  cell.Replace(wxS("\r\n"), wxS("\n"));
-  cell.Replace(wxS("\n"), wxString(kLineBreakMark));
-  return cell;
-}
-
-wxString CellToLines(const wxString& cell) {
-  wxString text = cell;
-  text.Replace(wxString(kLineBreakMark), wxS("\n"));
-  return text;
-}
-
 // A text of several lines: the value holds its line breaks, the cell shows each as a mark
 // (one line has no room for them), and the button opens an editor of lines.
 class CLinesProperty : public wxLongStringProperty {
