@@ -236,7 +236,14 @@ std::uint32_t CGridItemCode::FlagBits() const {
 
 void CGridItemCode::ApplyCodeStructure() {
   const CCodeStructure* cs = GetCodeStructure(-1);
-  if (!cs) return;
+  if (!cs) {
+    // Without a structure the rows are those of the field's own symbology, never every
+    // symbology's (no PDF417 rows on an EAN-13).
+    Symbology y = 0;
+    if (const SymbologyRow* own = CodeTypeToSymbology(m_data.GetCodeType(), y) ? FindSymbologyRow(y) : nullptr)
+      SetDisplayMask(own->propertyMask);
+    return;
+  }
   const SymbologyRow* first = FindSymbologyRow(cs->GetSymbology());
   const SymbologyRow* second = FindSymbologyRow(cs->GetCompositeSymbology());
   if (!first) return;

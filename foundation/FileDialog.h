@@ -18,6 +18,9 @@ struct FileDialogRequest {
   bool hideReadOnly = false;        // no "open read-only" choice
   bool overwritePrompt = false;     // ask before an existing file is chosen to be replaced
   bool fileMustExist = false;       // an open dialog takes only an existing file
+  // An open dialog offers, as its chosen filter, the files one may run: a program here has
+  // no extension to tell it by.
+  bool executables = false;
 };
 
 class CFileDialogs {

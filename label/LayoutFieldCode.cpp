@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "codes/fielddb/CedListFieldData.h"
+#include "codes/fielddb/DbLayoutFields.h"
 #include "codes/structures/CheckDigits.h"
 #include "codes/structures/CodeFieldData.h"
 #include "codes/structures/CodeStructure.h"
@@ -97,7 +98,14 @@ bool CLayoutFieldCode::FillCodeStrings(CCodeFieldData* data, CCedListFieldData* 
   CCodeStructure* cs = FindStructure(*manager, *data);
   std::u16string code, composite, plain;
   std::int32_t error = 0;
-  const bool built = cs && cs->BuildCodeString(contents, code, composite, plain, &error);
+  bool built = cs && cs->BuildCodeString(contents, code, composite, plain, &error);
+  if (!cs && GetVariable() && GetVariable()->GetVariableId() < kFirstGenericVariable) {
+    // No structure of this family serves the variable: the field shows its variable's
+    // default content, as the field creation offered it, not an empty symbol. A free field
+    // (from 900) keeps the red frame that tells of a content it lost.
+    code = plain = GetVariable()->GetDefaultValue();
+    built = !code.empty();
+  }
   m_structureError = built ? 0 : error;
   // A character above U+00FF takes its byte in the label's font page or leaves no string.
   const CLayoutAttrs& a = GetLabel()->GetLayoutAttrs();

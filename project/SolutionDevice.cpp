@@ -97,6 +97,11 @@ int CSolution::ImportDevicesFromNux() {
     if (!vy) continue;
     vy->NUX_NAME = entry.name;
     vy->NUX_DEVTYPE = entry.devType;
+    if (entry.version > 0) {
+      vy->RVT = entry.version;
+      vy->RVTSTRING = entry.versionText;
+      vy->RVT_USER_CHANGE = 2;  // read from the device
+    }
     // The combination refuses a second device of one name; that one is dropped.
     if (m_current->AddResource(device.get(), nullptr)) {
       device.release();

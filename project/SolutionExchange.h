@@ -19,10 +19,13 @@ namespace qel {
 class CLabel;
 }
 
-// One device the communication server knows: its server name and device type text.
+// One device the communication server knows: its server name and device type text, and the
+// program version the device reported (0 when it did not answer).
 struct TYServerDevice {
   std::u16string name;
   std::u16string devType;
+  std::int32_t version = 0;    // major × 100 + minor
+  std::u16string versionText;  // as the device gave it
 };
 
 // What a send or fetch run reports beyond its own messages.

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "foundation/UtilsDlgItems.h"
+#include "foundation/ui/TitleWidth.h"
 #include "foundation/ui/WxText.h"
 #include "foundation/ui/Translate.h"
 
@@ -31,6 +32,7 @@ CDlgLanguageSelection::CDlgLanguageSelection(wxWindow* parent, const std::vector
   m_ok = new wxButton(this, wxID_OK, "OK");
   top->Add(m_ok, 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizerAndFit(top);
+  WidenToTitle(*this);
   Centre();
   UpdateOkButton();
   m_industryBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateOkButton(); });

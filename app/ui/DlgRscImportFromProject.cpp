@@ -1,9 +1,12 @@
 #include "app/ui/DlgRscImportFromProject.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -93,8 +96,9 @@ CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWind
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
   m_path = new CFilenameEdit(this, wxID_ANY, wxTE_READONLY);
   pathRow->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
-  auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
-  pathRow->Add(browse, 0, wxLEFT, 6);
+  // As wide as its label needs: a fixed narrow width left GTK no room to draw "...".
+  m_browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  pathRow->Add(m_browse, 0, wxLEFT, 6);
   top->Add(pathRow, 0, wxEXPAND | wxALL, 10);
 
   auto* trees = new wxBoxSizer(wxHORIZONTAL);
@@ -119,6 +123,8 @@ CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWind
   types->AddSpacer(64);
   types->Add(m_targetType, 1);
   top->Add(types, 0, wxEXPAND | wxALL, 10);
+  m_warningText = new wxStaticText(this, wxID_ANY, wxString());
+  top->Add(m_warningText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
@@ -129,8 +135,9 @@ CDlgRscImportFromProject::CDlgRscImportFromProject(CCombination& current, wxWind
   m_copy->Enable(false);
   m_remove->Enable(false);
   m_warning->Hide();
+  m_warningText->Hide();
 
-  browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); });
+  m_browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); });
   m_copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopySelected(); });
   m_remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveSelected(); });
   FindWindow(wxID_OK)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -200,14 +207,29 @@ bool CDlgRscImportFromProject::LoadSourceProject() {
   }
   if (m_loaded.empty()) {
     m_sourceType->ChangeValue(wxString());
-    m_warning->Hide();
+    ShowFamilyWarning(false);
     return false;
   }
   m_source = m_loaded.front().get();
   m_sourceType->ChangeValue(ToWx(CUtilsDlgItems::GetDeviceModeName(m_source->GetDeviceType())));
-  m_warning->Show(m_source->GetDeviceType() != Staging().GetDeviceType());
-  Layout();
+  ShowFamilyWarning(m_source->GetDeviceType() != Staging().GetDeviceType());
   return true;
+}
+
+void CDlgRscImportFromProject::ShowFamilyWarning(bool show) {
+  // The triangle alone tells nothing: the words stand beside it and in its tip.
+  const wxString why =
+      show ? wxString::Format(_("Das Projekt ist für einen anderen Gerätetyp (%s): Etiketten werden beim Übernehmen auf "
+                                "diesen Gerätetyp umgestellt, Geräte werden nicht übernommen."),
+                              m_sourceType->GetValue())
+           : wxString();
+  m_warning->Show(show);
+  m_warning->SetToolTip(why);
+  m_warningText->SetLabel(why);
+  m_warningText->Show(show);
+  if (show) m_warningText->Wrap(std::max(GetClientSize().x - 20, 200));
+  Fit();
+  Layout();
 }
 
 bool CDlgRscImportFromProject::UpdateCopyButton() {

@@ -13,6 +13,7 @@
 
 class wxButton;
 class wxStaticBitmap;
+class wxStaticText;
 class wxTextCtrl;
 class wxTreeEvent;
 
@@ -70,11 +71,16 @@ class CDlgRscImportFromProject : public wxDialog {
   wxTextCtrl* SourceTypeEdit() const { return m_sourceType; }
   wxTextCtrl* TargetTypeEdit() const { return m_targetType; }
   wxStaticBitmap* WarningIcon() const { return m_warning; }
+  // The words beside the triangle: why the other family's resources are not taken as they are.
+  wxStaticText* WarningText() const { return m_warningText; }
+  wxButton* BrowseButton() const { return m_browse; }
   CCombination* SourceCombination() const { return m_source; }
 
  private:
   bool LoadSourceProject();
   bool UpdateCopyButton();
+  // The triangle with its words, or neither.
+  void ShowFamilyWarning(bool show);
   void UpdateRemoveButton();
 
   std::u16string m_importFile;
@@ -91,6 +97,8 @@ class CDlgRscImportFromProject : public wxDialog {
   wxTextCtrl* m_sourceType = nullptr;
   wxTextCtrl* m_targetType = nullptr;
   wxStaticBitmap* m_warning = nullptr;
+  wxStaticText* m_warningText = nullptr;
+  wxButton* m_browse = nullptr;
   wxButton* m_copy = nullptr;
   wxButton* m_remove = nullptr;
 };

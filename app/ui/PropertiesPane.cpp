@@ -31,19 +31,6 @@ int IndexOf(wxPGProperty* p) { return p ? static_cast<int>(reinterpret_cast<std:
 
 }  // namespace
 
-wxString LinesToCell(const wxString& text) {
-  wxString cell = text;
-  cell.Replace(wxS("\r\n"), wxS("\n"));
-  cell.Replace(wxS("\n"), wxString(kLineBreakMark));
-  return cell;
-}
-
-wxString CellToLines(const wxString& cell) {
-  wxString text = cell;
-  text.Replace(wxString(kLineBreakMark), wxS("\n"));
-  return text;
-}
-
 // A text of several lines: the value holds its line breaks, the cell shows each as a mark
 // (one line has no room for them), and the button opens an editor of lines.
 class CLinesProperty : public wxLongStringProperty {
@@ -128,23 +115,29 @@ void CPropertiesPane::Clear() {
     CRegistry(HKEY_CURRENT_USER).WriteDword(kPropertySettingsKey, u"ExpandedPosition", m_group->IsExpanded() ? 1 : 0);
   if (m_grid) m_grid->Clear();
   m_group.reset();
+  // What was shown is forgotten with its group: a new object at the same place in memory,
+  // or the same one asked for again, gets a group of its own.
+  m_shownField = nullptr;
+  m_shownLabel = nullptr;
+  m_shownResource = nullptr;
+  m_shownKind = 0;
 }
 
 void CPropertiesPane::ShowFieldProperties(CLayoutField* field, CLabel* label) {
-  if (!m_enabled || (m_fieldMode && field == m_shownField && label == m_shownLabel)) return;
+  if (!m_enabled || (m_group && m_fieldMode && field == m_shownField && label == m_shownLabel)) return;
+  Clear();
   m_fieldMode = true;
   m_shownField = field;
   m_shownLabel = label;
-  Clear();
   Replace(MakeFieldGroup(field, label));
 }
 
 void CPropertiesPane::ShowResourceProperties(CHalvornResource* resource, std::int32_t kind) {
-  if (!m_enabled || (!m_fieldMode && resource == m_shownResource && kind == m_shownKind)) return;
+  if (!m_enabled || (m_group && !m_fieldMode && resource == m_shownResource && kind == m_shownKind)) return;
+  Clear();
   m_fieldMode = false;
   m_shownResource = resource;
   m_shownKind = kind;
-  Clear();
   Replace(MakeResourceGroup(resource, kind));
 }
 

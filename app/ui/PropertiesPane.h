@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "foundation/ui/WxText.h"
+
 namespace qel {
 class CGridItem;
 class CLabel;
@@ -22,11 +24,6 @@ class wxToolBar;
 
 namespace qel {
 
-// The cell of a text of several lines shows each line break as this mark; the mark typed
-// into the cell is a line break. No device code page has it, so no text of a field does.
-inline constexpr wchar_t kLineBreakMark = L'\u21B5';
-wxString LinesToCell(const wxString& text);
-wxString CellToLines(const wxString& cell);
 
 // Commands of the pane's tool bar, mapped to ids of our own.
 enum PropertiesPaneTool : int {
@@ -43,6 +40,8 @@ class CPropertiesPane : public wxPanel {
   void ShowResourceProperties(CHalvornResource* resource, std::int32_t kind);
   // The group reads its object again and every item shows its member.
   void RefreshProperties();
+  // Nothing shown: the objects of a project going away.
+  void ShowNothing() { Clear(); }
   // The unit of all lengths: 0 millimetres, 1 dots; stored with the application defaults.
   void SetUnit(int unit);
 

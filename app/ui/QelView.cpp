@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -883,13 +885,27 @@ void CQelView::OnKeyDown(wxKeyEvent &e) {
     KeyStep(dx, dy, e.ShiftDown(), e.ControlDown());
 }
 
+namespace {
+
+// A step of root two, rounded: two steps from 100 % would give 199 % as 707 is not quite
+// 1000 / root two, so a result one percent beside a power of root two of 100 % is that power.
+int SnapToRootTwoStep(int zoom) {
+  for (int n = -7; n <= 14; ++n) {
+    const int step = static_cast<int>(std::lround(100.0 * std::pow(2.0, n / 2.0)));
+    if (std::abs(zoom - step) <= 1) return step;
+  }
+  return zoom;
+}
+
+}  // namespace
+
 void CQelView::ZoomIn() {
-  SetZoom(
-      static_cast<int>((static_cast<long long>(GetZoom()) * 1000 + 353) / 707));
+  SetZoom(SnapToRootTwoStep(
+      static_cast<int>((static_cast<long long>(GetZoom()) * 1000 + 353) / 707)));
 }
 void CQelView::ZoomOut() {
-  SetZoom(
-      static_cast<int>((static_cast<long long>(GetZoom()) * 707 + 500) / 1000));
+  SetZoom(SnapToRootTwoStep(
+      static_cast<int>((static_cast<long long>(GetZoom()) * 707 + 500) / 1000)));
 }
 
 void CQelView::OnWheel(wxMouseEvent &e) {

@@ -26,6 +26,7 @@
 #include "app/ui/FrameDialogs.h"
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PropertiesPane.h"
 #include "app/ui/QelViewPrint.h"
 #include "devres/ui/DeviceResourceDialogs.h"
 #include "devres/fonts/FontConverterException.h"
@@ -95,6 +96,8 @@ void CQelWxApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func
 
 void CQelWxApp::ResetProject() {
   m_docs.CloseAll();
+  // The pane shows nothing of the project that goes: its objects are deleted with it.
+  if (m_frame && m_frame->GetPropertiesPane()) m_frame->GetPropertiesPane()->ShowNothing();
   // The old host goes before its document, so the document's end reaches no window.
   m_project.reset();
   QelGetApp().NewProject();
@@ -224,6 +227,13 @@ bool CQelWxApp::SelectLanguage() {
     defaults.LanguageDLL = dlg.GetPath();
     defaults.ShownDevices = ShownDevicesFromGroups(dlg.IsIndustry(), dlg.IsRetail());
     defaults.Save();
+  }
+  // The German locale was taken before the choice; another language gives the process its
+  // user's own locale back, so that GTK's texts (stock buttons, key names) are not German.
+  if (m_locale && !GettextLanguage(defaults.LanguageDLL).empty()) {
+    m_locale.reset();
+    std::setlocale(LC_NUMERIC, "C");
+    InitNumericLocaleFromSystem();
   }
   UseUiLanguage(GettextLanguage(defaults.LanguageDLL));
   if (LoadLanguageCatalogue(defaults.LanguageDLL) == LanguageLoad::kNotLoaded)

@@ -393,6 +393,11 @@ void CCodeStructureEditing::OnCellChanged(int row, int column, std::u16string_vi
       if (g_dbCodeDependencies.LookupCodeElement(&item, &allowed) && item.id != line.CODEINHALT) {
         line.CODEINHALT = item.id;
         ++m_changes;
+        // Nothing of the former element stays: its value (read-only in a row whose element
+        // takes none) and its formats would still count in the code string.
+        line.WERT.clear();
+        line.STELLEN = kCsNone;
+        line.GEWICHTUNG = kCsNone;
         InitLine(line);
         if (const TYCedItem* bound = BoundItem(line.CODEINHALT)) line.WERT = bound->text;
       }

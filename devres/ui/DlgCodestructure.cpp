@@ -125,9 +125,11 @@ void CDlgCodestructure::ShowView() {
     m_list->DeleteAllItems();
     for (int r = 0; r < count; ++r) m_list->InsertItem(r, ToWx(v.rows[r][0]));
   }
+  // A value of several lines (a paragraph variable's text) on the one line a row has.
   for (int r = 0; r < count; ++r)
     for (int c = 0; c < CsEditorView::kColumns; ++c)
-      if (m_list->GetItemText(r, c) != ToWx(v.rows[r][c])) m_list->SetItem(r, c, ToWx(v.rows[r][c]));
+      if (const wxString cell = LinesToCell(ToWx(v.rows[r][c])); m_list->GetItemText(r, c) != cell)
+        m_list->SetItem(r, c, cell);
   if (v.selected >= 0 && v.selected < count) {
     m_list->SetItemState(v.selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
@@ -144,7 +146,10 @@ int CDlgCodestructure::GetCellEditInfo(int row, int column, std::vector<std::u16
 }
 
 void CDlgCodestructure::OnCellChanged(int row, int column, std::u16string_view text) {
-  m_edit.OnCellChanged(row, column, text);
+  // The cell's line marks back into the text's own line ends.
+  wxString lines = CellToLines(ToWx(text));
+  lines.Replace(wxS("\n"), wxS("\r\n"));
+  m_edit.OnCellChanged(row, column, FromWx(lines));
   ShowView();
 }
 

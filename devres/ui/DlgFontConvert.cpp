@@ -46,7 +46,7 @@ constexpr struct {
                {N_("Kyrillisch"), kFontPage1},
                {N_("Ost"), kFontPage2},
                {N_("Griechisch"), kFontPage3},
-               {"Ost2", kFontPage4}};
+               {N_("Ost2"), kFontPage4}};
 
 // The gauge as the conversion steps it.
 class CGaugeProgress : public CRangeProgressControl {

@@ -16,6 +16,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/picture/Dither.h"
 #include "foundation/ui/Translate.h"
+#include "foundation/ui/WxText.h"
 
 namespace qel {
 
@@ -120,6 +121,11 @@ CDlgLogoConvert::CDlgLogoConvert(std::int32_t number, wxWindow* parent)
     if ((key >= '0' && key <= '9') || key < WXK_SPACE || key >= WXK_DELETE || e.HasModifiers()) e.Skip();
   });
   BindOk(this, [this] {
+    // Without a picture OK would close with no logo and no word: it says so and stays open.
+    if (!m_picture) {
+      QelAppMessageBox(FromWx(_("Es ist kein Bild geladen: \"Lade Bild\" wählt eines.")), MB_OK | MB_ICONWARNING);
+      return false;
+    }
     Confirm();
     return true;
   });
@@ -146,7 +152,10 @@ bool CDlgLogoConvert::OpenPicture(std::u16string& path) {
     m_targetWidth = m_picture->GetWidth();
     m_targetHeight = m_picture->GetHeight();
   } else {
-    QelAppMessageBox(picture.GetLastError(), MB_OK);
+    // The kit's reason, and the file it is about; never an empty box.
+    const std::u16string reason = picture.GetLastError();
+    QelAppMessageBox(reason.empty() ? FromWx(wxString::Format(_("'%s' ist kein lesbares Bild."), ToWx(path))) : reason,
+                     MB_OK);
   }
   return m_picture.has_value();
 }

@@ -160,6 +160,8 @@ void CExportManager::Export(CExportProgress* page) {
   if (m_page) {
     m_page->SetCurrentRange(0xFFFF);
     m_page->SetOverallRange(0xFFFF);
+    // The run is over: the line naming what is being generated would claim otherwise.
+    m_page->SetOverallText({});
   }
 }
 

@@ -68,7 +68,17 @@ class CManagerExchange : public CSolutionExchange {
     if (!CNuxInfoInterface().GetDevices(list, type)) return false;
     for (const auto& d : list) {
       const auto* vy = dynamic_cast<const CHalvornDeviceVy*>(d.get());
-      if (vy) devices.push_back({vy->NUX_NAME, vy->NUX_DEVTYPE});
+      if (!vy) continue;
+      TYServerDevice entry{vy->NUX_NAME, vy->NUX_DEVTYPE};
+      // The server's list names no version; the device itself tells it, or the entry keeps
+      // the default of a new device.
+      std::int32_t number = 0;
+      std::u16string text;
+      if (CNuxInterface().GetSoftwareVersion(vy->NUX_NAME, number, text) && number > 0) {
+        entry.version = number;
+        entry.versionText = text;
+      }
+      devices.push_back(std::move(entry));
     }
     return true;
   }

@@ -17,7 +17,7 @@
 namespace qel {
 
 namespace {
-constexpr uint32_t kIdsProgramFilter = 1196;
+constexpr uint32_t kIdsAllFilesFilter = 1192;
 }
 
 CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, _("Kommunikationsprogramme")) {
@@ -58,7 +58,9 @@ CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, _("Kom
 
 void CDlgCommApps::Browse(CFilenameEdit* field) {
   FileDialogRequest request;
-  request.filter = LoadQelString(kIdsProgramFilter);
+  // A program here is known by its right to run, not by "*.exe, *.com, *.bat".
+  request.filter = LoadQelString(kIdsAllFilesFilter);
+  request.executables = true;
   request.initialPath = field->GetPath();
   request.hideReadOnly = true;
   request.fileMustExist = true;

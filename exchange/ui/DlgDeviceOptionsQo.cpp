@@ -20,7 +20,7 @@ namespace qel {
 
 namespace {
 
-constexpr uint32_t kIdsProgramFilter = 1196;
+constexpr uint32_t kIdsAllFilesFilter = 1192;
 
 bool IsTzaFamily(DeviceType type) { return type == 32 || type == 64 || type == 128; }
 
@@ -201,7 +201,9 @@ void CDlgDeviceOptionsQo::ApplySameFolders() {
 
 void CDlgDeviceOptionsQo::BrowseBatch(bool download) {
   FileDialogRequest request;
-  request.filter = LoadQelString(kIdsProgramFilter);
+  // A program here is known by its right to run, not by "*.exe, *.com, *.bat".
+  request.filter = LoadQelString(kIdsAllFilesFilter);
+  request.executables = true;
   request.hideReadOnly = true;
   request.initialPath = download ? m_copy->QOCOMDOWN : m_copy->QOCOMUP;
   const std::optional<std::u16string> chosen = AskOpenPath(request);

@@ -46,6 +46,7 @@ class CDlgDeviceOptionsQo : public CDlgDeviceOptions {
   wxCheckBox* SameImportBox() const { return m_sameImport; }
   wxCheckBox* UseAddressBox() const { return m_useAddress; }
   wxTextCtrl* AddressEdit() const { return m_address; }
+  wxButton* DownloadBrowseButton() const { return m_downBrowse; }
 
  private:
   void BrowseBatch(bool download);

@@ -67,12 +67,16 @@ int ShowBox(const Message& m) {
   // Without one, wx must not pick a window of its own either.
   const long style = StyleOf(m.flags) | (parent ? 0 : wxDIALOG_NO_PARENT);
   wxMessageDialog box(parent, ToWx(m.text), ToWx(m.caption.empty() ? kAppCaption : m.caption), style);
-  // The buttons wx lacks wear the labels of those they stand for.
-  if ((m.flags & MB_TYPEMASK) == MB_RETRYCANCEL)
-    box.SetOKCancelLabels(_("Wiederholen"), _("Abbrechen"));
-  if ((m.flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
-    box.SetYesNoCancelLabels(_("Abbrechen"), _("Wiederholen"),
-                             _("Ignorieren"));
+  // Every button wears a label of the catalogue: GTK's own labels follow the process's locale,
+  // not the language chosen. The buttons wx lacks wear the labels of those they stand for.
+  switch (m.flags & MB_TYPEMASK) {
+    case MB_RETRYCANCEL: box.SetOKCancelLabels(_("Wiederholen"), _("Abbrechen")); break;
+    case MB_ABORTRETRYIGNORE: box.SetYesNoCancelLabels(_("Abbrechen"), _("Wiederholen"), _("Ignorieren")); break;
+    case MB_YESNOCANCEL: box.SetYesNoCancelLabels(_("Ja"), _("Nein"), _("Abbrechen")); break;
+    case MB_YESNO: box.SetYesNoLabels(_("Ja"), _("Nein")); break;
+    case MB_OKCANCEL: box.SetOKCancelLabels(wxString("OK"), _("Abbrechen")); break;
+    default: box.SetOKLabel(wxString("OK")); break;
+  }
   return AnswerOf(box.ShowModal(), m.flags);
 }
 

@@ -19,4 +19,19 @@ inline wxString QelText(uint32_t id) {
   return ToWx(s);
 }
 
+// The cell of a text of several lines shows each line break as this mark; the mark typed
+// into the cell is a line break. No device code page has it, so no text of a field does.
+inline constexpr wchar_t kLineBreakMark = L'\u21B5';
+inline wxString LinesToCell(const wxString& text) {
+  wxString cell = text;
+  cell.Replace(wxS("\r\n"), wxS("\n"));
+  cell.Replace(wxS("\n"), wxString(kLineBreakMark));
+  return cell;
+}
+inline wxString CellToLines(const wxString& cell) {
+  wxString text = cell;
+  text.Replace(wxString(kLineBreakMark), wxS("\n"));
+  return text;
+}
+
 }  // namespace qel

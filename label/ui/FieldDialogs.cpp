@@ -7,7 +7,11 @@
 
 #include <functional>
 
+#include "codes/fielddb/CedListFieldData.h"
 #include "codes/fielddb/DbLayoutFields.h"
+#include "codes/structures/CodeStructure.h"
+#include "codes/structures/CodeStructureSource.h"
+#include "engine/lay/LayField.h"
 #include "codes/fielddb/VarFieldGroup.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
@@ -64,6 +68,23 @@ VariableId TypedNumber(const std::u16string& text) {
   for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++digits)
     n = std::min<std::int64_t>(n * 10 + (text[i] - u'0'), INT32_MAX);
   return digits ? static_cast<VariableId>(n) : 0;
+}
+
+// What a new field of the variable starts with on the label: a barcode shows the string its
+// code structure builds; a variable without one its default content.
+std::u16string StartContent(CLabel* label, const CLayoutFieldVar& var) {
+  CCodeStructureSource* manager = label ? label->GetCodeStructureManager() : nullptr;
+  if (!manager || var.GetKind() != kLayCode) return var.GetDefaultValue();
+  const auto number = static_cast<std::int32_t>(var.GetCodeStructureNumber());
+  CCodeStructure* cs = manager->GetCodeStructure(var.GetVariableId(), number);
+  if (!cs) cs = manager->GetCodeStructure(var.GetVariableId(), 0);
+  if (!cs) return var.GetDefaultValue();
+  CCedListFieldData contents;
+  label->FillContentList(&contents);
+  std::u16string code, composite, plain;
+  const bool built = cs->BuildCodeString(&contents, code, composite, plain);
+  contents.RemoveAll();
+  return built ? (plain.empty() ? code : plain) : var.GetDefaultValue();
 }
 
 }  // namespace
@@ -146,7 +167,7 @@ void CDlgLayoutFieldCreation::OnSelectionChanged() {
   }
   m_typeText->SetLabel(ToWx(FieldKindText(m_chosen->GetKind())));
   m_lengthText->SetLabel(wxString::Format("%u", m_chosen->GetLength()));
-  m_defaultText->SetLabel(ToWx(m_chosen->GetDefaultValue()));
+  m_defaultText->SetLabel(ToWx(StartContent(m_label, *m_chosen)));
   m_number->ChangeValue(wxString::Format("%d", m_chosen->GetVariableId()));
   m_number->SelectAll();
 }

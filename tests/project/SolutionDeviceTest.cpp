@@ -279,7 +279,7 @@ namespace {
 // The server's devices become device entries named after them; Qo projects ask nobody.
 TEST_F(SolutionDevice, DevicesFromTheServersList) {
   SetSolutionExchange(&exchange);
-  exchange.serverDevices = {{u"Waage1", u"VY-800"}, {u"Kasse", u"VY-900"}};
+  exchange.serverDevices = {{u"Waage1", u"VY-800", 2000, u"20.00"}, {u"Kasse", u"VY-900"}};
   ExchangeProject p(kDeviceVy);
   ASSERT_EQ(p.solution.ImportDevicesFromNux(), 2);
   ResourceList devices;
@@ -290,6 +290,14 @@ TEST_F(SolutionDevice, DevicesFromTheServersList) {
   EXPECT_EQ(qel::Utf16ToUtf8(first->GetName()), "Gerät1 (Waage1)");
   EXPECT_EQ(qel::Utf16ToUtf8(first->NUX_NAME), "Waage1");
   EXPECT_EQ(qel::Utf16ToUtf8(first->NUX_DEVTYPE), "VY-800");
+  // The version the device reported; a device that did not answer keeps the default.
+  EXPECT_EQ(first->RVT, 2000);
+  EXPECT_EQ(qel::Utf16ToUtf8(first->RVTSTRING), "20.00");
+  EXPECT_EQ(first->RVT_USER_CHANGE, 2);
+  auto* second = dynamic_cast<CHalvornDeviceVy*>(devices[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->RVT, 940);
+  EXPECT_EQ(second->RVT_USER_CHANGE, 0);
   ExchangeProject qo(kDeviceQo);
   EXPECT_EQ(qo.solution.ImportDevicesFromNux(), 0);
 }

@@ -76,6 +76,22 @@ class CodeStructures : public uitest::Shell {
     key.SetEventObject(editor);
     editor->ProcessWindowEvent(key);
   }
+  // A project structure of the Vy family for the code field, stored in the project's manager;
+  // the field record that the editor opens on it.
+  CCodeFieldData StoreStructure(CCodeStructure& cs, const std::u16string& name, std::int32_t symbology,
+                                CodeStructureLines lines) {
+    cs.SetNumber(Manager()->GetFreeNumber());
+    cs.SetName(name);
+    cs.SetSymbology(symbology);
+    cs.SetDeviceMask(CodeDeviceMaskOf(kDeviceVy));
+    cs.GetLines(CCodeStructure::kPartFirst) = std::move(lines);
+    EXPECT_TRUE(Manager()->StoreCodeStructure(kField, &cs));
+    CCodeFieldData field;
+    field.SetCodeFieldNumber(kField);
+    field.SetProjectStructureNumber(cs.GetNumber());
+    field.SetDeviceType(kDeviceVy);
+    return field;
+  }
   static void Press(wxWindow* editor, int keyCode) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = keyCode;
@@ -86,19 +102,10 @@ class CodeStructures : public uitest::Shell {
 
 TEST_F(CodeStructures, CellsTypedInPlaceComeBackAsTheModelsXml) {
   CCodeStructure cs;
-  cs.SetNumber(Manager()->GetFreeNumber());
-  cs.SetName(u"Preiscode");
-  cs.SetSymbology(300);
-  cs.SetDeviceMask(CodeDeviceMaskOf(kDeviceVy));
   CCodeStructureLine constant;
   constant.CODEINHALT = 2;
   constant.WERT = u"9";
-  cs.GetLines(CCodeStructure::kPartFirst) = {constant, constant};
-  ASSERT_TRUE(Manager()->StoreCodeStructure(kField, &cs));
-  CCodeFieldData field;
-  field.SetCodeFieldNumber(kField);
-  field.SetProjectStructureNumber(cs.GetNumber());
-  field.SetDeviceType(kDeviceVy);
+  const CCodeFieldData field = StoreStructure(cs, u"Preiscode", 300, {constant, constant});
   CCedListFieldData contents;
 
   CDlgCodestructure dlg(&frame(), Manager(), &contents, field);
@@ -178,6 +185,41 @@ TEST_F(CodeStructures, CellsTypedInPlaceComeBackAsTheModelsXml) {
   ASSERT_TRUE(cs.GetXml(expected));
   ASSERT_TRUE(result.GetXml(got));
   EXPECT_EQ(Utf16ToUtf8(got), Utf16ToUtf8(expected));
+}
+
+// A row given another "Code-Inhalt" in its cell keeps nothing of its former element: no value
+// in a "Wert" cell that is then read-only, none counted in the code string.
+TEST_F(CodeStructures, ElementChosenInACellDropsTheFormerValue) {
+  CCodeStructure cs;
+  CCodeStructureLine first, gtin;
+  first.CODEINHALT = gtin.CODEINHALT = 2;
+  first.WERT = u"123456";
+  gtin.WERT = u"0950110153000";
+  const CCodeFieldData field = StoreStructure(cs, u"GS1", 302, {first, gtin});
+  CCedListFieldData contents;
+
+  CDlgCodestructure dlg(&frame(), Manager(), &contents, field);
+  CCedListCtrl* list = dlg.Lines();
+  ASSERT_EQ(list->GetItemCount(), 2);
+  bool done = false;
+  wxTheApp->CallAfter([&] {
+    ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    ASSERT_TRUE(list->EditCell(0, 1));
+    auto* names = dynamic_cast<CInPlaceList*>(list->GetInPlaceEditor());
+    ASSERT_NE(names, nullptr);
+    ASSERT_TRUE(names->SetStringSelection("AI01"));
+    Press(names, WXK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return list->GetItemText(0, 1) == "AI01"; }));
+    EXPECT_EQ(list->GetItemText(0, 4), "") << "the former value is gone";
+    EXPECT_EQ(dlg.Editing().Current()->GetLines(1)[0].WERT, u"");
+    EXPECT_EQ(dlg.Status()->GetLabel(), "") << "AI01 and its 13 digits";
+    EXPECT_FALSE(list->EditCell(0, 4)) << "AI01 takes no value of its own";
+    done = true;
+    dlg.EndModal(wxID_CANCEL);
+  });
+  dlg.ShowModal();
+  EXPECT_TRUE(done);
 }
 
 TEST_F(CodeStructures, NewStructureThroughTheDialogLandsInTheProject) {
@@ -482,4 +524,85 @@ TEST_F(RyCodeStructures, NumbersTypedIntoTheDialogAndTheVariableChosenLandInTheP
   EXPECT_EQ(lines[0].STELLEN, 4);
 }
 
+}  // namespace
+
+namespace {
+
+// The rows of a list cell that hold ink: pixels unlike the cell's background, its grid lines
+// and focus frame left out.
+int InkedRows(const wxImage& shot, const wxRect& cell) {
+  wxRect inner = cell;
+  inner.Deflate(3);
+  const int bx = inner.x, by = inner.y;
+  auto differs = [&](int x, int y) {
+    return std::abs(shot.GetRed(x, y) - shot.GetRed(bx, by)) + std::abs(shot.GetGreen(x, y) - shot.GetGreen(bx, by)) +
+               std::abs(shot.GetBlue(x, y) - shot.GetBlue(bx, by)) > 120;
+  };
+  int first = -1, last = -1;
+  for (int y = std::max(inner.y, 0); y < std::min(inner.GetBottom() + 1, shot.GetHeight()); ++y)
+    for (int x = std::max(inner.x, 0); x < std::min(inner.GetRight() + 1, shot.GetWidth()); ++x)
+      if (differs(x, y)) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// "PLU-Nummer" takes its value from a paragraph variable, a text of two lines: its "Wert" cell
+// draws it on the row's one line, not both lines one over the other; the editor opened there
+// and left with Escape gives the variable its text back whole.
+TEST_F(CodeStructures, ValueOfSeveralLinesDrawsOnTheRowsOneLine) {
+  CCodeStructure cs;
+  CCodeStructureLine plu, constant;
+  plu.CODEINHALT = 13;
+  constant.CODEINHALT = 2;
+  constant.WERT = u"123456";
+  const CCodeFieldData field = StoreStructure(cs, u"PLU", 300, {plu, constant});
+  CCedListFieldData contents;
+  ASSERT_TRUE(Combination()->FillContentList(contents));
+  std::u16string text;
+  std::int32_t kind = 0;
+  ASSERT_TRUE(contents.GetItem(11, &text, &kind));
+  ASSERT_EQ(Utf16ToUtf8(text), "123456\r\n123456") << "the field database's paragraph default";
+
+  CDlgCodestructure dlg(&frame(), Manager(), &contents, field);
+  CCedListCtrl* list = dlg.Lines();
+  bool done = false;
+  wxTheApp->CallAfter([&] {
+    ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
+    uitest::Pump(100);
+    const wxImage shot = uitest::ClientPixels(list->ItemWindow());
+    auto cellRect = [&](int row) {
+      wxRect cell;
+      list->GetSubItemRect(row, 4, cell);
+      cell.SetPosition(list->ItemWindow()->ScreenToClient(list->ClientToScreen(cell.GetPosition())));
+      return cell;
+    };
+    const int once = InkedRows(shot, cellRect(1));
+    ASSERT_GT(once, 0);
+    EXPECT_LE(InkedRows(shot, cellRect(0)), once + 2) << "one line of text, as the constant's 123456";
+    EXPECT_EQ(list->GetItemText(0, 4).Find('\n'), wxNOT_FOUND);
+
+    // The editor on the cell, through a real click, then Escape.
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    uitest::Pump(30);
+    const wxRect cell = cellRect(0);
+    wxUIActionSimulator sim;
+    sim.MouseMove(list->ItemWindow()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return dynamic_cast<CInPlaceEdit*>(list->GetInPlaceEditor()) != nullptr; }));
+    auto* edit = dynamic_cast<CInPlaceEdit*>(list->GetInPlaceEditor());
+    EXPECT_EQ(edit->GetValue().Find('\r'), wxNOT_FOUND);
+    EXPECT_EQ(edit->GetValue().Find('\n'), wxNOT_FOUND);
+    Press(edit, WXK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return list->GetInPlaceEditor() == nullptr; }));
+    done = true;
+    dlg.EndModal(wxID_OK);
+  });
+  dlg.ShowModal();
+  EXPECT_TRUE(done);
+  ASSERT_TRUE(contents.GetItem(11, &text, &kind));
+  EXPECT_EQ(Utf16ToUtf8(text), "123456\r\n123456") << "the edit kept both lines";
+}
 }  // namespace

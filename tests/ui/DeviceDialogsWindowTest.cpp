@@ -1,7 +1,13 @@
 // The import dialogs and the device property dialogs on the real project: files and folders
 // imported with their report, resources copied from another project file, device settings
 // edited, saved with the project and read back.
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/stdpaths.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -147,6 +153,29 @@ TEST_F(DeviceDialogs, ImportRefusesPathsThatDoNotFit) {
   CDlgRscImportFrom codes(kResourceCode, &doc().GetSolution(), &frame());
   EXPECT_FALSE(codes.WholeFolderBox()->GetValue());
   EXPECT_FALSE(codes.WholeFolderBox()->IsEnabled());
+}
+
+// From a project of another family the dialog says in words, where the user looks (beside the
+// triangle and in its tip), what becomes of its resources; the file button beside the path shows
+// its label whole.
+TEST_F(DeviceDialogs, ImportFromAnotherFamilySaysWhy) {
+  Start();
+  ProjectWithLabels(1);
+  const std::u16string other = U16(dir.file("other.qel"));
+  ASSERT_TRUE(doc().GetSolution().Save(other));
+  NewProjectDiscarding(kDeviceQo);
+  wxTEST_DIALOG(doc().ImportFromProject(), Expect<CDlgRscImportFromProject>([&](CDlgRscImportFromProject* d) -> int {
+                  EXPECT_GE(d->BrowseButton()->GetSize().x, d->BrowseButton()->GetBestSize().x) << "\"...\" whole";
+                  EXPECT_FALSE(d->WarningText()->IsShown());
+                  d->OpenSourceFile(other);
+                  EXPECT_TRUE(d->WarningIcon()->IsShown());
+                  const std::string tip = U8s(d->WarningIcon()->GetToolTipText());
+                  EXPECT_NE(tip.find("anderen Gerätetyp"), std::string::npos) << tip;
+                  EXPECT_TRUE(d->WarningText()->IsShown());
+                  EXPECT_EQ(U8s(d->WarningText()->GetLabel()).find("Etiketten werden"), tip.find("Etiketten werden"))
+                      << "the tip and the words beside the triangle say the same";
+                  return wxID_CANCEL;
+                }));
 }
 
 TEST_F(DeviceDialogs, ResourcesChosenFromAnotherProjectArrive) {
@@ -402,6 +431,75 @@ TEST_F(DeviceDialogs, DeviceDialogButtonsShowTheirLabels) {
   }
   auto* vy = static_cast<CDlgDeviceOptionsVy*>(dialogs[0].get());
   EXPECT_FALSE(vy->ReadVersionButton()->GetToolTipText().empty()) << "the version query says what it does";
+}
+
+// What the file dialog opened by a transfer program's "..." offers: where it starts, and which
+// of a program and a text its chosen filter shows.
+struct ProgramDialogSeen {
+  bool shown = false;
+  std::string folder, filterName;
+  bool showsProgram = false, showsText = false;
+};
+
+class WatchFileDialog : public wxModalDialogHook {
+ public:
+  WatchFileDialog(ProgramDialogSeen& seen, std::string program, std::string text)
+      : m_seen(seen), m_program(std::move(program)), m_text(std::move(text)) {
+    Register();
+  }
+  ~WatchFileDialog() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    if (!files) return wxID_CANCEL;
+    m_seen.shown = true;
+    m_seen.folder = files->GetDirectory().utf8_string();
+    GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(files->GetHandle()));
+    if (!filter) return wxID_CANCEL;
+    m_seen.filterName = gtk_file_filter_get_name(filter) ? gtk_file_filter_get_name(filter) : "";
+    auto shows = [&](const std::string& path) {
+      GtkFileFilterInfo info{};
+      info.contains = GTK_FILE_FILTER_FILENAME;
+      info.filename = path.c_str();
+      return gtk_file_filter_filter(filter, &info) != FALSE;
+    };
+    m_seen.showsProgram = shows(m_program);
+    m_seen.showsText = shows(m_text);
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  ProgramDialogSeen& m_seen;
+  std::string m_program, m_text;
+};
+
+// "..." of the Qo device's transfer program: the file dialog offers the files one may run (a
+// program here has no extension) and starts in the documents folder, not the program's.
+TEST_F(DeviceDialogs, QoTransferProgramDialogOffersExecutables) {
+  Start();
+  std::filesystem::create_directories(In());
+  std::ofstream(In("kwtcp_down"), std::ios::binary) << "#!/bin/sh\n";
+  ::chmod(In("kwtcp_down").c_str(), 0755);
+  std::ofstream(In("notes.txt"), std::ios::binary) << "text\n";
+  CHalvornDeviceQo device;
+  device.SetName(u"Waage");
+  CDlgDeviceOptionsQo d(device, kDeviceQo, &frame());
+  ProgramDialogSeen seen;
+  {
+    WatchFileDialog watch(seen, In("kwtcp_down"), In("notes.txt"));
+    wxCommandEvent click(wxEVT_BUTTON, d.DownloadBrowseButton()->GetId());
+    click.SetEventObject(d.DownloadBrowseButton());
+    d.DownloadBrowseButton()->ProcessWindowEvent(click);
+  }
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.filterName, "Ausführbare Dateien");
+  EXPECT_EQ(seen.filterName.find(".exe"), std::string::npos);
+  EXPECT_TRUE(seen.showsProgram) << "a program without extension";
+  EXPECT_FALSE(seen.showsText);
+  EXPECT_EQ(seen.folder, wxStandardPaths::Get().GetDocumentsDir().utf8_string());
+  EXPECT_NE(seen.folder, std::filesystem::current_path().string()) << "not the folder the program was started in";
 }
 
 TEST_F(DeviceDialogs, QoDialogFoldersSystemsAndAddress) {

@@ -231,6 +231,41 @@ TEST_F(DeviceResources, NewLogoFromAPictureIsTheModelsConversion) {
   EXPECT_EQ(Combination().FindResource(kResourceLogo, 2), nullptr);
 }
 
+// "Neues Logo" with a path that names no readable picture: the load says so, and OK without a
+// picture says so too and keeps the dialog open instead of closing as if a logo were made.
+TEST_F(DeviceResources, NewLogoWithoutAPictureSaysSoAndStaysOpen) {
+  Start();
+  app().NewProject(kDeviceVy);
+  std::ofstream(dir.file("notiz.png"), std::ios::binary) << "kein Bild";
+  qeltest::AnswerFileDialogs files;
+  files.Choose(Utf8ToUtf16(dir.file("notiz.png")));
+  CDlgLogoConvert* dlg = nullptr;
+  std::size_t loadMessages = 0, okMessages = 0;
+  bool stillOpen = false;
+  uitest::Script script;
+  script.Then("dialog", [&] { return (dlg = uitest::FindTop<CDlgLogoConvert>()) && dlg->IsModal(); }, [&] {
+    dlg->OnLoadPicture();  // the path as the file dialog hands it over
+    loadMessages = messages->count();
+    messages->clear();
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dlg->FindWindow(wxID_OK));
+    dlg->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    okMessages = messages->count();
+    stillOpen = dlg->IsModal();
+    if (okMessages == 1) EXPECT_NE(messages->text(0).find("kein Bild geladen"), std::string::npos) << messages->text(0);
+    dlg->EndModal(wxID_CANCEL);
+  });
+  script.Begin();
+  EXPECT_FALSE(project().Doc().NewItem(kResourceLogo, false));
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(loadMessages, 1u) << "the file is no picture";
+  EXPECT_EQ(okMessages, 1u) << "OK without a picture says so";
+  EXPECT_TRUE(stillOpen);
+  ResourceList logos;
+  Combination().ListResources(logos, kResourceLogo, false);
+  EXPECT_TRUE(logos.empty());
+}
+
 TEST_F(DeviceResources, LogoDialogNumberResizeLockAndBadPictures) {
   Start();
   CDlgLogoConvert d(5, &frame());

@@ -220,6 +220,7 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
                 ASSERT_NE(page, nullptr);
                 EXPECT_TRUE(sheet->CancelButton()->IsEnabled());
                 EXPECT_EQ(page->OverallBar()->GetValue(), page->OverallBar()->GetRange()) << "full at the end";
+                EXPECT_EQ(Text(page->OverallLine()->GetLabel()), "") << "no generating line once the run is over";
                 logAfterRun = Utf16ToUtf8(page->Log());
                 EXPECT_EQ(page->LogWindow()->GetValue(), ToWx(page->Log())) << "the whole log shown at the end";
                 sheet->PressFinish();
@@ -249,6 +250,23 @@ TEST_F(ExchangeWindows, LabelSentThroughTheWizardArrivesInTheDevice) {
   std::uint32_t pos = 0;
   EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadDword(kSettings, u"LastNuxCommPos", pos))
       << "the communication dialog closed by the worker's report";
+}
+
+// "Geräte von NUX importieren": each new device takes the version its server profile gives,
+// and the send-to wizard's device page shows it.
+TEST_F(ExchangeWindows, DevicesImportedFromTheServerKeepTheirVersion) {
+  Serve("[device VY1]\ncategory=2\nversion=20.00\n");
+  app().NewProject(kDeviceVy);
+  Execute(cmd::kNuxDevices);
+  ResourceList devices;
+  project().Doc().ListResources(devices, kResourceDevice, false);
+  ASSERT_EQ(devices.size(), 1u);
+  auto* vy = dynamic_cast<CHalvornDeviceVy*>(devices[0]);
+  ASSERT_NE(vy, nullptr);
+  EXPECT_EQ(Utf16ToUtf8(vy->NUX_NAME), "VY1");
+  EXPECT_EQ(vy->RVT, 2000) << "not the default 9.40";
+  EXPECT_EQ(Utf16ToUtf8(vy->RVTSTRING), "20.00");
+  EXPECT_EQ(vy->RVT_USER_CHANGE, 2) << "read from the device";
 }
 
 // Progress range and steps, the stored place, and Cancel while the worker waits in a call.

@@ -2,6 +2,10 @@
 // running shell: the tree of a real project document after resources come, are renamed and
 // go; its context menu and commands; fields selected from the label pane and back; a text
 // field edited in the text pane and undone; the log a transfer run left.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/propgrid/propgrid.h>
@@ -297,6 +301,36 @@ TEST_F(LabelPanes, PropertyNamesFitAtFirstStart) {
           << p->GetLabel().utf8_string() << " in a grid of " << width;
     }
     EXPECT_GT(names, 5);
+  }
+}
+
+// The property names the grid shows, categories aside.
+std::vector<std::string> ShownNames(wxPropertyGrid* grid) {
+  std::vector<std::string> names;
+  for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it)
+    if (!(*it)->IsCategory()) names.push_back((*it)->GetLabel().utf8_string());
+  return names;
+}
+
+// On a scale label an EAN-13 lists the rows of an EAN-13, with a code structure ("Code 01") and
+// without one ("Code 02"): none of PDF417's.
+TEST_F(LabelPanes, BarcodeRowsAreThoseOfItsSymbology) {
+  messages->Answer(IDNO);  // the Vy project of the fixture is not saved
+  ProjectWithLabels(1, kDeviceQo);
+  label = frame().ActiveChild()->GetDocument()->GetLabel();
+  ASSERT_NE(label, nullptr);
+  CPropertiesPane* pane = frame().GetPropertiesPane();
+  for (VariableId id : {31, 32}) {
+    CLayoutField* code = Put(id, {1000, 1000 + (id - 31) * 30000, 40000, 25000 + (id - 31) * 30000});
+    ASSERT_NE(code, nullptr) << id;
+    label->SelectOnly(code);
+    ASSERT_TRUE(WaitFor([&] { return pane->Group() && pane->Group()->GetType() == kGridCode; }));
+    uitest::Pump(50);
+    const std::vector<std::string> names = ShownNames(pane->Grid());
+    for (const char* pdf417 : {"Verhältnis", "Spalten", "Korrekturlevel", "Zeilen"})
+      EXPECT_EQ(std::find(names.begin(), names.end(), pdf417), names.end())
+          << pdf417 << " on the EAN-13 of variable " << id << ": " << ::testing::PrintToString(names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Modulbreite"), names.end()) << ::testing::PrintToString(names);
   }
 }
 

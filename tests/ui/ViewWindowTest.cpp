@@ -34,6 +34,7 @@
 #include "label/LayoutField.h"
 #include "label/LayoutFieldFactory.h"
 #include "label/ui/FieldDialogs.h"
+#include "support/BarcodeReader.h"
 #include "app/ui/LabelTreePane.h"
 #include "app/ui/SolutionViewPane.h"
 #include "app/SolutionTree.h"
@@ -54,7 +55,7 @@ protected:
       return;
     saved = QelGetDefaults();
     Start();
-    ProjectWithLabels(1);
+    ProjectWithLabels(1, Family());
     child = frame().ActiveChild();
     ASSERT_NE(child, nullptr);
     view = child->GetView();
@@ -74,6 +75,7 @@ protected:
     if (fieldsWork)
       label->UndoCommands();
   }
+  virtual DeviceType Family() const { return 2; }
   void TearDown() override {
     CQelView::SetVariableChoosers({});
     if (view && view->HasCapture())
@@ -246,6 +248,20 @@ TEST_F(View, ZoomStepsClampAndFit) {
   EXPECT_EQ(view->GetZoom(), 141);
   EXPECT_TRUE(WaitFor(
       [&] { return frame().Indicator(cmd::kIndicatorZoom) == " 141%"; }));
+  // Two steps double the zoom and two back halve it, as often as the user goes.
+  for (int expected : {200, 283, 400, 566, 800, 1000}) {
+    Execute(cmd::kZoomIn);
+    EXPECT_EQ(view->GetZoom(), expected);
+  }
+  for (int expected : {707, 500, 354, 250, 177, 125, 88, 62, 44, 31, 22, 16, 11, 10}) {
+    Execute(cmd::kZoomOut);
+    EXPECT_EQ(view->GetZoom(), expected);
+  }
+  Execute(cmd::kZoom100);
+  for (int expected : {71, 50, 35, 25, 18, 13, 10}) {
+    Execute(cmd::kZoomOut);
+    EXPECT_EQ(view->GetZoom(), expected);
+  }
   Execute(cmd::kZoom100);
   EXPECT_EQ(view->GetZoom(), 100);
   // To the window: the whole extent fits, one percent to spare.
@@ -1072,6 +1088,45 @@ TEST_F(View, ANewFieldsVariableComesFromTheCreationDialog) {
   ASSERT_NE(Visible(0), nullptr);
   EXPECT_EQ(Visible(0)->GetVariable()->GetVariableId(), text);
   EXPECT_EQ(view->Commands().lastCreatedVariable, text);
+}
+
+// On a scale label a new barcode starts with what the creation dialog showed as its content,
+// with a code structure ("Code 01") and without one ("Code 02"), and draws at once.
+class ScaleView : public View {
+protected:
+  DeviceType Family() const override { return kDeviceQo; }
+};
+
+TEST_F(ScaleView, ANewBarcodeStartsAsTheCreationDialogShowedIt) {
+  if (!fieldsWork)
+    GTEST_SKIP() << "the label takes no fields in the stand-in project";
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  for (VariableId id : {31, 32}) {
+    SCOPED_TRACE(id);
+    std::string shown;
+    Execute(cmd::kNewField);
+    const Rect dots{20, 20, 420, 180};
+    wxTEST_DIALOG(Drag(view->LabelToClientPoint(dots.TopLeft()), view->LabelToClientPoint(dots.BottomRight())),
+                  uitest::Expect<CDlgLayoutFieldCreation>([&](CDlgLayoutFieldCreation *d) {
+                    wxTreeItemIdValue cookie;
+                    EXPECT_TRUE(d->SelectVariableInTree(d->Tree()->GetFirstChild(d->Tree()->GetRootItem(), cookie), id));
+                    shown = d->DefaultText()->GetLabel().utf8_string();
+                    EXPECT_TRUE(d->Confirm());
+                    return wxID_OK;
+                  }));
+    ASSERT_EQ(label->GetFieldCount(true), 1);
+    CLayoutField *code = Visible(0);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(code->GetVariable()->GetVariableId(), id);
+    EXPECT_EQ(shown.size(), 13u) << shown;
+    EXPECT_EQ(code->GetLastDrawResult(), 0) << "drawn, not a red frame";
+    const LabelBitmap &b = label->GetComposedBitmap();
+    label->SelectAll(false);
+    const qeltest::Decoded read = qeltest::DecodeBitmap(qeltest::Bitmap1View{b.width, b.height, b.stride, b.bits.data()});
+    EXPECT_NE(read.text.find(shown), std::string::npos) << "read " << read.text;
+    label->UndoCommands();  // the next one alone on the label
+  }
 }
 
 // Whether the screen shows a dark pixel over the label dot.
