@@ -1,6 +1,7 @@
 #include "tools/qeltool/ToolProject.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "foundation/DefaultAttributes.h"
 #include "foundation/TextConv.h"
@@ -16,16 +17,33 @@ CCombination* ToolProject::LoadCurrent(const std::string& path, std::string& err
   return Current();
 }
 
-bool ToolProject::Load(const std::string& path, std::string& error) {
+namespace {
+
+bool SpliceWanted() {
+  const char* setting = std::getenv("QEL_PROJECT_SPLICE");
+  return !setting || std::string(setting) != "0";
+}
+
+}  // namespace
+
+bool ToolProject::Load(const std::string& path, std::string& error, bool forChange) {
   plat::FileStatus st;
   if (!plat::GetFileStatus(path, st) || st.kind != plat::FileKind::File) {
     error = "no project file " + path;
     return false;
   }
   m_list.clear();
-  CXmlSolutionRsc reader;
-  const bool read = reader.Load(qel::Utf8ToUtf16(path), &m_list);
-  m_damaged = reader.GetDamagedFiles();
+  m_splice.reset();
+  bool read = false;
+  if (auto splice = std::make_unique<CXmlSolutionSplice>(); forChange && SpliceWanted() && splice->Open(qel::Utf8ToUtf16(path))) {
+    read = splice->Load(qel::Utf8ToUtf16(path), &m_list);
+    m_damaged = splice->GetDamagedFiles();
+    m_splice = std::move(splice);
+  } else {
+    CXmlSolutionRsc reader;
+    read = reader.Load(qel::Utf8ToUtf16(path), &m_list);
+    m_damaged = reader.GetDamagedFiles();
+  }
   if (!read) {
     error = path + ": not a project file that can be read";
     return false;
@@ -41,6 +59,7 @@ int FinishDamaged(const std::vector<std::u16string>& damaged, int code) {
 bool ToolProject::Save(const std::string& path) const {
   std::vector<CCombination*> inFileOrder;
   for (auto it = m_list.rbegin(); it != m_list.rend(); ++it) inFileOrder.push_back(it->get());
+  if (m_splice) return m_splice->Save(qel::Utf8ToUtf16(path), inFileOrder);
   return CXmlSolutionRsc().Save(qel::Utf8ToUtf16(path), inFileOrder);
 }
 

@@ -7,6 +7,7 @@
 
 #include "label/Label.h"
 #include "project/Combination.h"
+#include "project/file/ProjectSplice.h"
 #include "project/file/XmlSolutionRsc.h"
 
 namespace qeltool {
@@ -16,8 +17,10 @@ int FinishDamaged(const std::vector<std::u16string>& damaged, int code);
 
 class ToolProject {
  public:
-  // False with the reason when the file is missing or does not read.
-  bool Load(const std::string& path, std::string& error);
+  // False with the reason when the file is missing or does not read. For a change of a few
+  // resources the labels' layouts and the embedded files stay in the stored text until the
+  // save (unless QEL_PROJECT_SPLICE=0); Save then writes what a whole reading would.
+  bool Load(const std::string& path, std::string& error, bool forChange = false);
   // Load with the defaults read, and the combination to work on; none with the reason when
   // the file does not read or holds no combination.
   CCombination* LoadCurrent(const std::string& path, std::string& error);
@@ -33,6 +36,7 @@ class ToolProject {
 
  private:
   CombinationList m_list;  // the reverse of the file, as a load gives it
+  std::unique_ptr<CXmlSolutionSplice> m_splice;  // the reader, when it kept the stored text
   std::vector<std::u16string> m_damaged;
 };
 
