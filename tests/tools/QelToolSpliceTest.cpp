@@ -1,6 +1,7 @@
 // qeltool add keeps the stored text of the project it changes and parses only what changes;
 // the file it saves is, byte for byte, the one a reading of the whole document saves
-// (QEL_PROJECT_SPLICE=0), for labels, logos and fonts added to a project with embedded files,
+// (QEL_PROJECT_SPLICE=0), for labels, logos and fonts added to a project with embedded files
+// and a label imported from a VyNet file,
 // and for files the cut leaves to the whole reading.
 #include <gtest/gtest.h>
 
@@ -91,6 +92,22 @@ TEST_F(QelToolSplice, AddedResourcesSaveAsTheWholeReadingSaves) {
     EXPECT_NE(whole.find(c.added), std::string::npos);
     EXPECT_TRUE(whole == cut) << "the saved files differ";
   }
+}
+
+// A label read from a VyNet file goes in as an added one does.
+TEST_F(QelToolSplice, ImportedVyNetLabelSavesAsTheWholeReadingSaves) {
+  const std::string vynet = dir.file("label.txt");
+  ToolResult r = qeltest::RunQelTool(dir, "export-vynet", {project, "32", vynet});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string stored = Read(project), whole = Write(dir, "v-whole.qel", stored), cut = Write(dir, "v-cut.qel", stored);
+  ::setenv("QEL_PROJECT_SPLICE", "0", 1);
+  const ToolResult a = qeltest::RunQelTool(dir, "import-vynet", {vynet, whole});
+  ::unsetenv("QEL_PROJECT_SPLICE");
+  const ToolResult b = qeltest::RunQelTool(dir, "import-vynet", {vynet, cut});
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(Read(whole), stored);
+  EXPECT_TRUE(Read(whole) == Read(cut)) << "the saved files differ";
 }
 
 // What the cut leaves to the whole reading, and what it reads as the whole reading does.

@@ -10,9 +10,9 @@
 
 namespace qeltool {
 
-CCombination* ToolProject::LoadCurrent(const std::string& path, std::string& error) {
+CCombination* ToolProject::LoadCurrent(const std::string& path, std::string& error, bool forChange) {
   qel::QelGetDefaults().Load();
-  if (!Load(path, error)) return nullptr;
+  if (!Load(path, error, forChange)) return nullptr;
   if (!Current()) error = path + ": a project without combination";
   return Current();
 }

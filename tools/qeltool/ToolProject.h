@@ -23,7 +23,7 @@ class ToolProject {
   bool Load(const std::string& path, std::string& error, bool forChange = false);
   // Load with the defaults read, and the combination to work on; none with the reason when
   // the file does not read or holds no combination.
-  CCombination* LoadCurrent(const std::string& path, std::string& error);
+  CCombination* LoadCurrent(const std::string& path, std::string& error, bool forChange = false);
   // In the order of the file read (or made).
   bool Save(const std::string& path) const;
   // The combination the project works on: the last of the file.
