@@ -1,11 +1,13 @@
 #include "project/file/ProjectSplice.h"
 
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
 
 #include "foundation/TextConv.h"
+#include "project/Combination.h"
 #include "platform/File.h"
 
 using qel::XmlNode;
@@ -111,11 +113,11 @@ bool CXmlSolutionSplice::Open(const std::u16string& path) {
   std::vector<std::string_view> open;  // the names of the elements the scan is in
   std::size_t copied = 0, pieceStart = std::string::npos, pieceDepth = 0, stubEnd = 0;
   PieceKind piece = PieceKind::kNone;
-  const auto stub = [&](std::size_t begin, std::size_t tagEnd, bool empty, std::size_t end) {
+  const auto stub = [&](std::size_t begin, std::size_t tagEnd, bool empty, std::size_t end, bool layout) {
     m_skeleton.append(stored, copied, begin - copied);
     m_skeleton.append(stored, begin, tagEnd - begin - (empty ? 2 : 1));
     m_skeleton += " " + std::string(kStubAttribute) + "=\"" + m_token + "-" + std::to_string(m_pieces.size()) + "\"/>";
-    m_pieces.push_back({begin, end});
+    m_pieces.push_back({begin, end, layout});
     copied = end;
   };
   Tag tag;
@@ -125,7 +127,7 @@ bool CXmlSolutionSplice::Open(const std::u16string& path) {
       if (open.empty() || open.back() != tag.name) return false;
       open.pop_back();
       if (piece != PieceKind::kNone && open.size() == pieceDepth) {
-        stub(pieceStart, stubEnd, false, tag.end);
+        stub(pieceStart, stubEnd, false, tag.end, piece == PieceKind::kLayout);
         piece = PieceKind::kNone;
       }
       continue;
@@ -153,7 +155,7 @@ bool CXmlSolutionSplice::Open(const std::u16string& path) {
     // The reader takes the layout's attributes only from an element named exactly so.
     if (kind == PieceKind::kLayout && (tag.name != "LAYOUT" || tag.colon)) return false;
     if (kind != PieceKind::kNone && tag.empty) {
-      stub(at, tag.end, true, tag.end);
+      stub(at, tag.end, true, tag.end, kind == PieceKind::kLayout);
     } else if (kind != PieceKind::kNone) {
       piece = kind;
       pieceStart = at;
@@ -167,6 +169,30 @@ bool CXmlSolutionSplice::Open(const std::u16string& path) {
   if (!open.empty() || m_rootName.empty()) return false;
   m_skeleton.append(stored, copied, std::string::npos);
   return true;
+}
+
+bool CXmlSolutionSplice::Load(const std::u16string& path, CombinationList* list) {
+  m_loading = true;
+  m_broken = false;
+  CombinationList read;
+  bool ok = CXmlSolutionRsc::Load(path, &read) && !m_broken;
+  // A layout that would not parse would be lost at the save: the whole reading refuses it.
+  for (std::size_t i = 0; ok && i < m_pieces.size(); ++i) {
+    qel::XmlDocument holder;
+    if (m_pieces[i].layout) ok = static_cast<bool>(ParsePiece(i, holder));
+  }
+  m_loading = false;
+  if (!ok) return false;
+  if (list) list->insert(list->begin(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  return true;
+}
+
+std::uint32_t CXmlSolutionSplice::CheckDocError(qel::XmlDocument document) {
+  // While loading, a parse error only sends the file to the whole reading, which reports it.
+  if (!m_loading) return CXmlSolutionRsc::CheckDocError(document);
+  if (!document) return qel::kXmlEFail;
+  if (document.ParseError().errorCode != 0) m_broken = true;
+  return document.ParseError().errorCode;
 }
 
 qel::XmlDocument CXmlSolutionSplice::ReadDocument(const std::u16string& path) {
@@ -217,6 +243,7 @@ bool CXmlSolutionSplice::ReadFile(XmlNode file, const EmbeddedFileAttrs& attrs, 
   if (piece == std::string::npos) return false;
   qel::XmlDocument holder;
   const XmlNode whole = ParsePiece(piece, holder);
+  if (!whole) m_broken = true;
   return whole && CXmlSolutionRsc::ReadFile(whole, attrs, bytes);
 }
 

@@ -21,9 +21,13 @@ class CXmlSolutionSplice : public CXmlSolutionRsc {
   // might change (comments, CDATA, a document type, namespaces below the root, another
   // encoding than UTF-8, prefixed names in a layout): then read it whole instead.
   bool Open(const std::u16string& path);
+  // Reads the opened file as CXmlSolutionRsc does. False, saying nothing and adding nothing,
+  // when the cut text or any piece does not parse: the whole reading then decides.
+  bool Load(const std::u16string& path, CombinationList* list) override;
 
  protected:
   qel::XmlDocument ReadDocument(const std::u16string& path) override;
+  std::uint32_t CheckDocError(qel::XmlDocument document) override;
   bool ReadFile(qel::XmlNode file, const EmbeddedFileAttrs& attrs, std::vector<std::uint8_t>& bytes) override;
   void AppendFirst(qel::XmlNode element, const std::u16string& text, std::u16string_view name,
                    std::u16string_view caption) override;
@@ -31,6 +35,7 @@ class CXmlSolutionSplice : public CXmlSolutionRsc {
  private:
   struct Piece {
     std::size_t begin, end;  // the element's markup in the stored file
+    bool layout;
   };
   // The piece a stub names; none (npos) for a text that is no stub.
   std::size_t PieceOfStub(std::u16string_view stub) const;
@@ -45,4 +50,6 @@ class CXmlSolutionSplice : public CXmlSolutionRsc {
   std::string m_rootName;
   std::string m_token;  // marks this reading's stubs, which no file can hold
   std::vector<Piece> m_pieces;
+  bool m_loading = false;
+  bool m_broken = false;  // a piece read while loading did not parse
 };

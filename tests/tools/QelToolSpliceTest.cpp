@@ -57,15 +57,17 @@ class QelToolSplice : public ::testing::Test {
   // saved files, whole first, and both runs' exit codes and messages alike.
   std::pair<std::string, std::string> Both(const std::string& name, const std::string& text,
                                            const std::vector<std::string>& files) {
-    const std::string whole = Write(dir, name + "-whole.qel", text), cut = Write(dir, name + "-cut.qel", text);
-    std::vector<std::string> args{whole};
+    // One file name for both, so that their messages compare.
+    const std::string path = Write(dir, name + ".qel", text);
+    std::vector<std::string> args{path};
     args.insert(args.end(), files.begin(), files.end());
     const ToolResult a = AddWhole(dir, args);
-    args.front() = cut;
+    const std::string whole = Read(path);
+    Write(dir, name + ".qel", text);
     const ToolResult b = qeltest::RunQelTool(dir, "add", args);
     EXPECT_EQ(a.code, b.code) << a.err << b.err;
     EXPECT_EQ(a.err, b.err);
-    return {Read(whole), Read(cut)};
+    return {whole, Read(path)};
   }
 
   qeltest::TempDir dir;
@@ -122,14 +124,24 @@ TEST_F(QelToolSplice, FilesTheCutCannotKeepSaveAsTheWholeReadingSaves) {
   commented.insert(stored.find("<VERBUND"), "<!-- a note -->");
   std::string older = stored;
   older.replace(older.find("encoding=\"UTF-8\""), 16, "encoding=\"utf-8\"");
+  // Markup that does not parse inside a layout or an embedded file: the project does not read.
+  std::string badLayout = stored;
+  const std::size_t amp = badLayout.find("&amp;", badLayout.find("<LAYOUT", badLayout.find("<LABEL")));
+  ASSERT_NE(amp, std::string::npos);
+  badLayout.replace(amp, 5, "&bogus;");
+  std::string badFile = stored;
+  badFile.insert(text, "&bogus;");
   const struct {
     const char* name;
     std::string text;
-  } cases[] = {{"damaged", damaged}, {"commented", commented}, {"declaration", older}};
+    bool reads;
+  } cases[] = {{"damaged", damaged, true}, {"commented", commented, true}, {"declaration", older, true},
+               {"layout", badLayout, false}, {"file", badFile, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto [whole, cut] = Both(c.name, c.text, {Write(dir, "e.xml", Label(50))});
-    EXPECT_NE(whole.find("ID=\"50\""), std::string::npos);
+    if (c.reads) EXPECT_NE(whole.find("ID=\"50\""), std::string::npos);
+    else EXPECT_EQ(whole, c.text) << "the project stays as it was";
     EXPECT_TRUE(whole == cut) << "the saved files differ";
   }
 }

@@ -35,11 +35,13 @@ bool ToolProject::Load(const std::string& path, std::string& error, bool forChan
   m_list.clear();
   m_splice.reset();
   bool read = false;
-  if (auto splice = std::make_unique<CXmlSolutionSplice>(); forChange && SpliceWanted() && splice->Open(qel::Utf8ToUtf16(path))) {
-    read = splice->Load(qel::Utf8ToUtf16(path), &m_list);
+  if (auto splice = std::make_unique<CXmlSolutionSplice>(); forChange && SpliceWanted() && splice->Open(qel::Utf8ToUtf16(path)) &&
+                                                            splice->Load(qel::Utf8ToUtf16(path), &m_list)) {
+    read = true;
     m_damaged = splice->GetDamagedFiles();
     m_splice = std::move(splice);
   } else {
+    m_list.clear();
     CXmlSolutionRsc reader;
     read = reader.Load(qel::Utf8ToUtf16(path), &m_list);
     m_damaged = reader.GetDamagedFiles();
