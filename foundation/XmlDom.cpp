@@ -265,11 +265,12 @@ void MaterialiseSlots(XmlDocState& state) {
 // then each is replaced by its node's text. A stand-in that is its parent's only child, or a
 // stand-in's name found elsewhere in the text (a comment may hold anything), would not give
 // what appending gives: then the slots are filled in the tree first.
-std::string SerialiseWithSlots(XmlDocState& state, xmlNodePtr document) {
+void SerialiseWithSlots(XmlDocState& state, xmlNodePtr document, const std::function<bool(std::string_view)>& sink) {
   for (const XmlDocState::Slot& slot : state.slots)
     if (OnlyChild(slot.element)) {
       MaterialiseSlots(state);
-      return Serialise(document, true);
+      sink(Serialise(document, true));
+      return;
     }
   const std::string text = Serialise(document, true);
   struct Found {
@@ -291,29 +292,29 @@ std::string SerialiseWithSlots(XmlDocState& state, xmlNodePtr document) {
   }
   if (found.size() != state.slots.size()) {
     MaterialiseSlots(state);
-    return Serialise(document, true);
+    sink(Serialise(document, true));
+    return;
   }
-  std::string out;
-  out.reserve(text.size());
+  // Each slot's text goes out as soon as it is made, so that only one is held at a time.
   std::size_t from = 0;
+  const auto out = [&](std::string_view piece) { return sink(piece); };
   for (const Found& f : found) {
     const XmlDocState::Slot& slot = state.slots[f.slot];
     const bool indented = Indented(slot.element);
     const int depth = Depth(slot.element);
     const XmlNode supplied = slot.supplier ? slot.supplier() : XmlNode();
+    const std::string_view all(text);
     if (supplied && supplied.Raw()) {
-      out.append(text, from, f.at - from);
-      out += SlotText(supplied, depth, indented);
+      if (!out(all.substr(from, f.at - from)) || !out(SlotText(supplied, depth, indented))) return;
       from = f.at + f.length;
     } else {
       // Nothing there: neither the stand-in nor the indentation and line end around it.
       const std::size_t indent = indented ? static_cast<std::size_t>(kIndentWidth * std::min(depth, kIndentDepths)) : 0;
-      out.append(text, from, f.at - indent - from);
+      if (!out(all.substr(from, f.at - indent - from))) return;
       from = f.at + f.length + (indented ? 1 : 0);
     }
   }
-  out.append(text, from, std::string::npos);
-  return out;
+  out(std::string_view(text).substr(from));
 }
 
 }  // namespace detail
@@ -628,6 +629,8 @@ bool XmlDocument::Load(const std::string& path) {
   return Parse(bytes, path, false);
 }
 
+bool XmlDocument::LoadBytes(const std::string& bytes, const std::string& url) { return Parse(bytes, url, false); }
+
 bool XmlDocument::Parse(const std::string& utf8, const std::string& url, bool decoded) {
   if (!doc_) return false;
   EnsureParserReady();
@@ -679,12 +682,25 @@ bool XmlDocument::Parse(const std::string& utf8, const std::string& url, bool de
 
 std::string XmlDocument::ToUtf8() const {
   if (!doc_) return std::string();
-  return doc_->slots.empty() ? Serialise(Self(), true) : detail::SerialiseWithSlots(*doc_, Self());
+  if (doc_->slots.empty()) return Serialise(Self(), true);
+  std::string out;
+  detail::SerialiseWithSlots(*doc_, Self(), [&out](std::string_view piece) {
+    out += piece;
+    return true;
+  });
+  return out;
 }
 
 bool XmlDocument::Save(const std::string& path, XmlDomError& err) const {
   if (!doc_) return SetError(err, kXmlEPointer, u"No document.");
-  if (plat::WriteFileAtomic(path, ToUtf8())) return true;
+  // A document of slots is written as it is made, never held whole.
+  const bool written = doc_->slots.empty()
+                           ? plat::WriteFileAtomic(path, ToUtf8())
+                           : plat::WriteFileAtomicPieces(path, [this](const plat::PieceWriter& write) {
+                               detail::SerialiseWithSlots(*doc_, Self(), write);
+                               return true;
+                             });
+  if (written) return true;
   return SetError(err, kXmlEFail, Utf8ToUtf16("Cannot write " + path + ": " + std::strerror(errno)));
 }
 

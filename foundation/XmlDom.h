@@ -202,6 +202,8 @@ class XmlDocument : public XmlNode {
   // The same for a file (MSXML load); a missing file is a parse error with the code
   // kXmlEObjectNotFound.
   bool Load(const std::string& path);
+  // The same for the bytes of a file read already (url: where they came from).
+  bool LoadBytes(const std::string& bytes, const std::string& url);
   const XmlParseError& ParseError() const;
 
   XmlNode DocumentElement() const;

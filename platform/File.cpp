@@ -119,6 +119,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
   return WriteBeside(path, -1, true, [&](int fd) { return WriteAll(fd, data); });
 }
 
+bool WriteFileAtomicPieces(const std::string& path, const std::function<bool(const PieceWriter&)>& produce) {
+  return WriteBeside(path, -1, true, [&](int fd) {
+    bool ok = true;
+    const PieceWriter write = [&](std::string_view piece) { return ok = ok && WriteAll(fd, piece); };
+    return produce(write) && ok;
+  });
+}
+
 bool WriteRebuildableFile(const std::string& path, std::string_view data) {
   return WriteBeside(path, -1, false, [&](int fd) { return WriteAll(fd, data); });
 }

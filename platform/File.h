@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reading and writing. A file we write is written whole or not at all.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // Writes data beside path, flushes it to disk, then renames it over path. On failure the
 // old file is untouched and no temporary file is left behind.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+
+// The same for data made piece by piece: produce hands each piece to its writer, which is
+// false once a write failed; nothing replaces path unless produce and every write succeed.
+using PieceWriter = std::function<bool(std::string_view)>;
+bool WriteFileAtomicPieces(const std::string& path, const std::function<bool(const PieceWriter&)>& produce);
 
 // The same, whole by rename but not flushed to disk: for files rebuilt from elsewhere (a
 // working folder is rebuilt from its project), which a power loss may leave empty.

@@ -1,7 +1,7 @@
 // Converting a font: 256 glyphs of DejaVu Sans at 24 points and 8000 dots per metre into a Vy
 // font file image (rendering, runs, strike, tables, vectors, the image), set against FreeType
-// rendering the same glyphs alone in black and white at the same pixel size. "ratio" is the
-// conversion's time over FreeType's; the conversion should cost at most about 1.5 times.
+// rendering the same glyphs alone in black and white at the same pixel size, in turn in the
+// same run. "ratio" is the median of the conversion's times over the median of FreeType's.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -14,6 +14,7 @@
 
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/fonts/VyFont.h"
+#include "bench/support/Median.h"
 #include "foundation/Message.h"
 
 namespace {
@@ -78,18 +79,18 @@ struct Setup {
 void BM_ConvertFont(benchmark::State& state) {
   Setup s;
   if (!s.Open()) return state.SkipWithError("DejaVu Sans is not installed");
-  double convert = 0, alone = 0;
+  qelbench::Samples convert, alone;
   for (auto _ : state) {
     const double c = s.Convert();
     if (c < 0) return state.SkipWithError("the conversion failed");
-    const double f = s.RenderAlone();
     state.SetIterationTime(c);
-    convert += c;
-    alone += f;
+    convert.Add(c);
+    alone.Add(s.RenderAlone());
   }
   state.counters["glyphs"] = kGlyphs;
-  state.counters["freetype_us"] = benchmark::Counter(1e6 * alone / static_cast<double>(state.iterations()));
-  state.counters["ratio"] = alone > 0 ? convert / alone : 0;
+  state.counters["ours_us"] = convert.Median() * 1e6;
+  state.counters["freetype_us"] = alone.Median() * 1e6;
+  state.counters["ratio"] = qelbench::MedianRatio(convert, alone);
 }
 BENCHMARK(BM_ConvertFont)->UseManualTime()->Unit(benchmark::kMillisecond);
 

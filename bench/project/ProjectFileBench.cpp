@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -137,5 +139,74 @@ void BM_SaveProject(benchmark::State& state) {
   std::remove(out.c_str());
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+
+// qeltool add of one label to a copy of the project, as a child: its peak resident memory
+// (KB) and time, or none when it cannot be run. whole: the whole document read instead.
+struct AddRun {
+  long peakKb = 0;
+  double seconds = 0;
+};
+
+AddRun RunAdd(const std::string& project, const std::string& label, bool whole) {
+  fs::copy_file(Project().path, project, fs::copy_options::overwrite_existing);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  if (whole) env.emplace_back("QEL_PROJECT_SPLICE=0");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const char* argv[] = {QELTOOL_PATH, "add", project.c_str(), label.c_str(), nullptr};
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  AddRun run;
+  if (posix_spawn(&pid, QELTOOL_PATH, &io, nullptr, const_cast<char**>(argv), envp.data()) == 0) {
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      run.peakKb = usage.ru_maxrss;
+      run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  posix_spawn_file_actions_destroy(&io);
+  return run;
+}
+
+// The peak memory of adding a label to the 17 MB project, against the file's size, beside
+// the whole reading's (the peer) in the same run.
+void BM_AddLabelPeakMemory(benchmark::State& state) {
+  const std::string project = Project().path + ".add.qel", label = Project().path + ".label.xml";
+  std::ofstream(label) << "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"2\" DPM=\"8000\" LABEL_X=\"60000\" "
+                          "LABEL_Y=\"40000\" SIZE_X=\"60000\" SIZE_Y=\"40000\" ID=\"900\" NAME=\"Neu\">"
+                          "<FIELD ID=\"901\" POS_X=\"1000\" POS_Y=\"1000\" WIDTH=\"58000\" HEIGHT=\"1000\"><ATTRS/></FIELD>"
+                          "</LAYOUT></dataroot>\n";
+  const double size = static_cast<double>(fs::file_size(Project().path));
+  qelbench::Samples ours, whole, oursPeak, wholePeak;
+  for (auto _ : state) {
+    const AddRun cut = RunAdd(project, label, false);
+    state.PauseTiming();
+    const AddRun all = RunAdd(project, label, true);
+    state.ResumeTiming();
+    if (!cut.peakKb || !all.peakKb) {
+      state.SkipWithError("qeltool add failed");
+      break;
+    }
+    ours.Add(cut.seconds);
+    whole.Add(all.seconds);
+    oursPeak.Add(cut.peakKb * 1024.0);
+    wholePeak.Add(all.peakKb * 1024.0);
+  }
+  std::remove(project.c_str());
+  std::remove(label.c_str());
+  state.counters["file_mb"] = size / 1e6;
+  state.counters["peak_mb"] = oursPeak.Median() / 1e6;
+  state.counters["peak_to_file"] = oursPeak.Median() / size;
+  state.counters["whole_peak_to_file"] = wholePeak.Median() / size;
+  state.counters["ours_ms"] = ours.Median() * 1e3;
+  state.counters["whole_ms"] = whole.Median() * 1e3;
+}
+BENCHMARK(BM_AddLabelPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Runs(5));
 
 }  // namespace

@@ -78,7 +78,7 @@ bool CXmlSolution::Load(const std::u16string& path, CombinationList* list) {
   m_deviceType = 0;
   // Any failure while reading (memory too) ends the reading: the file did not read.
   try {
-    qel::XmlDocument document = LoadDocument(path);
+    qel::XmlDocument document = ReadDocument(path);
     if (!document) return false;
     std::int32_t count = 0;
     qel::XmlNodeList combinations = GetNodeList(document, u"VERBUND", count);

@@ -89,8 +89,10 @@ class CXmlSolution : public qel::CXmlWrapper {
   CHalvornResource* AddRead(std::unique_ptr<CHalvornResource> resource, CCombination* combination);
   // Appends the first element of that name in the text (a document of its own) to element,
   // as the document is written: the text, the resource's own, is parsed only then.
-  void AppendFirst(qel::XmlNode element, const std::u16string& text, std::u16string_view name,
-                   std::u16string_view caption);
+  virtual void AppendFirst(qel::XmlNode element, const std::u16string& text, std::u16string_view name,
+                           std::u16string_view caption);
+  // The document Load reads: the file's.
+  virtual qel::XmlDocument ReadDocument(const std::u16string& path) { return LoadDocument(path); }
 
   std::int32_t m_build = 0;
   CXmlFieldData m_fieldData;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 
 #include "devres/fonts/FontConverterException.h"
@@ -128,19 +129,31 @@ std::u16string CXmlSolutionRsc::GetMd5Hex(const std::uint8_t* bytes, std::size_t
 }
 
 bool CXmlSolutionRsc::AddFile(XmlNode element, const std::u16string& path) {
-  std::vector<std::uint8_t> bytes;
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
   // A file read short would be embedded with a digest of the wrong bytes: it is not embedded.
-  if (!ReadWholeFile(path, bytes)) return false;
-  const auto size = static_cast<std::uint32_t>(bytes.size());
-  XmlNode file = AddElement(element, u"FILE");
+  if (!ReadWholeFile(path, *bytes)) return false;
   const std::size_t slash = path.find_last_of(u"/\\");
-  AddAttribute(file, u"FILENAME", slash == std::u16string::npos ? path : path.substr(slash + 1));
-  AddAttribute(file, u"SIZE", size);
-  AddAttribute(file, u"PARTS", ChunkCount(size));
-  AddAttribute(file, u"PARTSIZE", qel::kXmlDataChunkSize);
-  AddAttribute(file, u"MD5", GetMd5Hex(bytes.data(), bytes.size()));
-  if (size) AddSplittedData(file, bytes.data(), size);
-  return true;
+  const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  // The chunks are made only when the document is written, one file at a time, so that a
+  // project's files never stand in memory as one tree.
+  qel::XmlDomError err;
+  const XmlNode slotted = element.AppendSlot(
+      [this, bytes, name]() -> XmlNode {
+        qel::XmlDocument document = qel::XmlDocument::Create();
+        XmlNode file = document ? AddElement(document, u"FILE") : XmlNode();
+        if (!file) return XmlNode();
+        const auto size = static_cast<std::uint32_t>(bytes->size());
+        AddAttribute(file, u"FILENAME", name);
+        AddAttribute(file, u"SIZE", size);
+        AddAttribute(file, u"PARTS", ChunkCount(size));
+        AddAttribute(file, u"PARTSIZE", qel::kXmlDataChunkSize);
+        AddAttribute(file, u"MD5", GetMd5Hex(bytes->data(), bytes->size()));
+        if (size) AddSplittedData(file, bytes->data(), size);
+        return file;
+      },
+      err);
+  if (!slotted) qel::ShowXmlDomError(u"CXmlSolutionRsc::AddFile()", err);
+  return static_cast<bool>(slotted);
 }
 
 void CXmlSolutionRsc::ReportMissing(const std::u16string& path, std::u16string_view what, const CHalvornResource* r) {

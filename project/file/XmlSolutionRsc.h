@@ -42,9 +42,9 @@ class CXmlSolutionRsc : public CXmlSolution {
   // 32 upper-case hexadecimal digits.
   static std::u16string GetMd5Hex(const std::uint8_t* bytes, std::size_t length);
 
- private:
+ protected:
   // The whole data of one FILE element, checked; false when it is not sound.
-  bool ReadFile(qel::XmlNode file, const EmbeddedFileAttrs& attrs, std::vector<std::uint8_t>& bytes);
+  virtual bool ReadFile(qel::XmlNode file, const EmbeddedFileAttrs& attrs, std::vector<std::uint8_t>& bytes);
   // Reports a resource file that could not be embedded.
   void ReportMissing(const std::u16string& path, std::u16string_view what, const CHalvornResource* r);
   // The embedded files of a logo or font just read (none when it was refused).

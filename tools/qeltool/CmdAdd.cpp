@@ -235,7 +235,7 @@ int RunAdd(int argc, char** argv) {
   CollectMessages messages;
   ToolProject project;
   std::string error;
-  if (!project.Load(argv[0], error)) return Fail(error);
+  if (!project.Load(argv[0], error, true)) return Fail(error);
   CCombination* current = project.Current();
   if (!current) return Fail(std::string(argv[0]) + ": a project without combination");
   ResourceList before;

@@ -74,7 +74,7 @@ int RunImportVyNet(int argc, char** argv) {
   VyNetCodecs codecs;
   ToolProject project;
   std::string error;
-  CCombination* c = project.LoadCurrent(path, error);
+  CCombination* c = project.LoadCurrent(path, error, true);
   if (!c) return Fail(error);
   if (!plat::FileExists(file)) return Fail(file + ": no such file");
   qel::CVyNetCommands commands;

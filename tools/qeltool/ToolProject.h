@@ -7,6 +7,7 @@
 
 #include "label/Label.h"
 #include "project/Combination.h"
+#include "project/file/ProjectSplice.h"
 #include "project/file/XmlSolutionRsc.h"
 #include "tools/qeltool/ToolText.h"
 
@@ -17,11 +18,13 @@ int FinishDamaged(const std::vector<std::u16string>& damaged, int code);
 
 class ToolProject {
  public:
-  // False with the reason when the file is missing or does not read.
-  bool Load(const std::string& path, std::string& error);
+  // False with the reason when the file is missing or does not read. For a change of a few
+  // resources the labels' layouts and the embedded files stay in the stored text until the
+  // save (unless QEL_PROJECT_SPLICE=0); Save then writes what a whole reading would.
+  bool Load(const std::string& path, std::string& error, bool forChange = false);
   // Load with the defaults read, and the combination to work on; none with the reason when
   // the file does not read or holds no combination.
-  CCombination* LoadCurrent(const std::string& path, std::string& error);
+  CCombination* LoadCurrent(const std::string& path, std::string& error, bool forChange = false);
   // In the order of the file read (or made).
   bool Save(const std::string& path) const;
   // The combination the project works on: the last of the file.
@@ -34,6 +37,7 @@ class ToolProject {
 
  private:
   CombinationList m_list;  // the reverse of the file, as a load gives it
+  std::unique_ptr<CXmlSolutionSplice> m_splice;  // the reader, when it kept the stored text
   std::vector<std::u16string> m_damaged;
 };
 
