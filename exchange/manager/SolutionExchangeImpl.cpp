@@ -69,7 +69,9 @@ class CManagerExchange : public CSolutionExchange {
     for (const auto& d : list) {
       const auto* vy = dynamic_cast<const CHalvornDeviceVy*>(d.get());
       if (!vy) continue;
-      TYServerDevice entry{vy->NUX_NAME, vy->NUX_DEVTYPE};
+      TYServerDevice entry;
+      entry.name = vy->NUX_NAME;
+      entry.devType = vy->NUX_DEVTYPE;
       // The server's list names no version; the device itself tells it, or the entry keeps
       // the default of a new device.
       std::int32_t number = 0;

@@ -279,7 +279,7 @@ namespace {
 // The server's devices become device entries named after them; Qo projects ask nobody.
 TEST_F(SolutionDevice, DevicesFromTheServersList) {
   SetSolutionExchange(&exchange);
-  exchange.serverDevices = {{u"Waage1", u"VY-800", 2000, u"20.00"}, {u"Kasse", u"VY-900"}};
+  exchange.serverDevices = {{u"Waage1", u"VY-800", 2000, u"20.00"}, {u"Kasse", u"VY-900", 0, u""}};
   ExchangeProject p(kDeviceVy);
   ASSERT_EQ(p.solution.ImportDevicesFromNux(), 2);
   ResourceList devices;

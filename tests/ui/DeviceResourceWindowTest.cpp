@@ -252,7 +252,9 @@ TEST_F(DeviceResources, NewLogoWithoutAPictureSaysSoAndStaysOpen) {
     dlg->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
     okMessages = messages->count();
     stillOpen = dlg->IsModal();
-    if (okMessages == 1) EXPECT_NE(messages->text(0).find("kein Bild geladen"), std::string::npos) << messages->text(0);
+    if (okMessages == 1) {
+      EXPECT_NE(messages->text(0).find("kein Bild geladen"), std::string::npos) << messages->text(0);
+    }
     dlg->EndModal(wxID_CANCEL);
   });
   script.Begin();

@@ -121,7 +121,7 @@ class OneServerDevice : public CSolutionExchange {
   TYExchangeOutcome SendToDevices(const ResourceList&, const ResourceList&) override { return {}; }
   bool GetServerDevices(DeviceType, std::vector<TYServerDevice>& devices) override {
     log.push_back("server devices");
-    devices.push_back({u"Kasse 7", u"VY"});
+    devices.push_back({u"Kasse 7", u"VY", 0, u""});
     return true;
   }
   bool SaveVyNetFile(CLabel&, const std::u16string&) override { return false; }

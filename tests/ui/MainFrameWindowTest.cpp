@@ -59,13 +59,15 @@ class MainFrameTest : public Shell {
   static wxString Opened(wxHtmlHelpWindow* w) {
     return w && w->GetHtmlWindow() ? wxFileName(w->GetHtmlWindow()->GetOpenedPage()).GetFullName() : wxString();
   }
-  // A key goes to the window under the pointer (Xvfb has no window manager to give a window
-  // the focus), so the help window that stands over the main window is put behind it and the
-  // pointer over the window that should have the key, as a user's click into it would.
+  // A key goes to the window that has the display's focus: the help window took it when it
+  // came up, so the window that should have the key is brought forward first, as the user's
+  // click into it would.
   void PressF1(wxWindow* focus) {
-    if (wxWindow* help = frame().Help().Window(); help && help != wxGetTopLevelParent(focus)) help->Lower();
-    wxUIActionSimulator sim;
-    sim.MouseMove(focus->GetScreenRect().GetPosition() + wxPoint(focus->GetSize().x / 2, focus->GetSize().y / 2));
+    wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(focus));
+    if (top) {
+      top->Raise();
+      uitest::WaitFor([&] { return top->IsActive(); });
+    }
     focus->SetFocus();
     uitest::WaitFor([&] {
       for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
@@ -73,7 +75,7 @@ class MainFrameTest : public Shell {
       return false;
     });
     uitest::Pump(50);
-    sim.Char(WXK_F1);
+    wxUIActionSimulator().Char(WXK_F1);
   }
   // The point in the middle of a docked pane's caption, on the screen.
   wxPoint CaptionOf(int paneId) {

@@ -50,8 +50,7 @@ bool ToolProject::Load(const std::string& path, std::string& error, bool forChan
     renumbered = reader.GetRenumberedLabels();
   }
   // No failure, but the user should see it: the next save keeps the new numbers.
-  for (const std::u16string& line : renumbered) std::fprintf(stderr, "qeltool: %s
-", qel::Utf16ToUtf8(line).c_str());
+  for (const std::u16string& line : renumbered) std::fprintf(stderr, "qeltool: %s\n", qel::Utf16ToUtf8(line).c_str());
   if (!read) {
     error = path + ": not a project file that can be read";
     return false;
