@@ -439,7 +439,7 @@ TEST_F(ProjectChanges, EveryChangingCommandMarksTheProjectAndIsKept) {
       {"pattern of the rectangle", kDeviceVy, alone(1, 32845)},
       {"cut the fields", kDeviceVy, view(cmd::kEditCut)},
       {"paste copied fields", kDeviceVy,
-       [this, view] {
+       [view] {
          view(cmd::kEditCopy)();
          view(cmd::kEditPaste)();
        }},
