@@ -1,5 +1,6 @@
 #include "project/file/XmlSolution.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "codes/fielddb/LayoutFieldVar.h"
@@ -73,6 +74,8 @@ CXmlSolution::CXmlSolution() { m_fieldData.SetEncoding(u"UTF-8"); }
 bool CXmlSolution::Load(const std::u16string& path, CombinationList* list) {
   m_damaged.clear();
   m_renumbered.clear();
+  m_fullOf = nullptr;
+  m_fullKinds.clear();
   if (!FileExists(path)) return false;
   m_name.clear();
   m_deviceType = 0;
@@ -125,6 +128,8 @@ std::uint32_t CXmlSolution::GetAttributeCombination(XmlNode element) {
 
 std::unique_ptr<CCombination> CXmlSolution::IterateCombination(XmlNode element, const std::u16string& rscPath) {
   auto combination = std::make_unique<CCombination>(rscPath, m_name, m_deviceType);
+  m_fullOf = combination.get();
+  m_fullKinds.clear();
   for (const XmlNode& child : ChildElements(element)) {
     const std::u16string name = child.Name();
     if (Is(name, u"LABEL")) CreateLabel(child, combination.get());
@@ -138,9 +143,20 @@ std::unique_ptr<CCombination> CXmlSolution::IterateCombination(XmlNode element, 
   return combination;
 }
 
+std::int32_t CXmlSolution::NextFreeNumber(CCombination* combination, std::uint16_t kind) {
+  if (combination != m_fullOf) {
+    m_fullOf = combination;
+    m_fullKinds.clear();
+  }
+  if (std::find(m_fullKinds.begin(), m_fullKinds.end(), kind) != m_fullKinds.end()) return kNoFreeNumber;
+  const std::int32_t number = combination->GetNextFreeNumber(kind, false);
+  if (number == kNoFreeNumber) m_fullKinds.push_back(kind);
+  return number;
+}
+
 CHalvornResource* CXmlSolution::AddRead(std::unique_ptr<CHalvornResource> resource, CCombination* combination) {
   if (combination->FindEquivalentResource(resource.get(), true)) {
-    const std::int32_t number = combination->GetNextFreeNumber(resource->GetKind(), false);
+    const std::int32_t number = NextFreeNumber(combination, resource->GetKind());
     if (number == kNoFreeNumber) return nullptr;
     resource->SetNumber(number);
   }
@@ -207,7 +223,7 @@ bool CXmlSolution::RenumberOutOfRange(XmlNode element, CHalvornLabel* label, CCo
   qel::CLayoutAttrs attrs = label->GetLayoutAttrs();
   std::int32_t number = attrs.ID;
   if (!inRange(number) || combination->FindResource(kResourceLabel, number))
-    number = combination->GetNextFreeNumber(kResourceLabel, false);
+    number = NextFreeNumber(combination, kResourceLabel);
   std::u16string shown = written.substr(0, kShownNumberLength);
   if (shown.size() < written.size()) shown += u"...";
   if (number == kNoFreeNumber) {
@@ -240,7 +256,7 @@ CHalvornResource* CXmlSolution::CreateDevice(XmlNode element, CCombination* comb
   else return nullptr;
   GetAttrDevice(element, device.get(), platform);
   GetParents(element, device.get());
-  const std::int32_t number = combination->GetNextFreeNumber(kResourceDevice, false);
+  const std::int32_t number = NextFreeNumber(combination, kResourceDevice);
   if (number == kNoFreeNumber) return nullptr;
   device->SetNumber(number);
   if (combination->FindEquivalentResource(device.get(), true))

@@ -106,6 +106,13 @@ class CXmlSolution : public qel::CXmlWrapper {
   // takes its layout's own number when that is one of the device type's and free, else the
   // next free one; false when none is.
   bool RenumberOutOfRange(qel::XmlNode element, CHalvornLabel* label, CCombination* combination);
+  // The combination's next free number of the kind. Reading only adds resources, so a kind
+  // found full stays full for the combination being read: asking again would sort every
+  // number held once per further element, and a file of many copies took minutes.
+  std::int32_t NextFreeNumber(CCombination* combination, std::uint16_t kind);
+
+  const CCombination* m_fullOf = nullptr;
+  std::vector<std::uint16_t> m_fullKinds;
 };
 
 // Child elements of a node, names compared ignoring case; every element when name is empty.
