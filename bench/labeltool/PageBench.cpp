@@ -75,7 +75,8 @@ struct Pages {
            " size=5 font=0x2005 : AB01810AB0" + std::to_string(i % 2) + "\n";
     for (int i = 0; i < 4; ++i)
       d += "field 1 0 " + std::to_string(150 * i + 10) + " 800 " + std::to_string(150 * i + 14) + " size=3\n";
-    d += "field 2 400 20 780 300 size=2 frame=2\nfield 2 400 320 780 420 size=1 frame=2\n";
+    // Framed, not filled, with glabels' line widths (0.25 and 0.125 mm).
+    d += "field 2 400 20 780 300 size=2 attr=0x2000000\nfield 2 400 320 780 420 size=1 attr=0x2000000\n";
     d += "field 6 400 440 780 620 type=5 module=1 height=150 : LOT-4711 CH0815\n";
     return d;
   }
@@ -126,9 +127,14 @@ void Compare(benchmark::State& state, bool sameFile) {
   if (!HaveGlabels()) return state.SkipWithError("glabels-3-batch is not installed");
   Pages p;
   qelbench::Samples ours, theirs;
+  double pdfBytes = 0;  // of the batch
   for (auto _ : state) {
     const double o100 = RunCpu(p.Ours(kBatch, sameFile)), o1 = RunCpu(p.Ours(1, sameFile));
-    const double g100 = RunCpu(p.Theirs(kBatch)), g1 = RunCpu(p.Theirs(1));
+    const double g100 = RunCpu(p.Theirs(kBatch));
+    std::error_code ec;
+    const auto size = fs::file_size(p.folder + "/page.pdf", ec);
+    pdfBytes = ec ? 0 : static_cast<double>(size);
+    const double g1 = RunCpu(p.Theirs(1));
     if (o100 < 0 || o1 < 0) return state.SkipWithError("labeltool failed");
     if (g100 < 0 || g1 < 0) return state.SkipWithError("glabels-3-batch failed");
     ours.Add(std::max(o100 - o1, 0.0) / (kBatch - 1));
@@ -138,9 +144,7 @@ void Compare(benchmark::State& state, bool sameFile) {
   state.counters["ours_us"] = o * 1e6;
   state.counters["glabels_us"] = g * 1e6;
   state.counters["ratio"] = o > 0 ? g / o : 0;
-  std::error_code ec;
-  const auto pdf = fs::file_size(p.folder + "/page.pdf", ec);
-  state.counters["glabels_pdf_bytes"] = ec ? 0 : static_cast<double>(pdf);
+  state.counters["glabels_pdf_bytes"] = pdfBytes;
 }
 
 void BM_PagesToTheirOwnFiles(benchmark::State& state) { Compare(state, false); }

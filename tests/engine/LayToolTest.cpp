@@ -1,10 +1,13 @@
 // The label tool run as a child process on a resource folder.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +76,67 @@ TEST(LayTool, DrawsABatchOfPagesInOneRun) {
   EXPECT_FALSE(std::filesystem::exists(d + "/d.pbm"));
   EXPECT_FALSE(std::filesystem::exists(d + "/e.pbm"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d), {}), 6);  // no temporary left
+}
+
+// Pages written over files that exist: a run of pages to one name leaves its last page, a
+// page that fails leaves the pages before it written, and a file is only ever replaced whole;
+// another name of it, or the file a link points to, stays as it was.
+TEST(LayTool, WritesOverExistingPicturesWhole) {
+  const std::string tool = ToolPath();
+  qeltest::TempDir dir;
+  const std::string d = dir.str();
+  namespace fs = std::filesystem;
+  const std::string a("P4\n16 2\n\xFF\x00\xFF\x00", 12), b("P4\n16 2\n\x00\xFF\x00\xFF", 12);
+  enginetest::WriteFile(d + "/a.txt", "label 16 2\nfield 2 0 0 8 2 size=1 attr=0x2000000\n");
+  enginetest::WriteFile(d + "/b.txt", "label 16 2\nfield 2 8 0 16 2 size=1 attr=0x2000000\n");
+  enginetest::WriteFile(d + "/bad.txt", "label 16 2\nfield 7 0 0 4 2 : 9\n");
+  enginetest::WriteFile(d + "/wide.txt", "label 24 2\nfield 2 0 0 8 2 size=1 attr=0x2000000\n");
+
+  // Over a picture of the same size and over one of another size.
+  enginetest::WriteFile(d + "/same.pbm", b);
+  enginetest::WriteFile(d + "/other.pbm", "P4\n1 1\n\x80");
+  ASSERT_EQ(RunTool({tool, d, d + "/a.txt", d + "/same.pbm", d + "/a.txt", d + "/other.pbm"}), 0);
+  EXPECT_EQ(Read(d + "/same.pbm"), a);
+  EXPECT_EQ(Read(d + "/other.pbm"), a);
+
+  // A run over one name, then a page that fails: the run's last page stays written.
+  ASSERT_EQ(RunTool({tool, d, d + "/b.txt", d + "/run.pbm", d + "/a.txt", d + "/run.pbm", d + "/a.txt", d + "/run.pbm",
+                     d + "/b.txt", d + "/run.pbm", d + "/bad.txt", d + "/run.pbm"}),
+            2);
+  EXPECT_EQ(Read(d + "/run.pbm"), b);
+  ASSERT_EQ(RunTool({tool, d, d + "/a.txt", d + "/run.pbm", d + "/wide.txt", d + "/run.pbm"}), 0);
+  EXPECT_EQ(Read(d + "/run.pbm").substr(0, 8), "P4\n24 2\n");
+
+  // A second name of the file, and a link: neither target changes.
+  enginetest::WriteFile(d + "/kept.pbm", b);
+  fs::create_hard_link(d + "/kept.pbm", d + "/hard.pbm");
+  enginetest::WriteFile(d + "/pointed.pbm", b);
+  fs::create_symlink(d + "/pointed.pbm", d + "/link.pbm");
+  ASSERT_EQ(RunTool({tool, d, d + "/a.txt", d + "/hard.pbm", d + "/a.txt", d + "/link.pbm"}), 0);
+  EXPECT_EQ(Read(d + "/hard.pbm"), a);
+  EXPECT_EQ(Read(d + "/kept.pbm"), b);
+  EXPECT_FALSE(fs::is_symlink(d + "/link.pbm"));
+  EXPECT_EQ(Read(d + "/link.pbm"), a);
+  EXPECT_EQ(Read(d + "/pointed.pbm"), b);
+
+  // A write that stops part way (a file limit below the picture's size): the run fails and
+  // leaves no half picture, under the name or beside it.
+  enginetest::WriteFile(d + "/cut.pbm", b);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 10;
+  void (*was)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int cut = RunTool({tool, d, d + "/a.txt", d + "/cut.pbm"});
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, was);
+  EXPECT_EQ(cut, 2);
+  if (fs::exists(d + "/cut.pbm")) {
+    EXPECT_EQ(Read(d + "/cut.pbm"), b);
+  }
+  for (const auto& e : fs::directory_iterator(d))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << " left beside";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // labeltool: draws labels described in small text files with the device engine on a
 // resource folder and writes each label bitmap as PBM; a batch of pages shares one engine
 // start.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -172,7 +173,12 @@ int ReportField(const LabelDescription& desc, int i, const char* what, GofError 
   return Report(where.c_str(), err);
 }
 
-int Draw(const LabelDescription& desc, const std::string& output) {
+int CannotWrite(const std::string& path) {
+  std::fprintf(stderr, "labeltool: cannot write %s\n", path.c_str());
+  return 2;
+}
+
+int Draw(const LabelDescription& desc, const std::string& output, PbmBatch& pictures) {
   // A font that an earlier page of the batch loaded stays loaded.
   static std::set<std::pair<int, std::string>> loaded;
   for (const FontLine& font : desc.fonts) {
@@ -194,10 +200,8 @@ int Draw(const LabelDescription& desc, const std::string& output) {
     label = nullptr;
     status = ReportField(desc, FailingField(desc), "draw", err);
   }
-  if (!status && !WritePbmFile(output, desc.width, desc.height, LayGetStride(label), LayGetBitmap(label))) {
-    std::fprintf(stderr, "labeltool: cannot write %s\n", output.c_str());
-    status = 2;
-  }
+  if (!status && !pictures.Add(output, desc.width, desc.height, LayGetStride(label), LayGetBitmap(label)))
+    status = CannotWrite(pictures.FailedPath());
   if (label) LayDelete(label);
   return status;
 }
@@ -240,10 +244,18 @@ int main(int argc, char** argv) {
       if (int status = Read(argv[i], &at->second)) return status;
     pages.push_back(&at->second);
   }
+  // A file limit fails the write with an error of its own, reported, instead of ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   GofSetResourcePath(argv[1]);
   GofInit();
   int status = 0;
-  for (std::size_t i = 0; i < pages.size() && !status; ++i) status = Draw(*pages[i], argv[3 + 2 * i]);
+  PbmBatch pictures;
+  for (std::size_t i = 0; i < pages.size() && !status; ++i) status = Draw(*pages[i], argv[3 + 2 * i], pictures);
+  // After a page that failed, the pages before it stay written.
+  if (!pictures.Finish()) {
+    CannotWrite(pictures.FailedPath());
+    if (!status) status = 2;
+  }
   GofExit();
   return status;
 }
