@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "QelToolRun.h"
+#include "ToolLabelFile.h"
 #include "support/BarcodeReader.h"
 #include "support/SourceDir.h"
 #include "foundation/TextConv.h"
@@ -370,18 +371,8 @@ TEST(QelToolProject, ImportTakesLabelsFontsLogosAndCodeFiles) {
   ToolResult r = qeltest::RunQelTool(dir, "font", {"DejaVu Sans", "8", "8000", dir.file("in/fnt00001"), "--number", "63"});
   ASSERT_EQ(r.code, 0) << r.err;
   Write(dir, "in/icn00007", kLogo);
-  {
-    CCombination env(u"", u"e", kDeviceVy);
-    qel::CLabel label(kDeviceVy, &env);
-    qel::CLayoutAttrs attrs = label.GetLayoutAttrs();
-    attrs.ID = 40;
-    attrs.NAME = u"Vierzig";
-    label.ApplyLayoutAttrs(attrs);
-    ASSERT_TRUE(label.SaveFile(qel::U16(dir.file("in/preis.lay"))));
-  }
-  const std::string codes = Write(dir, "alt.xml",
-                                  "<?xml version=\"1.0\"?><Codes><CODE><Nummer>9</Nummer><Bezeichnung>Alt</Bezeichnung>"
-                                  "<Codetyp>300</Codetyp><Devicetyp>4</Devicetyp></CODE></Codes>");
+  ASSERT_TRUE(qeltest::WriteLabelFile(dir.file("in/preis.lay"), 40, u"Vierzig"));
+  const std::string codes = qeltest::WriteOldCodeFile(dir, "alt.xml");
   r = qeltest::RunQelTool(dir, "import", {project, dir.file("in/preis.lay"), codes, dir.file("in/icn00007")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("preis.lay"), std::string::npos) << r.out;

@@ -1,15 +1,21 @@
-// qeltool add keeps the stored text of the project it changes and parses only what changes;
-// the file it saves is, byte for byte, the one a reading of the whole document saves
-// (QEL_PROJECT_SPLICE=0), for labels, logos and fonts added to a project with embedded files
-// and a label imported from a VyNet file,
-// and for files the cut leaves to the whole reading.
+// qeltool add, import-vynet and import keep the stored text of the project they change and
+// parse only what changes; the file they save is, byte for byte, the one a reading of the
+// whole document saves (QEL_PROJECT_SPLICE=0), for labels, logos and fonts added to a
+// project with embedded files, a label imported from a VyNet file, files and folders
+// imported, and for files the cut leaves to the whole reading.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "QelToolRun.h"
+#include "ToolLabelFile.h"
+#include "devres/resources/HalvornDevice.h"
+#include "exchange/nux/NuxServerFixture.h"
+#include "foundation/TextConv.h"
+#include "project/file/XmlSolutionRsc.h"
 
 namespace {
 
@@ -30,12 +36,14 @@ std::string Label(int number) {
 // A logo of 16 x 4 dots, its inside filled with the seed.
 std::string Logo(char seed) { return std::string{0, 16, 0, 4, '\xFF', '\xFF', seed, '\x01', seed, '\x01', '\xFF', '\xFF'}; }
 
-ToolResult AddWhole(const qeltest::TempDir& dir, const std::vector<std::string>& args) {
+ToolResult RunWhole(const qeltest::TempDir& dir, const std::string& command, const std::vector<std::string>& args) {
   ::setenv("QEL_PROJECT_SPLICE", "0", 1);
-  ToolResult r = qeltest::RunQelTool(dir, "add", args);
+  ToolResult r = qeltest::RunQelTool(dir, command, args);
   ::unsetenv("QEL_PROJECT_SPLICE");
   return r;
 }
+
+ToolResult AddWhole(const qeltest::TempDir& dir, const std::vector<std::string>& args) { return RunWhole(dir, "add", args); }
 
 class QelToolSplice : public ::testing::Test {
  protected:
@@ -56,17 +64,18 @@ class QelToolSplice : public ::testing::Test {
   // The project (changed by change) with the files added, through both readings: the two
   // saved files, whole first, and both runs' exit codes and messages alike.
   std::pair<std::string, std::string> Both(const std::string& name, const std::string& text,
-                                           const std::vector<std::string>& files) {
+                                           const std::vector<std::string>& files, const std::string& command = "add") {
     // One file name for both, so that their messages compare.
     const std::string path = Write(dir, name + ".qel", text);
     std::vector<std::string> args{path};
     args.insert(args.end(), files.begin(), files.end());
-    const ToolResult a = AddWhole(dir, args);
+    const ToolResult a = RunWhole(dir, command, args);
     const std::string whole = Read(path);
     Write(dir, name + ".qel", text);
-    const ToolResult b = qeltest::RunQelTool(dir, "add", args);
+    const ToolResult b = qeltest::RunQelTool(dir, command, args);
     EXPECT_EQ(a.code, b.code) << a.err << b.err;
     EXPECT_EQ(a.err, b.err);
+    EXPECT_EQ(a.out, b.out);
     return {whole, Read(path)};
   }
 
@@ -144,6 +153,66 @@ TEST_F(QelToolSplice, FilesTheCutCannotKeepSaveAsTheWholeReadingSaves) {
     else EXPECT_EQ(whole, c.text) << "the project stays as it was";
     EXPECT_TRUE(whole == cut) << "the saved files differ";
   }
+}
+
+// Files and folders imported as the import dialog takes them, a number held already left out.
+TEST_F(QelToolSplice, ImportedFilesSaveAsTheWholeReadingSaves) {
+  const std::string stored = Read(project);
+  namespace fs = std::filesystem;
+  fs::create_directory(dir.file("in"));
+  Write(dir, "in/icn00005", Logo('\x84'));
+  fs::copy_file(dir.file("font62"), dir.file("in/fnt00062"));
+  ASSERT_TRUE(qeltest::WriteLabelFile(dir.file("in/preis.lay"), 40, u"Vierzig"));
+  const std::string codes = qeltest::WriteOldCodeFile(dir, "alt.xml");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* added;  // what the saved file then holds
+  } cases[] = {
+      {"folder", {dir.file("in")}, "<FILE FILENAME=\"icn00005\""},
+      {"label", {dir.file("in/preis.lay")}, "ID=\"40\""},
+      {"logo-taken", {Write(dir, "icn00001", Logo('\x85'))}, "<FILE FILENAME=\"icn00001\""},
+      {"code", {codes}, "BEZEICHNUNG=\"Alt\""},
+      {"all", {dir.file("in"), codes}, "ID=\"40\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [whole, cut] = Both(c.name, stored, c.args, "import");
+    EXPECT_NE(whole.find(c.added), std::string::npos);
+    EXPECT_TRUE(whole == cut) << "the saved files differ";
+  }
+}
+
+// What a device holds fetched into the project: its label replaces the project's of that
+// number, the project's other label and its logos and fonts stay as stored.
+TEST_F(QelToolSplice, FetchedResourcesSaveAsTheWholeReadingSaves) {
+  ::setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
+  qeltest::NuxServerProcess server;
+  ASSERT_TRUE(server.Start("[device VY1]\ncategory=2\nversion=20.00\n", dir.str()));
+  {
+    CombinationList list;
+    CXmlSolutionRsc file;
+    ASSERT_TRUE(file.Load(qel::Utf8ToUtf16(project), &list));
+    ASSERT_FALSE(list.empty());
+    auto* device = new CHalvornDeviceVy;
+    device->SetNumber(1);
+    device->SetName(u"Waage");
+    device->NUX_NAME = u"VY1";
+    device->RVT = 2000;
+    ASSERT_TRUE(list.front()->AddResource(device, nullptr));
+    ASSERT_TRUE(CXmlSolutionRsc().Save(qel::Utf8ToUtf16(project), {list.front().get()}));
+  }
+  ToolResult r = qeltest::RunQelTool(dir, "send", {project, "Waage", "32", "logo:1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = AddWhole(dir, {project, Write(dir, "f.xml", Label(33))});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string stored = Read(project);
+  const auto [whole, cut] = Both("fetch", stored, {"Waage"}, "fetch");
+  EXPECT_NE(whole.find("ID=\"33\""), std::string::npos);
+  EXPECT_NE(whole, stored) << "the project changed";
+  EXPECT_TRUE(whole == cut) << "the saved files differ";
+  server.Kill();
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -98,6 +98,9 @@ class ReplaceHost : public CSolutionHost {
 
 // One run against a device of a project: the project read, its device found, messages kept.
 struct DeviceRun {
+  // cut: the project read by the cut (ToolSolution), for a run that changes it; a send reads
+  // the labels' stored layouts and reads it whole.
+  explicit DeviceRun(bool cut) : solution(cut) {}
   // The reason when the project does not read or lacks the device.
   std::string Open(const std::string& path, const std::string& name) {
     if (!solution.Load(qel::Utf8ToUtf16(path)) || !solution.HasCombination())
@@ -109,7 +112,7 @@ struct DeviceRun {
 
   CollectMessages messages;
   Exchange exchange;
-  CSolution solution;
+  ToolSolution solution;
   CHalvornDevice* device = nullptr;
 };
 
@@ -118,7 +121,7 @@ struct DeviceRun {
 int RunSend(int argc, char** argv) {
   if (argc < 2) return Usage(kSendUsage);
   const std::string path = argv[0];
-  DeviceRun run;
+  DeviceRun run(false);
   if (std::string why = run.Open(path, argv[1]); !why.empty()) return Fail(why);
   CSolution& solution = run.solution;
   ResourceList resources;
@@ -144,7 +147,7 @@ int RunFetch(int argc, char** argv) {
   const std::string path = argv[0];
   // The host outlives the project that asks it.
   ReplaceHost host;
-  DeviceRun run;
+  DeviceRun run(true);
   run.solution.SetHost(&host);
   if (std::string why = run.Open(path, argv[1]); !why.empty()) return Fail(why);
   CSolution& solution = run.solution;

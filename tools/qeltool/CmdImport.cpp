@@ -120,7 +120,8 @@ int RunImport(int argc, char** argv) {
       return Fail(arg + ": neither a label file, a device logo or font file nor a code file");
   }
   NoReplaceHost host;
-  CSolution solution;
+  // What the import leaves alone stays in the stored text until the save.
+  ToolSolution solution(true);
   solution.SetHost(&host);
   if (!solution.Load(qel::Utf8ToUtf16(project)))
     return Fail(project + ": the project does not read" + (messages.FirstLine().empty() ? "" : ": " + messages.FirstLine()));

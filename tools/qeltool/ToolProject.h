@@ -7,6 +7,7 @@
 
 #include "label/Label.h"
 #include "project/Combination.h"
+#include "project/Solution.h"
 #include "project/file/ProjectSplice.h"
 #include "project/file/XmlSolutionRsc.h"
 #include "tools/qeltool/ToolText.h"
@@ -16,11 +17,42 @@ namespace qeltool {
 // code, or kExitFailed after one line per damaged file on standard error.
 int FinishDamaged(const std::vector<std::u16string>& damaged, int code);
 
+// The reading of a project file and the save that goes with it. For a change of a few
+// resources (cut) the labels' layouts and the embedded files stay in the stored text until
+// the save (unless QEL_PROJECT_SPLICE=0 or the file is one the cut leaves whole); the save
+// then writes what a whole reading would.
+class ProjectReading {
+ public:
+  // The combinations read put at the front of list, as a load gives them; false when the
+  // file does not read.
+  bool Load(const std::u16string& path, CombinationList* list, bool cut);
+  bool Save(const std::u16string& path, const std::vector<CCombination*>& list) const;
+  const std::vector<std::u16string>& Damaged() const { return m_damaged; }
+  const std::vector<std::u16string>& Renumbered() const { return m_renumbered; }
+
+ private:
+  std::unique_ptr<CXmlSolutionSplice> m_splice;  // the reader, when it kept the stored text
+  std::vector<std::u16string> m_damaged, m_renumbered;
+};
+
+// The project as the designer holds it, read by the cut when cut is set: for a command that
+// changes a few resources and reads no stored layout of a label it leaves alone.
+class ToolSolution : public CSolution {
+ public:
+  explicit ToolSolution(bool cut) : m_cut(cut) {}
+
+ protected:
+  std::unique_ptr<CXmlSolution> CreateFileHandler() const override;
+
+ private:
+  bool m_cut;
+  mutable ProjectReading m_reading;
+};
+
 class ToolProject {
  public:
-  // False with the reason when the file is missing or does not read. For a change of a few
-  // resources the labels' layouts and the embedded files stay in the stored text until the
-  // save (unless QEL_PROJECT_SPLICE=0); Save then writes what a whole reading would.
+  // False with the reason when the file is missing or does not read; forChange reads it by
+  // the cut (ProjectReading).
   bool Load(const std::string& path, std::string& error, bool forChange = false);
   // Load with the defaults read, and the combination to work on; none with the reason when
   // the file does not read or holds no combination.
@@ -33,12 +65,11 @@ class ToolProject {
   void Add(std::unique_ptr<CCombination> combination) { m_list.insert(m_list.begin(), std::move(combination)); }
   // The end of a subcommand that read the project: code, or kExitFailed with every damaged
   // embedded file of the project named on standard error.
-  int Finish(int code) const { return FinishDamaged(m_damaged, code); }
+  int Finish(int code) const { return FinishDamaged(m_reading.Damaged(), code); }
 
  private:
   CombinationList m_list;  // the reverse of the file, as a load gives it
-  std::unique_ptr<CXmlSolutionSplice> m_splice;  // the reader, when it kept the stored text
-  std::vector<std::u16string> m_damaged;
+  ProjectReading m_reading;
 };
 
 // The label as a new label resource of the combination, under its own number when that is
