@@ -150,7 +150,7 @@ void Compare(benchmark::State& state, bool sameFile) {
 void BM_PagesToTheirOwnFiles(benchmark::State& state) { Compare(state, false); }
 void BM_PagesOverOneFile(benchmark::State& state) { Compare(state, true); }
 
-BENCHMARK(BM_PagesToTheirOwnFiles)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Runs(5));
-BENCHMARK(BM_PagesOverOneFile)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Runs(5));
+BENCHMARK(BM_PagesToTheirOwnFiles)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Runs(15));
+BENCHMARK(BM_PagesOverOneFile)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Runs(15));
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +139,45 @@ TEST(LayTool, WritesOverExistingPicturesWhole) {
   }
   for (const auto& e : fs::directory_iterator(d))
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << " left beside";
+}
+
+// A batch ended by a signal while it writes pictures over others of their size: it ends by
+// that signal, and every picture is the one before or the new one, never part of each.
+TEST(LayTool, SignalEndsTheBatchBetweenWholePictures) {
+  const std::string tool = ToolPath();
+  qeltest::TempDir dir;
+  const std::string d = dir.str();
+  // Large pictures, so that the signal meets a write as often as a drawing.
+  enginetest::WriteFile(d + "/x.txt", "label 4000 4000\nfield 2 0 0 2000 4000 size=1 attr=0x2000000\n");
+  enginetest::WriteFile(d + "/y.txt", "label 4000 4000\nfield 2 2000 0 4000 4000 size=1 attr=0x2000000\n");
+  ASSERT_EQ(RunTool({tool, d, d + "/x.txt", d + "/x.pbm", d + "/y.txt", d + "/y.pbm"}), 0);
+  const std::string x = Read(d + "/x.pbm"), y = Read(d + "/y.pbm");
+  ASSERT_EQ(x.size(), y.size());
+  ASSERT_NE(x, y);
+  std::vector<std::string> args{tool, d};
+  for (int i = 0; i < 400; ++i) {
+    args.push_back(d + "/y.txt");
+    args.push_back(d + (i % 2 ? "/b.pbm" : "/a.pbm"));
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    enginetest::WriteFile(d + "/a.pbm", x);
+    enginetest::WriteFile(d + "/b.pbm", x);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), ::environ), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40 + 7 * run));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    for (const char* name : {"/a.pbm", "/b.pbm"}) {
+      const std::string now = Read(d + name);
+      EXPECT_TRUE(now == x || now == y) << name << " is part of each";
+    }
+  }
 }
 
 }  // namespace

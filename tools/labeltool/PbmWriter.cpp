@@ -1,10 +1,9 @@
 #include "tools/labeltool/PbmWriter.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
-#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,10 @@
 #include "platform/File.h"
 
 namespace {
+
+volatile std::sig_atomic_t g_ending = 0;
+
+void NoteEnding(int signal) { g_ending = signal; }
 
 // The whole of bytes at the start of the open file; false on an error or a short write.
 bool WriteAt(int fd, const std::string& bytes) {
@@ -42,19 +45,21 @@ InPlace WriteInPlace(const std::string& path, const std::string& bytes) {
     ::close(fd);
     return InPlace::kNotTried;
   }
-  // A signal that ends the program would cut the write short: it waits until the picture
-  // is whole.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, s);
-  pthread_sigmask(SIG_BLOCK, &ending, &before);
   const bool written = WriteAt(fd, bytes);
-  const bool closed = ::close(fd) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return written && closed ? InPlace::kWritten : InPlace::kTorn;
+  return ::close(fd) == 0 && written ? InPlace::kWritten : InPlace::kTorn;
 }
 
 }  // namespace
+
+void CatchEndingSignals() {
+  struct sigaction note {};
+  note.sa_handler = NoteEnding;
+  sigemptyset(&note.sa_mask);
+  note.sa_flags = SA_RESTART;
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(s, &note, nullptr);
+}
+
+int EndingSignal() { return g_ending; }
 
 bool WritePicture(const std::string& path, const std::string& bytes) {
   const InPlace inPlace = WriteInPlace(path, bytes);

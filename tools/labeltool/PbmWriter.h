@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <string>
 
+// The signals that end a run (interrupt, terminate, hang-up, quit) noted instead, so that no
+// write is cut short; EndingSignal names the one that came (0: none).
+void CatchEndingSignals();
+int EndingSignal();
+
 class PbmBatch {
  public:
   PbmBatch() = default;
@@ -28,5 +33,6 @@ class PbmBatch {
 // The picture written whole or not at all. A file of exactly its size is written over in
 // place (nothing to allocate or free); any other is written beside and renamed over it. A
 // write that fails in place is done again beside; when that fails too, the file is removed
-// rather than left half written.
+// rather than left half written. A signal that would end the program cuts a write short:
+// the caller takes them while it writes (CatchEndingSignals).
 bool WritePicture(const std::string& path, const std::string& bytes);

@@ -248,14 +248,21 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   GofSetResourcePath(argv[1]);
   GofInit();
+  // A signal that ends the run waits for the page being drawn or written.
+  CatchEndingSignals();
   int status = 0;
   PbmBatch pictures;
-  for (std::size_t i = 0; i < pages.size() && !status; ++i) status = Draw(*pages[i], argv[3 + 2 * i], pictures);
-  // After a page that failed, the pages before it stay written.
+  for (std::size_t i = 0; i < pages.size() && !status && !EndingSignal(); ++i)
+    status = Draw(*pages[i], argv[3 + 2 * i], pictures);
+  // After a page that failed, or a signal, the pages before it stay written.
   if (!pictures.Finish()) {
     CannotWrite(pictures.FailedPath());
     if (!status) status = 2;
   }
   GofExit();
+  if (const int ending = EndingSignal()) {
+    std::signal(ending, SIG_DFL);
+    std::raise(ending);
+  }
   return status;
 }
