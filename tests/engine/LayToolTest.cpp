@@ -134,9 +134,7 @@ TEST(LayTool, WritesOverExistingPicturesWhole) {
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, was);
   EXPECT_EQ(cut, 2);
-  if (fs::exists(d + "/cut.pbm")) {
-    EXPECT_EQ(Read(d + "/cut.pbm"), b);
-  }
+  EXPECT_EQ(Read(d + "/cut.pbm"), b);
   for (const auto& e : fs::directory_iterator(d))
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << " left beside";
 }

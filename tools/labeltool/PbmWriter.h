@@ -29,10 +29,3 @@ class PbmBatch {
   std::string m_pbm;   // its bytes, the buffer kept for the next page
   std::string m_failed;
 };
-
-// The picture written whole or not at all. A file of exactly its size is written over in
-// place (nothing to allocate or free); any other is written beside and renamed over it. A
-// write that fails in place is done again beside; when that fails too, the file is removed
-// rather than left half written. A signal that would end the program cuts a write short:
-// the caller takes them while it writes (CatchEndingSignals).
-bool WritePicture(const std::string& path, const std::string& bytes);
