@@ -284,3 +284,11 @@ bool dwu_statefile(char* name, unsigned cap) {
   std::snprintf(name, cap, "%s", p.c_str());
   return plat::FileExists(p);
 }
+
+namespace {
+[[maybe_unused]] const bool kExitRegistered =
+    dwu_exit_step(DwuExitStep::Marker, [](const char*, int) { dwu_tmp_abandon(); }) &&
+    dwu_exit_step(DwuExitStep::Line, [](const char*, int) { dwu_linedrop(); }) &&
+    dwu_break_step(DwuBreakStep::LineClose, [] { dwu_close(); }) &&
+    dwu_break_step(DwuBreakStep::Release, [] { dwu_release(1); });
+}  // namespace

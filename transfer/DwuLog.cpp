@@ -544,3 +544,16 @@ void dwu_log_reset() {
     if (f) std::fclose(f);
   g_files = LogFiles{};
 }
+
+namespace {
+void exit_note(const char*, int code) { dwu_debug(5, "errexit : status=%lu\n", static_cast<unsigned long>(code)); }
+void break_entry() {
+  elog_from_tel();
+  elog_final(" BREAK-SIGNAL  Abbruch durch Anwender", 3, DWU_E_BREAK, 4);
+}
+[[maybe_unused]] const bool kExitRegistered =
+    dwu_exit_step(DwuExitStep::DebugNote, &exit_note) &&
+    dwu_exit_step(DwuExitStep::Logs, [](const char*, int) { dwu_log_close(); }) &&
+    dwu_exit_step(DwuExitStep::DebugFiles, [](const char*, int) { dwu_dbgtst_close(); }) &&
+    dwu_break_step(DwuBreakStep::Entry, &break_entry) && dwu_break_step(DwuBreakStep::LogClose, &dwu_log_close);
+}  // namespace

@@ -529,3 +529,9 @@ uint16_t sgm_t(TransferJob* job) {
   dwu_debug(5, "sgm_t: Modem Disconnect end\n");
   return 0;
 }
+
+namespace {
+// A break's hang-up on a modem line takes the modem's pauses on top of the line's bound.
+unsigned break_bound() { return dwu_conf._modem > 0 ? 15000u * dwu_modem_pace / 100 + 10000u : 0; }
+[[maybe_unused]] const bool kBreakRegistered = dwu_break_bound(&break_bound);
+}  // namespace
