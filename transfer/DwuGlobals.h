@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "transfer/DevFile.h"
+#include "transfer/DevRecord.h"
 #include "transfer/TabFormat.h"
 
 // Command-line parameters.

@@ -9,6 +9,7 @@
 
 #include "platform/ByteOrder.h"
 #include "transfer/DwuConsole.h"
+#include "transfer/DwuEnv.h"
 #include "transfer/DwuExit.h"
 #include "transfer/DwuLine.h"
 #include "transfer/DwuLog.h"

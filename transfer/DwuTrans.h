@@ -6,12 +6,12 @@
 #include <string>
 
 #include "transfer/DwuGlobals.h"
+#include "transfer/DwuResult.h"
 
 enum : DwuResult {
   DWU_E_LETTER = 25121,
   DWU_E_PARHEAD = 25126,
   DWU_E_DATALETTER = 25130,
-  DWU_E_MEMFULL = 25150,
   DWU_E_NOBLOCK = 25116,
 };
 
