@@ -13,3 +13,6 @@ DwuResult dwu_filldev(const char* devicePath, DeviceRecord* rec);
 DwuResult dwu_devtcp(DeviceRecord* rec);
 // The defaults of a new device file.
 void dwu_devdefaults(DeviceRecord* rec);
+
+// The device record of the run, read from the device file at its start.
+extern DeviceRecord g_device;

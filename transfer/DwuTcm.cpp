@@ -19,6 +19,7 @@
 #include "transfer/DwuText.h"
 #include "transfer/DwuTrans.h"
 #include "transfer/EdvLink.h"
+#include "transfer/EdvTel.h"
 #include "transfer/TransHead.h"
 
 namespace {
