@@ -1,7 +1,5 @@
 #include "transfer/DwuExit.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
