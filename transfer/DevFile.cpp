@@ -274,3 +274,10 @@ DwuResult dwu_filldev(const char* devicePath, DeviceRecord* rec) {
   if (r != 0) dwu_debug(1, "dwu_filldev: error = %hd: environment error \n", r);
   return r;
 }
+
+DeviceRecord g_device;
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    dwu_reset_step([] { std::memset(&g_device, 0, sizeof g_device); });
+}  // namespace

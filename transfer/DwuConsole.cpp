@@ -156,3 +156,12 @@ void dwu_wait(unsigned n) {
     if (step % 10 == 0 && step / 10 < secs) countdown(secs - step / 10);
   }
 }
+
+namespace {
+// On the way out the status line shows the text, and the console is put back as it was.
+void exit_console(const char* text, int) {
+  if (text && dwu_run.displine >= 0) dwu_statpos(0, ("   " + std::string(text)).c_str());
+  dwu_console_restore();
+}
+[[maybe_unused]] const bool kExitRegistered = dwu_exit_step(DwuExitStep::Console, &exit_console);
+}  // namespace

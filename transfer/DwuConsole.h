@@ -2,7 +2,7 @@
 // The status console: one status line of 80 columns, or plain text lines, chosen by LOZE.
 #include <string>
 
-#include "transfer/DevFile.h"
+#include "transfer/DevRecord.h"
 #include "transfer/DwuResult.h"
 
 extern const char* const DWU_STATTEMPLATE;

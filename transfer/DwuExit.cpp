@@ -1,21 +1,13 @@
 #include "transfer/DwuExit.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 
 #include "platform/Console.h"
 #include "platform/Signal.h"
 #include "platform/Tick.h"
-#include "transfer/DwuConsole.h"
 #include "transfer/DwuGlobals.h"
-#include "transfer/DwuLine.h"
-#include "transfer/DwuLog.h"
-#include "transfer/DwuModem.h"
-#include "transfer/DwuRun.h"
-#include "transfer/TransHead.h"
+#include "transfer/DwuResult.h"
 
 void (*dwu_exit_hook)(int) = std::exit;
 
@@ -24,30 +16,54 @@ bool g_inbreak = false;
 bool g_inexit = false;
 uint64_t g_breakend = 0;  // the line gives up its waits from then on (0: no break running)
 
+// Zero-initialised before any unit's start-up code registers into them.
+DwuExitFn g_exitsteps[static_cast<int>(DwuExitStep::Count)];
+DwuBreakFn g_breaksteps[static_cast<int>(DwuBreakStep::Count)];
+unsigned (*g_breakbound)() = nullptr;
+
+void run_step(DwuExitStep step, const char* text, int code) {
+  if (DwuExitFn f = g_exitsteps[static_cast<int>(step)]) f(text, code);
+}
+
+void run_step(DwuBreakStep step) {
+  if (DwuBreakFn f = g_breaksteps[static_cast<int>(step)]) f();
+}
+
 // What a run cut short leaves behind of its own: the temporary data file and the marker.
-void drop_own_files() {
-  dwu_datclose();
-  if (g_datatemp && g_datapath[0]) std::remove(g_datapath);
-  g_datapath[0] = '\0';
-  g_datatemp = false;
-  dwu_tmp_abandon();
+void drop_own_files(int code) {
+  run_step(DwuExitStep::DataFile, nullptr, code);
+  run_step(DwuExitStep::Marker, nullptr, code);
 }
 }  // namespace
+
+bool dwu_exit_step(DwuExitStep step, DwuExitFn run) {
+  g_exitsteps[static_cast<int>(step)] = run;
+  return true;
+}
+
+bool dwu_break_step(DwuBreakStep step, DwuBreakFn run) {
+  g_breaksteps[static_cast<int>(step)] = run;
+  return true;
+}
+
+bool dwu_break_bound(unsigned (*extraMs)()) {
+  g_breakbound = extraMs;
+  return true;
+}
 
 bool dwu_breakexpired() { return g_breakend != 0 && plat::TickCount64Ms() >= g_breakend; }
 
 void errexit(const char* text, int code) {
   if (!g_inexit) {
     g_inexit = true;
-    if (text && dwu_run.displine >= 0) dwu_statpos(0, ("   " + std::string(text)).c_str());
-    dwu_console_restore();
-    dwu_debug(5, "errexit : status=%lu\n", static_cast<unsigned long>(code));
+    run_step(DwuExitStep::Console, text, code);
+    run_step(DwuExitStep::DebugNote, text, code);
     // A step cut short leaves neither its temporary data file nor its marker file behind;
     // a data file that was only read is the user's and stays.
-    drop_own_files();
-    dwu_log_close();
-    dwu_dbgtst_close();
-    dwu_linedrop();  // also on the debug-limit exit, so no port or socket stays held
+    drop_own_files(code);
+    run_step(DwuExitStep::Logs, text, code);
+    run_step(DwuExitStep::DebugFiles, text, code);
+    run_step(DwuExitStep::Line, text, code);  // also on the debug-limit exit, so no port or socket stays held
   }
   g_inexit = false;
   g_inbreak = false;
@@ -65,24 +81,14 @@ void dwu_break(int event) {
   g_inbreak = true;
   // The hang-up of a line whose peer no longer answers must not hold the break: every wait
   // on the line ends after this bound (the modem's own pause comes on top).
-  g_breakend = plat::TickCount64Ms() + DWU_BREAK_LINEMS + (dwu_conf._modem > 0 ? 15000u * dwu_modem_pace / 100 + 10000u : 0);
+  g_breakend = plat::TickCount64Ms() + DWU_BREAK_LINEMS + (g_breakbound ? g_breakbound() : 0);
   if (dwu_run.loze != 0) plat::ConsoleClearScreen();
   if (event < static_cast<int>(plat::BreakEvent::CtrlC) || event > static_cast<int>(plat::BreakEvent::Shutdown))
     errexit(DWU_TXT_UNKNOWNSIGNAL, DWU_EXIT_CMDLINE);
-  elog_from_tel();
-  elog_final(" BREAK-SIGNAL  Abbruch durch Anwender", 3, DWU_E_BREAK, 4);
-  if (dwu_conf._modem > 0) {
-    // A modem is hung up, after a pause in which a transfer on its way may end.
-    dwu_wait(1500 * dwu_modem_pace / 100);
-    dwu_run.linkstate = -3;
-    TransferJob hj{};
-    uint16_t st = 0;
-    dwu_batch_con(&hj, &st);
-  } else {
-    dwu_close();
-  }
-  dwu_release(1);
-  dwu_log_close();
+  run_step(DwuBreakStep::Entry);
+  run_step(dwu_conf._modem > 0 ? DwuBreakStep::ModemHangUp : DwuBreakStep::LineClose);
+  run_step(DwuBreakStep::Release);
+  run_step(DwuBreakStep::LogClose);
   errexit(DWU_TXT_SIGNAL, DWU_EXIT_SIGNAL);
 }
 
@@ -93,8 +99,8 @@ void dwu_breakpoll() {
     plat::SignalTakeBreak();
     if (g_inexit) return;
     g_inexit = true;
-    drop_own_files();
-    dwu_linedrop();
+    drop_own_files(DWU_EXIT_SIGNAL);
+    run_step(DwuExitStep::Line, nullptr, DWU_EXIT_SIGNAL);
     dwu_exit_hook(DWU_EXIT_SIGNAL);
     std::abort();
   }

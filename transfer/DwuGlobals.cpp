@@ -1,19 +1,30 @@
 #include "transfer/DwuGlobals.h"
 
 #include <cstring>
+#include <vector>
 
 CmdPar g_cmdpar;
 DwuConf dwu_conf;
 EdvConf edv_conf;
 EdvChan edv_chan;
 TelState g_tel;
-RepeatBlock g_repblk;
-SendResume g_resume;
 DwuRun dwu_run;
 DeviceIdentity g_devident;
 CreatorIdentity g_creator;
 char g_edition[21];
-DeviceRecord g_device;
+
+namespace {
+// Made on first use, so that a unit may register from its start-up code.
+std::vector<void (*)()>& resets() {
+  static std::vector<void (*)()> steps;
+  return steps;
+}
+}  // namespace
+
+bool dwu_reset_step(void (*reset)()) {
+  resets().push_back(reset);
+  return true;
+}
 
 void dwu_reset() {
   std::memset(&g_cmdpar, 0, sizeof g_cmdpar);
@@ -23,8 +34,6 @@ void dwu_reset() {
   std::memset(&edv_conf, 0, sizeof edv_conf);
   std::memset(&edv_chan, 0, sizeof edv_chan);
   g_tel = TelState{};
-  g_repblk = RepeatBlock{};
-  g_resume = SendResume{};
   std::memset(&dwu_run, 0, sizeof dwu_run);
   dwu_run.linkstate = -1;
   dwu_run.displine = -1;
@@ -39,5 +48,5 @@ void dwu_reset() {
   g_devident = DeviceIdentity{};
   g_creator = CreatorIdentity{};
   std::memset(g_edition, 0, sizeof g_edition);
-  std::memset(&g_device, 0, sizeof g_device);
+  for (auto reset : resets()) reset();
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "transfer/DevFile.h"
+#include "transfer/DevRecord.h"
 #include "transfer/TabFormat.h"
 
 // Command-line parameters.
@@ -107,14 +107,6 @@ struct TelState {
 };
 extern TelState g_tel;
 
-// Kept across the transfers of one run: the block of a 52050/52079 answer that a resumed
-// fetch receives again.
-struct RepeatBlock {
-  bool set;
-  uint16_t block;
-};
-extern RepeatBlock g_repblk;
-
 constexpr uint16_t JOB_PARMAX = 1900;
 
 // One transfer step.
@@ -144,14 +136,6 @@ struct TransferJob {
   char modemtext[30];
   bool suppress;
 };
-
-// Send-resume values of a run: file position after the last acknowledged block and the
-// blocks sent before the failed pass.
-struct SendResume {
-  long pos;
-  uint16_t blocks;
-};
-extern SendResume g_resume;
 
 // Values of one run.
 struct DwuRun {
@@ -190,7 +174,8 @@ extern DeviceIdentity g_devident;
 extern CreatorIdentity g_creator;
 extern char g_edition[21];
 
-extern DeviceRecord g_device;
-
-// Resets every global record to its start state.
+// Resets every global record to its start state, then the records that units hold of their
+// own and registered with dwu_reset_step.
 void dwu_reset();
+// Registers a unit's reset of its own records (true, for a constant's initialiser).
+bool dwu_reset_step(void (*reset)());

@@ -13,9 +13,11 @@
 
 #include "platform/File.h"
 #include "transfer/DwuConsole.h"
+#include "transfer/DwuEnv.h"
 #include "transfer/DwuExit.h"
 #include "transfer/DwuGlobals.h"
 #include "transfer/DwuLog.h"
+#include "transfer/DwuModem.h"
 #include "transfer/DwuPath.h"
 #include "transfer/DwuLineIo.h"
 #include "transfer/EdvLink.h"
@@ -284,3 +286,12 @@ bool dwu_statefile(char* name, unsigned cap) {
   std::snprintf(name, cap, "%s", p.c_str());
   return plat::FileExists(p);
 }
+
+namespace {
+[[maybe_unused]] const bool kExitRegistered =
+    dwu_exit_step(DwuExitStep::Marker, [](const char*, int) { dwu_tmp_abandon(); }) &&
+    dwu_exit_step(DwuExitStep::Line, [](const char*, int) { dwu_linedrop(); }) &&
+    dwu_break_step(DwuBreakStep::LineClose, [] { dwu_close(); }) &&
+    dwu_break_step(DwuBreakStep::Release, [] { dwu_release(1); }) &&
+    dwu_modem_linesteps({&dwu_close, &dwu_release, &dwu_open});
+}  // namespace

@@ -10,8 +10,7 @@
 
 #include "transfer/DwuExit.h"
 #include "transfer/DwuPath.h"
-#include "transfer/DwuSettings.h"
-#include "transfer/EdvLink.h"
+#include "transfer/DwuEnv.h"
 
 ElogEntry elog;
 
@@ -280,34 +279,7 @@ void elog_text(const char* text) {
   } while (at < n);
 }
 
-uint16_t dwu_hdlcstat(DwuResult* status) {
-  *status = 0;
-  if (dwu_run.prot != PROT_HDLC) return 0;
-  if (!g_files.bat) {
-    *status = DWU_E_LOGOPEN;
-    return 3;
-  }
-  EdvStats st{};
-  if (DwuResult r = EdvStatus(0, &st)) {
-    *status = r;
-    return 4;
-  }
-  elog_text(" ");
-  elog_text("DeDoz    : HDLC/A transmission statistics");
-  const struct {
-    const char* fmt;
-    uint16_t value;
-  } lines[] = {{"         : iFramesSent   = %d", st.iFramesSent},   {"         : iFramesRecvd  = %d", st.iFramesRecvd},
-               {"         : uiFramesSent  = %d", st.uiFramesSent},  {"         : uiFramesRecvd = %d", st.uiFramesRecvd},
-               {"         : retries       = %d", st.retries},       {"         : rejectsSent   = %d", st.rejectsSent},
-               {"         : rejectsRecvd  = %d", st.rejectsRecvd},  {"         : overflows     = %d", st.overflows}};
-  for (const auto& l : lines) {
-    char b[64];
-    std::snprintf(b, sizeof b, l.fmt, static_cast<int>(l.value));
-    elog_text(b);
-  }
-  return 0;
-}
+bool dwu_batlog_isopen() { return g_files.bat != nullptr; }
 
 void elog_failed(const TransferJob& job, const char* text) {
   // Level 1 is a note (a table with nothing to send), not a failure of the run.
@@ -341,22 +313,6 @@ DwuResult dwu_err_open(const char* name) {
 void dwu_err_close() {
   if (close_and_drop_if_empty(g_files.err, g_files.errname, true))
     dwu_debug(5, "dwulog: dwu_log_close: remove dwu_conf._errlog= %s \n", dwu_conf._errlog);
-}
-
-DwuResult dwu_ilog(const DeviceRecord* rec) {
-  dwu_init();
-  const char* log = dwu_getenv("DWU_LOG");
-  const char* derr = dwu_getenv("DWU_ERR");
-  std::string name;
-  if (g_cmdpar.err[0]) name = g_cmdpar.err;
-  else if (rec && rec->ELOG[0]) name = rec->ELOG;
-  else if (derr && *derr) name = derr;
-  else if (log && *log) name = dwu_joinpath(log, "dwu_err.log");
-  if (name.empty()) return 0;
-  dwu_settext(dwu_conf._errlog, sizeof dwu_conf._errlog, name.c_str());
-  DwuResult r = dwu_err_open(name.c_str());
-  if (r != 0) dwu_debug(1, "dwu_ilog : dwu_err_open: error =%hd\n", r);
-  return r;
 }
 
 DwuResult dwu_log_open() {
@@ -544,3 +500,16 @@ void dwu_log_reset() {
     if (f) std::fclose(f);
   g_files = LogFiles{};
 }
+
+namespace {
+void exit_note(const char*, int code) { dwu_debug(5, "errexit : status=%lu\n", static_cast<unsigned long>(code)); }
+void break_entry() {
+  elog_from_tel();
+  elog_final(" BREAK-SIGNAL  Abbruch durch Anwender", 3, DWU_E_BREAK, 4);
+}
+[[maybe_unused]] const bool kExitRegistered =
+    dwu_exit_step(DwuExitStep::DebugNote, &exit_note) &&
+    dwu_exit_step(DwuExitStep::Logs, [](const char*, int) { dwu_log_close(); }) &&
+    dwu_exit_step(DwuExitStep::DebugFiles, [](const char*, int) { dwu_dbgtst_close(); }) &&
+    dwu_break_step(DwuBreakStep::Entry, &break_entry) && dwu_break_step(DwuBreakStep::LogClose, &dwu_log_close);
+}  // namespace

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "transfer/DevFile.h"
+#include "transfer/DevRecord.h"
 #include "transfer/DwuGlobals.h"
+#include "transfer/DwuResult.h"
 
 struct ElogEntry {
   uint8_t kind;     // 0 nothing, 1 protocol line, 2 error file only, 3 both (final error)
@@ -37,7 +38,6 @@ void elog_failed(const TransferJob& job, const char* text);
 // Fills the entry with a text, kind, number and level, then shows and writes it.
 void elog_final(const char* text, uint8_t kind, uint16_t number, uint16_t level);
 
-DwuResult dwu_ilog(const DeviceRecord* rec);
 DwuResult dwu_err_open(const char* name);
 void dwu_err_close();
 DwuResult dwu_log_open();
@@ -53,9 +53,8 @@ bool dwu_trace_write(const void* data, size_t len);
 
 void dwu_debug(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void dwu_devdump(const DeviceRecord* rec);
-// The link's transmission statistics into the logs (HDLC/A only): 0, 3 without an open batch
-// log (*status 25136), 4 when the link cannot tell them (*status its result).
-uint16_t dwu_hdlcstat(DwuResult* status);
+// True while the batch log is open.
+bool dwu_batlog_isopen();
 void dwu_verslog();
 
 long dwu_fsize(FILE* f);

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "transfer/DwuConsole.h"
+#include "transfer/DwuEnv.h"
 #include "transfer/DwuExit.h"
-#include "transfer/DwuLine.h"
 #include "transfer/DwuLineIo.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
@@ -22,6 +22,7 @@
 unsigned dwu_modem_pace = 100;
 
 namespace {
+ModemLineSteps g_line{};  // the line's own steps, registered by it
 
 // The serial port's descriptor, found by the port's name among the process's open files.
 int port_fd() {
@@ -397,12 +398,12 @@ uint16_t dial_timeout(TransferJob* job) {
   TransferJob hj = *job;
   sgm_t(&hj);
   dwu_debug(5, "sgm_w: dwu_close\n");
-  dwu_close();
+  if (g_line.close) g_line.close();
   dwu_debug(5, "sgm_w: dwu_release\n");
-  dwu_release(0);
+  if (g_line.release) g_line.release(0);
   mwait(300);
   dwu_debug(5, "sgm_w: dwu_open\n");
-  dwu_open();
+  if (g_line.open) g_line.open();
   uint16_t level = result(job, DWU_E_DIALTMO, 3);
   dwu_debug(1, "sgm_w: Modem time out error=%hu\n", static_cast<unsigned short>(DWU_E_DIALTMO));
   return level;
@@ -455,6 +456,11 @@ uint16_t dial_at(TransferJob* job, Dial& d, int type) {
 }
 
 }  // namespace
+
+bool dwu_modem_linesteps(const ModemLineSteps& steps) {
+  g_line = steps;
+  return true;
+}
 
 uint16_t sgm_w(TransferJob* job) {
   job->_E_Status = job->_E_level = 0;
@@ -529,3 +535,9 @@ uint16_t sgm_t(TransferJob* job) {
   dwu_debug(5, "sgm_t: Modem Disconnect end\n");
   return 0;
 }
+
+namespace {
+// A break's hang-up on a modem line takes the modem's pauses on top of the line's bound.
+unsigned break_bound() { return dwu_conf._modem > 0 ? 15000u * dwu_modem_pace / 100 + 10000u : 0; }
+[[maybe_unused]] const bool kBreakRegistered = dwu_break_bound(&break_bound);
+}  // namespace

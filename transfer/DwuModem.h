@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "transfer/DwuGlobals.h"
+#include "transfer/DwuResult.h"
 
 enum : DwuResult {
   DWU_E_MODEMBUSY = 25073,
@@ -27,3 +28,12 @@ DwuResult com_reos(char* buf, uint32_t* count, uint32_t time);
 extern int (*dwu_linestatus)();
 // Percentage applied to every modem wait and read time (100; the tests shorten them).
 extern unsigned dwu_modem_pace;
+
+// How a dial that had no answer lets go of the line and opens it anew: the line registers its
+// own close, release and open here (true, for a constant's initialiser).
+struct ModemLineSteps {
+  DwuResult (*close)();
+  DwuResult (*release)(int end);
+  DwuResult (*open)();
+};
+bool dwu_modem_linesteps(const ModemLineSteps& steps);

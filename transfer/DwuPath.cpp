@@ -4,7 +4,6 @@
 
 #include "platform/File.h"
 #include "platform/Path.h"
-#include "transfer/DwuSettings.h"
 
 std::string dwu_openpath(const char* name) {
   std::string p = plat::ToPosixPath(name ? name : "");
@@ -27,10 +26,4 @@ std::string dwu_openpath(const char* name) {
 
 std::string dwu_joinpath(const char* dir, const char* name) {
   return plat::PathJoin(plat::ToPosixPath(dir), name);
-}
-
-std::string dwu_initpath(const char* name) {
-  const char* init = dwu_getenv("DWU_INIT");
-  if (init && *init) return dwu_openpath(dwu_joinpath(init, name).c_str());
-  return dwu_openpath(name);
 }

@@ -5,5 +5,3 @@
 
 std::string dwu_openpath(const char* name);
 std::string dwu_joinpath(const char* dir, const char* name);
-// name in the DWU_INIT directory, or in the working directory without it.
-std::string dwu_initpath(const char* name);

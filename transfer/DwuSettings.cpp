@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "transfer/DwuGlobals.h"
@@ -12,45 +11,6 @@
 #include "transfer/DwuPath.h"
 
 namespace {
-
-std::map<std::string, std::string> g_confvalues;
-bool g_confloaded = false;
-std::string g_lastvalue;
-
-// Reads the configuration file; false when it is missing, empty or faulty.
-bool load_conf(std::map<std::string, std::string>& out) {
-  std::string path = dwu_openpath(g_cmdpar.conf);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char line[256];
-  for (int n = 0; n < 50 && std::fgets(line, sizeof line, f); ++n) {
-    char* p = line;
-    while (*p == ' ') ++p;
-    p[std::strcspn(p, "\r\n")] = '\0';
-    char* sep = std::strchr(p, '=');
-    if (!sep) sep = std::strchr(p, ' ');
-    if (!sep) {
-      std::printf("Datei %s fehlerhaft\n", g_cmdpar.conf);
-      std::fclose(f);
-      out.clear();
-      return false;
-    }
-    std::string name(p, static_cast<size_t>(sep - p));
-    name = name.substr(0, name.find(' '));
-    char* v = sep + 1;
-    while (*v == ' ') ++v;
-    std::string value;
-    if (*v == '"') {
-      ++v;
-      value.assign(v, std::strcspn(v, "\""));
-    } else {
-      value.assign(v, std::strcspn(v, " "));
-    }
-    out.emplace(name, value);
-  }
-  std::fclose(f);
-  return !out.empty();
-}
 
 long as_long(const char* s) { return std::strtol(s, nullptr, 10); }
 
@@ -64,30 +24,6 @@ void read_switch(const char* name, int16_t& target) {
 
 
 }  // namespace
-
-void dwu_conf_reset() {
-  g_confvalues.clear();
-  g_confloaded = false;
-}
-
-const char* dwu_getconf(const char* name) {
-  if (g_cmdpar.conf[0] == '\0') return nullptr;
-  if (!g_confloaded) {
-    std::map<std::string, std::string> m;
-    if (!load_conf(m)) return nullptr;
-    g_confvalues.swap(m);
-    g_confloaded = true;
-  }
-  auto it = g_confvalues.find(name);
-  if (it == g_confvalues.end()) return nullptr;
-  g_lastvalue = it->second;
-  return g_lastvalue.c_str();
-}
-
-const char* dwu_getenv(const char* name) {
-  if (const char* v = std::getenv(name)) return v;
-  return dwu_getconf(name);
-}
 
 void dwu_init() {
   dwu_run.devno = 0;
@@ -169,4 +105,20 @@ DwuResult dwu_devenv(DeviceRecord* rec) {
     rec->INMO = static_cast<int16_t>(n);
   }
   return 0;
+}
+
+DwuResult dwu_ilog(const DeviceRecord* rec) {
+  dwu_init();
+  const char* log = dwu_getenv("DWU_LOG");
+  const char* derr = dwu_getenv("DWU_ERR");
+  std::string name;
+  if (g_cmdpar.err[0]) name = g_cmdpar.err;
+  else if (rec && rec->ELOG[0]) name = rec->ELOG;
+  else if (derr && *derr) name = derr;
+  else if (log && *log) name = dwu_joinpath(log, "dwu_err.log");
+  if (name.empty()) return 0;
+  dwu_settext(dwu_conf._errlog, sizeof dwu_conf._errlog, name.c_str());
+  DwuResult r = dwu_err_open(name.c_str());
+  if (r != 0) dwu_debug(1, "dwu_ilog : dwu_err_open: error =%hd\n", r);
+  return r;
 }

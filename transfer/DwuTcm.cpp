@@ -9,6 +9,8 @@
 
 #include "platform/ByteOrder.h"
 #include "transfer/DwuConsole.h"
+#include "transfer/DwuEnv.h"
+#include "transfer/DwuExit.h"
 #include "transfer/DwuLine.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuModem.h"
@@ -17,6 +19,7 @@
 #include "transfer/DwuText.h"
 #include "transfer/DwuTrans.h"
 #include "transfer/EdvLink.h"
+#include "transfer/EdvTel.h"
 #include "transfer/TransHead.h"
 
 namespace {
@@ -525,3 +528,16 @@ DwuResult dwu_tcm(TransferJob* job, DeviceRecord* rec) {
     default: return DWU_E_ACTION;
   }
 }
+
+namespace {
+// A break on a modem line hangs the modem up, after a pause in which a transfer on its way
+// may end.
+void break_hangup() {
+  dwu_wait(1500 * dwu_modem_pace / 100);
+  dwu_run.linkstate = -3;
+  TransferJob hj{};
+  uint16_t st = 0;
+  dwu_batch_con(&hj, &st);
+}
+[[maybe_unused]] const bool kBreakRegistered = dwu_break_step(DwuBreakStep::ModemHangUp, &break_hangup);
+}  // namespace

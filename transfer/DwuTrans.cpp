@@ -30,6 +30,11 @@
 #include "transfer/TransHead.h"
 
 std::string g_partial;
+SendResume g_resume;
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = dwu_reset_step([] { g_resume = SendResume{}; });
+}  // namespace
 
 std::string dwu_partialname(const std::string& path) { return path + ".partial"; }
 

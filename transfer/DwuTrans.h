@@ -6,12 +6,12 @@
 #include <string>
 
 #include "transfer/DwuGlobals.h"
+#include "transfer/DwuResult.h"
 
 enum : DwuResult {
   DWU_E_LETTER = 25121,
   DWU_E_PARHEAD = 25126,
   DWU_E_DATALETTER = 25130,
-  DWU_E_MEMFULL = 25150,
   DWU_E_NOBLOCK = 25116,
 };
 
@@ -27,3 +27,11 @@ uint16_t dwu_chkhead(TransferJob* job);
 // content stays. g_partial names the one kept by this run (empty: none).
 std::string dwu_partialname(const std::string& path);
 extern std::string g_partial;
+
+// Send-resume values of a run: file position after the last acknowledged block and the
+// blocks sent before the failed pass.
+struct SendResume {
+  long pos;
+  uint16_t blocks;
+};
+extern SendResume g_resume;

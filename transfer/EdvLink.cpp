@@ -1,11 +1,11 @@
 #include "transfer/EdvLink.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "transfer/DwuConsole.h"
 #include "transfer/DwuLineIo.h"
 #include "transfer/DwuLog.h"
-#include "transfer/EdvLinkTab.h"
 #include "transfer/HdlcLine.h"
 
 namespace {
@@ -545,12 +545,6 @@ DwuResult after_own_reject(uint32_t then) {
   return r;
 }
 
-DwuResult link_put(void*, const EdvBuf* b, uint32_t t) { return EdvPut(b, t, EDV_PRIO_LOW); }
-DwuResult link_put_high(void*, const EdvBuf* b, uint32_t t) { return EdvPut(b, t, EDV_PRIO_HIGH); }
-DwuResult link_get(void*, EdvBuf* b, uint32_t t) { return EdvCheckGet(EDV_PRIO_LOW, b, t); }
-DwuResult link_get_high(void*, EdvBuf* b, uint32_t t) { return EdvCheckGet(EDV_PRIO_HIGH, b, t); }
-DwuResult link_free(void*, const EdvBuf* b) { return EdvFreeBuf(b); }
-
 }  // namespace
 
 bool edv_connected() { return g.init && g.conn; }
@@ -778,13 +772,31 @@ DwuResult EdvExit() {
   return 0;
 }
 
-void edv_linktab(EdvLinkTab* tab, uint16_t pack) {
-  tab->put_low = link_put;
-  tab->get_low = link_get;
-  tab->free_low = link_free;
-  tab->put_high = link_put_high;
-  tab->get_high = link_get_high;
-  tab->free_high = link_free;
-  tab->link = nullptr;
-  tab->pack = pack;
+uint16_t dwu_hdlcstat(DwuResult* status) {
+  *status = 0;
+  if (dwu_run.prot != PROT_HDLC) return 0;
+  if (!dwu_batlog_isopen()) {
+    *status = DWU_E_LOGOPEN;
+    return 3;
+  }
+  EdvStats st{};
+  if (DwuResult r = EdvStatus(0, &st)) {
+    *status = r;
+    return 4;
+  }
+  elog_text(" ");
+  elog_text("DeDoz    : HDLC/A transmission statistics");
+  const struct {
+    const char* fmt;
+    uint16_t value;
+  } lines[] = {{"         : iFramesSent   = %d", st.iFramesSent},   {"         : iFramesRecvd  = %d", st.iFramesRecvd},
+               {"         : uiFramesSent  = %d", st.uiFramesSent},  {"         : uiFramesRecvd = %d", st.uiFramesRecvd},
+               {"         : retries       = %d", st.retries},       {"         : rejectsSent   = %d", st.rejectsSent},
+               {"         : rejectsRecvd  = %d", st.rejectsRecvd},  {"         : overflows     = %d", st.overflows}};
+  for (const auto& l : lines) {
+    char b[64];
+    std::snprintf(b, sizeof b, l.fmt, static_cast<int>(l.value));
+    elog_text(b);
+  }
+  return 0;
 }

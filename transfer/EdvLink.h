@@ -64,3 +64,7 @@ DwuResult EdvDisc();
 DwuResult EdvExit();
 
 bool edv_connected();
+
+// The link's transmission statistics into the logs (HDLC/A only): 0, 3 without an open batch
+// log (*status 25136), 4 when the link cannot tell them (*status its result).
+uint16_t dwu_hdlcstat(DwuResult* status);

@@ -15,6 +15,11 @@
 #include "transfer/TransHead.h"
 
 TCPMSG* g_tcpmsg = nullptr;
+RepeatBlock g_repblk;
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = dwu_reset_step([] { g_repblk = RepeatBlock{}; });
+}  // namespace
 
 namespace {
 

@@ -42,3 +42,11 @@ void tel_puthead(uint8_t* p, uint16_t ablk, uint16_t han, char letter, uint8_t f
 // The TCP message of the running transfer (PROT_TCP); its t_kind tells the telegram layer
 // what to send and expect. Set by the transfer driver.
 extern TCPMSG* g_tcpmsg;
+
+// Kept across the transfers of one run: the block of a 52050/52079 answer that a resumed
+// fetch receives again.
+struct RepeatBlock {
+  bool set;
+  uint16_t block;
+};
+extern RepeatBlock g_repblk;

@@ -7,7 +7,6 @@
 #include "platform/ByteOrder.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
-#include "transfer/DwuTrans.h"
 #include "transfer/TabFile.h"
 
 KeyRanges g_keyranges;
@@ -323,33 +322,6 @@ uint16_t PCwrite(FILE* f, uint16_t reclen, const uint8_t* block, uint16_t len, c
   g_tel._recblk = records;
   g_tel._arec += records;
   return 0;
-}
-
-bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction) {
-  static const char hex[] = "0123456789ABCDEF";
-  uint16_t w = 0;
-  for (uint16_t i = 0; i < len; ++i) {
-    uint8_t c = src[i];
-    if (direction == 1) {
-      if (c < 32 || c == '@') {
-        if (w + 3 > cap) return *written = w, false;
-        dst[w++] = '@';
-        dst[w++] = static_cast<uint8_t>(hex[c >> 4]);
-        dst[w++] = static_cast<uint8_t>(hex[c & 15]);
-        continue;
-      }
-    } else if (c == '@' && i + 2u < len) {
-      auto val = [](uint8_t h) { return h >= 'a' ? h - 'a' + 10 : h >= 'A' ? h - 'A' + 10 : h - '0'; };
-      if (w + 1 > cap) return *written = w, false;
-      dst[w++] = static_cast<uint8_t>(((val(src[i + 1]) & 15) << 4) | (val(src[i + 2]) & 15));
-      i = static_cast<uint16_t>(i + 2);
-      continue;
-    }
-    if (w + 1 > cap) return *written = w, false;
-    dst[w++] = c;
-  }
-  *written = w;
-  return true;
 }
 
 DwuResult PCvarconv(const uint8_t* src, uint8_t* dst, uint16_t width, int direction) {

@@ -16,6 +16,7 @@ enum : DwuResult {
   DWU_E_KEYLOW = 25113,
   DWU_E_KEYHIGH = 25114,
   EDV_KEYNID = 25115,
+  DWU_E_MEMFULL = 25150,   // a memory buffer is full
   DWU_E_MSGFULL = 25220,
 };
 
@@ -59,8 +60,6 @@ uint16_t PCwritemem(TCPMSG* m, uint8_t* buf, uint32_t cap, uint32_t* used);
 // VARSTRUCT in text form: direction 1 the file's form (len bytes) into escaped telegram
 // text; 2 escaped text into the file's form (cap bytes). 0, 25102 or 25220 (no room).
 DwuResult dwu_lsvvst(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction);
-// '@' escapes: direction 1 toward the device, 2 from it. false when the target is too small.
-bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction);
 // VARSTRUCT between the file's form (little-endian) and the telegram's (INMO); direction 1
 // toward the device. Returns 0 or 25102.
 DwuResult PCvarconv(const uint8_t* src, uint8_t* dst, uint16_t width, int direction);

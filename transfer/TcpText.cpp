@@ -9,7 +9,6 @@
 #include "transfer/DwuLineIo.h"
 #include "transfer/DwuLog.h"
 #include "transfer/L64.h"
-#include "transfer/RecConv.h"
 
 TcpTel g_tcptel;
 
@@ -588,4 +587,31 @@ void dwu_selfields(const TransferJob* job, TcpDataField* list, uint16_t n) {
       }
     if (!found) list[k].present = false;
   }
+}
+
+bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction) {
+  static const char hex[] = "0123456789ABCDEF";
+  uint16_t w = 0;
+  for (uint16_t i = 0; i < len; ++i) {
+    uint8_t c = src[i];
+    if (direction == 1) {
+      if (c < 32 || c == '@') {
+        if (w + 3 > cap) return *written = w, false;
+        dst[w++] = '@';
+        dst[w++] = static_cast<uint8_t>(hex[c >> 4]);
+        dst[w++] = static_cast<uint8_t>(hex[c & 15]);
+        continue;
+      }
+    } else if (c == '@' && i + 2u < len) {
+      auto val = [](uint8_t h) { return h >= 'a' ? h - 'a' + 10 : h >= 'A' ? h - 'A' + 10 : h - '0'; };
+      if (w + 1 > cap) return *written = w, false;
+      dst[w++] = static_cast<uint8_t>(((val(src[i + 1]) & 15) << 4) | (val(src[i + 2]) & 15));
+      i = static_cast<uint16_t>(i + 2);
+      continue;
+    }
+    if (w + 1 > cap) return *written = w, false;
+    dst[w++] = c;
+  }
+  *written = w;
+  return true;
 }

@@ -104,3 +104,6 @@ void dwu_selfields(const TransferJob* job, TcpDataField* list, uint16_t n);
 void TCPTraceText(const uint8_t* data, uint16_t len);
 // The raw bytes into the trace file, then a line end; DWU_E_FILEWRITE when that fails.
 DwuResult TCPTraceRaw(const uint8_t* data, uint16_t len);
+
+// '@' escapes: direction 1 toward the device, 2 from it. false when the target is too small.
+bool PCtxtconv(const uint8_t* src, uint16_t len, uint8_t* dst, uint16_t cap, uint16_t* written, int direction);

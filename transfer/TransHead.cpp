@@ -1,12 +1,14 @@
 #include "transfer/TransHead.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <unistd.h>
 
 #include "platform/ByteOrder.h"
+#include "transfer/DwuExit.h"
 #include "transfer/DwuLog.h"
 #include "transfer/DwuPath.h"
 #include "transfer/FieldWidth.h"
@@ -449,3 +451,14 @@ uint16_t PCchkfbl(uint16_t headVersion, bool* differs, const std::vector<uint8_t
   }
   return level;
 }
+
+namespace {
+// A run cut short removes the data file it was writing; one that was only read stays.
+void exit_datafile(const char*, int) {
+  dwu_datclose();
+  if (g_datatemp && g_datapath[0]) std::remove(g_datapath);
+  g_datapath[0] = '\0';
+  g_datatemp = false;
+}
+[[maybe_unused]] const bool kExitRegistered = dwu_exit_step(DwuExitStep::DataFile, &exit_datafile);
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "transfer/DwuGlobals.h"
+#include "transfer/DwuResult.h"
 #include "transfer/TabFormat.h"
 
 enum : DwuResult {
