@@ -1,0 +1,272 @@
+// The properties pane follows the selection of the active window through what a user does:
+// the code-structure dialog from a barcode's context menu, the project tree and back, a label
+// deleted or closed while the pane shows it, another project opened from the menu and the
+// recent files.
+#include <wx/propgrid/propgrid.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "ShellFixture.h"
+#include "WindowTest.h"
+#include "app/LabelDocument.h"
+#include "app/PropertyGroup.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/Menus.h"
+#include "app/ui/PropertiesPane.h"
+#include "app/ui/QelView.h"
+#include "app/ui/SolutionViewPane.h"
+#include "devres/ui/DlgCodestructure.h"
+#include "devres/ui/DlgCodestructureNew.h"
+#include "foundation/TextConv.h"
+#include "label/Label.h"
+#include "label/LayoutField.h"
+#include "project/Combination.h"
+#include "project/SolutionDoc.h"
+#include "support/AnswerFileDialogs.h"
+
+namespace {
+
+using namespace qel;
+using uitest::Expect;
+using uitest::WaitFor;
+
+// The first item under parent (all of the tree) whose text holds the text.
+wxTreeItemId TreeItem(wxTreeCtrl* tree, const wxString& text, wxTreeItemId parent = {}) {
+  if (!parent.IsOk()) parent = tree->GetRootItem();
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie)) {
+    if (tree->GetItemText(c).Contains(text)) return c;
+    if (wxTreeItemId found = TreeItem(tree, text, c); found.IsOk()) return found;
+  }
+  return {};
+}
+
+class PaneFollows : public uitest::Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    if (IsSkipped()) return;
+    Start();
+  }
+  void TearDown() override {
+    if (uitest::HaveDisplay() && app().GetMainFrame())
+      for (int i = 0; i < app().Documents().Count(); ++i)
+        if (CQelView* v = View(i); v && v->HasCapture()) v->ReleaseMouse();
+    Shell::TearDown();
+  }
+  CQelView* View(int i) {
+    auto* child = dynamic_cast<CChildFrame*>(frame().Tabs()->GetPage(static_cast<size_t>(i)));
+    return child ? child->GetView() : nullptr;
+  }
+  CQelView* ActiveView() { return frame().ActiveChild() ? frame().ActiveChild()->GetView() : nullptr; }
+  CLabel* ActiveLabel() { return ActiveView() ? ActiveView()->GetLabelObject() : nullptr; }
+  CPropertiesPane* Pane() { return frame().GetPropertiesPane(); }
+  // The text the grid shows for the group's item of that id; "-" when it has none.
+  std::string Shown(int id) {
+    CGridItem* group = Pane()->Group();
+    PropItem* item = group ? group->Find(id) : nullptr;
+    wxPGProperty* p = item ? Pane()->PropertyAt(group->IndexOf(item)) : nullptr;
+    return p ? p->GetValueAsString().utf8_string() : "-";
+  }
+  int ShownType() { return Pane()->Group() ? Pane()->Group()->GetType() : 0; }
+  // A field of the variable on the active label, in label dots.
+  CLayoutField* Put(VariableId id, const Rect& dots) {
+    CLabel* label = ActiveLabel();
+    const int before = label->GetFieldCount(false);
+    if (!label->CreateField(id, label->RectDotsToMicrometres(dots))) return nullptr;
+    label->RedoCommands();
+    CLayoutField* f = label->GetFieldCount(false) > before ? label->GetFieldAt(before) : nullptr;
+    label->SelectAll(false);
+    ActiveView()->OnUpdate();
+    return f;
+  }
+  wxPoint Screen(CQelView* view, Point dot) {
+    const Point c = view->LabelToClientPoint(dot);
+    return view->ClientToScreen(wxPoint(c.x, c.y));
+  }
+  // A click of the button on the label dot of the active view, through the X server.
+  void ClickAt(Point dot, int button = wxMOUSE_BTN_LEFT) {
+    CQelView* view = ActiveView();
+    view->SetZoom(100);
+    view->ScrollToPosition(Point{0, 0});
+    uitest::Pump(30);
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(view, dot));
+    uitest::Pump(20);
+    sim.MouseDown(button);
+    uitest::Pump(20);
+    sim.MouseUp(button);
+    uitest::Pump(40);
+  }
+  // The context menu at the dot, and its command clicked.
+  void ContextCommand(Point dot, int command) {
+    CQelView* view = ActiveView();
+    bool shown = false;
+    view->showMenu = [&](wxMenu& menu, wxPoint) {
+      shown = true;
+      wxMenuItem* item = menu.FindItem(ToWxId(command));
+      ASSERT_NE(item, nullptr) << command;
+      EXPECT_TRUE(item->IsEnabled());
+      wxCommandEvent click(wxEVT_MENU, ToWxId(command));
+      click.SetEventObject(&menu);
+      view->GetEventHandler()->ProcessEvent(click);
+    };
+    ClickAt(dot, wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(shown);
+  }
+  // The code-structure dialog from the barcode's context menu, closed with the answer.
+  void EditStructureFromMenu(Point dot, int answer) {
+    int opened = 0;
+    wxTEST_DIALOG(ContextCommand(dot, cmd::kEditCodeStructure), Expect<CDlgCodestructure>([&](CDlgCodestructure* d) {
+                    ++opened;
+                    if (answer == wxID_OK) {
+                      EXPECT_TRUE(d->Confirm());
+                    }
+                    return answer;
+                  }));
+    EXPECT_EQ(opened, 1);
+    uitest::Pump(50);
+  }
+  wxTreeCtrl* Tree() { return frame().GetSolutionPane()->TreeCtrl(); }
+  // A click on the first item of the project tree whose text holds the text.
+  void Click(const char* text) { uitest::ClickTreeItem(Tree(), TreeItem(Tree(), wxString::FromUTF8(text))); }
+};
+
+// The barcode clicked shows in the pane; the code-structure dialog from its context menu,
+// closed with OK or with Cancel, leaves it there; after the project tree had the label, a click
+// on the field (still selected, so no new selection) shows the field again.
+TEST_F(PaneFollows, FieldClickedAgainComesBackAfterTheDialogAndTheTree) {
+  ProjectWithLabels(2, kDeviceVy);
+  CLayoutField* code = Put(31, Rect{20, 20, 300, 150});
+  ASSERT_NE(code, nullptr);
+  const Point inside{100, 80};
+  ClickAt(inside);
+  ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridCode; })) << ShownType();
+  const std::string name = Shown(kPropField);
+  EXPECT_EQ(name, Utf16ToUtf8(code->GetVariable()->GetName()));
+  for (int answer : {wxID_OK, wxID_CANCEL}) {
+    SCOPED_TRACE(answer);
+    EditStructureFromMenu(inside, answer);
+    EXPECT_TRUE(code->IsSelected());
+    EXPECT_EQ(ShownType(), kGridCode);
+    EXPECT_EQ(Shown(kPropField), name);
+    // The label in the tree: the pane shows it; back in the view, the field.
+    Click("002");
+    ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridLabel; })) << ShownType();
+    ClickAt(inside);
+    EXPECT_TRUE(WaitFor([&] { return ShownType() == kGridCode; })) << "still " << ShownType();
+    EXPECT_EQ(Shown(kPropField), name);
+  }
+}
+
+// A label open in its window and deleted in the project tree closes its window and leaves no
+// pane with it; a logo deleted there leaves the pane too.
+TEST_F(PaneFollows, DeletedResourcesLeaveTheirWindowAndThePane) {
+  ProjectWithLabels(3, kDeviceVy);
+  Click("002");
+  ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridLabel && Shown(kPropNumber) == "2"; })) << Shown(kPropNumber);
+  ASSERT_EQ(app().Documents().Count(), 3);
+  messages->Answer(IDYES);
+  Execute(32860);  // "Löschen" of the project pane
+  ASSERT_TRUE(WaitFor([&] { return frame().Tabs()->GetPageCount() == 2u; }));
+  EXPECT_EQ(app().Documents().Count(), 2);
+  for (int i = 0; i < app().Documents().Count(); ++i) EXPECT_NE(app().Documents().At(i)->GetNumber(), 33u);
+  EXPECT_EQ(StoredFields(33), -1);
+  EXPECT_NE(Shown(kPropNumber), "2");
+
+  AddLogo("Kopf");
+  Click("Logos");
+  Click("Kopf");
+  ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridLogo; })) << ShownType();
+  messages->Answer(IDYES);
+  Execute(32860);
+  ResourceList logos;
+  project().Doc().GetCurrentCombination()->ListResources(logos, kResourceLogo, false);
+  ASSERT_TRUE(logos.empty());
+  if (Pane()->Group() && Pane()->Group()->GetResource()) {
+    const ResourceList& held = project().Doc().GetCurrentCombination()->GetResources();
+    EXPECT_NE(std::find(held.begin(), held.end(), Pane()->Group()->GetResource()), held.end())
+        << "the pane shows a resource the project no longer holds";
+  }
+  // An edit of the label refreshes the pane, which reads only what still is.
+  CLayoutField* rect = Put(902, Rect{20, 20, 100, 60});
+  ASSERT_NE(rect, nullptr);
+  ClickAt(Point{60, 40});
+  EXPECT_TRUE(WaitFor([&] { return ShownType() == kGridRect; })) << ShownType();
+}
+
+// With "open on selection" off, the tree's label shows its properties while its window stays
+// open; the window closed, a change in the grid goes to the stored label.
+TEST_F(PaneFollows, LabelClosedLeavesItsResourceInThePane) {
+  const CDefaultAttributes saved = QelGetDefaults();
+  QelGetDefaults().OnChangeOpen = false;
+  ProjectWithLabels(1, kDeviceVy);
+  Click("001");
+  ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridLabel && Shown(kPropNumber) == "1"; })) << Shown(kPropNumber);
+  ASSERT_EQ(app().Documents().Count(), 1);
+  Execute(cmd::kCloseLabel);
+  ASSERT_TRUE(WaitFor([&] { return frame().Tabs()->GetPageCount() == 0u; }));
+  EXPECT_EQ(Shown(kPropNumber), "1");
+  CGridItem* group = Pane()->Group();
+  ASSERT_NE(group, nullptr);
+  PropItem* width = group->Find(99);  // "Etikettenbreite"
+  ASSERT_NE(width, nullptr);
+  auto* stored = dynamic_cast<::CHalvornLabel*>(project().Doc().FindResource(kResourceLabel, 32));
+  ASSERT_NE(stored, nullptr);
+  const std::int32_t before = stored->GetLayoutAttrs().SIZE_X;
+  ASSERT_NE(before, 60000);
+  Pane()->SetUnit(kUnitMillimetres);
+  ASSERT_TRUE(Pane()->Grid()->ChangePropertyValue(Pane()->PropertyAt(group->IndexOf(width)), WXVARIANT(wxString("60"))));
+  EXPECT_TRUE(WaitFor([&] { return stored->GetLayoutAttrs().SIZE_X == 60000; })) << stored->GetLayoutAttrs().SIZE_X;
+  QelGetDefaults() = saved;
+}
+
+// Another project opened from the menu and from the recent files: the pane shows nothing of
+// the project before, only what is then selected.
+TEST_F(PaneFollows, AnotherProjectShowsNoneOfTheOldOnesProperties) {
+  ProjectWithLabels(3, kDeviceVy);
+  {
+    qeltest::AnswerFileDialogs files;
+    files.Choose(Utf8ToUtf16(dir.file("drei.qel")));
+    Execute(cmd::kSaveProject);
+  }
+  messages->Answer(IDNO);
+  ProjectWithLabels(1, kDeviceVy);
+  {
+    qeltest::AnswerFileDialogs files;
+    files.Choose(Utf8ToUtf16(dir.file("eins.qel")));
+    Execute(cmd::kSaveProject);
+  }
+  // The labels' group of the one-label project, then the three-label project opened.
+  Click("Etiketten");
+  ASSERT_TRUE(WaitFor([&] { return Shown(kPropResourceCount) == "1"; })) << Shown(kPropResourceCount);
+  struct Step {
+    std::function<void()> open;
+    const char* path;
+    const char* count;  // of the project opened
+  } steps[] = {{[&] {
+                  qeltest::AnswerFileDialogs files;
+                  files.Choose(Utf8ToUtf16(dir.file("drei.qel")));
+                  Execute(cmd::kOpenProject);
+                },
+                "drei.qel", "3"},
+               {[&] { Execute(cmd::kRecentFile1 + 1); }, "eins.qel", "1"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.path);
+    messages->Answer(IDNO);
+    step.open();
+    ASSERT_TRUE(WaitFor([&] { return project().GetPathName() == Utf8ToUtf16(dir.file(step.path)); }));
+    uitest::Pump(100);
+    // Nothing is selected in the new project's tree: the pane shows nothing.
+    EXPECT_EQ(Pane()->Group(), nullptr) << "type " << ShownType() << ", count " << Shown(kPropResourceCount);
+    Click("Etiketten");
+    EXPECT_TRUE(WaitFor([&] { return Shown(kPropResourceCount) == step.count; })) << Shown(kPropResourceCount);
+  }
+}
+
+}  // namespace
