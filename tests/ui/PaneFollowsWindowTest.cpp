@@ -1,7 +1,7 @@
 // The properties pane follows the selection of the active window through what a user does:
 // the code-structure dialog from a barcode's context menu, the project tree and back, a label
 // deleted or closed while the pane shows it, another project opened from the menu and the
-// recent files.
+// recent files; and a barcode shows the digits of a structure changed in its dialog at once.
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -28,6 +28,7 @@
 #include "project/Combination.h"
 #include "project/SolutionDoc.h"
 #include "support/AnswerFileDialogs.h"
+#include "support/BarcodeReader.h"
 
 namespace {
 
@@ -267,6 +268,84 @@ TEST_F(PaneFollows, AnotherProjectShowsNoneOfTheOldOnesProperties) {
     Click("Etiketten");
     EXPECT_TRUE(WaitFor([&] { return Shown(kPropResourceCount) == step.count; })) << Shown(kPropResourceCount);
   }
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// A structure made in the code-structure dialog and picked for an EAN-13, then its number
+// changed in that dialog: the view shows the new digits at once, as a redraw of everything
+// would, and a reader reads them from the label.
+TEST_F(PaneFollows, DigitsOfAStructureChangedInItsDialogShowAtOnce) {
+  ProjectWithLabels(1, kDeviceVy);
+  CLabel* label = ActiveLabel();
+  CQelView* view = ActiveView();
+  CLayoutField* code = Put(31, Rect{20, 20, 420, 220});
+  ASSERT_NE(code, nullptr);
+  const Point inside{200, 100};
+  ClickAt(inside);
+  ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridCode; })) << ShownType();
+  // The structure's first line is the constant of twelve digits, the second its check digit.
+  auto editDigits = [&](const char16_t* digits, bool makeNew) {
+    int opened = 0;
+    const auto edit = Expect<CDlgCodestructure>([&](CDlgCodestructure* d) {
+      ++opened;
+      if (makeNew) d->NewStructure();
+      EXPECT_EQ(d->Lines()->GetItemText(0, 1), "Konstante");
+      d->OnCellChanged(0, 4, digits);
+      EXPECT_EQ(d->Lines()->GetItemText(0, 4).utf8_string(), Utf16ToUtf8(digits));
+      EXPECT_TRUE(d->Confirm());
+      return wxID_OK;
+    });
+    if (!makeNew) {
+      wxTEST_DIALOG(ContextCommand(inside, cmd::kEditCodeStructure), edit);
+    } else {
+      wxTEST_DIALOG(ContextCommand(inside, cmd::kEditCodeStructure), edit,
+                    Expect<CDlgCodestructureNew>([](CDlgCodestructureNew* n) {
+                      n->NameEdit()->SetValue("Preis");
+                      n->StandardButton()->SetValue(true);
+                      EXPECT_TRUE(n->Confirm());
+                      return wxID_OK;
+                    }));
+    }
+    EXPECT_EQ(opened, 1);
+  };
+  // What the view shows, and what it shows once the whole label is drawn anew.
+  auto expectShownAsRedrawn = [&](const std::string& digits) {
+    const wxImage shown = uitest::ClientPixels(view);
+    label->RenderFields(true);
+    view->OnUpdate();
+    EXPECT_TRUE(SamePixels(shown, uitest::ClientPixels(view))) << "the view shows what a redraw shows";
+    const LabelBitmap& b = label->GetComposedBitmap();
+    const qeltest::Decoded read =
+        qeltest::DecodeBitmap(qeltest::Bitmap1View{b.width, b.height, b.stride, b.bits.data()});
+    EXPECT_NE(read.text.find(digits), std::string::npos) << "read " << read.text;
+    return shown;
+  };
+
+  editDigits(u"400638133393", true);
+  ResourceList codes;
+  project().Doc().GetCurrentCombination()->ListResources(codes, kResourceCode, false);
+  CHalvornResource* made = nullptr;
+  for (CHalvornResource* r : codes)
+    if (r->GetName() == u"Preis") made = r;
+  ASSERT_NE(made, nullptr) << "the structure is the project's";
+  // The pane offers it for the field.
+  EXPECT_TRUE(WaitFor([&] {
+    wxPGProperty* structures = Pane()->Group() && Pane()->Group()->Find(71)
+                                   ? Pane()->PropertyAt(Pane()->Group()->IndexOf(Pane()->Group()->Find(71)))
+                                   : nullptr;
+    return structures && structures->GetChoices().Index(wxS("Preis")) != wxNOT_FOUND;
+  })) << "\"Preis\" among the field's structures";
+  ASSERT_TRUE(CommitProperty(label, code, 71, WXVARIANT(static_cast<long>(made->GetNumber()))));
+  ASSERT_EQ(code->GetVariable()->GetCodeStructureNumber(), static_cast<std::uint32_t>(made->GetNumber()));
+  const wxImage before = expectShownAsRedrawn("400638133393");
+
+  editDigits(u"590123412345", false);
+  const wxImage after = expectShownAsRedrawn("590123412345");
+  EXPECT_FALSE(SamePixels(before, after));
 }
 
 }  // namespace
