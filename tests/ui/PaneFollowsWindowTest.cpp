@@ -1,7 +1,7 @@
 // The properties pane follows the selection of the active window through what a user does:
 // the code-structure dialog from a barcode's context menu, the project tree and back, a label
-// deleted or closed while the pane shows it, another project opened from the menu and the
-// recent files; and a barcode shows the digits of a structure changed in its dialog at once.
+// deleted or closed while the pane shows it, every open label built anew (a new logo), another
+// project opened from the menu and the recent files; and a barcode shows the digits of a structure changed in its dialog at once.
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -225,6 +225,23 @@ TEST_F(PaneFollows, LabelClosedLeavesItsResourceInThePane) {
   ASSERT_TRUE(Pane()->Grid()->ChangePropertyValue(Pane()->PropertyAt(group->IndexOf(width)), WXVARIANT(wxString("60"))));
   EXPECT_TRUE(WaitFor([&] { return stored->GetLayoutAttrs().SIZE_X == 60000; })) << stored->GetLayoutAttrs().SIZE_X;
   QelGetDefaults() = saved;
+}
+
+// Label 001 picked in the tree, which brings its window to the front, then a new logo, for
+// which every open label is built anew: the tree and the pane both show label 001, not the
+// label built last.
+TEST_F(PaneFollows, PickedLabelStaysShownWhileOpenLabelsAreRebuilt) {
+  ProjectWithLabels(3, kDeviceVy);
+  Click("001");
+  ASSERT_TRUE(WaitFor([&] { return ActiveLabel()->GetLayoutAttrs().ID == 32 && Shown(kPropNumber) == "1"; }))
+      << Shown(kPropNumber);
+  AddLogo("Kopf");
+  uitest::Pump(100);
+  CHalvornResource* selected = frame().GetSolutionPane()->Tree().GetSelectedResource();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(Utf16ToUtf8(selected->GetName()), "Etikett 1");
+  EXPECT_EQ(Shown(kPropNumber), "1");
+  EXPECT_EQ(Shown(kPropName), "Etikett 1");
 }
 
 // Another project opened from the menu and from the recent files: the pane shows nothing of
