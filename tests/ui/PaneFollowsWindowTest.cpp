@@ -120,16 +120,31 @@ class PaneFollows : public uitest::Shell {
     ClickAt(dot, wxMOUSE_BTN_RIGHT);
     EXPECT_TRUE(shown);
   }
-  // The code-structure dialog from the barcode's context menu, closed with the answer.
-  void EditStructureFromMenu(Point dot, int answer) {
+  // The code-structure dialog from the barcode's context menu: edit runs in it (after a new
+  // structure "Preis", a copy of the standard one, when makeNew), then it closes with answer.
+  void EditStructureFromMenu(Point dot, int answer, bool makeNew = false,
+                             const std::function<void(CDlgCodestructure*)>& edit = {}) {
     int opened = 0;
-    wxTEST_DIALOG(ContextCommand(dot, cmd::kEditCodeStructure), Expect<CDlgCodestructure>([&](CDlgCodestructure* d) {
-                    ++opened;
-                    if (answer == wxID_OK) {
-                      EXPECT_TRUE(d->Confirm());
-                    }
-                    return answer;
-                  }));
+    const auto dialog = Expect<CDlgCodestructure>([&](CDlgCodestructure* d) {
+      ++opened;
+      if (makeNew) d->NewStructure();
+      if (edit) edit(d);
+      if (answer == wxID_OK) {
+        EXPECT_TRUE(d->Confirm());
+      }
+      return answer;
+    });
+    if (!makeNew) {
+      wxTEST_DIALOG(ContextCommand(dot, cmd::kEditCodeStructure), dialog);
+    } else {
+      wxTEST_DIALOG(ContextCommand(dot, cmd::kEditCodeStructure), dialog,
+                    Expect<CDlgCodestructureNew>([](CDlgCodestructureNew* n) {
+                      n->NameEdit()->SetValue("Preis");
+                      n->StandardButton()->SetValue(true);
+                      EXPECT_TRUE(n->Confirm());
+                      return wxID_OK;
+                    }));
+    }
     EXPECT_EQ(opened, 1);
     uitest::Pump(50);
   }
@@ -138,11 +153,14 @@ class PaneFollows : public uitest::Shell {
   void Click(const char* text) { uitest::ClickTreeItem(Tree(), TreeItem(Tree(), wxString::FromUTF8(text))); }
 };
 
-// The barcode clicked shows in the pane; the code-structure dialog from its context menu,
-// closed with OK or with Cancel, leaves it there; after the project tree had the label, a click
+// The barcode clicked on label 001 shows in the pane; the code-structure dialog from its context
+// menu, closed with OK (a new structure) or with Cancel, leaves it there; after the project tree had the label, a click
 // on the field (still selected, so no new selection) shows the field again.
 TEST_F(PaneFollows, FieldClickedAgainComesBackAfterTheDialogAndTheTree) {
   ProjectWithLabels(2, kDeviceVy);
+  // The first label's window in front, as a click on its tab brings it.
+  frame().Tabs()->SetSelection(0);
+  ASSERT_TRUE(WaitFor([&] { return ActiveLabel()->GetLayoutAttrs().ID == 32; }));
   CLayoutField* code = Put(31, Rect{20, 20, 300, 150});
   ASSERT_NE(code, nullptr);
   const Point inside{100, 80};
@@ -152,12 +170,13 @@ TEST_F(PaneFollows, FieldClickedAgainComesBackAfterTheDialogAndTheTree) {
   EXPECT_EQ(name, Utf16ToUtf8(code->GetVariable()->GetName()));
   for (int answer : {wxID_OK, wxID_CANCEL}) {
     SCOPED_TRACE(answer);
-    EditStructureFromMenu(inside, answer);
+    // OK makes a structure of the project, for which every open label is built anew.
+    EditStructureFromMenu(inside, answer, answer == wxID_OK);
     EXPECT_TRUE(code->IsSelected());
     EXPECT_EQ(ShownType(), kGridCode);
     EXPECT_EQ(Shown(kPropField), name);
     // The label in the tree: the pane shows it; back in the view, the field.
-    Click("002");
+    Click("001");
     ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridLabel; })) << ShownType();
     ClickAt(inside);
     EXPECT_TRUE(WaitFor([&] { return ShownType() == kGridCode; })) << "still " << ShownType();
@@ -306,28 +325,11 @@ TEST_F(PaneFollows, DigitsOfAStructureChangedInItsDialogShowAtOnce) {
   ASSERT_TRUE(WaitFor([&] { return ShownType() == kGridCode; })) << ShownType();
   // The structure's first line is the constant of twelve digits, the second its check digit.
   auto editDigits = [&](const char16_t* digits, bool makeNew) {
-    int opened = 0;
-    const auto edit = Expect<CDlgCodestructure>([&](CDlgCodestructure* d) {
-      ++opened;
-      if (makeNew) d->NewStructure();
+    EditStructureFromMenu(inside, wxID_OK, makeNew, [&](CDlgCodestructure* d) {
       EXPECT_EQ(d->Lines()->GetItemText(0, 1), "Konstante");
       d->OnCellChanged(0, 4, digits);
       EXPECT_EQ(d->Lines()->GetItemText(0, 4).utf8_string(), Utf16ToUtf8(digits));
-      EXPECT_TRUE(d->Confirm());
-      return wxID_OK;
     });
-    if (!makeNew) {
-      wxTEST_DIALOG(ContextCommand(inside, cmd::kEditCodeStructure), edit);
-    } else {
-      wxTEST_DIALOG(ContextCommand(inside, cmd::kEditCodeStructure), edit,
-                    Expect<CDlgCodestructureNew>([](CDlgCodestructureNew* n) {
-                      n->NameEdit()->SetValue("Preis");
-                      n->StandardButton()->SetValue(true);
-                      EXPECT_TRUE(n->Confirm());
-                      return wxID_OK;
-                    }));
-    }
-    EXPECT_EQ(opened, 1);
   };
   // What the view shows, and what it shows once the whole label is drawn anew.
   auto expectShownAsRedrawn = [&](const std::string& digits) {
