@@ -21,8 +21,8 @@
 
 #include "app/CommandIds.h"
 #include "app/LabelDocument.h"
-#include "app/QelApp.h"
 #include "app/ProjectDocument.h"
+#include "app/QelApp.h"
 #include "app/SolutionProject.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
