@@ -52,12 +52,14 @@ class PaneFollows : public uitest::Shell {
   void SetUp() override {
     Shell::SetUp();
     if (IsSkipped()) return;
+    saved = QelGetDefaults();
     Start();
   }
   void TearDown() override {
     if (uitest::HaveDisplay() && app().GetMainFrame())
       for (int i = 0; i < app().Documents().Count(); ++i)
         if (CQelView* v = View(i); v && v->HasCapture()) v->ReleaseMouse();
+    QelGetDefaults() = saved;
     Shell::TearDown();
   }
   CQelView* View(int i) {
@@ -151,11 +153,14 @@ class PaneFollows : public uitest::Shell {
   wxTreeCtrl* Tree() { return frame().GetSolutionPane()->TreeCtrl(); }
   // A click on the first item of the project tree whose text holds the text.
   void Click(const char* text) { uitest::ClickTreeItem(Tree(), TreeItem(Tree(), wxString::FromUTF8(text))); }
+
+  CDefaultAttributes saved;
 };
 
-// The barcode clicked on label 001 shows in the pane; the code-structure dialog from its context
-// menu, closed with OK (a new structure) or with Cancel, leaves it there; after the project tree had the label, a click
-// on the field (still selected, so no new selection) shows the field again.
+// The barcode clicked on label 001 shows in the pane; the code-structure dialog from its
+// context menu, closed with OK (a new structure) or with Cancel, leaves it there; after the
+// project tree had the label, a click on the field (still selected, so no new selection) shows
+// the field again.
 TEST_F(PaneFollows, FieldClickedAgainComesBackAfterTheDialogAndTheTree) {
   ProjectWithLabels(2, kDeviceVy);
   // The first label's window in front, as a click on its tab brings it.
@@ -223,7 +228,6 @@ TEST_F(PaneFollows, DeletedResourcesLeaveTheirWindowAndThePane) {
 // With "open on selection" off, the tree's label shows its properties while its window stays
 // open; the window closed, a change in the grid goes to the stored label.
 TEST_F(PaneFollows, LabelClosedLeavesItsResourceInThePane) {
-  const CDefaultAttributes saved = QelGetDefaults();
   QelGetDefaults().OnChangeOpen = false;
   ProjectWithLabels(1, kDeviceVy);
   Click("001");
@@ -243,7 +247,6 @@ TEST_F(PaneFollows, LabelClosedLeavesItsResourceInThePane) {
   Pane()->SetUnit(kUnitMillimetres);
   ASSERT_TRUE(Pane()->Grid()->ChangePropertyValue(Pane()->PropertyAt(group->IndexOf(width)), WXVARIANT(wxString("60"))));
   EXPECT_TRUE(WaitFor([&] { return stored->GetLayoutAttrs().SIZE_X == 60000; })) << stored->GetLayoutAttrs().SIZE_X;
-  QelGetDefaults() = saved;
 }
 
 // Label 001 picked in the tree, which brings its window to the front, then a new logo, for
