@@ -74,6 +74,8 @@ class CGridItem {
   // While the user types or picks; the position items change only when committed.
   virtual bool OnEditChanged(int id, const std::u16string& text, std::int32_t value, int index);
   virtual void UpdateFromObject();
+  // The open label goes; a group that keeps it lets go of it.
+  virtual void LabelGone(const CLabel*) {}
   virtual bool IsExpanded() const;
   // (x, y, x + width, y + height) in micrometres; empty unless the four items exist.
   Rect GetRect() const;

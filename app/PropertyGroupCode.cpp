@@ -104,6 +104,8 @@ void CGridItemCode::UpdateFromObject() {
   Symbology y = 0;
   const SymbologyRow* row = CodeTypeToSymbology(m_data.GetCodeType(), y) ? FindSymbologyRow(y) : nullptr;
   m_typeText = row ? row->name : u"";
+  // Structures made or renamed since the group was built.
+  FillCodeStructureChoices();
   ApplyCodeStructure();
 }
 

@@ -248,6 +248,7 @@ class CGridItemLabel : public CGridItem {
   bool OnValueChanged(int id) override;
   bool OnEditChanged(int id, const std::u16string& text, std::int32_t value, int index) override;
   void UpdateFromObject() override;
+  void LabelGone(const CLabel* label) override;
   // Keeps the layout area and offset inside the label size (0 size, 1 area, 2 offset changed).
   void ConstrainLayout(int mode);
   CLabel* GetLabel() const { return m_label; }

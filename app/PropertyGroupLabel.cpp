@@ -175,6 +175,11 @@ void CGridItemLabel::UpdateFromObject() {
     }
 }
 
+void CGridItemLabel::LabelGone(const CLabel* label) {
+  // A resource's group found its label open; closed, its changes go to the resource again.
+  if (m_label == label && m_labelResource) m_label = nullptr;
+}
+
 void CGridItemLabel::ConstrainLayout(int mode) {
   auto atMost = [](std::int32_t& v, std::int32_t bound) {
     if (v > bound) v = bound;

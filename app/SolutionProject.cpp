@@ -224,7 +224,11 @@ std::u16string CSolutionProject::OpenLabelXml(int32_t labelNumber) {
 }
 
 void CSolutionProject::CloseLabel(int32_t labelNumber) {
-  if (CQelDoc* doc = m_docs.Find(static_cast<std::uint32_t>(labelNumber))) m_docs.CloseWithoutSaving(doc);
+  // The project names the label by its number on the device (001...); a document knows it by
+  // its stored number. Left open, the document would go on using the deleted resource.
+  CCombination* c = Combination();
+  const std::int32_t stored = c ? CUtilsGeneral::LabelIndexToNumber(c->GetDeviceType(), labelNumber) : labelNumber;
+  if (CQelDoc* doc = m_docs.Find(static_cast<std::uint32_t>(stored))) m_docs.CloseWithoutSaving(doc);
 }
 
 bool CSolutionProject::NewProject() { return newProjectDialog && newProjectDialog(); }

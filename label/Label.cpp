@@ -99,7 +99,7 @@ CLabel::CLabel(const CLayoutAttrs* attrs, CLabelDocument* document)
 }
 
 CLabel::~CLabel() {
-  if (CLabelShell* shell = GetLabelHost() ? GetLabelHost()->GetShell() : nullptr) shell->ShowField(nullptr, nullptr);
+  if (CLabelShell* shell = GetLabelHost() ? GetLabelHost()->GetShell() : nullptr) shell->LabelGone(this);
   // Commands first (one may own a field taken out of the list), then the fields, which give
   // their engine fields back before the engine label goes.
   m_commands.Clear();

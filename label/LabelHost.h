@@ -35,6 +35,8 @@ class CLabelShell {
   // The label pane, the text pane and the property grid show this field of the label (none:
   // no field; the grid then shows the label).
   virtual void ShowField(CLabel* label, CLayoutField* field) = 0;
+  // The label is going away: a pane that shows it or one of its fields lets go of them.
+  virtual void LabelGone(CLabel* label) = 0;
   // The project tree selects the label's item (none: the one being edited).
   virtual void SelectLabelInTree(CLabel* label, bool flag) = 0;
   // The property grid reads its object again and the text pane reloads.

@@ -9,8 +9,16 @@
 namespace qel {
 
 void CFrameShell::ShowField(CLabel* label, CLayoutField* field) {
-  if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->ShowFieldProperties(field, label);
+  // The properties show the selection of the active window: a label in a window behind, or
+  // one loaded for a rebuild, leaves them alone.
+  if (CPropertiesPane* pane = m_frame.GetPropertiesPane(); pane && label && label == m_frame.ActiveLabel())
+    pane->ShowFieldProperties(field, label);
   m_frame.ShowFieldInPanes(label, field);
+}
+
+void CFrameShell::LabelGone(CLabel* label) {
+  if (CPropertiesPane* pane = m_frame.GetPropertiesPane()) pane->LabelGone(label);
+  m_frame.LabelGoneFromPanes(label);
 }
 
 void CFrameShell::SelectLabelInTree(CLabel* label, bool verify) { m_frame.SelectLabelInTree(label, verify); }

@@ -13,6 +13,7 @@ class CFrameShell : public CLabelShell {
  public:
   explicit CFrameShell(CMainFrame& frame) : m_frame(frame) {}
   void ShowField(CLabel* label, CLayoutField* field) override;
+  void LabelGone(CLabel* label) override;
   void SelectLabelInTree(CLabel* label, bool verify) override;
   void RefreshPropertiesAndText() override;
   void SetWaitCursor(bool on) override;

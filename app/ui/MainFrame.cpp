@@ -376,10 +376,7 @@ void CMainFrame::BuildPaneContents() {
   m_solutionPane = new CSolutionViewPane(GetPane(cmd::kPaneProject));
   fill(cmd::kPaneProject, m_solutionPane);
   GetPane(cmd::kPaneProject)->SetContent(m_solutionPane);
-  m_solutionPane->Tree().activeLabel = [this]() -> CLabel* {
-    CChildFrame* child = ActiveChild();
-    return child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
-  };
+  m_solutionPane->Tree().activeLabel = [this] { return ActiveLabel(); };
   m_solutionPane->Logic().activateProjectPane = [this] { ActivateProjectPane(); };
   m_solutionPane->Logic().showResourceProperties = [this](CHalvornResource* resource, ResourceKind kind) {
     if (m_properties) m_properties->ShowResourceProperties(resource, kind);
@@ -395,6 +392,8 @@ void CMainFrame::BuildPaneContents() {
 
 void CMainFrame::RefreshProjectTree() {
   if (m_solutionPane) m_solutionPane->RefreshTree();
+  // The tree is emptied when the project's objects go: the properties of none of them stay.
+  if (m_properties) m_properties->ShowNothing();
 }
 
 void CMainFrame::UpdateProjectTree(const CHalvornResource* select) {
@@ -411,6 +410,13 @@ void CMainFrame::ShowFieldInPanes(CLabel* label, CLayoutField* field) {
   if (label && m_labelPane && m_labelPane->Tree().GetListener() != label) return;
   if (m_labelPane) m_labelPane->SelectField(field);
   if (m_textPane) m_textPane->SetField(field);
+}
+
+void CMainFrame::LabelGoneFromPanes(CLabel* label) {
+  // A label in the background (a rebuild's, a window behind) goes without touching them.
+  if (!m_labelPane || m_labelPane->Tree().GetListener() != label) return;
+  m_labelPane->SelectField(nullptr);
+  if (m_textPane) m_textPane->SetField(nullptr);
 }
 
 void CMainFrame::RefreshTextPane() {
@@ -590,6 +596,11 @@ void CMainFrame::RemoveLabelWindow(CQelDoc* doc) {
 CChildFrame* CMainFrame::ActiveChild() const {
   const int sel = m_tabs ? m_tabs->GetSelection() : wxNOT_FOUND;
   return sel == wxNOT_FOUND ? nullptr : dynamic_cast<CChildFrame*>(m_tabs->GetPage(static_cast<size_t>(sel)));
+}
+
+CLabel* CMainFrame::ActiveLabel() const {
+  CChildFrame* child = ActiveChild();
+  return child && child->GetDocument() ? child->GetDocument()->GetLabel() : nullptr;
 }
 
 CChildFrame* CMainFrame::ChildOf(CQelDoc* doc) const {
@@ -881,14 +892,22 @@ void CMainFrame::OnTabRightDown(wxAuiNotebookEvent& event) {
 
 void CMainFrame::OnChildFocus(wxChildFocusEvent& event) {
   CPaneWindow* found = nullptr;
+  bool inLabelWindow = false;
   for (wxWindow* w = event.GetWindow(); w && w != this; w = w->GetParent()) {
     if (auto* p = dynamic_cast<CPaneWindow*>(w)) {
       found = p;
       break;
     }
-    if (w == m_tabs) break;
+    if (w == m_tabs) {
+      inLabelWindow = true;
+      break;
+    }
   }
   m_activePane = found;
+  // Back in the label window (a click after the project tree had the focus), the properties
+  // show its selection again, even where the click changes none.
+  if (inLabelWindow && m_properties)
+    if (CLabel* label = ActiveLabel()) m_properties->ShowFieldProperties(label->GetFirstSelectedField(), label);
   event.Skip();
 }
 

@@ -97,6 +97,8 @@ class CMainFrame : public wxFrame, public CCommandStop {
   void SelectLabelInTree(CLabel* label, bool verify);
   // The label pane and the text pane show the label's field (none: no field).
   void ShowFieldInPanes(CLabel* label, CLayoutField* field);
+  // The label going away: the label pane and the text pane let go of it when they show it.
+  void LabelGoneFromPanes(CLabel* label);
   void RefreshTextPane();
   wxAuiPaneInfo& PaneInfo(int id);
   bool IsPaneShown(int id);
@@ -141,6 +143,8 @@ class CMainFrame : public wxFrame, public CCommandStop {
   CChildFrame* AddLabelWindow(CQelDoc* doc);
   void RemoveLabelWindow(CQelDoc* doc);
   CChildFrame* ActiveChild() const;
+  // The label of the active label window, or none.
+  CLabel* ActiveLabel() const;
   CChildFrame* ChildOf(CQelDoc* doc) const;
   void ActivateChild(CChildFrame* child);
   wxAuiNotebook* Tabs() const { return m_tabs; }

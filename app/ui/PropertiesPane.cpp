@@ -141,6 +141,14 @@ void CPropertiesPane::ShowResourceProperties(CHalvornResource* resource, std::in
   Replace(MakeResourceGroup(resource, kind));
 }
 
+void CPropertiesPane::LabelGone(CLabel* label) {
+  if (!m_group || !label) return;
+  if (m_fieldMode && m_shownLabel == label)
+    Clear();
+  else if (!m_fieldMode)
+    m_group->LabelGone(label);
+}
+
 void CPropertiesPane::Replace(std::unique_ptr<CGridItem> group) {
   m_group = std::move(group);
   BuildGrid();

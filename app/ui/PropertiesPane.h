@@ -42,6 +42,9 @@ class CPropertiesPane : public wxPanel {
   void RefreshProperties();
   // Nothing shown: the objects of a project going away.
   void ShowNothing() { Clear(); }
+  // The label goes: a group of it or of its fields goes with it; a resource's group forgets
+  // that the label was open.
+  void LabelGone(CLabel* label);
   // The unit of all lengths: 0 millimetres, 1 dots; stored with the application defaults.
   void SetUnit(int unit);
 

@@ -22,6 +22,7 @@
 #include "app/CommandIds.h"
 #include "app/LabelDocument.h"
 #include "app/ProjectDocument.h"
+#include "app/QelApp.h"
 #include "app/SolutionProject.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FieldListComboBox.h"
@@ -1644,8 +1645,16 @@ void CQelView::ChangeSelectedFieldType() {
 bool CQelView::EditSelectedCodeStructure() {
   CHalvornCode *code = SelectedCodeResource();
   const bool edited = code && code->EditProperties();
-  Refresh();
-  return edited;
+  if (!edited) {
+    Refresh();
+    return false;
+  }
+  // Every barcode built from the structure takes its new content, in every window, and the
+  // properties offer a structure made in the dialog.
+  QelGetApp().UpdateAllLabelViews();
+  if (CLabelShell *shell = GetLabelHost() ? GetLabelHost()->GetShell() : nullptr)
+    shell->RefreshPropertiesAndText();
+  return true;
 }
 
 CLayoutFieldCode *CQelView::SelectedBarcode() const {

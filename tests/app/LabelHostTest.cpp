@@ -18,11 +18,13 @@ constexpr VariableId kRect = 902, kText = 904;
 
 struct RecordingShell : CLabelShell {
   void ShowField(CLabel* l, CLayoutField* f) override { shown.emplace_back(l, f); }
+  void LabelGone(CLabel* l) override { gone.push_back(reinterpret_cast<std::uintptr_t>(l)); }
   void SelectLabelInTree(CLabel* l, bool) override { treeSelections += l == nullptr; }
   void RefreshPropertiesAndText() override { ++refreshes; }
   void SetWaitCursor(bool on) override { waits += on ? 1 : -1, maxWaits = std::max(maxWaits, waits); }
   VariableId ChooseFieldVariable(CLabel*, CLayoutField*) override { return chosen; }
   std::vector<std::pair<CLabel*, CLayoutField*>> shown;
+  std::vector<std::uintptr_t> gone;  // the labels' addresses
   int treeSelections = 0, refreshes = 0, waits = 0, maxWaits = 0;
   VariableId chosen = 0;
 };
@@ -59,6 +61,7 @@ TEST_F(LabelHost, LabelsJoinTheCurrentCombination) {
   EXPECT_EQ(GetLabelHost(), &app_);
   EXPECT_EQ(CurrentCombination(), combination_);  // as the code structures see it
   RecordingDocument doc;
+  std::uintptr_t labelAt = 0, apartAt = 0;
   {
     CLabel label(nullptr, &doc);
     EXPECT_EQ(label.GetLayoutAttrs().DEVICE_TYPE, kDeviceVy);
@@ -71,11 +74,14 @@ TEST_F(LabelHost, LabelsJoinTheCurrentCombination) {
     CLabel apart(kDeviceVy, combination_);
     EXPECT_EQ(combination_->GetChildren().size(), 1u);
     shell_.shown.clear();
+    labelAt = reinterpret_cast<std::uintptr_t>(&label);
+    apartAt = reinterpret_cast<std::uintptr_t>(&apart);
   }
   EXPECT_TRUE(combination_->GetChildren().empty());
-  // Going, the label empties the panes.
-  ASSERT_FALSE(shell_.shown.empty());
-  EXPECT_EQ(shell_.shown.back(), (std::pair<CLabel*, CLayoutField*>{nullptr, nullptr}));
+  // Going, each label tells the panes that it goes, and only that: the panes keep what the
+  // active label shows.
+  EXPECT_TRUE(shell_.shown.empty());
+  EXPECT_EQ(shell_.gone, (std::vector<std::uintptr_t>{apartAt, labelAt}));
   app_.CloseProject();
   EXPECT_EQ(app_.GetCurrentCombination(), nullptr);
   CLabel orphan(kDeviceVy, nullptr);

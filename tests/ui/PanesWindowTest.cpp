@@ -69,22 +69,6 @@ wxTreeItemId ChildNamed(wxTreeCtrl* tree, wxTreeItemId parent, const wxString& t
   return {};
 }
 
-// Clicks an item through the X server.
-void Click(wxTreeCtrl* tree, const wxTreeItemId& item, bool right = false) {
-  tree->EnsureVisible(item);
-  uitest::Pump(30);
-  wxRect r;
-  ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
-  wxUIActionSimulator sim;
-  sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
-  uitest::Pump(20);
-  const int button = right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT;
-  sim.MouseDown(button);
-  uitest::Pump(30);
-  sim.MouseUp(button);
-  uitest::Pump(40);
-}
-
 // The project pane's commands land here.
 class Recorder : public CSolutionDocCommands {
  public:
@@ -174,7 +158,7 @@ TEST_F(Panes, ProjectTreeFollowsTheProjectAndRoutesItsCommands) {
   // pane's commands reach the frame's road while the pane is active.
   frame().GetSolutionPane()->SetCommands(&recorder);
   QelGetDefaults().OnChangeOpen = true;
-  Click(tree, ChildNamed(tree, Root("Etiketten"), "001.Preis"));
+  uitest::ClickTreeItem(tree, ChildNamed(tree, Root("Etiketten"), "001.Preis"));
   ASSERT_TRUE(WaitFor([&] { return recorder.edited.size() == 1; }));
   EXPECT_EQ(recorder.edited[0], a);
   ASSERT_TRUE(WaitFor([&] { return frame().ActivePane() == frame().GetPane(cmd::kPaneProject); }));
@@ -191,7 +175,7 @@ TEST_F(Panes, ProjectTreeFollowsTheProjectAndRoutesItsCommands) {
     replaceOn = menu.IsEnabled(ToWxId(32873));
     return ToWxId(32860);
   };
-  Click(tree, ChildNamed(tree, Root("Etiketten"), "010.Aktion"), true);
+  uitest::ClickTreeItem(tree, ChildNamed(tree, Root("Etiketten"), "010.Aktion"), true);
   ASSERT_TRUE(WaitFor([&] { return !entries.empty(); }));
   EXPECT_EQ(entries, (std::vector<std::string>{"Neues Etikett", "An Geräte senden", "Ressourcen aus Gerät holen",
                                                "Speichern als VyNet...", "Informationen aktualisieren", "-",
@@ -226,7 +210,7 @@ TEST_F(Panes, FontSavedAsVyNetFromItsContextMenu) {
     saveOn = menu.IsEnabled(ToWxId(solutioncmd::kSaveVyNet));
     return ToWxId(solutioncmd::kSaveVyNet);
   };
-  Click(tree, item, true);
+  uitest::ClickTreeItem(tree, item, true);
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.file("schrift.txt")); }));
   EXPECT_TRUE(saveOn);
   ASSERT_EQ(files.requests().size(), 1u);
@@ -353,7 +337,7 @@ TEST_F(LabelPanes, FieldsSelectedFromTheLabelPaneAndBack) {
   wxTreeItemIdValue cookie;
   wxTreeItemId first = tree->GetFirstChild(root, cookie);
   wxTreeItemId second = tree->GetNextChild(root, cookie);
-  Click(tree, second);
+  uitest::ClickTreeItem(tree, second);
   ASSERT_TRUE(WaitFor([&] { return rect->IsSelected() && !line->IsSelected(); }));
 
   // The label's own selection moves the tree's item.
@@ -362,7 +346,7 @@ TEST_F(LabelPanes, FieldsSelectedFromTheLabelPaneAndBack) {
   EXPECT_TRUE(line->IsSelected());
   EXPECT_FALSE(rect->IsSelected());
   // The root deselects every field.
-  Click(tree, root);
+  uitest::ClickTreeItem(tree, root);
   ASSERT_TRUE(WaitFor([&] { return label->GetFirstSelectedField() == nullptr; }));
 
   // The label's window closes: the tree is empty and disabled.

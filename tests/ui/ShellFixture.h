@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,23 @@ inline bool SelectInTree(wxTreeCtrl *tree, std::int64_t id, const wxTreeItemId &
     if (SelectInTree(tree, id, c)) return true;
   }
   return false;
+}
+
+// Clicks a tree's item through the X server.
+inline void ClickTreeItem(wxTreeCtrl *tree, const wxTreeItemId &item, bool right = false) {
+  ASSERT_TRUE(item.IsOk());
+  tree->EnsureVisible(item);
+  Pump(30);
+  wxRect r;
+  ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+  Pump(20);
+  const int button = right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT;
+  sim.MouseDown(button);
+  Pump(30);
+  sim.MouseUp(button);
+  Pump(40);
 }
 
 class Shell : public ::testing::Test {
