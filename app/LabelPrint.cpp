@@ -20,7 +20,6 @@ namespace qel {
 
 namespace {
 
-constexpr std::uint32_t kMsgPrintJobFailed = 61702;
 // The largest image side the PDF writer takes.
 constexpr int kMaxPrintDots = 32767;
 

@@ -14,6 +14,9 @@
 
 namespace qel {
 
+// "Der Druckauftrag konnte nicht gestartet werden."
+constexpr std::uint32_t kMsgPrintJobFailed = 61702;
+
 // Whole label (SIZE in dots), white, the layout area's dots at POS; what lies beyond the
 // label is cut off. The label draws with its printing flag: no grid, no decorations. A
 // label beyond 32767 dots either way gives an empty page (nothing to print).

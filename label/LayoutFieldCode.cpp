@@ -10,6 +10,8 @@
 #include "codes/structures/CodeStructureSource.h"
 #include "devres/fielddata/CodeTextBytes.h"
 #include "engine/code/CodeMgr.h"
+#include "engine/code/CodePdf417.h"
+#include "engine/lay/Lay.h"
 #include "foundation/Archive.h"
 #include "foundation/TextConv.h"
 #include "label/CodeFieldExchange.h"
@@ -198,7 +200,9 @@ void CLayoutFieldCode::FitToHeight() {
   };
   bool smallestTried = false;
   m_fittedHeight = 0;
-  for (std::int32_t h = GetRectDots().Height(); h > 0; --h) {
+  // Turned by 90 or 270 degrees the bars run across the field's width.
+  const Rect field = GetRectDots();
+  for (std::int32_t h = TurnedSideways() ? field.Width() : field.Height(); h > 0; --h) {
     const std::int32_t drawn = drawAt(h);
     if (drawn != kCodeTooSmall) {
       if (drawn == 0) m_fittedHeight = h;
@@ -287,6 +291,24 @@ bool CLayoutFieldCode::HasVyNetCodeData() {
   return GetData() && exchange && GetVariable() && GetLabel() && exchange->HasCodeData(*this);
 }
 
+bool CLayoutFieldCode::TurnedSideways() const {
+  const std::int32_t rotation = GetFieldAttrs()->ROTATION;
+  return rotation == 2 || rotation == 8;
+}
+
+std::int32_t CLayoutFieldCode::DrawnPdf417Columns() {
+  LayField* device = GetDeviceField();
+  // A label sent without being shown has not been drawn yet.
+  if (device && !m_drawCopy) RenderDeviceField();
+  if (!device || !m_drawCopy || GetLastDrawResult() != kGofOk) return 0;
+  GofRect symbol{};
+  if (LayFieldGetRect(device, &symbol.x0, &symbol.y0, &symbol.x1, &symbol.y1) != kGofOk) return 0;
+  // Turned by 90 or 270 degrees the rows run down the field.
+  const int along = TurnedSideways() ? symbol.y1 - symbol.y0 : symbol.x1 - symbol.x0;
+  return Pdf417ColumnsOfWidth(along, static_cast<int>(m_drawCopy->GetValue(C::CODE_DOTS)),
+                              m_drawCopy->GetValue(C::CODE_FLAGS));
+}
+
 int CLayoutFieldCode::GetVyNetCodeDefinition(int programVersion, std::u16string& out) {
   auto* record = dynamic_cast<CGofLayFieldCodeData*>(GetData());
   CLayoutFieldOwner* owner = GetLabel();
@@ -300,6 +322,11 @@ int CLayoutFieldCode::GetVyNetCodeDefinition(int programVersion, std::u16string&
   data.SetDeviceType(owner->GetLayoutAttrs().DEVICE_TYPE);
   CCodeStructure* cs = FindStructure(*manager, data);
   if (!cs) return 0;
+  // The format has no bit for "adjust size": a device takes the columns as they stand. A
+  // symbol fitted to its field goes with the columns it is drawn with here, so that it
+  // fits there as it does here.
+  if (data.GetCodeType() == kCodePdf417 && !(data.GetFlags() & kCodeFlagFixedColumns))
+    if (const std::int32_t columns = DrawnPdf417Columns(); columns > 0) data.SetColumns(columns);
   cs->SetSymbologyInfo(cs->GetSymbology());
   if (data.IsForDeviceType(kDeviceRy)) return exchange->GetRyCodeDefinition(*manager, data, *cs, out);
   return exchange->GetCodeDefinition(*manager, data, *cs, programVersion, out);

@@ -57,6 +57,10 @@ class CLayoutFieldCode : public CLayoutField {
   // Draws with bar heights from the field's height down until the symbol fits.
   void FitToHeight();
   CCodeStructure* FindStructure(CCodeStructureSource& manager, const CCodeFieldData& data) const;
+  // Turned by 90 or 270 degrees.
+  bool TurnedSideways() const;
+  // The data columns of the PDF417 the last draw gave; 0 when it drew none.
+  std::int32_t DrawnPdf417Columns();
 
   std::unique_ptr<CGofLayFieldCodeData> m_drawCopy;
   GofError m_contentError = kGofOk;

@@ -10,11 +10,15 @@
 #include "codes/fielddb/VarListStorage.h"
 #include "foundation/FileDialog.h"
 #include "foundation/DefaultAttributes.h"
+#include "foundation/Message.h"
+#include "foundation/MessageInserts.h"
 #include "foundation/Registry.h"
 #include "foundation/StringTable.h"
+#include "foundation/TextConv.h"
 #include "foundation/ui/EditControls.h"
 #include "foundation/ui/WxText.h"
 #include "foundation/ui/Translate.h"
+#include "platform/File.h"
 
 namespace qel {
 
@@ -22,6 +26,7 @@ namespace {
 
 constexpr char16_t kGlobalVarFileValue[] = u"GlobalVarFile";
 constexpr char16_t kVarLangValue[] = u"VarLang";
+constexpr std::uint32_t kMsgFileNotFound = 61729;
 constexpr const char* kButtonTexts[kVarLanguageCount] = {N_("Deutsch"),  N_("Englisch"),  N_("Französisch"),      N_("Italienisch"),
                                                          N_("Spanisch"), N_("Kyrillisch"), N_("Benutzerdefiniert")};
 
@@ -95,6 +100,13 @@ std::u16string CDlgVarlistSelect::GetVarListFile() const {
 }
 
 bool CDlgVarlistSelect::Confirm() {
+  // The user's own file must be there: without it the terminal's variables would start
+  // without their texts and without a word.
+  if (m_language == kVarLangUser && !plat::FileExists(Utf16ToUtf8(m_pathEdit->GetPath()))) {
+    QelAppMessageBox(FormatMessageInserts(LoadQelString(kMsgFileNotFound), {m_pathEdit->GetPath()}),
+                     MB_OK | MB_ICONWARNING);
+    return false;
+  }
   m_path = m_pathEdit->GetPath();
   CRegistry reg(HKEY_CURRENT_USER);
   reg.WriteString(kQelSettingsKey, kGlobalVarFileValue, m_path);

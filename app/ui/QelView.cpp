@@ -1433,9 +1433,14 @@ void CQelView::CreateFieldInRect(Rect dots) {
                                   area.left, area.top, area.right, area.bottom);
   }
   const Rect um = m_label->RectDotsToMicrometres(dots);
+  // A field has only the dots inside the layout area: what lies outside (all of it on a
+  // layout 0 mm high) counts for nothing, else the label would refuse the field without a word.
+  const Rect inside = m_label->RectDotsToMicrometres(
+      IntersectRects(dots, m_label->GetLabelRectDots()));
   // Too small a rectangle keeps the insert mode: the user draws again.
-  if (!CheckMinFieldSize(defaults.MinFieldWidth, defaults.MinFieldHeight,
-                         um.Width(), um.Height()))
+  if (!CheckMinFieldSize(std::max(1, static_cast<int>(defaults.MinFieldWidth)),
+                         std::max(1, static_cast<int>(defaults.MinFieldHeight)),
+                         inside.Width(), inside.Height()))
     return;
   InsertMode &mode = m_commands.mode;
   bool needDialog = true;
@@ -1474,8 +1479,8 @@ void CQelView::CreateFieldInRect(Rect dots) {
   if (!var)
     return;
   if (!CheckMinFieldSize(static_cast<int>(var->GetMinWidth()),
-                         static_cast<int>(var->GetMinHeight()), um.Width(),
-                         um.Height()))
+                         static_cast<int>(var->GetMinHeight()), inside.Width(),
+                         inside.Height()))
     return;
   m_label->SelectAll(false);
   const VariableId id = mode.insertVariable;

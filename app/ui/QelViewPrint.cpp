@@ -20,6 +20,7 @@
 #include "app/ui/QelWxApp.h"
 #include "foundation/EditRules.h"
 #include "foundation/FileDialog.h"
+#include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"
 #include "foundation/ui/WxText.h"
@@ -214,6 +215,12 @@ CPrintPreviewFrame* ShowPrintPreview(CChildFrame& child) {
   CLabel* label = child.GetView()->GetLabelObject();
   if (!label) return nullptr;
   LabelBitmap dots = RenderLabelForPrint(*label);
+  // A label too large to make a page of prints nothing: said as the print job says it,
+  // not shown as an empty page.
+  if (dots.width <= 0 || dots.height <= 0) {
+    QelAppMessageBox(LoadQelString(kMsgPrintJobFailed), MB_OK | MB_ICONWARNING);
+    return nullptr;
+  }
   PrinterInfo info;
   const bool known = QueryPrinter(StartPrinter(), &info, nullptr);
   const PrintPageGeometry page =

@@ -60,7 +60,7 @@ CDlgCodestructureRy::CDlgCodestructureRy(wxWindow* parent, CCsManager* manager, 
     LineControls& c = m_lines[i];
     c.on = new wxCheckBox(this, wxID_ANY, wxString::Format(_("Zeile %d"), i + 1));
     c.zdf = new wxTextCtrl(this, wxID_ANY);
-    c.choose = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
+    c.choose = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     c.start = new wxTextCtrl(this, wxID_ANY);
     c.decades = new wxTextCtrl(this, wxID_ANY);
     c.content = new wxTextCtrl(this, wxID_ANY);

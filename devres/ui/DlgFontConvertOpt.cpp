@@ -38,7 +38,7 @@ CDlgFontConvertOpt::CDlgFontConvertOpt(CVyFont* font, const FontConvertSettings&
 
   auto* file = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Dateieigenschaften"));
   m_path = new CFilenameEdit(file->GetStaticBox(), wxID_ANY);
-  auto* browse = new wxButton(file->GetStaticBox(), wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
+  auto* browse = new wxButton(file->GetStaticBox(), wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   auto* write = new wxButton(file->GetStaticBox(), wxID_ANY, _("Datei schreiben"));
   file->Add(m_path, 1, wxALL | wxALIGN_CENTER_VERTICAL, 3);
   file->Add(browse, 0, wxALL, 3);

@@ -312,7 +312,7 @@ struct Layout {
   ~Layout() { MemFree(0, list); }
 };
 
-std::uint16_t Prepare(CodeRequest* r, Layout* lay, bool sizeAlways) {
+std::uint16_t Prepare(CodeRequest* r, Layout* lay) {
   const int x = r->moduleWidth;
   if (x < 1) return kCodeTooSmall;
   if (std::uint16_t e = MemCalloc(0, kPdf417Capacity * sizeof(std::uint16_t),
@@ -368,7 +368,6 @@ std::uint16_t Prepare(CodeRequest* r, Layout* lay, bool sizeAlways) {
   lay->rows = rows;
   lay->pad = pad;
 
-  if (!sizeAlways && (r->flags & kCodeFlagFixedColumns)) return 0;
   int h = (r->barHeight + qt + qb) / rows;
   // Rows of three modules at least, for measure and draw alike.
   if (h < 3 * x) return kCodeTooSmall;
@@ -579,12 +578,14 @@ std::uint16_t Pdf417HighLevel(const CodeRequest* request, std::uint16_t* list, i
 
 std::uint16_t Pdf417Measure(CodeModuleDesc*, CodeRequest* request) {
   Layout lay;
-  return Prepare(request, &lay, false);
+  // Fixed columns are sized too: the field handler anchors the symbol by what measure gives,
+  // on a request of its own each time, so nothing of an earlier draw is left in it.
+  return Prepare(request, &lay);
 }
 
 std::uint16_t Pdf417Draw(CodeModuleDesc*, CodeRequest* request) {
   Layout lay;
-  if (std::uint16_t e = Prepare(request, &lay, true)) return e;
+  if (std::uint16_t e = Prepare(request, &lay)) return e;
   GrSetTextDirection(request->gc, 0);
   if (std::uint16_t e = CodeCheckSize(request, lay.width, lay.height, &request->rect)) return e;
   for (int i = 0; i < lay.pad; ++i) lay.list[lay.count + i] = kPad;
@@ -596,6 +597,16 @@ std::uint16_t Pdf417Draw(CodeModuleDesc*, CodeRequest* request) {
   const int oy = (request->flags & kCodeFlagQuietTop) ? kQuietModules * x : 0;
   if (request->orientation & 1) return DrawTurned(request, lay, ox, oy);
   return DrawUpright(request, lay, ox, oy);
+}
+
+int Pdf417ColumnsOfWidth(int width, int moduleWidth, CodeFlags flags) {
+  if (moduleWidth < 1) return 0;
+  const int quiet = ((flags & kCodeFlagQuietLeft) ? kQuietModules : 0) + ((flags & kCodeFlagQuietRight) ? kQuietModules : 0);
+  if (width % moduleWidth) return 0;
+  const int modules = width / moduleWidth - quiet - 69;
+  if (modules < 17 || modules % 17) return 0;
+  const int c = modules / 17;
+  return c <= kPdf417MaxColumns ? c : 0;
 }
 
 std::uint16_t CodePdf417Register(CodeModuleDesc*) {

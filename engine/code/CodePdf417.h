@@ -23,6 +23,10 @@ std::uint16_t Pdf417ErrorCorrection(int n, int k, std::uint16_t* list);
 std::uint16_t Pdf417HighLevel(const CodeRequest* request, std::uint16_t* list, int capacity,
                               int* count);
 
+// The data columns of a symbol width in dots (quiet zones as flags says), as measure and
+// draw give it; 0 for a width no symbol has.
+int Pdf417ColumnsOfWidth(int width, int moduleWidth, CodeFlags flags);
+
 inline constexpr int kPdf417Capacity = 929;
 inline constexpr int kPdf417MaxColumns = 30;
 inline constexpr int kPdf417MaxRows = 90;

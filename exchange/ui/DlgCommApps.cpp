@@ -32,7 +32,7 @@ CDlgCommApps::CDlgCommApps(wxWindow* parent) : wxDialog(parent, wxID_ANY, _("Kom
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     edit = new CFilenameEdit(this, wxID_ANY);
     edit->SetMinSize(wxSize(420, -1));
-    auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
+    auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     CFilenameEdit* field = edit;
     browse->Bind(wxEVT_BUTTON, [this, field](wxCommandEvent&) { Browse(field); });
     row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);

@@ -69,7 +69,7 @@ CDlgRscImportFrom::CDlgRscImportFrom(ResourceKind kind, CSolution* project, wxWi
   m_path = new CFilenameEdit(this, wxID_ANY);
   m_path->SetMinSize(wxSize(420, -1));
   pathRow->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
-  auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
+  auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   pathRow->Add(browse, 0, wxLEFT, 6);
   top->Add(pathRow, 0, wxEXPAND | wxALL, 10);
   m_wholeFolder = new wxCheckBox(this, wxID_ANY, _("Ganzes Verzeichnis importieren"));

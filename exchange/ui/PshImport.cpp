@@ -457,6 +457,11 @@ void CPpgImportDevice::OnDeviceChanged() {
     m_busy.line->SetLabel(none ? _("Das Projekt enthält kein Gerät, aus dem importiert werden "
                                                     "kann. Legen Sie es mit „Neues Gerät“ an.")
                                : wxString());
+    // Broken into lines the page can show: one line would be cut off at the page's edge.
+    int width = GetClientSize().x;
+    if (width < m_newDevice->GetBestSize().x) width = GetSizer()->GetItem(std::size_t{0})->CalcMin().x;
+    if (none) m_busy.line->Wrap(width);
+    m_busy.line->InvalidateBestSize();
     m_busy.line->Show(none);
     Layout();
   }

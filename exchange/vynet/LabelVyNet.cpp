@@ -42,6 +42,9 @@ bool ExportLabelVyNet(CLabel& label, CVyNetCommands& commands, VyNetWriterMode m
                       ProgramVersion version, DeviceType target, const TYVyNetPrintOptions* print,
                       CProgressControl* progress) {
   FieldProgress steps(progress, label);
+  // A label loaded only to be sent has no engine side yet: a symbol fitted to its field
+  // goes with the size it is drawn with, so it is drawn first where the engine runs.
+  if (!label.GetDeviceLayout()) label.CreateDeviceLayout();
   CParserVyLayout writer(mode, &commands, version, progress);
   bool ok = writer.WriteLayout(&label, withEx);
   if (ok && withData && label.GetLayoutAttrs().DEVICE_TYPE == kDeviceLabelPrinter) ok = writer.WriteData(&label);

@@ -249,6 +249,36 @@ TEST_F(Pdf417Test, ThreeModuleRowsWithFlag) {
   EXPECT_EQ(r.rowHeight, 6);
 }
 
+TEST_F(Pdf417Test, FixedColumnsAreMeasuredAndTheirWidthGivesThemBack) {
+  // A field anchors its symbol by the measured size: with fixed columns too, not an empty
+  // rectangle in which the symbol never fits.
+  for (const int columns : {3, 12}) {
+    CodeRequest r = Pdf("Fixed columns 4711", 2, 2, columns);
+    r.flags = kCodeFlagFixedColumns | kCodeFlagQuietLeft | kCodeFlagQuietRight;
+    r.rect = grtest::R(0, 0, 40, 40);
+    ASSERT_EQ(CodeMeasure(&r), 0) << columns;
+    const int c = columns;
+    EXPECT_EQ(r.width, 2 * (17 * c + 69) + 8) << columns;
+    EXPECT_GT(r.height, 0) << columns;
+    EXPECT_EQ(Pdf417ColumnsOfWidth(r.width, 2, r.flags), c) << columns;
+    Canvas canvas(1300, 600);
+    CodeRequest d = r;
+    ASSERT_EQ(Draw(canvas, d, 0), 0) << columns;
+    EXPECT_EQ(d.width, r.width);
+    EXPECT_EQ(d.height, r.height);
+  }
+  // Without columns they are chosen as the module's rules say, and measured too.
+  CodeRequest r = Pdf(std::string(200, 'A'), 1, 2, 0);
+  r.flags = kCodeFlagFixedColumns;
+  ASSERT_EQ(CodeMeasure(&r), 0);
+  EXPECT_GT(Pdf417ColumnsOfWidth(r.width, 1, r.flags), 0);
+  // Widths no symbol has.
+  EXPECT_EQ(Pdf417ColumnsOfWidth(2 * (17 * 3 + 69) + 1, 2, 0), 0);
+  EXPECT_EQ(Pdf417ColumnsOfWidth(69, 1, 0), 0);
+  EXPECT_EQ(Pdf417ColumnsOfWidth(17 * 31 + 69, 1, 0), 0);
+  EXPECT_EQ(Pdf417ColumnsOfWidth(17 * 5 + 69, 0, 0), 0);
+}
+
 TEST_F(Pdf417Test, MeasuredSymbolAlwaysDraws) {
   // Row height 5 dots at module width 2: below three modules both in measure and draw.
   CodeRequest r = Pdf("AB", 2, 0, 2);

@@ -350,6 +350,7 @@ TEST_F(RyCodeStructures, NewRyStructureEditedInItsDialogLandsInTheProject) {
   ASSERT_NE(code, nullptr);
   wxTEST_DIALOG(EXPECT_TRUE(code->EditProperties()),
                 Expect<CDlgCodestructureRy>([](CDlgCodestructureRy* d) {
+                  EXPECT_EQ(uitest::CutButtons(d), std::vector<std::string>{}) << "each line's \"...\" shown";
                   EXPECT_EQ(SelectedData(d->StructureChoice()), 0);
                   d->NewStructure();
                   EXPECT_EQ(SelectedData(d->StructureChoice()), 1);

@@ -78,6 +78,8 @@ TEST_F(DeviceDialogs, LogoFolderImportedThroughTheDialogWithItsReport) {
   bool result = false;
   wxTEST_DIALOG(result = doc().ImportFromFolder(kResourceLogo), Expect<CDlgRscImportFrom>([&](CDlgRscImportFrom* d) {
                   EXPECT_EQ(U8s(d->GetTitle()), "Import von GOF-Logos");
+                  // The button beside the path shows its "..." (a fixed narrow width left GTK no room).
+                  EXPECT_EQ(uitest::CutButtons(d), std::vector<std::string>{});
                   EXPECT_TRUE(d->WholeFolderBox()->GetValue());
                   d->PathEdit()->SetPath(U16(In()));
                   EXPECT_TRUE(d->Import());
@@ -631,6 +633,7 @@ TEST_F(DeviceDialogs, TransferProgramsAreStoredForEveryProject) {
   Start();
   QelGetDefaults().LaunchCommApp = true;
   CDlgCommApps d(&frame());
+  EXPECT_EQ(uitest::CutButtons(&d), std::vector<std::string>{});
   EXPECT_TRUE(d.LaunchBox()->GetValue());
   d.KibEdit()->SetPath(u"/opt/kib/kib.exe");
   d.VyRecordEdit()->SetPath(u"");

@@ -699,6 +699,7 @@ TEST_F(DeviceResources, AdvancedPropertiesReadTheirFieldsAndWriteCSource) {
   FontConvertSettings in;
   in.vectorCount = 12;
   CDlgFontConvertOpt d(&font, in, &frame());
+  EXPECT_EQ(uitest::CutButtons(&d), std::vector<std::string>{});
   EXPECT_EQ(d.VectorCountEdit()->GetValue(), "12");
   EXPECT_EQ(d.FontIdEdit()->GetValue(), wxString::Format("%d", font.GetFontNumber()));
   EXPECT_EQ(d.FirstEdit()->GetValue(), "32");

@@ -537,6 +537,37 @@ TEST_F(ExchangeWindows, ImportWizardLoadAllAndUnusableDevices) {
   EXPECT_EQ(imported[0]->GetName(), u"Preis");
 }
 
+// Without a device in the project the device page says how to make one, in lines that the
+// page shows whole.
+TEST_F(ExchangeWindows, ImportWizardWithoutADeviceSaysHowToMakeOne) {
+  if (project().IsModified()) messages->Answer(IDNO);
+  app().NewProject(kDeviceVy);
+  CPshImport* sheet = nullptr;
+  script.Then("device page", [&] { return (sheet = FindTop<CPshImport>()) && Active<CPpgImportDevice>(sheet); }, [&] {
+    auto* page = Active<CPpgImportDevice>(sheet);
+    EXPECT_EQ(page->List()->GetItemCount(), 0);
+    uitest::Pump(20);
+    wxStaticText* hint = nullptr;
+    for (wxWindow* w : page->GetChildren())
+      if (auto* t = dynamic_cast<wxStaticText*>(w); t && t->IsShown() && t->GetLabel().Contains("Neues Gerät")) hint = t;
+    ASSERT_NE(hint, nullptr);
+    wxString joined = hint->GetLabel();
+    joined.Replace("\n", " ");
+    EXPECT_EQ(Text(joined), "Das Projekt enthält kein Gerät, aus dem importiert werden kann. "
+                            "Legen Sie es mit „Neues Gerät“ an.");
+    const wxArrayString lines = wxSplit(hint->GetLabel(), '\n', 0);
+    for (const wxString& line : lines)
+      EXPECT_LE(hint->GetTextExtent(line).x, hint->GetSize().x) << Text(line);
+    EXPECT_GE(hint->GetSize().y, static_cast<int>(lines.size()) * hint->GetCharHeight());
+    EXPECT_LE(hint->GetRect().GetRight(), page->GetClientSize().x);
+    EXPECT_LE(hint->GetRect().GetBottom(), page->GetClientSize().y);
+    sheet->EndModal(wxID_CANCEL);
+  });
+  script.Begin();
+  Execute(cmd::kImportFromDevices);
+  EXPECT_TRUE(script.Done());
+}
+
 }  // namespace
 
 namespace {

@@ -534,6 +534,17 @@ TEST_F(FrameShell, NewRyProjectTakesTheTextsOfTheChosenVarList) {
                   const bool offWithLanguage = !d->PathEdit()->IsEnabled() && !d->BrowseButton()->IsEnabled();
                   d->SelectLanguage(6);
                   fileChoiceFollows = offWithLanguage && d->PathEdit()->IsEnabled() && d->BrowseButton()->IsEnabled();
+                  // No file, or one that is not there: said so, and the dialog stays.
+                  for (const std::string& wrong : {std::string(), dir.file("missing.txt")}) {
+                    messages->clear();
+                    d->PathEdit()->SetPath(Utf8ToUtf16(wrong));
+                    EXPECT_FALSE(d->Confirm()) << wrong;
+                    EXPECT_EQ(messages->count(), 1u) << wrong;
+                    if (messages->count() == 1u) {
+                      EXPECT_NE(messages->text(0).find("Die Datei kann nicht gefunden werden."), std::string::npos)
+                          << messages->text(0);
+                    }
+                  }
                   d->PathEdit()->SetPath(Utf8ToUtf16(dir.file("mine.txt")));
                   EXPECT_TRUE(d->Confirm());
                   return wxID_OK;

@@ -574,6 +574,28 @@ TEST_F(ViewDots, PrintPreviewShowsTheViewsDots) {
   ASSERT_TRUE(WaitFor([&] { return !uitest::FindTop<CPrintPreviewFrame>(); }));
 }
 
+// A label wider than any page the print job can make (5000 mm, as the label dialog takes it):
+// "Seitenansicht" says the job cannot start, as printing does, and opens no empty page.
+TEST_F(ViewDots, PrintPreviewOfALabelTooLargeToPrintSaysSo) {
+  LabelMade made;
+  made.width = 5000000;
+  made.fields = {TextWith({})};
+  const std::uint32_t number = MakeLabel(made, "lang.qel");
+  OpenProject("lang.qel");
+  CQelView* view = OpenFromTree(number);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetLabelObject()->GetLayoutAttrs().SIZE_X, 5000000);
+  messages->clear();
+  Execute(cmd::kPrintPreview);
+  uitest::Pump(50);
+  ASSERT_EQ(messages->count(), 1u);
+  EXPECT_EQ(messages->text(0), "Der Druckauftrag konnte nicht gestartet werden.");
+  CPrintPreviewFrame* preview = uitest::FindTop<CPrintPreviewFrame>();
+  EXPECT_EQ(preview, nullptr);
+  if (preview) preview->Close();
+  EXPECT_FALSE(app().FindLabelDoc(number)->IsModified());
+}
+
 // A barcode of every symbology a code structure can have, 2-D codes among them, each field
 // given a structure of the project in the property grid. Up to four to a label of 90 x 60 mm.
 TEST_F(ViewDots, EveryBarcodeFamilyAndTwoDCode) {

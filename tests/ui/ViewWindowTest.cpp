@@ -28,6 +28,8 @@
 #include "app/ui/FieldListComboBox.h"
 #include "app/ui/LabelTreePane.h"
 #include "app/ui/QelView.h"
+#include "app/ui/LabelDialogs.h"
+#include "label/ui/DlgLabelOptions.h"
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/LayoutFieldVar.h"
 #include "label/Label.h"
@@ -55,6 +57,7 @@ protected:
       return;
     saved = QelGetDefaults();
     Start();
+    AfterStart();
     ProjectWithLabels(1, Family());
     child = frame().ActiveChild();
     ASSERT_NE(child, nullptr);
@@ -76,6 +79,8 @@ protected:
       label->UndoCommands();
   }
   virtual DeviceType Family() const { return 2; }
+  // Before the label is made: the real label dialogs, answered by the fixture.
+  virtual void AfterStart() {}
   void TearDown() override {
     CQelView::SetVariableChoosers({});
     if (view && view->HasCapture())
@@ -754,6 +759,48 @@ struct ChooserLog {
   bool confirm = true;
   VariableId answer = 0;
 };
+
+// A terminal label whose layout was made 0 mm high (the new-label dialog takes it).
+class ViewOfAFlatLabel : public View {
+protected:
+  DeviceType Family() const override { return kDeviceRy; }
+  void AfterStart() override {
+    InstallLabelDialogs(project(), [this]() -> wxWindow * { return &frame(); });
+    uitest::WhenShown<CDlgLabelNewRy>([](CDlgLabelNewRy &d) {
+      d.HeightEdit()->SetMicrometres(0);
+      d.OnHeightLeft();
+      d.Confirm();
+      d.EndModal(wxID_OK);
+    });
+  }
+};
+
+// A field drawn where the layout has no dots is refused with the word of a field too small,
+// not left out without one.
+TEST_F(ViewOfAFlatLabel, AFieldWithNoDotsInTheLayoutIsRefusedWithAWord) {
+  ASSERT_EQ(label->GetLayoutAttrs().LABEL_Y, 0);
+  static ChooserLog log;
+  log = ChooserLog{};
+  log.answer = 130;
+  CQelView::SetVariableChoosers(
+      {[](CLabel &, VariableId pre, VariableId &chosen) {
+         log.preselected.push_back(pre);
+         chosen = log.answer;
+         return log.confirm;
+       },
+       {}});
+  ASSERT_NE(label->FindVariable(log.answer), nullptr);
+  view->SetZoom(100);
+  view->ScrollToPosition(Point{0, 0});
+  messages->clear();
+  const size_t commands = label->GetCommands().GetCount();
+  Execute(cmd::kNewField);
+  Drag(view->LabelToClientPoint(Point{20, 0}), view->LabelToClientPoint(Point{200, 40}));
+  ASSERT_EQ(messages->messages().size(), 1u);
+  EXPECT_EQ(messages->text(0), "Das Feld ist zu klein um es anzulegen.");
+  EXPECT_EQ(label->GetFieldCount(true), 0);
+  EXPECT_EQ(label->GetCommands().GetCount(), commands) << "no undo step that does nothing";
+}
 
 TEST_F(View, FieldsCreatedInADraggedRectangle) {
   if (!fieldsWork)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/testing.h>
@@ -25,6 +26,18 @@ namespace uitest {
 
 // True once a display server runs for this program.
 bool HaveDisplay();
+
+// The labels of the buttons in w (and below) that are narrower than their label needs:
+// GTK then draws no label at all.
+inline std::vector<std::string> CutButtons(wxWindow* w) {
+  std::vector<std::string> cut;
+  if (!w) return cut;
+  if (auto* b = dynamic_cast<wxButton*>(w); b && b->GetSize().x < b->GetBestSize().x)
+    cut.push_back(b->GetLabel().utf8_string());
+  for (wxWindow* child : w->GetChildren())
+    for (std::string& label : CutButtons(child)) cut.push_back(std::move(label));
+  return cut;
+}
 
 // Runs the event loop until cond holds or the time is up; cond's last value.
 inline bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000) {

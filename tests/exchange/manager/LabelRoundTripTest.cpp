@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ExchangeProject.h"
+#include "support/BarcodeReader.h"
 #include "VyExchangeTest.h"
 #include "codes/structures/CodeStructure.h"
 #include "devres/codestructures/CsManager.h"
@@ -131,6 +132,32 @@ std::vector<FieldView> FieldViews(CLabel& label, CCombination& combination) {
   return out;
 }
 
+// Label 41: PDF417 symbols of one structure, three of them fitted to their field (columns
+// chosen, columns above what fits, turned by 90 degrees), one of fixed columns.
+constexpr int kPdfLabel = 41;
+constexpr const char* kPdfText = "LAGER-PDF417-2026 Charge 4711";
+
+std::string PdfLabelXml() {
+  const struct {
+    int id, x, y, w, h;
+    const char* attrs;
+    const char* data;
+  } fields[] = {
+      {31, 2000, 2000, 60000, 30000, "<ATTRS/>", "CODE_COLS=\"0\""},
+      {32, 2000, 36000, 40000, 30000, "<ATTRS/>", "CODE_COLS=\"8\""},
+      {33, 66000, 36000, 30000, 60000, "<ATTRS ROTATION=\"2\"/>", "CODE_COLS=\"0\""},
+      {34, 2000, 100000, 90000, 30000, "<ATTRS/>", "CODE_COLS=\"3\" CODE_FLAGS=\"131072\""},
+  };
+  std::string xml = "<?xml version=\"1.0\"?>\n<dataroot><LAYOUT DEVICE_TYPE=\"6\" DPM=\"12000\" LABEL_X=\"100000\" "
+                    "LABEL_Y=\"150000\" SIZE_X=\"100000\" SIZE_Y=\"150000\" ID=\"" + std::to_string(kPdfLabel) +
+                    "\" NAME=\"PDF\">";
+  for (const auto& f : fields)
+    xml += "<FIELD ID=\"" + std::to_string(f.id) + "\" POS_X=\"" + std::to_string(f.x) + "\" POS_Y=\"" +
+           std::to_string(f.y) + "\" WIDTH=\"" + std::to_string(f.w) + "\" HEIGHT=\"" + std::to_string(f.h) + "\">" +
+           f.attrs + "<DATA CODE_ID=\"8\" CODE_DOTS=\"3\" CODE_CORR_LEV=\"2\" CODE_CS_NUMBER=\"4\" " + f.data + "/></FIELD>";
+  return xml + "</LAYOUT></dataroot>\n";
+}
+
 class LabelRoundTrip : public VyExchange {
  protected:
   // The project with the label, its logos and structures, made as the shell makes it.
@@ -212,14 +239,18 @@ class LabelRoundTrip : public VyExchange {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(ink, 10000);
   }
-};
-
-TEST_F(LabelRoundTrip, ThroughADeviceEveryFieldComesBack) {
-  StartServer("[device LP1]\ncategory=2\nversion=20.00\n");
-  const std::string from = MakeProject("from.qel");
-  const std::string to = File("to.qel");
-  ASSERT_EQ(Tool("new", {to, "6"}).code, 0);
-  for (const std::string& project : {from, to}) {
+  // The PDF417 label in a project of its own.
+  std::string MakePdfProject(const std::string& name) {
+    const std::string path = File(name);
+    EXPECT_EQ(Tool("new", {path, "6"}).code, 0);
+    const qeltest::ToolResult r =
+        Tool("add", {path, qeltest::Write(dir_, "pdf.xml", RoundTripStructure(4, 311, "Lager PDF", kPdfText)),
+                     qeltest::Write(dir_, "pdf-label.xml", PdfLabelXml())});
+    EXPECT_EQ(r.code, 0) << r.err;
+    return path;
+  }
+  // The label printer "Drucker" of the stand-in's LP1.
+  void AddPrinter(const std::string& project) {
     CSolution s;
     ASSERT_TRUE(s.Load(qel::U16(project)));
     auto* d = new CHalvornDeviceVy;
@@ -230,6 +261,84 @@ TEST_F(LabelRoundTrip, ThroughADeviceEveryFieldComesBack) {
     ASSERT_TRUE(s.GetCombination()->AddResource(d, nullptr));
     ASSERT_TRUE(s.Save(qel::U16(project)));
   }
+  // The label that came back draws every symbol as the one sent did, dot for dot, and a
+  // reader reads the text in each.
+  void ExpectSamePdfSymbols(const std::string& from, const std::string& to, int number) {
+    qeltest::ToolResult r = Tool("render", {from, std::to_string(kPdfLabel), File("a.pbm")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out, "4 fields, 4 drawn, 1200 x 1800 dots\n");
+    r = Tool("render", {to, std::to_string(number), File("b.pbm")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "4 fields, 4 drawn, 1200 x 1800 dots\n");
+    std::string bitsA, bitsB;
+    const qeltest::Bitmap1View va = qeltest::ReadPbm(qeltest::Read(File("a.pbm")), bitsA);
+    const qeltest::Bitmap1View vb = qeltest::ReadPbm(qeltest::Read(File("b.pbm")), bitsB);
+    ASSERT_EQ(vb.width, va.width);
+    ASSERT_EQ(vb.height, va.height);
+    int differing = 0;
+    for (int y = 0; y < va.height; ++y)
+      for (int x = 0; x < va.width; ++x) differing += va.dot(x, y) != vb.dot(x, y);
+    EXPECT_EQ(differing, 0);
+    // Each field's dots alone, for the reader: 12 dots per mm.
+    CSolution b;
+    ASSERT_TRUE(b.Load(qel::U16(to)));
+    auto* lb = static_cast<CHalvornLabel*>(b.FindResource(kResourceLabel, number));
+    ASSERT_NE(lb, nullptr);
+    std::unique_ptr<CLabel> back = GetLabelXmlCodec()->Load(6, b.GetCombination(), lb->GetLayoutXml());
+    ASSERT_NE(back, nullptr);
+    std::vector<CLayoutField*> fields;
+    back->GetFieldList(fields, false, false);
+    ASSERT_EQ(fields.size(), 4u);
+    for (CLayoutField* f : fields) {
+      const Rect d = f->GetRectDots();
+      const int w = d.right - d.left, h = d.bottom - d.top, stride = (w + 7) / 8;
+      std::string crop(static_cast<std::size_t>(stride * h), '\0');
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (vb.dot(d.left + x, d.top + y)) crop[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+      const qeltest::Bitmap1View field{w, h, stride, reinterpret_cast<const std::uint8_t*>(crop.data())};
+      const qeltest::Decoded decoded = qeltest::DecodeBitmap(field, ZXing::BarcodeFormat::PDF417, 1, 12);
+      EXPECT_TRUE(decoded.ok) << f->GetVariable()->GetVariableId();
+      EXPECT_EQ(decoded.text, kPdfText) << f->GetVariable()->GetVariableId();
+    }
+  }
+};
+
+TEST_F(LabelRoundTrip, PdfFittedToItsFieldComesBackAsItWasDrawn) {
+  StartServer("[device LP1]\ncategory=2\nversion=20.00\n");
+  const std::string from = MakePdfProject("from.qel");
+  const std::string to = File("to.qel");
+  ASSERT_EQ(Tool("new", {to, "6"}).code, 0);
+  AddPrinter(from);
+  AddPrinter(to);
+  qeltest::ToolResult r = Tool("send", {from, "Drucker", std::to_string(kPdfLabel)});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Tool("fetch", {to, "Drucker"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ExpectSamePdfSymbols(from, to, kPdfLabel);
+
+  // Saved as VyNet and opened again.
+  r = Tool("export-vynet", {from, std::to_string(kPdfLabel), File("pdf.txt")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string again = File("again.qel");
+  ASSERT_EQ(Tool("new", {again, "6"}).code, 0);
+  r = Tool("import-vynet", {File("pdf.txt"), again});
+  ASSERT_EQ(r.code, 0) << r.err;
+  CSolution s;
+  ASSERT_TRUE(s.Load(qel::U16(again)));
+  ResourceList labels;
+  s.ListResources(labels, kResourceLabel, false);
+  ASSERT_EQ(labels.size(), 1u);
+  ExpectSamePdfSymbols(from, again, labels[0]->GetNumber());
+}
+
+TEST_F(LabelRoundTrip, ThroughADeviceEveryFieldComesBack) {
+  StartServer("[device LP1]\ncategory=2\nversion=20.00\n");
+  const std::string from = MakeProject("from.qel");
+  const std::string to = File("to.qel");
+  ASSERT_EQ(Tool("new", {to, "6"}).code, 0);
+  AddPrinter(from);
+  AddPrinter(to);
   qeltest::ToolResult r = Tool("send", {from, "Drucker", std::to_string(kRoundTripLabel)});
   ASSERT_EQ(r.code, 0) << r.err;
   r = Tool("fetch", {to, "Drucker"});
