@@ -251,6 +251,24 @@ std::uint64_t Transpose8(std::uint64_t x) {
   return x ^ t ^ (t << 28);
 }
 
+// The first `bytes` bytes (at most eight) of a row, the first pixel in bit 63.
+std::uint64_t LoadRow(const std::uint8_t* row, std::uint32_t bytes) {
+  if (bytes == 8) {
+    std::uint64_t v;
+    std::memcpy(&v, row, 8);
+    return FromBigEndian(v);
+  }
+  if (bytes == 4) {
+    std::uint32_t v;
+    std::memcpy(&v, row, 4);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return std::uint64_t{v} << 32;
+  }
+  std::uint64_t v = 0;
+  for (std::uint32_t b = 0; b < bytes; ++b) v |= std::uint64_t{row[b]} << (56 - 8 * b);
+  return v;
+}
+
 // The first row from `from` on whose bit is `ink`, within the column's words; `rows` when none.
 std::uint32_t NextRow(const std::uint64_t* column, std::uint32_t words, std::uint32_t rows, std::uint32_t from, bool ink) {
   for (std::uint32_t w = from / 64; w < words; ++w) {
@@ -284,6 +302,7 @@ bool CCharacterInfo::BuildRuns() {
   const std::uint32_t height = m_metrics.blackBoxY;
   const std::uint32_t bytes = (width + 7) / 8;
   if (width == 0 || height == 0) return true;
+  if (width <= 64 && height <= kRunLimit) return BuildRunsByRows(width, height, stride);
   // The bits turned into columns, eight rows by eight columns at a time (row y of a column
   // at bit y % 64 of its word y / 64), then each column's ink runs from the top, column by
   // column. A run widens the run of the column before it that starts at the same row with
@@ -366,6 +385,56 @@ bool CCharacterInfo::BuildRuns() {
     }
     prev = column;
   }
+  return true;
+}
+
+bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
+  // Up to 64 columns and 255 rows: every run fits 0..255. The rows are walked from the top,
+  // each as one word (column c in bit 63 - c), so the columns in ink are the runs open at
+  // that row. A run ends above a blank pixel of its column; it is the run of the column
+  // before when the two columns agree from the row above it to the row below it, where
+  // `apart` (a pixel against its left neighbour) is clear on all those rows. Runs so end in
+  // the order of their last row and column; they are then put in the order of their first
+  // column, which keeps the order of their top rows within a column.
+  const std::uint8_t* bits = m_bits.get();
+  const std::uint64_t keep = ~0ull << (64 - width);
+  const std::uint32_t load = std::min<std::uint32_t>(stride, 8);
+  const auto row = [&](std::uint32_t y) { return y < height ? LoadRow(bits + y * stride, load) & keep : 0; };
+  const auto apart = [](std::uint64_t r) { return r ^ (r >> 1); };
+  // Scratch kept from glyph to glyph (glyphs are built on one thread at a time).
+  thread_local std::vector<GlyphRun> ended;
+  const std::size_t most = static_cast<std::size_t>(width) * ((height + 1) / 2);
+  if (ended.size() < most) ended.resize(most);
+  GlyphRun* runs = ended.data();
+  std::uint32_t count = 0;
+  std::uint8_t top[64];                // the top row of the run open in each column
+  std::uint32_t byColumn[64] = {};     // how many runs begin in each column
+  std::uint64_t above = 0, here = row(0), apartAbove = 0, apartSoFar = 0;
+  constexpr std::uint64_t kFirst = 1ull << 63;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint64_t below = row(y + 1), apartHere = apart(here);
+    const std::uint64_t starts = here & ~above;
+    for (std::uint64_t s = starts; s; s &= s - 1) top[63 - std::countr_zero(s)] = static_cast<std::uint8_t>(y);
+    apartSoFar = ((apartSoFar & above) | (starts & apartAbove) | apartHere) & here;
+    const std::uint64_t alone = apartSoFar | apart(below);
+    for (std::uint64_t ends = here & ~below; ends;) {
+      const int c = std::countl_zero(ends);
+      ends ^= kFirst >> c;
+      if (alone & (kFirst >> c)) {
+        runs[count++] = GlyphRun{c, top[c], 1, static_cast<std::int32_t>(y + 1) - top[c]};
+        ++byColumn[c];
+      } else {
+        ++runs[count - 1].width;  // column c - 1 ended the same run just before
+      }
+    }
+    above = here;
+    here = below;
+    apartAbove = apartHere;
+  }
+  std::uint32_t at[64];
+  for (std::uint32_t c = 0, sum = 0; c < width; sum += byColumn[c], ++c) at[c] = sum;
+  m_runs.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) m_runs[at[runs[i].x]++] = runs[i];
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -20,15 +21,17 @@ struct CTrueTypeFont::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   // The glyph rendered last: the converter asks for each character twice, first for the
-  // size, then for the bits, and FreeType renders it only once.
+  // size, then for the bits, and FreeType renders it only once. Its bitmap stays in the
+  // face's glyph slot, which only Render loads into, until the next character.
   bool cached = false;
   char16_t cachedCode = 0;
   std::uint32_t cachedResult = 0;
   GlyphMetrics cachedMetrics;
-  std::vector<std::uint8_t> cachedBits;  // rows padded to 32 bits
-  // Renders the character into the cache: its metrics, its bits in rows of 32 bits and the
-  // size they need, or kGlyphError.
+  // Renders the character into the slot: its metrics and the size its bits need in rows of
+  // 32 bits, or kGlyphError.
   void Render(char16_t code);
+  // The slot's bitmap into rows of stride bytes, padding zeroed.
+  void CopyBits(std::uint8_t* buffer, std::uint32_t stride) const;
   ~Impl() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
@@ -178,7 +181,6 @@ void CTrueTypeFont::Impl::Render(char16_t code) {
   impl.cachedCode = code;
   impl.cachedResult = kGlyphError;
   impl.cachedMetrics = GlyphMetrics{};
-  impl.cachedBits.clear();
   FT_Face face = impl.face;
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return;
@@ -203,14 +205,36 @@ void CTrueTypeFont::Impl::Render(char16_t code) {
   m.originY = noOutline ? 0 : slot->bitmap_top;
   m.cellIncX = static_cast<std::int16_t>((slot->advance.x + 32) >> 6);
   m.cellIncY = static_cast<std::int16_t>((slot->advance.y + 32) >> 6);
-  impl.cachedBits.assign(needed, 0);
-  const std::uint32_t pitch = static_cast<std::uint32_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
-  const std::uint32_t copy = std::min(pitch, (width + 7) / 8);
-  for (std::uint32_t r = 0; r < rows && needed; ++r) {
-    const std::uint32_t from = bitmap.pitch < 0 ? rows - 1 - r : r;
-    std::memcpy(impl.cachedBits.data() + r * stride, bitmap.buffer + from * pitch, copy);
-  }
   impl.cachedResult = needed;
+}
+
+void CTrueTypeFont::Impl::CopyBits(std::uint8_t* buffer, std::uint32_t stride) const {
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  const std::uint32_t rows = bitmap.rows;
+  const std::uint32_t pitch = static_cast<std::uint32_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+  const std::uint32_t copy = std::min(pitch, (bitmap.width + 7) / 8);
+  const std::size_t size = static_cast<std::size_t>(rows) * pitch;
+  // Rows of one or two words (glyphs up to 64 pixels wide) go in as one word each, read
+  // whole where the source has eight bytes left and cut to the row's first bytes.
+  const std::uint64_t all = ~0ull;
+  const std::uint64_t keep = copy >= 8                                     ? all
+                             : std::endian::native == std::endian::little ? (1ull << (8 * copy)) - 1
+                                                                           : ~(all >> (8 * copy));
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const std::size_t at = static_cast<std::size_t>(bitmap.pitch < 0 ? rows - 1 - r : r) * pitch;
+    const std::uint8_t* from = bitmap.buffer + at;
+    std::uint8_t* to = buffer + static_cast<std::size_t>(r) * stride;
+    if (stride <= 8 && at + 8 <= size) {
+      std::uint64_t v;
+      std::memcpy(&v, from, 8);
+      v &= keep;
+      if (stride == 8) std::memcpy(to, &v, 8);
+      else std::memcpy(to, &v, 4);
+      continue;
+    }
+    std::memcpy(to, from, copy);
+    std::memset(to + copy, 0, stride - copy);
+  }
 }
 
 std::uint32_t CTrueTypeFont::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics, std::uint32_t size,
@@ -222,7 +246,7 @@ std::uint32_t CTrueTypeFont::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics
   if (metrics) *metrics = impl.cachedMetrics;
   if (!buffer || size == 0 || needed == 0) return needed;
   if (size < needed) return kGlyphError;
-  std::memcpy(buffer, impl.cachedBits.data(), needed);
+  impl.CopyBits(buffer, needed / impl.cachedMetrics.blackBoxY);
   return needed;
 }
 
