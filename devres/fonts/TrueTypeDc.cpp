@@ -4,11 +4,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,9 +19,33 @@
 
 #include "foundation/TextConv.h"
 
+namespace {
+
+// What tells one version of a file from another: a file put in its place (a new inode) or
+// written anew (size, change time). Not readable: nothing is ever taken for it.
+struct FileStamp {
+  std::int64_t device = -1, inode = -1, size = -1, changed = -1;
+  static FileStamp Of(const std::string& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return {};
+    return {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  }
+  bool Known() const { return inode >= 0; }
+  bool operator==(const FileStamp&) const = default;
+};
+
+}  // namespace
+
 struct CTrueTypeFont::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  // The face was opened from this file, as its stamp then was.
+  std::string file;
+  int faceIndex = 0;
+  FileStamp stamp;
+  bool complete = false;  // a face that was set to a size, fit to be kept for the next font
   // The glyph rendered last: the converter asks for each character twice, first for the
   // size, then for the bits, and FreeType renders it only once. Its bitmap stays in the
   // face's glyph slot, which only Render loads into, until the next character.
@@ -117,9 +143,46 @@ std::int32_t ScaledPixels(FT_Long units, FT_Fixed scale) {
   return static_cast<std::int32_t>((FT_MulFix(units, scale) + 32) >> 6);
 }
 
+// Faces of fonts no longer in use, kept open for the next font of the same file: opening a
+// face and bringing a new one to its first glyphs costs more than rendering a whole font's
+// glyphs on one that is warm. A face belongs to one font at a time; a file that changed
+// since its face was opened is opened anew.
+class FacePool {
+ public:
+  static FacePool& Get() {
+    static FacePool* pool = new FacePool;  // never destroyed: fonts may outlive any static
+    return *pool;
+  }
+  std::unique_ptr<CTrueTypeFont::Impl> Take(const std::string& file, int faceIndex) {
+    const FileStamp now = FileStamp::Of(file);
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto it = m_faces.begin(); it != m_faces.end(); ++it) {
+      CTrueTypeFont::Impl& impl = **it;
+      if (impl.file != file || impl.faceIndex != faceIndex) continue;
+      std::unique_ptr<CTrueTypeFont::Impl> taken = std::move(*it);
+      m_faces.erase(it);
+      if (!now.Known() || !(taken->stamp == now)) return nullptr;
+      return taken;
+    }
+    return nullptr;
+  }
+  void Give(std::unique_ptr<CTrueTypeFont::Impl> impl) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_faces.insert(m_faces.begin(), std::move(impl));
+    if (m_faces.size() > kKept) m_faces.pop_back();
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  std::mutex m_lock;
+  std::vector<std::unique_ptr<CTrueTypeFont::Impl>> m_faces;  // the last given first
+};
+
 }  // namespace
 
-CTrueTypeFont::~CTrueTypeFont() = default;
+CTrueTypeFont::~CTrueTypeFont() {
+  if (m_impl && m_impl->complete) FacePool::Get().Give(std::move(m_impl));
+}
 
 std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, std::string* error) {
   if (font.height == 0) {
@@ -127,19 +190,29 @@ std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, st
     return nullptr;
   }
   std::unique_ptr<CTrueTypeFont> made(new CTrueTypeFont);
-  made->m_impl = std::make_unique<Impl>();
   if (!FindFontFile(font, made->m_file, made->m_faceIndex, error)) return nullptr;
+  made->m_impl = FacePool::Get().Take(made->m_file, made->m_faceIndex);
+  if (!made->m_impl) {
+    made->m_impl = std::make_unique<Impl>();
+    Impl& fresh = *made->m_impl;
+    fresh.file = made->m_file;
+    fresh.faceIndex = made->m_faceIndex;
+    fresh.stamp = FileStamp::Of(made->m_file);
+    if (FT_Init_FreeType(&fresh.library) != 0) {
+      fresh.library = nullptr;
+      SetError(error, "FreeType cannot be initialised");
+      return nullptr;
+    }
+    if (FT_New_Face(fresh.library, made->m_file.c_str(), made->m_faceIndex, &fresh.face) != 0 ||
+        !FT_IS_SCALABLE(fresh.face)) {
+      SetError(error, "font file \"" + made->m_file + "\" cannot be read");
+      return nullptr;
+    }
+  }
   Impl& impl = *made->m_impl;
-  if (FT_Init_FreeType(&impl.library) != 0) {
-    impl.library = nullptr;
-    SetError(error, "FreeType cannot be initialised");
-    return nullptr;
-  }
-  if (FT_New_Face(impl.library, made->m_file.c_str(), made->m_faceIndex, &impl.face) != 0 ||
-      !FT_IS_SCALABLE(impl.face)) {
-    SetError(error, "font file \"" + made->m_file + "\" cannot be read");
-    return nullptr;
-  }
+  // Whatever the face rendered for its last font is not this font's.
+  impl.complete = false;
+  impl.cached = false;
   FT_Face face = impl.face;
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -157,6 +230,7 @@ std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, st
     return nullptr;
   }
   made->m_pixelHeight = static_cast<std::uint32_t>(pixels);
+  impl.complete = true;
   const FT_Fixed yScale = face->size->metrics.y_scale;
   const FT_Fixed xScale = face->size->metrics.x_scale;
   TextMetrics& m = made->m_metrics;

@@ -10,11 +10,13 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FontconfigAtExit.h"
+#include "InstalledFixtureFonts.h"
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/fonts/FontConverterException.h"
 #include "devres/fonts/TzaFont.h"
@@ -22,6 +24,7 @@
 #include "foundation/Md5.h"
 #include "foundation/TextConv.h"
 #include "support/CaptureMessages.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -183,6 +186,75 @@ TEST(ConvertedFontBytes, TzaFonts) {
     ASSERT_TRUE(font.BuildFromCharacters(&table, nullptr));
     ExpectDigest(qel::Utf16ToUtf8(c.face) + " " + std::to_string(c.size), font.GetImage(), c.digest);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A face is kept open for the next font of its file once its font goes; it never serves two
+// fonts at once, it renders at the size of the font that took it, and a file put in its
+// place is opened anew.
+GlyphMetrics RenderA(const CTrueTypeFont& font) {
+  GlyphMetrics m;
+  EXPECT_NE(font.GetGlyphBitmap(u'A', &m, 0, nullptr), kGlyphError);
+  return m;
+}
+
+TEST(TrueTypeFaces, KeptFacesServeOneFontAtTheirSize) {
+  LogicalFont small = Face(u"DejaVu Sans", 400, false), large = small;
+  small.height = -20;
+  large.height = -60;
+  auto first = CTrueTypeFont::Create(small);
+  ASSERT_TRUE(first);
+  const GlyphMetrics smallA = RenderA(*first);
+  auto second = CTrueTypeFont::Create(large);  // while the first lives: a face of its own
+  ASSERT_TRUE(second);
+  const GlyphMetrics largeA = RenderA(*second);
+  EXPECT_GT(largeA.blackBoxY, 2 * smallA.blackBoxY);
+  EXPECT_EQ(RenderA(*first).blackBoxY, smallA.blackBoxY);
+  first.reset();
+  auto third = CTrueTypeFont::Create(large);  // the first one's face, now at the large size
+  ASSERT_TRUE(third);
+  EXPECT_EQ(RenderA(*third).blackBoxY, largeA.blackBoxY);
+  EXPECT_EQ(third->GetTextMetrics().height, second->GetTextMetrics().height);
+}
+
+TEST(TrueTypeFaces, AFilePutInThePlaceOfAKeptFaceIsOpenedAnew) {
+  qeltest::TempDir tmp;
+  qeltest::InstalledFixtureFonts fonts(tmp);
+  qeltest::TtfFixtureSpec spec;
+  spec.family = "Qel Kept Face";
+  std::vector<std::uint8_t> bytes = qeltest::BuildTtfFixture(spec);
+  fonts.Add("kept.ttf", bytes);
+  ASSERT_TRUE(fonts.Activate());
+  LogicalFont lf = Face(u"Qel Kept Face", 400, false);
+  lf.height = -40;
+  auto before = CTrueTypeFont::Create(lf);
+  ASSERT_TRUE(before);
+  const GlyphMetrics was = RenderA(*before);
+  before.reset();
+  // The same font with twice the units per em: its square comes out half as tall. It replaces
+  // the file as an installer does, by a rename.
+  const std::uint16_t tables = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+  bool found = false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t record = 12 + 16 * t;
+    if (std::string(bytes.begin() + record, bytes.begin() + record + 4) != "head") continue;
+    const std::size_t head = static_cast<std::size_t>(bytes[record + 8]) << 24 | bytes[record + 9] << 16 |
+                             bytes[record + 10] << 8 | bytes[record + 11];
+    bytes[head + 18] = 2000 >> 8;
+    bytes[head + 19] = 2000 & 0xFF;
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  fonts.Add("kept.new", bytes);
+  const std::string dir = tmp.file("fonts");
+  ASSERT_EQ(std::rename((dir + "/kept.new").c_str(), (dir + "/kept.ttf").c_str()), 0);
+  auto after = CTrueTypeFont::Create(lf);
+  ASSERT_TRUE(after);
+  const GlyphMetrics now = RenderA(*after);
+  EXPECT_LT(now.blackBoxY * 3, was.blackBoxY * 2) << was.blackBoxY << " rows before, " << now.blackBoxY << " now";
 }
 
 }  // namespace
