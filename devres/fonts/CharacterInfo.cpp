@@ -412,7 +412,7 @@ bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, 
   const auto apart = [](std::uint64_t r) { return r ^ (r >> 1); };
   // Scratch kept from glyph to glyph (glyphs are built on one thread at a time).
   thread_local std::vector<GlyphRun> ended;
-  const std::size_t most = static_cast<std::size_t>(width) * ((height + 1) / 2);
+  const std::size_t most = static_cast<std::size_t>(width) * ((height + 1) / 2) + 1;
   if (ended.size() < most) ended.resize(most);
   GlyphRun* runs = ended.data();
   std::uint32_t count = 0;
@@ -429,12 +429,13 @@ bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, 
     for (std::uint64_t ends = here & ~below; ends;) {
       const int c = std::countl_zero(ends);
       ends ^= kFirst >> c;
-      if (alone & (kFirst >> c)) {
-        runs[count++] = GlyphRun{c, top[c], 1, static_cast<std::int32_t>(y + 1) - top[c]};
-        ++byColumn[c];
-      } else {
-        ++runs[count - 1].width;  // column c - 1 ended the same run just before
-      }
+      // Written without a branch on whether the run is new: a new one goes in the slot past
+      // the last run, else column c - 1, which ended the same run just before, widens it.
+      const std::uint32_t isNew = (alone & (kFirst >> c)) ? 1 : 0;
+      runs[count] = GlyphRun{c, top[c], 0, static_cast<std::int32_t>(y + 1) - top[c]};
+      ++runs[count - 1 + isNew].width;
+      count += isNew;
+      byColumn[c] += isNew;
     }
     above = here;
     here = below;
