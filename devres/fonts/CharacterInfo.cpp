@@ -402,44 +402,48 @@ bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, 
   // each as one word (column c in bit 63 - c), so the columns in ink are the runs open at
   // that row. A run ends above a blank pixel of its column; it is the run of the column
   // before when the two columns agree from the row above it to the row below it, where
-  // `apart` (a pixel against its left neighbour) is clear on all those rows. Runs so end in
-  // the order of their last row and column; they are then put in the order of their first
-  // column, which keeps the order of their top rows within a column.
+  // `apart` (a pixel against its left neighbour) is clear on all those rows. The runs ending
+  // at a row are taken from the right: columns that continue their left neighbour's run add
+  // up until the column that begins it. Runs so end in the order of their last row; they
+  // are then put in the order of their first column, which keeps the order of their top
+  // rows within a column.
   const std::uint8_t* bits = m_bits.get();
   const std::uint64_t keep = ~0ull << (64 - width);
+  std::uint64_t rows[kRunLimit + 1];
   const std::uint32_t load = std::min<std::uint32_t>(stride, 8);
-  const auto row = [&](std::uint32_t y) { return y < height ? LoadRow(bits + y * stride, load) & keep : 0; };
-  const auto apart = [](std::uint64_t r) { return r ^ (r >> 1); };
+  for (std::uint32_t y = 0; y < height; ++y) rows[y] = LoadRow(bits + y * stride, load) & keep;
+  rows[height] = 0;
   // Scratch kept from glyph to glyph (glyphs are built on one thread at a time).
   thread_local std::vector<GlyphRun> ended;
   const std::size_t most = static_cast<std::size_t>(width) * ((height + 1) / 2) + 1;
   if (ended.size() < most) ended.resize(most);
   GlyphRun* runs = ended.data();
   std::uint32_t count = 0;
-  std::uint8_t top[64];                // the top row of the run open in each column
-  std::uint32_t byColumn[64] = {};     // how many runs begin in each column
-  std::uint64_t above = 0, here = row(0), apartAbove = 0, apartSoFar = 0;
-  constexpr std::uint64_t kFirst = 1ull << 63;
+  std::uint8_t top[64];             // by bit: the top row of the run open in that column
+  std::uint32_t byColumn[64] = {};  // how many runs begin in each column
+  std::uint64_t above = 0, here = rows[0], apartAbove = 0, apartHere = here ^ (here >> 1), apartSoFar = 0;
   for (std::uint32_t y = 0; y < height; ++y) {
-    const std::uint64_t below = row(y + 1), apartHere = apart(here);
+    const std::uint64_t below = rows[y + 1], apartBelow = below ^ (below >> 1);
     const std::uint64_t starts = here & ~above;
-    for (std::uint64_t s = starts; s; s &= s - 1) top[63 - std::countr_zero(s)] = static_cast<std::uint8_t>(y);
+    for (std::uint64_t s = starts; s; s &= s - 1) top[std::countr_zero(s)] = static_cast<std::uint8_t>(y);
     apartSoFar = ((apartSoFar & above) | (starts & apartAbove) | apartHere) & here;
-    const std::uint64_t alone = apartSoFar | apart(below);
-    for (std::uint64_t ends = here & ~below; ends;) {
-      const int c = std::countl_zero(ends);
-      ends ^= kFirst >> c;
-      // Written without a branch on whether the run is new: a new one goes in the slot past
-      // the last run, else column c - 1, which ended the same run just before, widens it.
-      const std::uint32_t isNew = (alone & (kFirst >> c)) ? 1 : 0;
-      runs[count] = GlyphRun{c, top[c], 0, static_cast<std::int32_t>(y + 1) - top[c]};
-      ++runs[count - 1 + isNew].width;
-      count += isNew;
-      byColumn[c] += isNew;
+    const std::uint64_t alone = apartSoFar | apartBelow;
+    std::int32_t columns = 0;
+    for (std::uint64_t ends = here & ~below; ends; ends &= ends - 1) {
+      // Written without a branch on whether the column begins its run: the run goes in the
+      // slot past the last one and is kept only then.
+      const int bit = std::countr_zero(ends);
+      const std::int32_t isNew = static_cast<std::int32_t>((alone >> bit) & 1);
+      ++columns;
+      runs[count] = GlyphRun{63 - bit, top[bit], columns, static_cast<std::int32_t>(y + 1) - top[bit]};
+      count += static_cast<std::uint32_t>(isNew);
+      byColumn[63 - bit] += static_cast<std::uint32_t>(isNew);
+      columns &= isNew - 1;
     }
     above = here;
     here = below;
     apartAbove = apartHere;
+    apartHere = apartBelow;
   }
   std::uint32_t at[64];
   for (std::uint32_t c = 0, sum = 0; c < width; sum += byColumn[c], ++c) at[c] = sum;
