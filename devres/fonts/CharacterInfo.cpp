@@ -402,11 +402,9 @@ bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, 
   // each as one word (column c in bit 63 - c), so the columns in ink are the runs open at
   // that row. A run ends above a blank pixel of its column; it is the run of the column
   // before when the two columns agree from the row above it to the row below it, where
-  // `apart` (a pixel against its left neighbour) is clear on all those rows. The runs ending
-  // at a row are taken from the right: columns that continue their left neighbour's run add
-  // up until the column that begins it. Runs so end in the order of their last row; they
-  // are then put in the order of their first column, which keeps the order of their top
-  // rows within a column.
+  // `apart` (a pixel against its left neighbour) is clear on all those rows. Runs so end in
+  // the order of their last row; they are then put in the order of their first column,
+  // which keeps the order of their top rows within a column.
   const std::uint8_t* bits = m_bits.get();
   const std::uint64_t keep = ~0ull << (64 - width);
   std::uint64_t rows[kRunLimit + 1];
@@ -415,7 +413,7 @@ bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, 
   rows[height] = 0;
   // Scratch kept from glyph to glyph (glyphs are built on one thread at a time).
   thread_local std::vector<GlyphRun> ended;
-  const std::size_t most = static_cast<std::size_t>(width) * ((height + 1) / 2) + 1;
+  const std::size_t most = static_cast<std::size_t>(width) * ((height + 1) / 2);
   if (ended.size() < most) ended.resize(most);
   GlyphRun* runs = ended.data();
   std::uint32_t count = 0;
@@ -428,17 +426,15 @@ bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, 
     for (std::uint64_t s = starts; s; s &= s - 1) top[std::countr_zero(s)] = static_cast<std::uint8_t>(y);
     apartSoFar = ((apartSoFar & above) | (starts & apartAbove) | apartHere) & here;
     const std::uint64_t alone = apartSoFar | apartBelow;
-    std::int32_t columns = 0;
-    for (std::uint64_t ends = here & ~below; ends; ends &= ends - 1) {
-      // Written without a branch on whether the column begins its run: the run goes in the
-      // slot past the last one and is kept only then.
-      const int bit = std::countr_zero(ends);
-      const std::int32_t isNew = static_cast<std::int32_t>((alone >> bit) & 1);
-      ++columns;
-      runs[count] = GlyphRun{63 - bit, top[bit], columns, static_cast<std::int32_t>(y + 1) - top[bit]};
-      count += static_cast<std::uint32_t>(isNew);
-      byColumn[63 - bit] += static_cast<std::uint32_t>(isNew);
-      columns &= isNew - 1;
+    // A run begins at each column whose run is not its left neighbour's; it reaches right up
+    // to the next such column or the first column whose run does not end here.
+    const std::uint64_t ends = here & ~below, begins = ends & alone, bounds = begins | ~ends;
+    for (std::uint64_t b = begins; b; b &= b - 1) {
+      const int bit = std::countr_zero(b);
+      const std::uint64_t right = bounds & ((1ull << bit) - 1);  // bit 0 is column 63
+      const int next = right ? 63 - std::countl_zero(right) : -1;
+      runs[count++] = GlyphRun{63 - bit, top[bit], bit - next, static_cast<std::int32_t>(y + 1) - top[bit]};
+      ++byColumn[63 - bit];
     }
     above = here;
     here = below;
