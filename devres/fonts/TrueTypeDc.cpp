@@ -289,24 +289,30 @@ void CTrueTypeFont::Impl::CopyBits(std::uint8_t* buffer, std::uint32_t stride) c
   const std::uint32_t copy = std::min(pitch, (bitmap.width + 7) / 8);
   const std::size_t size = static_cast<std::size_t>(rows) * pitch;
   // Rows of one or two words (glyphs up to 64 pixels wide) go in as one word each, read
-  // whole where the source has eight bytes left and cut to the row's first bytes.
+  // as eight bytes and cut to the row's first bytes.
   const std::uint64_t all = ~0ull;
   const std::uint64_t keep = copy >= 8                                     ? all
                              : std::endian::native == std::endian::little ? (1ull << (8 * copy)) - 1
                                                                            : ~(all >> (8 * copy));
-  for (std::uint32_t r = 0; r < rows; ++r) {
-    const std::size_t at = static_cast<std::size_t>(bitmap.pitch < 0 ? rows - 1 - r : r) * pitch;
-    const std::uint8_t* from = bitmap.buffer + at;
-    std::uint8_t* to = buffer + static_cast<std::size_t>(r) * stride;
-    if (stride <= 8 && at + 8 <= size) {
+  std::uint32_t r = 0;
+  if (bitmap.pitch > 0 && stride <= 8) {
+    // Rows from the top whose eight bytes lie inside the bitmap, in one go each.
+    const std::size_t whole = size >= 8 ? (size - 8) / pitch + 1 : 0;
+    const std::uint32_t fast = static_cast<std::uint32_t>(std::min<std::size_t>(rows, whole));
+    const std::uint8_t* from = bitmap.buffer;
+    std::uint8_t* to = buffer;
+    for (; r < fast; ++r, from += pitch, to += stride) {
       std::uint64_t v;
       std::memcpy(&v, from, 8);
       v &= keep;
       if (stride == 8) std::memcpy(to, &v, 8);
       else std::memcpy(to, &v, 4);
-      continue;
     }
-    std::memcpy(to, from, copy);
+  }
+  for (; r < rows; ++r) {
+    const std::size_t at = static_cast<std::size_t>(bitmap.pitch < 0 ? rows - 1 - r : r) * pitch;
+    std::uint8_t* to = buffer + static_cast<std::size_t>(r) * stride;
+    std::memcpy(to, bitmap.buffer + at, copy);
     std::memset(to + copy, 0, stride - copy);
   }
 }

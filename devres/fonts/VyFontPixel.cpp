@@ -96,8 +96,13 @@ bool CVyFontPixel::Build(const TextMetrics* metrics, const CGofFont::CharacterMa
   m_widest = MeasureGlyphs(*map);
   m_ascent = static_cast<std::uint32_t>(std::max(0, metrics->ascent));
   const int descent = static_cast<int>(m_rows) - static_cast<int>(m_ascent);
-  m_positions.AddRelative(0);
   const std::vector<const CCharacterInfo*> glyphs = CGofFont::InPositionOrder(*map, kVyBoxPosition);
+  const auto count = static_cast<std::uint32_t>(std::count_if(glyphs.begin(), glyphs.end(), [](auto g) { return g; }));
+  for (CVyFontPixelSubTables* table : {static_cast<CVyFontPixelSubTables*>(&m_positions), &m_kerning, &m_cellWidths,
+                                       static_cast<CVyFontPixelSubTables*>(&m_wordKerning),
+                                       static_cast<CVyFontPixelSubTables*>(&m_wordCellWidths)})
+    table->Reserve(table->GetCount() + count + 1);
+  m_positions.AddRelative(0);
   // The whole strike at once: the sum of the glyphs' widths.
   std::uint64_t total = 0;
   for (const CCharacterInfo* glyph : glyphs)
