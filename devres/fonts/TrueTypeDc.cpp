@@ -258,12 +258,21 @@ void CTrueTypeFont::Impl::Render(char16_t code) {
   FT_Face face = impl.face;
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return;
-  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return;
   const FT_GlyphSlot slot = face->glyph;
   // FreeType gives an outline without points a blank pixel; a screen font gives no bitmap.
-  const bool noOutline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0;
-  if (!noOutline && slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-    return;
+  bool noOutline = false;
+  // A face without bitmap strikes holds outlines only: loaded and rendered in one call, which
+  // spares FreeType working out the bitmap's place before it renders; the outline stays in
+  // the slot. Anything that fails so takes the two steps.
+  if (FT_HAS_FIXED_SIZES(face) || FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER) != 0 ||
+      slot->format != FT_GLYPH_FORMAT_BITMAP) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return;
+    noOutline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0;
+    if (!noOutline && slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+      return;
+  } else {
+    noOutline = slot->outline.n_points == 0;
+  }
   const FT_Bitmap& bitmap = slot->bitmap;
   const std::uint32_t width = noOutline ? 0 : bitmap.width;
   const std::uint32_t rows = noOutline ? 0 : bitmap.rows;
