@@ -33,13 +33,15 @@ bool CVyFontVectors::Build(const CGofFont::CharacterMap* map, qel::CProgressCont
   std::size_t total = m_records.size();
   for (const CCharacterInfo* glyph : glyphs)
     if (glyph) total += glyph->GetRuns().size();
-  m_records.reserve(total);
+  const std::size_t first = m_records.size();
+  m_records.resize(total);
+  VyVectorRecord* out = m_records.data() + first;
   for (const CCharacterInfo* glyph : glyphs) {
     if (!glyph) continue;
     const std::vector<GlyphRun>& runs = glyph->GetRuns();
     for (const GlyphRun& r : runs)
-      m_records.push_back({static_cast<std::uint8_t>(r.x), static_cast<std::uint8_t>(r.y),
-                           static_cast<std::uint8_t>(r.width), static_cast<std::uint8_t>(r.height)});
+      *out++ = {static_cast<std::uint8_t>(r.x), static_cast<std::uint8_t>(r.y), static_cast<std::uint8_t>(r.width),
+                static_cast<std::uint8_t>(r.height)};
     const int n = static_cast<int>(runs.size());
     m_maxCount = std::max(m_maxCount, static_cast<std::uint32_t>(n));
     m_positions.AddRelative(n * static_cast<std::int32_t>(kRecordBytes));
