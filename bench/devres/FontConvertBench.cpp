@@ -2,6 +2,9 @@
 // font file image (rendering, runs, strike, tables, vectors, the image), set against FreeType
 // rendering the same glyphs alone in black and white at the same pixel size, in turn in the
 // same run. "ratio" is the median of the conversion's times over the median of FreeType's.
+// BM_ConvertFont converts again and again on one font object, BM_ConvertFontNewObject on a
+// new object each time (made and given its face outside the time, as the conversion dialog
+// makes one for each conversion).
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -32,13 +35,19 @@ struct Setup {
   std::vector<std::uint32_t> codes;  // the characters the conversion renders
   std::uint16_t last = 0;            // the last position rendered
 
-  bool Open() {
-    qel::SetMessageHandler([](const qel::Message&) { return qel::IDNO; });
-    table.Fill();
+  // A new font object with the face selected.
+  bool NewFont() {
+    font = std::make_unique<CVyFont>();
     LogicalFont lf;
     lf.faceName = u"DejaVu Sans";
     lf.weight = 400;
-    if (!font->CreateGdiFont(lf, kSize, kDotsPerMetre)) return false;
+    return font->CreateGdiFont(lf, kSize, kDotsPerMetre);
+  }
+
+  bool Open() {
+    qel::SetMessageHandler([](const qel::Message&) { return qel::IDNO; });
+    table.Fill();
+    if (!NewFont()) return false;
     const CTrueTypeFont* ttf = font->GetDc().GetFont();
     if (FT_Init_FreeType(&library) || FT_New_Face(library, ttf->GetFile().c_str(), ttf->GetFaceIndex(), &face) ||
         FT_Set_Pixel_Sizes(face, 0, ttf->GetPixelHeight()))
@@ -76,11 +85,14 @@ struct Setup {
   }
 };
 
-void BM_ConvertFont(benchmark::State& state) {
+// The conversion and FreeType in turn; newObject: each conversion on a new font object, made
+// outside the time (only the conversion is timed, manual time).
+void ConvertAgainstFreeType(benchmark::State& state, bool newObject) {
   Setup s;
   if (!s.Open()) return state.SkipWithError("DejaVu Sans is not installed");
   qelbench::Samples convert, alone;
   for (auto _ : state) {
+    if (newObject && !s.NewFont()) return state.SkipWithError("the font object cannot select DejaVu Sans");
     const double c = s.Convert();
     if (c < 0) return state.SkipWithError("the conversion failed");
     state.SetIterationTime(c);
@@ -92,7 +104,12 @@ void BM_ConvertFont(benchmark::State& state) {
   state.counters["freetype_us"] = alone.Median() * 1e6;
   state.counters["ratio"] = qelbench::MedianRatio(convert, alone);
 }
+
+void BM_ConvertFont(benchmark::State& state) { ConvertAgainstFreeType(state, false); }
 BENCHMARK(BM_ConvertFont)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ConvertFontNewObject(benchmark::State& state) { ConvertAgainstFreeType(state, true); }
+BENCHMARK(BM_ConvertFontNewObject)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FreeTypeAlone(benchmark::State& state) {
   Setup s;

@@ -27,18 +27,41 @@ std::uint64_t FromBigEndian(std::uint64_t v) {
 }
 std::uint64_t ToBigEndian(std::uint64_t v) { return FromBigEndian(v); }
 
-// A row of width bits ORed in at a bit offset of shift: its bytes shifted into place, the bits
-// past the width masked; what a byte shifts past its own goes into the next one.
-void OrRowBytes(const std::uint8_t* from, std::uint8_t* out, std::int64_t width, unsigned shift) {
-  const std::int64_t bytes = (width + 7) / 8;
-  unsigned carry = 0;
-  for (std::int64_t b = 0; b < bytes; ++b) {
-    unsigned v = from[b];
-    if (b == bytes - 1) v &= 0xFF00u >> (width - b * 8);
-    out[b] |= static_cast<std::uint8_t>(carry | (v >> shift));
-    carry = (v << (8 - shift)) & 0xFF;
+// The first `bytes` bytes (at most eight) of a row, the first pixel in bit 63.
+std::uint64_t LoadRow(const std::uint8_t* row, std::uint32_t bytes) {
+  if (bytes == 8) {
+    std::uint64_t v;
+    std::memcpy(&v, row, 8);
+    return FromBigEndian(v);
   }
-  if (carry) out[bytes] |= static_cast<std::uint8_t>(carry);
+  if (bytes == 4) {
+    std::uint32_t v;
+    std::memcpy(&v, row, 4);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return std::uint64_t{v} << 32;
+  }
+  std::uint64_t v = 0;
+  for (std::uint32_t b = 0; b < bytes; ++b) v |= std::uint64_t{row[b]} << (56 - 8 * b);
+  return v;
+}
+
+// Eight bytes from `from` on as LoadRow gives them, fewer where the block ends before.
+std::uint64_t LoadWord(const std::uint8_t* from, const std::uint8_t* end) {
+  const std::ptrdiff_t left = end - from;
+  return LoadRow(from, static_cast<std::uint32_t>(left >= 8 ? 8 : left));
+}
+
+// ORs a word (its first byte in bits 63..56) into the bytes from `to` on, as far as the block
+// reaches.
+void OrWord(std::uint8_t* to, const std::uint8_t* end, std::uint64_t word) {
+  if (end - to >= 8) {
+    std::uint64_t into;
+    std::memcpy(&into, to, 8);
+    into |= ToBigEndian(word);
+    std::memcpy(to, &into, 8);
+    return;
+  }
+  for (int b = 0; to + b < end; ++b) to[b] |= static_cast<std::uint8_t>(word >> (56 - 8 * b));
 }
 
 }  // namespace
@@ -172,38 +195,42 @@ void CCharacterInfo::BlitInto(std::uint8_t* strip, int x, int stripHeight, int d
   // originY rows above the baseline. A glyph reaching above the strip fills it from its top
   // row down (an accent stays), the rows that then no longer fit are lost at the bottom.
   const std::int64_t first = std::min<std::int64_t>(top, stripHeight);
-  if (x >= 0 && x + width <= stripColumns && width <= 56) {
-    // Every row fits and spans at most eight bytes once shifted: a row goes in as one 64-bit
-    // word where eight bytes can be read and written, else byte by byte.
+  if (x >= 0 && x + width <= stripColumns) {
+    // Every row fits: it goes in 56 columns at a time, each piece shifted to the strip's bit
+    // offset and ORed in as one word of eight bytes.
     const unsigned shift = static_cast<unsigned>(x & 7);
-    const std::uint64_t keep = width ? ~0ull << (64 - width) : 0;
     const std::uint8_t* bitsEnd = m_bits.get() + m_bitsSize;
     const std::uint8_t* stripEnd = strip + stripSize;
+    const auto orPiece = [&](const std::uint8_t* from, std::uint8_t* out, std::uint64_t keep) {
+      if (bitsEnd - from >= 8 && stripEnd - out >= 8) {
+        std::uint64_t piece, into;
+        std::memcpy(&piece, from, 8);
+        std::memcpy(&into, out, 8);
+        into |= ToBigEndian((FromBigEndian(piece) & keep) >> shift);
+        std::memcpy(out, &into, 8);
+        return;
+      }
+      OrWord(out, stripEnd, (LoadWord(from, bitsEnd) & keep) >> shift);
+    };
+    const std::uint64_t keep = ~0ull << (64 - std::min<std::int64_t>(56, width));
     for (std::int64_t g = 0; g < rows && first - 1 - g >= lowest; ++g) {
       const std::uint8_t* from = m_bits.get() + g * stride;
       std::uint8_t* out = strip + (stripHeight - first + g) * stripStride + (x >> 3);
-      if (from + 8 <= bitsEnd && out + 8 <= stripEnd) {
-        std::uint64_t row, into;
-        std::memcpy(&row, from, 8);
-        std::memcpy(&into, out, 8);
-        into |= ToBigEndian((FromBigEndian(row) & keep) >> shift);
-        std::memcpy(out, &into, 8);
+      if (width <= 56) {
+        orPiece(from, out, keep);
         continue;
       }
-      OrRowBytes(from, out, width, shift);
+      for (std::int64_t c = 0; c < width; c += 56, from += 7, out += 7)
+        orPiece(from, out, ~0ull << (64 - std::min<std::int64_t>(56, width - c)));
     }
     return;
   }
+  // Columns outside the strip are left out one by one.
   for (std::int64_t g = 0; g < rows; ++g) {
     const std::int64_t above = first - 1 - g;
     if (above < lowest) break;
     const std::uint8_t* from = m_bits.get() + g * stride;
     std::uint8_t* to = strip + (stripHeight - 1 - above) * stripStride;
-    if (x >= 0 && x + width <= stripColumns) {
-      // The whole row fits (a glyph too wide for one word).
-      OrRowBytes(from, to + (x >> 3), width, static_cast<unsigned>(x & 7));
-      continue;
-    }
     for (std::int64_t c = width - 1; c >= 0; --c) {
       const std::int64_t column = x + c;
       if (column < 0 || column >= stripColumns || !InkAt(from, static_cast<std::uint32_t>(c))) continue;
@@ -284,6 +311,7 @@ bool CCharacterInfo::BuildRuns() {
   const std::uint32_t height = m_metrics.blackBoxY;
   const std::uint32_t bytes = (width + 7) / 8;
   if (width == 0 || height == 0) return true;
+  if (width <= 64 && height <= kRunLimit) return BuildRunsByRows(width, height, stride);
   // The bits turned into columns, eight rows by eight columns at a time (row y of a column
   // at bit y % 64 of its word y / 64), then each column's ink runs from the top, column by
   // column. A run widens the run of the column before it that starts at the same row with
@@ -366,6 +394,57 @@ bool CCharacterInfo::BuildRuns() {
     }
     prev = column;
   }
+  return true;
+}
+
+bool CCharacterInfo::BuildRunsByRows(std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
+  // Up to 64 columns and 255 rows: every run fits 0..255. The rows are walked from the top,
+  // each as one word (column c in bit 63 - c), so the columns in ink are the runs open at
+  // that row. A run ends above a blank pixel of its column; it is the run of the column
+  // before when the two columns agree from the row above it to the row below it, where
+  // `apart` (a pixel against its left neighbour) is clear on all those rows. Runs so end in
+  // the order of their last row; they are then put in the order of their first column,
+  // which keeps the order of their top rows within a column.
+  const std::uint8_t* bits = m_bits.get();
+  const std::uint64_t keep = ~0ull << (64 - width);
+  std::uint64_t rows[kRunLimit + 1];
+  const std::uint32_t load = std::min<std::uint32_t>(stride, 8);
+  for (std::uint32_t y = 0; y < height; ++y) rows[y] = LoadRow(bits + y * stride, load) & keep;
+  rows[height] = 0;
+  // Scratch kept from glyph to glyph (glyphs are built on one thread at a time).
+  thread_local std::vector<GlyphRun> ended;
+  const std::size_t most = static_cast<std::size_t>(width) * ((height + 1) / 2);
+  if (ended.size() < most) ended.resize(most);
+  GlyphRun* runs = ended.data();
+  std::uint32_t count = 0;
+  std::uint8_t top[64];             // by bit: the top row of the run open in that column
+  std::uint32_t byColumn[64] = {};  // how many runs begin in each column
+  std::uint64_t above = 0, here = rows[0], apartAbove = 0, apartHere = here ^ (here >> 1), apartSoFar = 0;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint64_t below = rows[y + 1], apartBelow = below ^ (below >> 1);
+    const std::uint64_t starts = here & ~above;
+    for (std::uint64_t s = starts; s; s &= s - 1) top[std::countr_zero(s)] = static_cast<std::uint8_t>(y);
+    apartSoFar = ((apartSoFar & above) | (starts & apartAbove) | apartHere) & here;
+    const std::uint64_t alone = apartSoFar | apartBelow;
+    // A run begins at each column whose run is not its left neighbour's; it reaches right up
+    // to the next such column or the first column whose run does not end here.
+    const std::uint64_t ends = here & ~below, begins = ends & alone, bounds = begins | ~ends;
+    for (std::uint64_t b = begins; b; b &= b - 1) {
+      const int bit = std::countr_zero(b);
+      const std::uint64_t right = bounds & ((1ull << bit) - 1);  // bit 0 is column 63
+      const int next = right ? 63 - std::countl_zero(right) : -1;
+      runs[count++] = GlyphRun{63 - bit, top[bit], bit - next, static_cast<std::int32_t>(y + 1) - top[bit]};
+      ++byColumn[63 - bit];
+    }
+    above = here;
+    here = below;
+    apartAbove = apartHere;
+    apartHere = apartBelow;
+  }
+  std::uint32_t at[64];
+  for (std::uint32_t c = 0, sum = 0; c < width; sum += byColumn[c], ++c) at[c] = sum;
+  m_runs.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) m_runs[at[runs[i].x]++] = runs[i];
   return true;
 }
 

@@ -94,6 +94,8 @@ class CCharacterInfo {
 
  private:
   void FreeBits();
+  // BuildRuns for a glyph of up to 64 columns and 255 rows, row by row.
+  bool BuildRunsByRows(std::uint32_t width, std::uint32_t height, std::uint32_t stride);
   // Widens into by width columns, or appends the run (x, y, width, height) when there is no
   // run to widen; throws CVyFontconverterException (FontConvErrVector) when a new run does
   // not fit 0..255.

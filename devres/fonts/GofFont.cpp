@@ -101,6 +101,13 @@ void CGofFont::AddBoxCharacter(std::uint16_t code) {
 
 void CGofFont::RemoveAllCharacters() { m_characters.clear(); }
 
+std::vector<const CCharacterInfo*> CGofFont::InPositionOrder(const CharacterMap& map, std::uint32_t last) {
+  std::vector<const CCharacterInfo*> glyphs(static_cast<std::size_t>(last) + 1, nullptr);
+  for (const auto& [position, glyph] : map)
+    if (position <= last) glyphs[position] = glyph.get();
+  return glyphs;
+}
+
 void CGofFont::RenderGlyph(CCharacterInfo& glyph, int& reportErrors) {
   try {
     if (!glyph.RenderTrueType(m_dc, reportErrors)) glyph.Clear();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "devres/fonts/CharacterInfo.h"
 #include "devres/fonts/TrueTypeDc.h"
@@ -49,6 +50,9 @@ class CGofFont {
   int GetResolution() const { return m_resolution; }
   const CCharacterInfo* GetCharacter(std::uint16_t position) const;
   const CharacterMap& GetCharacters() const { return m_characters; }
+  // The glyphs of positions 0 to last in order, null where a position has none: one walk
+  // over the map in place of a look-up for each position.
+  static std::vector<const CCharacterInfo*> InPositionOrder(const CharacterMap& map, std::uint32_t last);
   const TextMetrics& GetTextMetrics() const { return m_textMetrics; }
   const CTrueTypeDc& GetDc() const { return m_dc; }
   // The logical font last asked for, with its height in pixels.

@@ -4,10 +4,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -16,19 +19,45 @@
 
 #include "foundation/TextConv.h"
 
+namespace {
+
+// What tells one version of a file from another: a file put in its place (a new inode) or
+// written anew (size, change time). Not readable: nothing is ever taken for it.
+struct FileStamp {
+  std::int64_t device = -1, inode = -1, size = -1, changed = -1;
+  static FileStamp Of(const std::string& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return {};
+    return {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  }
+  bool Known() const { return inode >= 0; }
+  bool operator==(const FileStamp&) const = default;
+};
+
+}  // namespace
+
 struct CTrueTypeFont::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  // The face was opened from this file, as its stamp then was.
+  std::string file;
+  int faceIndex = 0;
+  FileStamp stamp;
+  bool complete = false;  // a face that was set to a size, fit to be kept for the next font
   // The glyph rendered last: the converter asks for each character twice, first for the
-  // size, then for the bits, and FreeType renders it only once.
+  // size, then for the bits, and FreeType renders it only once. Its bitmap stays in the
+  // face's glyph slot, which only Render loads into, until the next character.
   bool cached = false;
   char16_t cachedCode = 0;
   std::uint32_t cachedResult = 0;
   GlyphMetrics cachedMetrics;
-  std::vector<std::uint8_t> cachedBits;  // rows padded to 32 bits
-  // Renders the character into the cache: its metrics, its bits in rows of 32 bits and the
-  // size they need, or kGlyphError.
+  // Renders the character into the slot: its metrics and the size its bits need in rows of
+  // 32 bits, or kGlyphError.
   void Render(char16_t code);
+  // The slot's bitmap into rows of stride bytes, padding zeroed.
+  void CopyBits(std::uint8_t* buffer, std::uint32_t stride) const;
   ~Impl() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
@@ -114,9 +143,46 @@ std::int32_t ScaledPixels(FT_Long units, FT_Fixed scale) {
   return static_cast<std::int32_t>((FT_MulFix(units, scale) + 32) >> 6);
 }
 
+// Faces of fonts no longer in use, kept open for the next font of the same file: opening a
+// face and bringing a new one to its first glyphs costs more than rendering a whole font's
+// glyphs on one that is warm. A face belongs to one font at a time; a file that changed
+// since its face was opened is opened anew.
+class FacePool {
+ public:
+  static FacePool& Get() {
+    static FacePool* pool = new FacePool;  // never destroyed: fonts may outlive any static
+    return *pool;
+  }
+  std::unique_ptr<CTrueTypeFont::Impl> Take(const std::string& file, int faceIndex) {
+    const FileStamp now = FileStamp::Of(file);
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto it = m_faces.begin(); it != m_faces.end(); ++it) {
+      CTrueTypeFont::Impl& impl = **it;
+      if (impl.file != file || impl.faceIndex != faceIndex) continue;
+      std::unique_ptr<CTrueTypeFont::Impl> taken = std::move(*it);
+      m_faces.erase(it);
+      if (!now.Known() || !(taken->stamp == now)) return nullptr;
+      return taken;
+    }
+    return nullptr;
+  }
+  void Give(std::unique_ptr<CTrueTypeFont::Impl> impl) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_faces.insert(m_faces.begin(), std::move(impl));
+    if (m_faces.size() > kKept) m_faces.pop_back();
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  std::mutex m_lock;
+  std::vector<std::unique_ptr<CTrueTypeFont::Impl>> m_faces;  // the last given first
+};
+
 }  // namespace
 
-CTrueTypeFont::~CTrueTypeFont() = default;
+CTrueTypeFont::~CTrueTypeFont() {
+  if (m_impl && m_impl->complete) FacePool::Get().Give(std::move(m_impl));
+}
 
 std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, std::string* error) {
   if (font.height == 0) {
@@ -124,19 +190,29 @@ std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, st
     return nullptr;
   }
   std::unique_ptr<CTrueTypeFont> made(new CTrueTypeFont);
-  made->m_impl = std::make_unique<Impl>();
   if (!FindFontFile(font, made->m_file, made->m_faceIndex, error)) return nullptr;
+  made->m_impl = FacePool::Get().Take(made->m_file, made->m_faceIndex);
+  if (!made->m_impl) {
+    made->m_impl = std::make_unique<Impl>();
+    Impl& fresh = *made->m_impl;
+    fresh.file = made->m_file;
+    fresh.faceIndex = made->m_faceIndex;
+    fresh.stamp = FileStamp::Of(made->m_file);
+    if (FT_Init_FreeType(&fresh.library) != 0) {
+      fresh.library = nullptr;
+      SetError(error, "FreeType cannot be initialised");
+      return nullptr;
+    }
+    if (FT_New_Face(fresh.library, made->m_file.c_str(), made->m_faceIndex, &fresh.face) != 0 ||
+        !FT_IS_SCALABLE(fresh.face)) {
+      SetError(error, "font file \"" + made->m_file + "\" cannot be read");
+      return nullptr;
+    }
+  }
   Impl& impl = *made->m_impl;
-  if (FT_Init_FreeType(&impl.library) != 0) {
-    impl.library = nullptr;
-    SetError(error, "FreeType cannot be initialised");
-    return nullptr;
-  }
-  if (FT_New_Face(impl.library, made->m_file.c_str(), made->m_faceIndex, &impl.face) != 0 ||
-      !FT_IS_SCALABLE(impl.face)) {
-    SetError(error, "font file \"" + made->m_file + "\" cannot be read");
-    return nullptr;
-  }
+  // Whatever the face rendered for its last font is not this font's.
+  impl.complete = false;
+  impl.cached = false;
   FT_Face face = impl.face;
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -154,6 +230,7 @@ std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, st
     return nullptr;
   }
   made->m_pixelHeight = static_cast<std::uint32_t>(pixels);
+  impl.complete = true;
   const FT_Fixed yScale = face->size->metrics.y_scale;
   const FT_Fixed xScale = face->size->metrics.x_scale;
   TextMetrics& m = made->m_metrics;
@@ -178,16 +255,24 @@ void CTrueTypeFont::Impl::Render(char16_t code) {
   impl.cachedCode = code;
   impl.cachedResult = kGlyphError;
   impl.cachedMetrics = GlyphMetrics{};
-  impl.cachedBits.clear();
   FT_Face face = impl.face;
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return;
-  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return;
   const FT_GlyphSlot slot = face->glyph;
   // FreeType gives an outline without points a blank pixel; a screen font gives no bitmap.
-  const bool noOutline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0;
-  if (!noOutline && slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-    return;
+  bool noOutline = false;
+  // A face without bitmap strikes holds outlines only: loaded and rendered in one call, which
+  // spares FreeType working out the bitmap's place before it renders; the outline stays in
+  // the slot. Anything that fails so takes the two steps.
+  if (FT_HAS_FIXED_SIZES(face) || FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER) != 0 ||
+      slot->format != FT_GLYPH_FORMAT_BITMAP) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return;
+    noOutline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0;
+    if (!noOutline && slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+      return;
+  } else {
+    noOutline = slot->outline.n_points == 0;
+  }
   const FT_Bitmap& bitmap = slot->bitmap;
   const std::uint32_t width = noOutline ? 0 : bitmap.width;
   const std::uint32_t rows = noOutline ? 0 : bitmap.rows;
@@ -203,14 +288,42 @@ void CTrueTypeFont::Impl::Render(char16_t code) {
   m.originY = noOutline ? 0 : slot->bitmap_top;
   m.cellIncX = static_cast<std::int16_t>((slot->advance.x + 32) >> 6);
   m.cellIncY = static_cast<std::int16_t>((slot->advance.y + 32) >> 6);
-  impl.cachedBits.assign(needed, 0);
-  const std::uint32_t pitch = static_cast<std::uint32_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
-  const std::uint32_t copy = std::min(pitch, (width + 7) / 8);
-  for (std::uint32_t r = 0; r < rows && needed; ++r) {
-    const std::uint32_t from = bitmap.pitch < 0 ? rows - 1 - r : r;
-    std::memcpy(impl.cachedBits.data() + r * stride, bitmap.buffer + from * pitch, copy);
-  }
   impl.cachedResult = needed;
+}
+
+void CTrueTypeFont::Impl::CopyBits(std::uint8_t* buffer, std::uint32_t stride) const {
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  const std::uint32_t rows = bitmap.rows;
+  const std::uint32_t pitch = static_cast<std::uint32_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+  const std::uint32_t copy = std::min(pitch, (bitmap.width + 7) / 8);
+  const std::size_t size = static_cast<std::size_t>(rows) * pitch;
+  // Rows of one or two words (glyphs up to 64 pixels wide) go in as one word each, read
+  // as eight bytes and cut to the row's first bytes.
+  const std::uint64_t all = ~0ull;
+  const std::uint64_t keep = copy >= 8                                     ? all
+                             : std::endian::native == std::endian::little ? (1ull << (8 * copy)) - 1
+                                                                           : ~(all >> (8 * copy));
+  std::uint32_t r = 0;
+  if (bitmap.pitch > 0 && stride <= 8) {
+    // Rows from the top whose eight bytes lie inside the bitmap, in one go each.
+    const std::size_t whole = size >= 8 ? (size - 8) / pitch + 1 : 0;
+    const std::uint32_t fast = static_cast<std::uint32_t>(std::min<std::size_t>(rows, whole));
+    const std::uint8_t* from = bitmap.buffer;
+    std::uint8_t* to = buffer;
+    for (; r < fast; ++r, from += pitch, to += stride) {
+      std::uint64_t v;
+      std::memcpy(&v, from, 8);
+      v &= keep;
+      if (stride == 8) std::memcpy(to, &v, 8);
+      else std::memcpy(to, &v, 4);
+    }
+  }
+  for (; r < rows; ++r) {
+    const std::size_t at = static_cast<std::size_t>(bitmap.pitch < 0 ? rows - 1 - r : r) * pitch;
+    std::uint8_t* to = buffer + static_cast<std::size_t>(r) * stride;
+    std::memcpy(to, bitmap.buffer + at, copy);
+    std::memset(to + copy, 0, stride - copy);
+  }
 }
 
 std::uint32_t CTrueTypeFont::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics, std::uint32_t size,
@@ -222,7 +335,7 @@ std::uint32_t CTrueTypeFont::GetGlyphBitmap(char16_t code, GlyphMetrics* metrics
   if (metrics) *metrics = impl.cachedMetrics;
   if (!buffer || size == 0 || needed == 0) return needed;
   if (size < needed) return kGlyphError;
-  std::memcpy(buffer, impl.cachedBits.data(), needed);
+  impl.CopyBits(buffer, needed / impl.cachedMetrics.blackBoxY);
   return needed;
 }
 

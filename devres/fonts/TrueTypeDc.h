@@ -68,9 +68,12 @@ class CTrueTypeFont {
   std::uint32_t GetGlyphBitmap(char16_t code, GlyphMetrics* metrics, std::uint32_t size,
                                std::uint8_t* buffer) const;
 
+  // The open FreeType face; defined in the source only. A font gives its face back when it
+  // goes, for the next font of the same file.
+  struct Impl;
+
  private:
   CTrueTypeFont() = default;
-  struct Impl;
   std::unique_ptr<Impl> m_impl;
   std::string m_file;
   int m_faceIndex = 0;

@@ -96,16 +96,21 @@ bool CVyFontPixel::Build(const TextMetrics* metrics, const CGofFont::CharacterMa
   m_widest = MeasureGlyphs(*map);
   m_ascent = static_cast<std::uint32_t>(std::max(0, metrics->ascent));
   const int descent = static_cast<int>(m_rows) - static_cast<int>(m_ascent);
+  const std::vector<const CCharacterInfo*> glyphs = CGofFont::InPositionOrder(*map, kVyBoxPosition);
+  const auto count = static_cast<std::uint32_t>(std::count_if(glyphs.begin(), glyphs.end(), [](auto g) { return g; }));
+  for (CVyFontPixelSubTables* table : {static_cast<CVyFontPixelSubTables*>(&m_positions), &m_kerning, &m_cellWidths,
+                                       static_cast<CVyFontPixelSubTables*>(&m_wordKerning),
+                                       static_cast<CVyFontPixelSubTables*>(&m_wordCellWidths)})
+    table->Reserve(table->GetCount() + count + 1);
   m_positions.AddRelative(0);
   // The whole strike at once: the sum of the glyphs' widths.
   std::uint64_t total = 0;
-  for (const auto& [position, glyph] : *map)
-    if (position <= kVyBoxPosition && glyph) total += UsedWidth(*glyph);
+  for (const CCharacterInfo* glyph : glyphs)
+    if (glyph) total += UsedWidth(*glyph);
   if (!ReserveColumns(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0x7FFFFFFF)))) return false;
-  for (std::uint32_t position = 0; position <= kVyBoxPosition; ++position) {
-    const auto found = map->find(static_cast<std::uint16_t>(position));
-    if (found == map->end() || !found->second) continue;
-    const CCharacterInfo& glyph = *found->second;
+  for (const CCharacterInfo* found : glyphs) {
+    if (!found) continue;
+    const CCharacterInfo& glyph = *found;
     std::int32_t kerning = glyph.GetMetrics().originX;
     std::int32_t cell = glyph.GetMetrics().cellIncX;
     if (kerning < 0) {

@@ -1,5 +1,7 @@
 #include "devres/fonts/VyFontTables.h"
 
+#include <vector>
+
 #include "foundation/MessageInserts.h"
 #include "foundation/StringTable.h"
 #include "devres/fonts/BigEndian.h"
@@ -10,6 +12,16 @@ namespace {
 constexpr std::uint32_t kOnePerLine = 1;
 constexpr std::uint32_t kWordPerLine = 2;   // one 16-bit value
 constexpr std::uint32_t kDwordPerLine = 4;  // one 32-bit value
+
+// The entries as big-endian numbers of `bytes` bytes each, put in one go.
+template <int bytes>
+void PutEntries(qel::CBasicIO& io, const std::vector<std::int32_t>& entries) {
+  std::vector<std::uint8_t> out(entries.size() * bytes);
+  std::uint8_t* at = out.data();
+  for (std::int32_t v : entries)
+    for (int b = bytes - 1; b >= 0; --b) *at++ = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * b));
+  io.PutBytes(out.data(), static_cast<std::uint32_t>(out.size()));
+}
 
 }  // namespace
 
@@ -32,9 +44,7 @@ void CVyFontPixelSubTables::Dump(qel::CBasicIO& io) const {
   for (std::int32_t v : m_entries) io.DumpByte(static_cast<std::uint8_t>(v), kOnePerLine);
 }
 
-void CVyFontPixelSubTables::Write(qel::CBasicIO& io) const {
-  for (std::int32_t v : m_entries) io.PutByte(static_cast<std::uint8_t>(v));
-}
+void CVyFontPixelSubTables::Write(qel::CBasicIO& io) const { PutEntries<1>(io, m_entries); }
 
 bool CVyFontPixelSubTables::Read(const std::uint8_t* bytes, std::uint32_t length) {
   if (!bytes) return false;
@@ -46,9 +56,7 @@ void CVyFontPositionTable::Dump(qel::CBasicIO& io) const {
   for (std::int32_t v : m_entries) io.DumpWord(static_cast<std::uint16_t>(v), kWordPerLine);
 }
 
-void CVyFontPositionTable::Write(qel::CBasicIO& io) const {
-  for (std::int32_t v : m_entries) io.PutWord(static_cast<std::uint16_t>(v));
-}
+void CVyFontPositionTable::Write(qel::CBasicIO& io) const { PutEntries<2>(io, m_entries); }
 
 bool CVyFontPositionTable::Read(const std::uint8_t* bytes, std::uint32_t length) {
   if (!bytes) return false;
@@ -75,7 +83,7 @@ void CVyFontVectorPositionTable::DumpAs(qel::CBasicIO& io, bool wide) const {
 
 void CVyFontVectorPositionTable::WriteAs(qel::CBasicIO& io, bool wide) const {
   if (!wide) return CVyFontPositionTable::Write(io);
-  for (std::int32_t v : m_entries) io.PutDword(static_cast<std::uint32_t>(v));
+  PutEntries<4>(io, m_entries);
 }
 
 bool CVyFontVectorPositionTable::ReadAs(const std::uint8_t* bytes, std::uint32_t length, bool wide) {

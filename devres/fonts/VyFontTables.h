@@ -29,6 +29,8 @@ class CVyFontPixelSubTables : public CGofFontBase {
   std::int32_t GetUpper() const { return m_upper; }
   const std::vector<std::int32_t>& GetEntries() const { return m_entries; }
   std::int32_t GetAt(std::uint32_t index) const { return index < m_entries.size() ? m_entries[index] : 0; }
+  // Room for count entries in all, so that adding them takes no new memory.
+  void Reserve(std::uint32_t count) { m_entries.reserve(count); }
 
  protected:
   // The checked append of Add without force.

@@ -1,6 +1,7 @@
 #include "devres/fonts/VyFontVectors.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "devres/fonts/BigEndian.h"
 
@@ -28,15 +29,20 @@ std::uint32_t CVyFontVectors::GetSizeAs(bool wide) const {
 bool CVyFontVectors::Build(const CGofFont::CharacterMap* map, qel::CProgressControl* progress) {
   if (!map) return false;
   m_positions.AddRelative(0);
-  std::vector<GlyphRun> runs;
-  for (std::uint32_t position = 0; position <= kLastPosition; ++position) {
-    const auto found = map->find(static_cast<std::uint16_t>(position));
-    if (found == map->end() || !found->second) continue;
-    runs.clear();
-    const int n = found->second->CopyRunsTo(runs);
+  const std::vector<const CCharacterInfo*> glyphs = CGofFont::InPositionOrder(*map, kLastPosition);
+  std::size_t total = m_records.size();
+  for (const CCharacterInfo* glyph : glyphs)
+    if (glyph) total += glyph->GetRuns().size();
+  const std::size_t first = m_records.size();
+  m_records.resize(total);
+  VyVectorRecord* out = m_records.data() + first;
+  for (const CCharacterInfo* glyph : glyphs) {
+    if (!glyph) continue;
+    const std::vector<GlyphRun>& runs = glyph->GetRuns();
     for (const GlyphRun& r : runs)
-      m_records.push_back({static_cast<std::uint8_t>(r.x), static_cast<std::uint8_t>(r.y),
-                           static_cast<std::uint8_t>(r.width), static_cast<std::uint8_t>(r.height)});
+      *out++ = {static_cast<std::uint8_t>(r.x), static_cast<std::uint8_t>(r.y), static_cast<std::uint8_t>(r.width),
+                static_cast<std::uint8_t>(r.height)};
+    const int n = static_cast<int>(runs.size());
     m_maxCount = std::max(m_maxCount, static_cast<std::uint32_t>(n));
     m_positions.AddRelative(n * static_cast<std::int32_t>(kRecordBytes));
     if (progress) progress->StepIt();
@@ -77,12 +83,10 @@ bool CVyFontVectors::Read(const std::uint8_t* image, std::uint32_t length, const
 }
 
 void CVyFontVectors::Write(qel::CBasicIO& io) const {
-  for (const VyVectorRecord& r : m_records) {
-    io.PutByte(r.x);
-    io.PutByte(r.y);
-    io.PutByte(r.width);
-    io.PutByte(r.height);
-  }
+  // A record is its four bytes x, y, width, height in that order.
+  static_assert(sizeof(VyVectorRecord) == kRecordBytes && offsetof(VyVectorRecord, height) == 3);
+  io.PutBytes(reinterpret_cast<const std::uint8_t*>(m_records.data()),
+              static_cast<std::uint32_t>(m_records.size() * kRecordBytes));
 }
 
 void CVyFontVectors::Dump(qel::CBasicIO& io) const {
