@@ -9,7 +9,7 @@
 #include "codes/structures/CodeStructure.h"
 #include "codes/structures/SymbologyTable.h"
 #include "devres/codestructures/CsManager.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "engine/lay/LayField.h"
 #include "foundation/DeviceType.h"
 #include "label/Label.h"

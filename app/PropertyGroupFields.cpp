@@ -5,7 +5,7 @@
 
 #include "app/PropertyGroup.h"
 #include "app/PropertyGroupKinds.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "engine/lay/LayField.h"
 #include "foundation/EditRules.h"
 #include "foundation/StringTable.h"

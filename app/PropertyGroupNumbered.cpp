@@ -6,7 +6,7 @@
 #include "app/PropertyGroup.h"
 #include "app/PropertyGroupKinds.h"
 #include "app/QelApp.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "devres/resources/HalvornResource.h"
 #include "engine/lay/LayField.h"
 #include "foundation/DeviceType.h"

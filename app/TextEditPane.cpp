@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"
 

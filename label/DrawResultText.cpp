@@ -4,8 +4,8 @@
 
 #include "codes/structures/CodeStructureError.h"
 #include "codes/structures/SymbologyTable.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "engine/GofError.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"

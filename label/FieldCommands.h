@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "foundation/Command.h"
 #include "foundation/Geometry.h"
 #include "label/LayoutFieldAttrs.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "codes/fielddb/CmdVariableSetData.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "engine/code/CodeMgr.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/UtilsCalcs.h"

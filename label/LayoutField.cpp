@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "codes/fielddb/GofLayFieldDataFactory.h"
-#include "devres/text/DeviceText.h"
+#include "devfield/text/DeviceText.h"
 #include "foundation/AppMode.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/UtilsCalcs.h"

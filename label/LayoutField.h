@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "engine/lay/Lay.h"
 #include "foundation/Command.h"
 #include "foundation/Geometry.h"

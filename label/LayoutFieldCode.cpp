@@ -8,7 +8,7 @@
 #include "codes/structures/CodeFieldData.h"
 #include "codes/structures/CodeStructure.h"
 #include "codes/structures/CodeStructureSource.h"
-#include "devres/fielddata/CodeTextBytes.h"
+#include "devfield/fielddata/CodeTextBytes.h"
 #include "engine/code/CodeMgr.h"
 #include "engine/code/CodePdf417.h"
 #include "engine/lay/Lay.h"

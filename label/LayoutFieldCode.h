@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "label/LayoutField.h"
 
 class CCodeFieldData;

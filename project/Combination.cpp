@@ -14,7 +14,7 @@
 #include "devres/fonts/DeviceFontList.h"
 #include "devres/fonts/DeviceFontName.h"
 #include "devres/fonts/UtilsTtf.h"
-#include "devres/text/GofUtils.h"
+#include "devfield/text/GofUtils.h"
 #include "foundation/Message.h"
 #include "foundation/StringTable.h"
 #include "foundation/TextConv.h"

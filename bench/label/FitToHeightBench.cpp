@@ -12,7 +12,7 @@
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/structures/CodeStructure.h"
 #include "codes/structures/CodeStructureSource.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "engine/code/CodeMgr.h"
 #include "engine/init/GofInit.h"
 #include "engine/lay/Lay.h"

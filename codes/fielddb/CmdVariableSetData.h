@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "foundation/Command.h"
 
 namespace qel {

@@ -1,8 +1,8 @@
 #include "codes/fielddb/GofLayFieldDataFactory.h"
 
-#include "devres/fielddata/CodeTextBytes.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldShapeData.h"
+#include "devfield/fielddata/CodeTextBytes.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldShapeData.h"
 #include "foundation/Numbers.h"
 #include "platform/Tick.h"
 

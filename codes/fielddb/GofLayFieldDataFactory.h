@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "foundation/DeviceType.h"
 
 class CLayoutFieldVar;

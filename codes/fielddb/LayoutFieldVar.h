@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "foundation/DeviceType.h"
 #include "foundation/Command.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "devres/fielddata/CodeTextBytes.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/CodeTextBytes.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "foundation/AppMode.h"
 #include "foundation/Numbers.h"
 #include "foundation/TextConv.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "devres/fielddata/GofLayFieldData.h"
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/fielddata/GofLayFieldData.h"
+#include "devfield/text/DeviceCodePages.h"
 #include "foundation/DeviceType.h"
 #include "foundation/XmlWrapper.h"
 

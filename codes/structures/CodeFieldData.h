@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "codes/structures/CodeDeviceMask.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "foundation/DeviceType.h"
 
 inline constexpr std::int32_t kCodeTypeRssExpanded = 10;

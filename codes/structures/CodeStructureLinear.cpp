@@ -4,7 +4,7 @@
 #include "codes/fielddb/CedListFieldData.h"
 #include "codes/structures/CheckDigits.h"
 #include "codes/structures/CodeStructure.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "foundation/TextConv.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "devres/text/GofUtils.h"
+#include "devfield/text/GofUtils.h"
 #include "devres/fonts/Gb2312Table.h"
 #include "foundation/Message.h"
 #include "foundation/TextConv.h"

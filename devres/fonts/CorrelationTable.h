@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/text/DeviceCodePages.h"
 
 // One character of a device font.
 class CCorrelation {

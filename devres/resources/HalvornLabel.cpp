@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "devres/fonts/FontConverterException.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "devres/logos/GofLogo.h"
-#include "devres/text/DeviceText.h"
+#include "devfield/text/DeviceText.h"
 #include "foundation/ProgressControl.h"
 #include "foundation/TextConv.h"
 #include "foundation/UtilsSystemOps.h"

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "codes/fielddb/FieldDbFiles.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "engine/code/CodeMgr.h"
 #include "exchange/stdlayouts/StdLayoutTables.h"
 #include "exchange/vynet/LabelVyNet.h"

@@ -5,7 +5,7 @@
 
 #include "codes/fielddb/CedListFieldData.h"
 #include "codes/structures/CodeStructureSource.h"
-#include "devres/text/DeviceText.h"
+#include "devfield/text/DeviceText.h"
 #include "exchange/vynet/VyNetCommands.h"
 #include "exchange/vynet/VyNetText.h"
 #include "foundation/Message.h"

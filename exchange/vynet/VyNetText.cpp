@@ -1,6 +1,6 @@
 #include "exchange/vynet/VyNetText.h"
 
-#include "devres/text/DeviceText.h"
+#include "devfield/text/DeviceText.h"
 #include "foundation/TextConv.h"
 #include "label/LayoutAttrs.h"
 

@@ -7,7 +7,7 @@
 #include "app/PropertyGroup.h"
 #include "app/PropertyGroupKinds.h"
 #include "codes/structures/StructureFixture.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "engine/code/CodeMgr.h"
 #include "foundation/DefaultAttributes.h"
 #include "label/Label.h"

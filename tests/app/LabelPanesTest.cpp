@@ -6,7 +6,7 @@
 #include "app/LabelTree.h"
 #include "app/TextEditPane.h"
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "foundation/TextConv.h"
 #include "label/Label.h"
 #include "label/LabelFixture.h"

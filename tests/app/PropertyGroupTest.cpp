@@ -5,7 +5,7 @@
 #include "app/PropertyGroup.h"
 #include "app/PropertyGroupKinds.h"
 #include "app/QelApp.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "devres/logos/HalvornLogo.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/EditRules.h"

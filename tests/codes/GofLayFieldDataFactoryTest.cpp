@@ -5,9 +5,9 @@
 #include <string>
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "codes/fielddb/GofLayFieldDataFactory.h"
-#include "devres/fielddata/GofLayFieldShapeData.h"
+#include "devfield/fielddata/GofLayFieldShapeData.h"
 #include "platform/Tick.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "codes/fielddb/GofLayFieldDataFactory.h"
 #include "codes/fielddb/CmdVariableSetData.h"
 

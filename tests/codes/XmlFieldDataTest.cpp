@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "devres/fielddata/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldHandOver.h"
-#include "devres/fielddata/GofLayFieldShapeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldHandOver.h"
+#include "devfield/fielddata/GofLayFieldShapeData.h"
 #include "foundation/TextConv.h"
 #include "platform/Process.h"
 #include "tests/codes/FieldDbSupport.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "IconvText.h"
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/text/DeviceCodePages.h"
 #include "devres/fonts/CorrelationTable.h"
 #include "foundation/TextConv.h"
 

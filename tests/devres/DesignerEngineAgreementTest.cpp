@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "devres/text/DeviceCodePages.h"
-#include "devres/text/DeviceText.h"
-#include "devres/text/GofUtils.h"
+#include "devfield/text/DeviceCodePages.h"
+#include "devfield/text/DeviceText.h"
+#include "devfield/text/GofUtils.h"
 #include "engine/font/CodeTables.h"
 #include "engine/font/FontChr.h"
 #include "engine/font/FontRegistry.h"

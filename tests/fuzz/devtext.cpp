@@ -2,7 +2,7 @@
 // written back as device bytes.
 #include <string>
 
-#include "devres/text/DeviceText.h"
+#include "devfield/text/DeviceText.h"
 #include "fuzz/QelFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include "LabelFixture.h"
 #include "codes/structures/CheckDigits.h"
 #include "codes/structures/StructureFixture.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "engine/code/CodeMgr.h"
 #include "foundation/Archive.h"
 #include "foundation/TextConv.h"

@@ -9,7 +9,7 @@
 
 #include "LabelFixture.h"
 #include "codes/structures/StructureFixture.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "label/CommandList.h"
 #include "label/FieldCommands.h"
 #include "label/LayoutFieldFactory.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "LabelFileFixture.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "engine/code/CodeMgr.h"
 #include "foundation/Archive.h"
 #include "foundation/TextConv.h"

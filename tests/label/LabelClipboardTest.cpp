@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LabelFileFixture.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "foundation/Archive.h"
 #include "label/Clipboard.h"
 #include "label/LabelArchive.h"

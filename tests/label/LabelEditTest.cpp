@@ -11,7 +11,7 @@
 
 #include "LabelFixture.h"
 #include "codes/fielddb/CmdVariableSetData.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/UtilsCalcs.h"
 #include "label/FieldCommands.h"

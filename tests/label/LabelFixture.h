@@ -17,7 +17,7 @@
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/structures/CodeStructure.h"
 #include "codes/structures/CodeStructureSource.h"
-#include "devres/fielddata/GofLayFieldHandOver.h"
+#include "devfield/fielddata/GofLayFieldHandOver.h"
 #include "engine/EngineFixture.h"
 #include "engine/code/CodeText.h"
 #include "engine/font/FontRegistry.h"

@@ -14,7 +14,7 @@
 #include "label/FieldCommands.h"
 #include "label/Label.h"
 #include "label/LabelCommands.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "label/LayoutFieldFactory.h"
 #include "tests/support/CaptureMessages.h"
 

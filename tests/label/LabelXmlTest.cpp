@@ -7,7 +7,7 @@
 #include <string>
 
 #include "LabelFileFixture.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "foundation/TextConv.h"
 #include "label/LabelXml.h"
 #include "platform/File.h"

@@ -16,7 +16,7 @@
 #include "app/LabelPrint.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/QelView.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "label/DrawResultText.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"

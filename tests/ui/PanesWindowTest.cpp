@@ -39,7 +39,7 @@
 #include "exchange/vynet/VyNetCommands.h"
 #include "exchange/vynet/VyNetExchange.h"
 #include "devres/resources/HalvornLabel.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "exchange/qo/TransferPrograms.h"
 #include "label/Label.h"
 #include "label/LayoutField.h"

@@ -21,8 +21,8 @@
 #include "tests/support/TestCodeManager.h"
 #include "support/BarcodeReader.h"
 #include "codes/structures/StructureFixture.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include <wx/combo.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>

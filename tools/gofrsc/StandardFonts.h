@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/text/DeviceCodePages.h"
 #include "foundation/DeviceType.h"
 
 namespace gofrsc {

@@ -17,7 +17,7 @@
 #include "codes/fielddb/FieldDbFiles.h"
 #include "codes/structures/CodeStructure.h"
 #include "codes/structures/CodeStructureSource.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "engine/lay/Lay.h"
 #include "foundation/DefaultAttributes.h"
 #include "foundation/Numbers.h"

@@ -12,7 +12,7 @@
 
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/FieldDbFiles.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "devres/folder/GofZgr.h"
 #include "foundation/Archive.h"
 #include "foundation/DefaultAttributes.h"

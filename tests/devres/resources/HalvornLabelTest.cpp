@@ -14,7 +14,7 @@
 #include "FakeCombination.h"
 #include "codes/fielddb/DbLayoutFields.h"
 #include "codes/fielddb/FieldDbFiles.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "devres/logos/HalvornLogo.h"
 #include "devres/resources/HalvornCode.h"
 #include "devres/resources/HalvornFont.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "codes/fielddb/FieldDbFiles.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "devres/logos/GofLogo.h"
 #include "exchange/qo/ParserDwuAscii.h"
 #include "exchange/vynet/VyNetExchange.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "VyNetRecordDecoder.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "exchange/vynet/ParserVyLayout.h"
 #include "exchange/vynet/VyNetCommands.h"
 #include "exchange/vynet/VyNetExchange.h"

@@ -1,3 +1,3 @@
 #pragma once
 #include "foundation/Reaches.h"
-#include "devres/text/Codes.h"
+#include "devfield/text/Codes.h"

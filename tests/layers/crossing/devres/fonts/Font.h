@@ -1,3 +1,3 @@
 #pragma once
-#include "devres/text/Codes.h"
+#include "devfield/text/Codes.h"
 #include "label/ui/View.h"

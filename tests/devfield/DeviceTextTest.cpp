@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "devres/text/DeviceText.h"
-#include "devres/text/GofUtils.h"
+#include "devfield/text/DeviceText.h"
+#include "devfield/text/GofUtils.h"
 
 namespace {
 

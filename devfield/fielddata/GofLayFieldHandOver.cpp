@@ -1,7 +1,7 @@
-#include "devres/fielddata/GofLayFieldHandOver.h"
+#include "devfield/fielddata/GofLayFieldHandOver.h"
 
-#include "devres/fielddata/GofLayFieldCodeData.h"
-#include "devres/text/DeviceText.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
+#include "devfield/text/DeviceText.h"
 
 namespace {
 

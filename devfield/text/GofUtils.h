@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/text/DeviceCodePages.h"
 
 class CGofUtils {
  public:

@@ -1,4 +1,4 @@
-#include "devres/text/GofUtils.h"
+#include "devfield/text/GofUtils.h"
 
 namespace {
 

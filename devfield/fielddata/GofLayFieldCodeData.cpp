@@ -1,9 +1,9 @@
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "devres/fielddata/CodeTextBytes.h"
+#include "devfield/fielddata/CodeTextBytes.h"
 #include "foundation/TextConv.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/text/DeviceCodePages.h"
 #include "foundation/DeviceType.h"
 
 // True when every character is at most U+00FF.

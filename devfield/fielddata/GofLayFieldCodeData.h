@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "engine/lay/LayCodeData.h"
 
 class CGofLayFieldCodeData : public CGofLayFieldData {

@@ -1,6 +1,6 @@
 #pragma once
 // Content records of lines (kind 1) and rectangles (kind 2): they carry nothing of their own.
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 
 class CGofLayFieldLineData : public CGofLayFieldData {
  public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "engine/GofError.h"
 #include "engine/lay/Lay.h"
 

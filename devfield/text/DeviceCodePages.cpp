@@ -1,9 +1,9 @@
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/text/DeviceCodePages.h"
 
 #include <array>
 #include <initializer_list>
 
-#include "devres/text/DeviceSetsData.h"
+#include "devfield/text/DeviceSetsData.h"
 #include "engine/font/CodeTables.h"
 
 namespace {

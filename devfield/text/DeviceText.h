@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "devres/text/DeviceCodePages.h"
+#include "devfield/text/DeviceCodePages.h"
 #include "foundation/DeviceType.h"
 
 inline constexpr std::uint32_t kCodePageAnsi = 0;  // the system's ANSI code page, 1252 here

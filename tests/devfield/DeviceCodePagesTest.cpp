@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "IconvText.h"
-#include "devres/text/DeviceCodePages.h"
-#include "devres/text/GofUtils.h"
+#include "devres/IconvText.h"
+#include "devfield/text/DeviceCodePages.h"
+#include "devfield/text/GofUtils.h"
 #include "engine/font/CodeTables.h"
 
 namespace {

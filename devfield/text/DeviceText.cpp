@@ -1,6 +1,6 @@
-#include "devres/text/DeviceText.h"
+#include "devfield/text/DeviceText.h"
 
-#include "devres/text/GofUtils.h"
+#include "devfield/text/GofUtils.h"
 #include "foundation/TextConv.h"
 
 namespace {

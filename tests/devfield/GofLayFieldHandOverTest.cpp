@@ -7,10 +7,10 @@
 #include <string>
 
 #include "codes/fielddb/LayoutFieldVar.h"
-#include "devres/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
 #include "codes/fielddb/GofLayFieldDataFactory.h"
-#include "devres/fielddata/GofLayFieldHandOver.h"
-#include "devres/fielddata/GofLayFieldShapeData.h"
+#include "devfield/fielddata/GofLayFieldHandOver.h"
+#include "devfield/fielddata/GofLayFieldShapeData.h"
 #include "engine/LayFixture.h"
 #include "engine/lay/LayStatClock.h"
 

@@ -1,10 +1,10 @@
-#include "devres/fielddata/CodeTextBytes.h"
+#include "devfield/fielddata/CodeTextBytes.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "devres/text/DeviceText.h"
-#include "devres/text/GofUtils.h"
+#include "devfield/text/DeviceText.h"
+#include "devfield/text/GofUtils.h"
 
 bool IsByteText(std::u16string_view text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 0xFF; });

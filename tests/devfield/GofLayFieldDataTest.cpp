@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "devres/fielddata/GofLayFieldCodeData.h"
-#include "devres/fielddata/GofLayFieldData.h"
+#include "devfield/fielddata/GofLayFieldCodeData.h"
+#include "devfield/fielddata/GofLayFieldData.h"
 #include "engine/LayFixture.h"
 
 namespace {
