@@ -20,6 +20,7 @@
 #include "foundation/Registry.h"
 #include "foundation/UtilsDlgItems.h"
 #include "foundation/UtilsGeneral.h"
+#include "foundation/ui/ListColumns.h"
 #include "foundation/ui/WxText.h"
 #include "project/Solution.h"
 #include "foundation/ui/Translate.h"
@@ -409,6 +410,7 @@ void CPpgImportDevice::FillDevices() {
     m_list->SetItem(row, 1, ToWx(VersionText(device)));
     m_list->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(device));
   }
+  FitListColumns(m_list, 0, 100);
   if (m_list->GetItemCount() > 0) {
     m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_list->EnsureVisible(0);

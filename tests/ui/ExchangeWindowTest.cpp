@@ -498,6 +498,7 @@ TEST_F(ExchangeWindows, ImportWizardLoadAllAndUnusableDevices) {
     EXPECT_TRUE(page->LoadAllButton()->GetValue());
     // "Alt" sorts first: version 699 cannot be used.
     EXPECT_EQ(Text(page->List()->GetItemText(0, 0)), "Alt");
+    ExpectColumnsWhole(page->List(), 0);
     EXPECT_EQ(sheet->GetWizardButtons(), kWizardNone);
     EXPECT_FALSE(page->LoadAllButton()->IsEnabled());
     EXPECT_FALSE(page->ChooseButton()->IsEnabled());
