@@ -31,13 +31,20 @@ void CVyFont::DeleteParts() {
 
 void CVyFont::RemoveAllCharacters() {
   CGofFont::RemoveAllCharacters();
+  m_spareGlyphs.clear();
   DeleteParts();
 }
 
 bool CVyFont::CreateParts() {
-  // The glyphs go; parts already there start again empty, keeping the memory they hold, so
-  // that converting anew does not hand it back and fetch it again.
-  CGofFont::RemoveAllCharacters();
+  // The glyphs go, kept aside for the next conversion; parts already there start again
+  // empty, keeping the memory they hold, so that converting anew does not hand it back and
+  // fetch it again.
+  try {
+    m_spareGlyphs.reserve(m_spareGlyphs.size() + m_characters.size());
+    while (!m_characters.empty()) m_spareGlyphs.push_back(m_characters.extract(m_characters.begin()));
+  } catch (const std::bad_alloc&) {
+    CGofFont::RemoveAllCharacters();
+  }
   if (m_header) *m_header = CVyFontHeader{};
   else m_header.reset(new (std::nothrow) CVyFontHeader);
   if (m_pixel) m_pixel->Clear();
@@ -121,9 +128,21 @@ std::uint32_t CVyFont::ConvertFromTrueType(const CCorrelationTable* table, bool 
     for (std::uint32_t p = start; p < end; ++p) {
       const CCorrelation* row = table->GetAt(p);
       const std::uint16_t ucs = row ? row->ucs2 : 0;
-      auto glyph = std::make_unique<CCharacterInfo>(ucs, static_cast<std::uint16_t>(p));
+      CharacterMap::node_type entry;
+      if (!m_spareGlyphs.empty()) {
+        entry = std::move(m_spareGlyphs.back());
+        m_spareGlyphs.pop_back();
+      }
+      if (entry && entry.mapped()) {
+        entry.key() = static_cast<std::uint16_t>(p);
+        entry.mapped()->Reuse(ucs, static_cast<std::uint16_t>(p));
+      }
+      CCharacterInfo* glyph = entry && entry.mapped() ? entry.mapped().get() : nullptr;
+      std::unique_ptr<CCharacterInfo> made;
+      if (!glyph) glyph = (made = std::make_unique<CCharacterInfo>(ucs, static_cast<std::uint16_t>(p))).get();
       if (IsPositionSelected(p, pageBits) && ucs != 0 && firstCode <= p && p <= lastCode) RenderGlyph(*glyph, report);
-      SetCharacter(std::move(glyph));
+      if (made) SetCharacter(std::move(made));
+      else m_characters.insert(std::move(entry));
       if (progress) progress->StepIt();
     }
     AddBoxCharacter(kVyBoxPosition);
