@@ -1,6 +1,7 @@
 #include "devres/fonts/VyFont.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 #include "devres/fonts/DeviceFontFile.h"
@@ -19,9 +20,40 @@ constexpr std::uint16_t kFirstPositionCompatible = 33;
 
 void ShowConversionError(const std::u16string& text) { qel::QelAppMessageBox(text, qel::MB_OK); }
 
+// The glyphs of the last font object that went, for the next new one: the conversion dialog
+// makes a font object for each conversion. Never destroyed, so that a font going after the
+// end of main still finds it.
+struct SharedSpareGlyphs {
+  static constexpr std::size_t kMost = 2048;  // more than the positions of one font
+  std::mutex lock;
+  std::vector<CGofFont::CharacterMap::node_type> nodes;
+};
+SharedSpareGlyphs& SharedSpares() {
+  static auto* spares = new SharedSpareGlyphs;
+  return *spares;
+}
+
 }  // namespace
 
-CVyFont::~CVyFont() { DeleteParts(); }
+CVyFont::~CVyFont() {
+  DeleteParts();
+  try {
+    std::vector<CharacterMap::node_type> mine;
+    mine.swap(m_spareGlyphs);
+    mine.reserve(mine.size() + m_characters.size());
+    while (!m_characters.empty()) mine.push_back(m_characters.extract(m_characters.begin()));
+    if (mine.size() > SharedSpareGlyphs::kMost) mine.resize(SharedSpareGlyphs::kMost);
+    SharedSpareGlyphs& shared = SharedSpares();
+    const std::lock_guard hold(shared.lock);
+    shared.nodes.swap(mine);  // the glyphs there before go with `mine`
+  } catch (...) {
+    // Without memory for the list the glyphs simply go.
+  }
+}
+
+namespace {
+
+}  // namespace
 
 void CVyFont::DeleteParts() {
   m_header.reset();
@@ -44,6 +76,11 @@ bool CVyFont::CreateParts() {
     while (!m_characters.empty()) m_spareGlyphs.push_back(m_characters.extract(m_characters.begin()));
   } catch (const std::bad_alloc&) {
     CGofFont::RemoveAllCharacters();
+  }
+  if (m_spareGlyphs.empty()) {
+    SharedSpareGlyphs& shared = SharedSpares();
+    const std::lock_guard hold(shared.lock);
+    m_spareGlyphs.swap(shared.nodes);
   }
   if (m_header) *m_header = CVyFontHeader{};
   else m_header.reset(new (std::nothrow) CVyFontHeader);
