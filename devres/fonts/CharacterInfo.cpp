@@ -71,18 +71,29 @@ CCharacterInfo::CCharacterInfo(std::uint16_t code, std::uint16_t position)
 
 CCharacterInfo::~CCharacterInfo() { Clear(); }
 
-void CCharacterInfo::FreeBits() {
-  m_bits.reset();
-  m_bitsSize = 0;
-}
+void CCharacterInfo::FreeBits() { m_bitsSize = 0; }
 
 bool CCharacterInfo::AllocateBits(std::uint32_t size, bool zeroed) {
   FreeBits();
   if (size == 0) return true;
-  m_bits.reset(zeroed ? new (std::nothrow) std::uint8_t[size]() : new (std::nothrow) std::uint8_t[size]);
-  if (!m_bits) return false;
+  if (size <= m_bitsCapacity) {
+    if (zeroed) std::memset(m_bits.get(), 0, size);
+  } else {
+    m_bits.reset();
+    m_bitsCapacity = 0;
+    m_bits.reset(zeroed ? new (std::nothrow) std::uint8_t[size]() : new (std::nothrow) std::uint8_t[size]);
+    if (!m_bits) return false;
+    m_bitsCapacity = size;
+  }
   m_bitsSize = size;
   return true;
+}
+
+void CCharacterInfo::Reuse(std::uint16_t code, std::uint16_t position) {
+  Clear();
+  m_code = code;
+  m_position = position == kPositionOfCode ? code : position;
+  m_fromDeviceFont = 0;
 }
 
 void CCharacterInfo::Assign(const CCharacterInfo& source) {
@@ -133,7 +144,7 @@ bool CCharacterInfo::LoadFromFontFile(const CCorrelation* row) {
   m_runs.clear();
   m_fromDeviceFont = 1;
   m_bits = std::move(record.bits);
-  m_bitsSize = m_bits ? record.size : 0;
+  m_bitsSize = m_bitsCapacity = m_bits ? record.size : 0;
   m_metrics = GlyphMetrics{};
   m_metrics.blackBoxX = record.width;
   m_metrics.blackBoxY = record.rows;
@@ -157,7 +168,7 @@ bool CCharacterInfo::RenderTrueType(const CTrueTypeDc& dc, int& reportErrors) {
     m_metrics = metrics;
     // Without memory the glyph stays without bits and is written as an empty character.
     if (needed != 0) AllocateBits(needed, false);  // the second call fills every byte
-    if (dc.GetGlyphBitmap(m_code, &metrics, m_bitsSize, m_bits.get()) == needed) return BuildRuns();
+    if (dc.GetGlyphBitmap(m_code, &metrics, m_bitsSize, GetMutableBits()) == needed) return BuildRuns();
   } else if (TextMetrics face; dc.GetTextMetrics(face) && dc.GetGlyphBitmap(m_code, &metrics, 0, nullptr) == kGlyphError) {
     // A character the face does not have is kept blank, as the device shows it; only a
     // context without a face, or a bitmap that changed between the calls, is a failure.

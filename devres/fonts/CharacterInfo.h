@@ -37,6 +37,9 @@ class CCharacterInfo {
   virtual void Assign(const CCharacterInfo& source);
   // Metrics zero, no bits, no runs, errors reported; code, position and origin stay.
   virtual void Clear();
+  // Becomes as new for code and position, keeping the memory of its bits and runs for the
+  // glyph it now holds.
+  void Reuse(std::uint16_t code, std::uint16_t position = kPositionOfCode);
   // Bits and metrics of the row's device position in the row's source font file (a Vy font
   // file), through the glyph reader; rows of 16 bits, no runs. False without a row; a file or
   // position that cannot be read throws CVyFontconverterException (FontConvErrGlyph, message
@@ -80,7 +83,7 @@ class CCharacterInfo {
 
   std::uint16_t GetCode() const { return m_code; }
   const GlyphMetrics& GetMetrics() const { return m_metrics; }
-  const std::uint8_t* GetBits() const { return m_bits.get(); }
+  const std::uint8_t* GetBits() const { return m_bitsSize ? m_bits.get() : nullptr; }
   std::uint32_t GetBitsSize() const { return m_bitsSize; }
   // Bytes per row of the bits; 0 without bits.
   std::uint32_t GetRowStride() const;
@@ -90,9 +93,10 @@ class CCharacterInfo {
   // Takes a black box made elsewhere (the box character): metrics and a zero-filled block of
   // size bytes. False, with no bits kept, when the block cannot be had.
   bool SetBlackBox(const GlyphMetrics& metrics, std::uint32_t size);
-  std::uint8_t* GetMutableBits() { return m_bits.get(); }
+  std::uint8_t* GetMutableBits() { return m_bitsSize ? m_bits.get() : nullptr; }
 
  private:
+  // No bits; the block stays for the next bits that fit it.
   void FreeBits();
   // BuildRuns for a glyph of up to 64 columns and 255 rows, row by row.
   bool BuildRunsByRows(std::uint32_t width, std::uint32_t height, std::uint32_t stride);
@@ -106,6 +110,7 @@ class CCharacterInfo {
   GlyphMetrics m_metrics;
   std::unique_ptr<std::uint8_t[]> m_bits;
   std::uint32_t m_bitsSize = 0;
+  std::uint32_t m_bitsCapacity = 0;  // bytes of the block m_bits holds
   std::uint16_t m_code;
   std::uint16_t m_position;
   std::vector<GlyphRun> m_runs;

@@ -46,6 +46,9 @@ struct CTrueTypeFont::Impl {
   int faceIndex = 0;
   FileStamp stamp;
   bool complete = false;  // a face that was set to a size, fit to be kept for the next font
+  // The pixel size the face was last set to, 0 before: setting a kept face to it again would
+  // only make FreeType prepare the face's hinting once more on the next glyph.
+  std::uint32_t sizedPixels = 0;
   // The glyph rendered last: the converter asks for each character twice, first for the
   // size, then for the bits, and FreeType renders it only once. Its bitmap stays in the
   // face's glyph slot, which only Render loads into, until the next character.
@@ -225,9 +228,13 @@ std::unique_ptr<CTrueTypeFont> CTrueTypeFont::Create(const LogicalFont& font, st
     pixels = cell > 0 ? (static_cast<std::int64_t>(font.height) * face->units_per_EM + cell / 2) / cell : font.height;
   }
   pixels = std::clamp<std::int64_t>(pixels, 1, 0xFFFF);
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
-    SetError(error, "font file \"" + made->m_file + "\" cannot be scaled");
-    return nullptr;
+  if (impl.sizedPixels != static_cast<std::uint32_t>(pixels)) {
+    impl.sizedPixels = 0;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+      SetError(error, "font file \"" + made->m_file + "\" cannot be scaled");
+      return nullptr;
+    }
+    impl.sizedPixels = static_cast<std::uint32_t>(pixels);
   }
   made->m_pixelHeight = static_cast<std::uint32_t>(pixels);
   impl.complete = true;

@@ -1,6 +1,7 @@
 #include "devres/fonts/VyFont.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 #include "devres/fonts/DeviceFontFile.h"
@@ -19,9 +20,40 @@ constexpr std::uint16_t kFirstPositionCompatible = 33;
 
 void ShowConversionError(const std::u16string& text) { qel::QelAppMessageBox(text, qel::MB_OK); }
 
+// The glyphs of the last font object that went, for the next new one: the conversion dialog
+// makes a font object for each conversion. Never destroyed, so that a font going after the
+// end of main still finds it.
+struct SharedSpareGlyphs {
+  static constexpr std::size_t kMost = 2048;  // more than the positions of one font
+  std::mutex lock;
+  std::vector<CGofFont::CharacterMap::node_type> nodes;
+};
+SharedSpareGlyphs& SharedSpares() {
+  static auto* spares = new SharedSpareGlyphs;
+  return *spares;
+}
+
 }  // namespace
 
-CVyFont::~CVyFont() { DeleteParts(); }
+CVyFont::~CVyFont() {
+  DeleteParts();
+  try {
+    std::vector<CharacterMap::node_type> mine;
+    mine.swap(m_spareGlyphs);
+    mine.reserve(mine.size() + m_characters.size());
+    while (!m_characters.empty()) mine.push_back(m_characters.extract(m_characters.begin()));
+    if (mine.size() > SharedSpareGlyphs::kMost) mine.resize(SharedSpareGlyphs::kMost);
+    SharedSpareGlyphs& shared = SharedSpares();
+    const std::lock_guard hold(shared.lock);
+    shared.nodes.swap(mine);  // the glyphs there before go with `mine`
+  } catch (...) {
+    // Without memory for the list the glyphs simply go.
+  }
+}
+
+namespace {
+
+}  // namespace
 
 void CVyFont::DeleteParts() {
   m_header.reset();
@@ -31,13 +63,25 @@ void CVyFont::DeleteParts() {
 
 void CVyFont::RemoveAllCharacters() {
   CGofFont::RemoveAllCharacters();
+  m_spareGlyphs.clear();
   DeleteParts();
 }
 
 bool CVyFont::CreateParts() {
-  // The glyphs go; parts already there start again empty, keeping the memory they hold, so
-  // that converting anew does not hand it back and fetch it again.
-  CGofFont::RemoveAllCharacters();
+  // The glyphs go, kept aside for the next conversion; parts already there start again
+  // empty, keeping the memory they hold, so that converting anew does not hand it back and
+  // fetch it again.
+  try {
+    m_spareGlyphs.reserve(m_spareGlyphs.size() + m_characters.size());
+    while (!m_characters.empty()) m_spareGlyphs.push_back(m_characters.extract(m_characters.begin()));
+  } catch (const std::bad_alloc&) {
+    CGofFont::RemoveAllCharacters();
+  }
+  if (m_spareGlyphs.empty()) {
+    SharedSpareGlyphs& shared = SharedSpares();
+    const std::lock_guard hold(shared.lock);
+    m_spareGlyphs.swap(shared.nodes);
+  }
   if (m_header) *m_header = CVyFontHeader{};
   else m_header.reset(new (std::nothrow) CVyFontHeader);
   if (m_pixel) m_pixel->Clear();
@@ -121,9 +165,21 @@ std::uint32_t CVyFont::ConvertFromTrueType(const CCorrelationTable* table, bool 
     for (std::uint32_t p = start; p < end; ++p) {
       const CCorrelation* row = table->GetAt(p);
       const std::uint16_t ucs = row ? row->ucs2 : 0;
-      auto glyph = std::make_unique<CCharacterInfo>(ucs, static_cast<std::uint16_t>(p));
+      CharacterMap::node_type entry;
+      if (!m_spareGlyphs.empty()) {
+        entry = std::move(m_spareGlyphs.back());
+        m_spareGlyphs.pop_back();
+      }
+      if (entry && entry.mapped()) {
+        entry.key() = static_cast<std::uint16_t>(p);
+        entry.mapped()->Reuse(ucs, static_cast<std::uint16_t>(p));
+      }
+      CCharacterInfo* glyph = entry && entry.mapped() ? entry.mapped().get() : nullptr;
+      std::unique_ptr<CCharacterInfo> made;
+      if (!glyph) glyph = (made = std::make_unique<CCharacterInfo>(ucs, static_cast<std::uint16_t>(p))).get();
       if (IsPositionSelected(p, pageBits) && ucs != 0 && firstCode <= p && p <= lastCode) RenderGlyph(*glyph, report);
-      SetCharacter(std::move(glyph));
+      if (made) SetCharacter(std::move(made));
+      else m_characters.insert(std::move(entry));
       if (progress) progress->StepIt();
     }
     AddBoxCharacter(kVyBoxPosition);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devres/fonts/CorrelationTable.h"
 #include "devres/fonts/GofFont.h"
@@ -98,6 +99,9 @@ class CVyFont : public CGofFont {
   std::unique_ptr<CVyFontHeader> m_header;
   std::unique_ptr<CVyFontPixel> m_pixel;
   std::unique_ptr<CVyFontVectors> m_vectors;
+  // The glyphs of the conversion before, with their map entries, taken up again by the next
+  // one so that converting anew does not fetch memory for each glyph.
+  std::vector<CharacterMap::node_type> m_spareGlyphs;
   bool m_longVectorPositions = false;
   bool m_wordTables = false;
   int m_vectorMode = 0;

@@ -209,6 +209,40 @@ TEST_F(GlyphRendering, AssignCopiesEverythingIntoItsOwnBlocks) {
   EXPECT_EQ(GlyphRows(*a).size(), a->GetMetrics().blackBoxY);
 }
 
+TEST_F(GlyphRendering, ReusedGlyphHoldsNothingOfTheOneBefore) {
+  // A glyph taken up again for another character, into the memory of a bigger one, is what a
+  // new glyph of that character is; a blank or a box shows none of the old bits.
+  for (const char16_t next : {u'i', u'W', u'.'}) {
+    const auto fresh = Render(next);
+    auto reused = Render(u'W');
+    reused->SetFromDeviceFont(true);
+    reused->Reuse(next, 300);
+    EXPECT_EQ(reused->GetBits(), nullptr);
+    EXPECT_TRUE(reused->GetRuns().empty());
+    EXPECT_FALSE(reused->IsFromDeviceFont());
+    int report = 1;
+    ASSERT_TRUE(reused->RenderTrueType(dc_, report));
+    EXPECT_EQ(reused->GetCode(), next);
+    EXPECT_EQ(reused->GetPosition(), 300);
+    EXPECT_EQ(reused->GetBitsSize(), fresh->GetBitsSize());
+    EXPECT_EQ(GlyphRows(*reused), GlyphRows(*fresh)) << static_cast<int>(next);
+    EXPECT_EQ(PaintRuns(*reused), GlyphRows(*fresh)) << static_cast<int>(next);
+  }
+  auto blank = Render(u'W');
+  blank->Reuse(u' ');
+  int report = 1;
+  ASSERT_TRUE(blank->RenderTrueType(dc_, report));
+  EXPECT_EQ(blank->GetBits(), nullptr);
+  EXPECT_EQ(blank->GetBitsSize(), 0u);
+
+  auto box = Render(u'W');
+  const std::uint32_t size = box->GetBitsSize() / 2;
+  box->Reuse(768);
+  ASSERT_TRUE(box->SetBlackBox(box->GetMetrics(), size));
+  ASSERT_EQ(box->GetBitsSize(), size);
+  for (std::uint32_t i = 0; i < size; ++i) ASSERT_EQ(box->GetBits()[i], 0) << i;
+}
+
 // A strip as rows of '#' and '.'.
 std::vector<std::string> StripRows(const std::vector<std::uint8_t>& strip, int height, int columns) {
   std::vector<std::string> rows;
