@@ -14,27 +14,37 @@ constexpr std::uint16_t kSolid = 0xFFFF;
 
 bool PatternBit(std::uint16_t word, std::int32_t x) { return (word >> (15 - (x & 15))) & 1; }
 
+// The raster operation fixed at compile time, so that the row loops below carry no call
+// and no switch per byte.
+template <int Op>
+inline void ApplyOp(std::uint8_t& b, std::uint8_t mask, std::uint8_t p) {
+  if constexpr (Op == kGrReplace) b = static_cast<std::uint8_t>((b & ~mask) | (p & mask));
+  else if constexpr (Op == kGrOr) b |= p & mask;
+  else if constexpr (Op == kGrXor) b ^= p & mask;
+  else b &= static_cast<std::uint8_t>(~(p & mask));
+}
+
 void ApplyByte(std::uint8_t& b, std::uint8_t mask, std::uint8_t p, int op) {
   switch (op) {
-    case kGrReplace: b = static_cast<std::uint8_t>((b & ~mask) | (p & mask)); break;
-    case kGrOr: b |= p & mask; break;
-    case kGrXor: b ^= p & mask; break;
-    default: b &= static_cast<std::uint8_t>(~(p & mask)); break;
+    case kGrReplace: ApplyOp<kGrReplace>(b, mask, p); break;
+    case kGrOr: ApplyOp<kGrOr>(b, mask, p); break;
+    case kGrXor: ApplyOp<kGrXor>(b, mask, p); break;
+    default: ApplyOp<kGrAndNot>(b, mask, p); break;
   }
 }
 
 // Whole bytes k0..k1-1 with the pattern bytes hi (even bytes) and lo (odd bytes).
-void ApplyInner(std::uint8_t* row, std::int32_t k0, std::int32_t k1, std::uint8_t hi, std::uint8_t lo,
-                int op) {
+template <int Op>
+inline void ApplyInner(std::uint8_t* row, std::int32_t k0, std::int32_t k1, std::uint8_t hi, std::uint8_t lo) {
   if (k0 >= k1) return;
   const auto n = static_cast<std::size_t>(k1 - k0);
-  if (hi == lo && (op == kGrReplace || (hi == 0xFF && op != kGrXor))) {
+  if (hi == lo && (Op == kGrReplace || (hi == 0xFF && Op != kGrXor))) {
     // One byte value for the whole run: replace it, or OR / AND-NOT with every dot.
-    std::memset(row + k0, op == kGrAndNot ? 0 : hi, n);
+    std::memset(row + k0, Op == kGrAndNot ? 0 : hi, n);
     return;
   }
   if (hi == 0 && lo == 0) return;  // OR, XOR and AND-NOT with no dots change nothing
-  for (std::int32_t k = k0; k < k1; ++k) ApplyByte(row[k], 0xFF, (k & 1) ? lo : hi, op);
+  for (std::int32_t k = k0; k < k1; ++k) ApplyOp<Op>(row[k], 0xFF, (k & 1) ? lo : hi);
 }
 
 // The bytes of dots x0..x1-1 of a row and the masks of its two end bytes.
@@ -49,18 +59,26 @@ RowSpan SpanOf(std::int32_t x0, std::int32_t x1) {
 
 // The span of a 1-bit row; the word is anchored to column 0, so even bytes take its high
 // half.
-void FillSpan1(std::uint8_t* row, const RowSpan& s, std::uint16_t word, int mode) {
-  if (mode & kGrInvertPattern) word = static_cast<std::uint16_t>(~word);
-  const int op = mode & 3;
+template <int Op>
+inline void FillSpan1(std::uint8_t* row, const RowSpan& s, std::uint16_t word, bool invert) {
+  if (invert) word = static_cast<std::uint16_t>(~word);
   const auto hi = static_cast<std::uint8_t>(word >> 8), lo = static_cast<std::uint8_t>(word);
   auto pat = [hi, lo](std::int32_t k) { return (k & 1) ? lo : hi; };
   if (s.first == s.last) {
-    ApplyByte(row[s.first], static_cast<std::uint8_t>(s.left & s.right), pat(s.first), op);
+    ApplyOp<Op>(row[s.first], static_cast<std::uint8_t>(s.left & s.right), pat(s.first));
     return;
   }
-  ApplyByte(row[s.first], s.left, pat(s.first), op);
-  ApplyInner(row, s.first + 1, s.last, hi, lo, op);
-  ApplyByte(row[s.last], s.right, pat(s.last), op);
+  ApplyOp<Op>(row[s.first], s.left, pat(s.first));
+  ApplyInner<Op>(row, s.first + 1, s.last, hi, lo);
+  ApplyOp<Op>(row[s.last], s.right, pat(s.last));
+}
+
+// Rows y0..y1-1 of a 1-bit bitmap with one operation.
+template <int Op>
+void FillRows1(std::uint8_t* bits, std::int32_t stride, const Box& b, const std::uint16_t* pattern, bool invert) {
+  const RowSpan span = SpanOf(b.x0, b.x1);
+  for (std::int32_t y = b.y0; y < b.y1; ++y)
+    FillSpan1<Op>(bits + static_cast<std::ptrdiff_t>(y) * stride, span, pattern ? pattern[y & 15] : kSolid, invert);
 }
 
 // The generic form: dot by dot, a byte mask and a pattern mask walking from x0.
@@ -98,17 +116,22 @@ Box BitmapBox(const GrContext* gc) {
 // word from pattern[y & 15], or 0xFFFF without a pattern. A 1-bit bitmap works out the
 // span's bytes and masks once for all rows.
 void FillRows(GrContext* gc, const Box& b, const std::uint16_t* pattern, int mode) {
-  const bool generic = grkernels::Generic();
-  const RowSpan span = SpanOf(b.x0, b.x1);
+  if (gc->bitsPerPixel != 8 && !grkernels::Generic()) {
+    const bool invert = (mode & kGrInvertPattern) != 0;
+    switch (mode & 3) {
+      case kGrReplace: return FillRows1<kGrReplace>(gc->bits, gc->stride, b, pattern, invert);
+      case kGrOr: return FillRows1<kGrOr>(gc->bits, gc->stride, b, pattern, invert);
+      case kGrXor: return FillRows1<kGrXor>(gc->bits, gc->stride, b, pattern, invert);
+      default: return FillRows1<kGrAndNot>(gc->bits, gc->stride, b, pattern, invert);
+    }
+  }
   for (std::int32_t y = b.y0; y < b.y1; ++y) {
     std::uint8_t* row = gc->bits + static_cast<std::ptrdiff_t>(y) * gc->stride;
     const std::uint16_t word = pattern ? pattern[y & 15] : kSolid;
     if (gc->bitsPerPixel == 8)
       FillRow8(row, b.x0, b.x1, word, mode, static_cast<std::uint8_t>(gc->color), static_cast<std::uint8_t>(gc->backColor));
-    else if (generic)
-      FillRow1Dots(row, b.x0, b.x1, word, mode);
     else
-      FillSpan1(row, span, word, mode);
+      FillRow1Dots(row, b.x0, b.x1, word, mode);
   }
 }
 
