@@ -39,7 +39,8 @@ bool SourceDot(const GrImage* s, std::int32_t x, std::int32_t y) {
 // bytes of the copied dots.
 constexpr std::int32_t kNarrowDots = 56;
 
-void CopyNarrow(const GrImage* s, const GrBitmap* d, const Box& c, std::int32_t sx0, std::int32_t sy0, bool orFlag) {
+template <bool Or>
+void CopyNarrowRows(const GrImage* s, const GrBitmap* d, const Box& c, std::int32_t sx0, std::int32_t sy0) {
   const std::int32_t w = c.x1 - c.x0;
   const std::int32_t sb0 = sx0 >> 3, sb1 = (sx0 + w - 1) >> 3, first = c.x0 >> 3, last = (c.x1 - 1) >> 3;
   const int sshift = sx0 & 7, dshift = c.x0 & 7;
@@ -54,9 +55,15 @@ void CopyNarrow(const GrImage* s, const GrBitmap* d, const Box& c, std::int32_t 
     for (std::int32_t k = first; k <= last; ++k) {
       const int at = 56 - 8 * (k - first);
       const auto bits = static_cast<std::uint8_t>(v >> at), m = static_cast<std::uint8_t>(mask >> at);
-      drow[k] = orFlag ? static_cast<std::uint8_t>(drow[k] | bits) : static_cast<std::uint8_t>((drow[k] & ~m) | bits);
+      drow[k] = Or ? static_cast<std::uint8_t>(drow[k] | bits) : static_cast<std::uint8_t>((drow[k] & ~m) | bits);
     }
   }
+}
+
+// The mode chosen once for all rows of the glyph.
+void CopyNarrow(const GrImage* s, const GrBitmap* d, const Box& c, std::int32_t sx0, std::int32_t sy0, bool orFlag) {
+  if (orFlag) CopyNarrowRows<true>(s, d, c, sx0, sy0);
+  else CopyNarrowRows<false>(s, d, c, sx0, sy0);
 }
 
 // Upright, same size: whole bytes with shifts and edge masks. Destination dot x takes
